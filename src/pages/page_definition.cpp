@@ -1,0 +1,539 @@
+#include "pages/page_definition.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <map>
+
+namespace pages {
+
+namespace {
+
+struct Token {
+    QString key;   // empty for a bare word
+    QString value; // the word itself for a bare word
+    bool quoted = false;
+};
+
+class Parser {
+public:
+    Parser(const QString &source) : source_(source) {}
+
+    PageDefinition run(const QString &text);
+
+private:
+    [[noreturn]] void fail(const QString &what) const
+    {
+        QString where = QStringLiteral("%1:%2").arg(source_).arg(line_);
+        if (!element_.isEmpty())
+            where += QStringLiteral(": element %1").arg(element_);
+        throw PageDefinitionError((where + QStringLiteral(": ") + what).toStdString());
+    }
+
+    QVector<Token> tokenize(const QString &line);
+    void pageStatement(const QVector<Token> &tokens);
+    void balloonStatement(const QVector<Token> &tokens);
+    void helpStatement(const QVector<Token> &tokens);
+    void styleStatement(const QVector<Token> &tokens);
+    void elementStatement(const QVector<Token> &tokens);
+    void applyProperty(PageElement &e, const Token &t);
+    void checkElement(const PageElement &e);
+    void checkWhole();
+
+    double number(const QString &text);
+    std::pair<double, double> pair(const QString &text, QChar sep);
+    Colour colour(const QString &text);
+    KeyFlags flags(const QString &text);
+    void focusRule(PageElement &e, const QString &text);
+    void leaveRule(PageElement &e, const QString &text);
+
+    QString source_;
+    int line_ = 0;
+    QString element_;
+    PageDefinition def_;
+    QHash<QString, QString> help_;
+    QHash<QString, QVector<Token>> styles_;
+    QVector<int> open_; // containers whose closing brace is still to come
+    bool sawPage_ = false;
+    bool sawBalloon_ = false;
+};
+
+QVector<Token> Parser::tokenize(const QString &line)
+{
+    QVector<Token> out;
+    int i = 0;
+    const int n = line.size();
+    while (i < n) {
+        if (line[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        if (line[i] == u'#')
+            break;
+        Token t;
+        QString word;
+        bool inValue = false;
+        while (i < n && !line[i].isSpace()) {
+            const QChar c = line[i];
+            if (c == u'=' && !inValue && t.key.isEmpty()) {
+                t.key = word;
+                word.clear();
+                inValue = true;
+                ++i;
+                continue;
+            }
+            if (c == u'"') {
+                if (!word.isEmpty())
+                    fail(QStringLiteral("a quote inside a word"));
+                ++i;
+                bool closed = false;
+                while (i < n) {
+                    if (line[i] == u'\\' && i + 1 < n) {
+                        word += line[i + 1];
+                        i += 2;
+                        continue;
+                    }
+                    if (line[i] == u'"') {
+                        closed = true;
+                        ++i;
+                        break;
+                    }
+                    word += line[i++];
+                }
+                if (!closed)
+                    fail(QStringLiteral("unterminated quoted text"));
+                if (i < n && !line[i].isSpace())
+                    fail(QStringLiteral("text right after a closing quote"));
+                t.quoted = true;
+                break;
+            }
+            word += c;
+            ++i;
+        }
+        if (inValue && t.key.isEmpty())
+            fail(QStringLiteral("a property without a name"));
+        t.value = word;
+        out.append(t);
+    }
+    return out;
+}
+
+double Parser::number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        fail(QStringLiteral("'%1' is not a number").arg(text));
+    return v;
+}
+
+std::pair<double, double> Parser::pair(const QString &text, QChar sep)
+{
+    const auto parts = text.split(sep);
+    if (parts.size() != 2)
+        fail(QStringLiteral("'%1' is not a pair of numbers separated by '%2'").arg(text, sep));
+    return {number(parts[0]), number(parts[1])};
+}
+
+Colour Parser::colour(const QString &text)
+{
+    static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (rgb.match(text).hasMatch())
+        return Colour::fixed(QColor(text));
+    if (text == u"window")
+        return Colour::system(QPalette::Base);
+    if (text == u"windowtext")
+        return Colour::system(QPalette::Text);
+    fail(QStringLiteral("'%1' is not a colour (#RRGGBB, window or windowtext)").arg(text));
+}
+
+KeyFlags Parser::flags(const QString &text)
+{
+    if (text.size() != 4)
+        fail(QStringLiteral("input rule '%1' is not four letters D, A, U, E or dashes").arg(text));
+    const QString letters = QStringLiteral("DAUE");
+    bool on[4];
+    for (int i = 0; i < 4; ++i) {
+        if (text[i] == letters[i])
+            on[i] = true;
+        else if (text[i] == u'-')
+            on[i] = false;
+        else
+            fail(QStringLiteral("input rule '%1' is not four letters D, A, U, E or dashes")
+                     .arg(text));
+    }
+    return KeyFlags{on[0], on[1], on[2], on[3]};
+}
+
+void Parser::focusRule(PageElement &e, const QString &text)
+{
+    e.field.scrollOnFocus.reset();
+    e.field.helpOnFocus = false;
+    if (text == u"none")
+        return;
+    for (QString part : text.split(u';')) {
+        part = part.trimmed();
+        if (part == u"help") {
+            e.field.helpOnFocus = true;
+        } else if (part.startsWith(QStringLiteral("scroll "))) {
+            if (e.field.helpOnFocus)
+                fail(QStringLiteral("the scroll step comes before the help"));
+            const double f = number(part.mid(7).trimmed());
+            if (f < 0 || f > 1)
+                fail(QStringLiteral("scroll fraction %1 is outside 0 to 1").arg(f));
+            e.field.scrollOnFocus = f;
+        } else {
+            fail(QStringLiteral("unknown focus rule '%1'").arg(part));
+        }
+    }
+}
+
+void Parser::leaveRule(PageElement &e, const QString &text)
+{
+    if (text == u"none")
+        return;
+    for (QString part : text.split(u';')) {
+        part = part.trimmed();
+        if (part == u"hide help")
+            e.field.hideHelpOnLeave = true;
+        else if (part == u"cap 100")
+            e.field.capPercentOnLeave = true;
+        else if (part == u"amount")
+            e.field.formatAmountOnLeave = true;
+        else if (part == u"show other page")
+            e.field.showOtherPageOnLeave = true;
+        else
+            fail(QStringLiteral("unknown leave rule '%1'").arg(part));
+    }
+}
+
+void Parser::applyProperty(PageElement &e, const Token &t)
+{
+    const QString &k = t.key;
+    const QString &v = t.value;
+    if (k.isEmpty()) {
+        if (v == u"bold")
+            e.font.bold = true;
+        else if (v == u"italic")
+            e.font.italic = true;
+        else if (v == u"hidden")
+            e.visible = false;
+        else if (v == u"disabled")
+            e.enabled = false;
+        else if (v == u"opaque")
+            e.backStyle = 1;
+        else if (v == u"bordered")
+            e.bordered = true;
+        else
+            fail(QStringLiteral("unknown word '%1'").arg(v));
+        return;
+    }
+    if (k == u"at") {
+        std::tie(e.left, e.top) = pair(v, u',');
+    } else if (k == u"size") {
+        std::tie(e.width, e.height) = pair(v, u'x');
+    } else if (k == u"pt") {
+        e.font.size = number(v);
+    } else if (k == u"from") {
+        std::tie(e.x1, e.y1) = pair(v, u',');
+    } else if (k == u"to") {
+        std::tie(e.x2, e.y2) = pair(v, u',');
+    } else if (k == u"caption") {
+        e.caption = v;
+    } else if (k == u"text") {
+        e.text = v;
+    } else if (k == u"item") {
+        e.items.append(v);
+    } else if (k == u"max") {
+        e.maxLength = int(number(v));
+    } else if (k == u"help") {
+        if (v != u"-") {
+            if (!help_.contains(v))
+                fail(QStringLiteral("help text %1 is not defined").arg(v));
+            e.toolTip = help_.value(v);
+        }
+    } else if (k == u"a11y") {
+        e.accessibleName = v;
+    } else if (k == u"font") {
+        e.font.face = v;
+    } else if (k == u"fore") {
+        e.foreColor = colour(v);
+    } else if (k == u"back") {
+        e.backColor = colour(v);
+    } else if (k == u"border") {
+        e.borderColor = colour(v);
+    } else if (k == u"border-width") {
+        e.borderWidth = int(number(v));
+    } else if (k == u"align") {
+        if (v == u"left")
+            e.alignment = AlignLeft;
+        else if (v == u"right")
+            e.alignment = AlignRight;
+        else if (v == u"center")
+            e.alignment = AlignCenter;
+        else
+            fail(QStringLiteral("unknown alignment '%1'").arg(v));
+    } else if (k == u"tag") {
+        e.tag = v;
+    } else if (k == u"order") {
+        e.field.order = int(number(v));
+    } else if (k == u"input") {
+        e.field.filtered = v != u"none";
+        if (e.field.filtered)
+            e.field.flags = flags(v);
+    } else if (k == u"filter") {
+        if (v != u"simple")
+            fail(QStringLiteral("unknown filter '%1'").arg(v));
+        e.field.simpleFilter = true;
+    } else if (k == u"focus") {
+        focusRule(e, v);
+    } else if (k == u"leave") {
+        leaveRule(e, v);
+    } else if (k == u"style") {
+        if (!styles_.contains(v))
+            fail(QStringLiteral("style %1 is not defined").arg(v));
+        for (const Token &s : styles_.value(v))
+            applyProperty(e, s);
+    } else {
+        fail(QStringLiteral("unknown property '%1'").arg(k));
+    }
+}
+
+void Parser::pageStatement(const QVector<Token> &tokens)
+{
+    if (sawPage_)
+        fail(QStringLiteral("a second page statement"));
+    sawPage_ = true;
+    for (int i = 1; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.key == u"caption")
+            def_.caption = t.value;
+        else if (t.key == u"window")
+            std::tie(def_.windowWidth, def_.windowHeight) = pair(t.value, u'x');
+        else if (t.key == u"minmax" && (t.value == u"yes" || t.value == u"no"))
+            def_.minMaxButtons = t.value == u"yes";
+        else
+            fail(QStringLiteral("unknown page property '%1'").arg(t.key.isEmpty() ? t.value : t.key));
+    }
+}
+
+void Parser::balloonStatement(const QVector<Token> &tokens)
+{
+    sawBalloon_ = true;
+    BalloonSizes &b = def_.balloon;
+    auto heights = [this](const QString &v) {
+        const auto parts = v.split(u',');
+        if (parts.size() != 3)
+            fail(QStringLiteral("balloon heights '%1' are not label,shape,frame").arg(v));
+        return BalloonHeights{number(parts[0]), number(parts[1]), number(parts[2])};
+    };
+    for (int i = 1; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.key == u"width")
+            b.frameWidth = number(t.value);
+        else if (t.key == u"label-at")
+            std::tie(b.labelLeft, b.labelTop) = pair(t.value, u',');
+        else if (t.key == u"label-width")
+            b.labelWidth = number(t.value);
+        else if (t.key == u"font-size")
+            b.fontSize = number(t.value);
+        else if (t.key == u"shape-width")
+            b.shapeWidth = number(t.value);
+        else if (t.key == u"short")
+            b.shortHeights = heights(t.value);
+        else if (t.key == u"tall")
+            b.tallHeights = heights(t.value);
+        else
+            fail(QStringLiteral("unknown balloon property '%1'")
+                     .arg(t.key.isEmpty() ? t.value : t.key));
+    }
+}
+
+void Parser::helpStatement(const QVector<Token> &tokens)
+{
+    if (tokens.size() != 3 || !tokens[1].key.isEmpty() || !tokens[2].quoted)
+        fail(QStringLiteral("help needs a label and a quoted text"));
+    if (help_.contains(tokens[1].value))
+        fail(QStringLiteral("help text %1 defined twice").arg(tokens[1].value));
+    help_.insert(tokens[1].value, tokens[2].value);
+}
+
+void Parser::styleStatement(const QVector<Token> &tokens)
+{
+    if (tokens.size() < 2 || !tokens[1].key.isEmpty())
+        fail(QStringLiteral("style needs a name"));
+    styles_.insert(tokens[1].value, tokens.mid(2));
+}
+
+void Parser::elementStatement(const QVector<Token> &tokens)
+{
+    const auto kind = kindFromName(tokens[0].value);
+    if (!kind || !tokens[0].key.isEmpty())
+        fail(QStringLiteral("unknown statement '%1'").arg(tokens[0].value));
+    if (tokens.size() < 2 || !tokens[1].key.isEmpty())
+        fail(QStringLiteral("%1 without a name").arg(tokens[0].value));
+
+    PageElement e;
+    e.kind = *kind;
+    static const QRegularExpression nameRe(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)(?:\\((\\d+)\\))?$"));
+    const auto m = nameRe.match(tokens[1].value);
+    if (!m.hasMatch())
+        fail(QStringLiteral("'%1' is not an element name").arg(tokens[1].value));
+    e.name = m.captured(1);
+    if (m.hasCaptured(2)) {
+        const int index = m.captured(2).toInt();
+        if (index > 32767)
+            fail(QStringLiteral("index %1 is not a 16-bit number").arg(index));
+        e.index = qint16(index);
+    }
+    element_ = e.displayName();
+    e.parent = open_.isEmpty() ? -1 : open_.last();
+
+    bool opens = false;
+    for (int i = 2; i < tokens.size(); ++i) {
+        if (tokens[i].key.isEmpty() && tokens[i].value == u"{" && !tokens[i].quoted) {
+            if (i != tokens.size() - 1)
+                fail(QStringLiteral("'{' must end the line"));
+            opens = true;
+            break;
+        }
+        applyProperty(e, tokens[i]);
+    }
+    checkElement(e);
+    if (opens && e.kind != ElementKind::PictureBox && e.kind != ElementKind::Frame)
+        fail(QStringLiteral("only the canvas and frames contain other elements"));
+    def_.elements.append(e);
+    if (opens)
+        open_.append(def_.elements.size() - 1);
+}
+
+void Parser::checkElement(const PageElement &e)
+{
+    for (const PageElement &other : def_.elements)
+        if (other.name == e.name && other.index == e.index)
+            fail(QStringLiteral("defined twice"));
+    for (const PageElement &other : def_.elements)
+        if (other.name == e.name && (other.index < 0) != (e.index < 0))
+            fail(QStringLiteral("mixes a group member and a single element of one name"));
+    const bool onCanvas = !open_.isEmpty();
+    switch (e.kind) {
+    case ElementKind::PictureBox:
+    case ElementKind::VScrollBar:
+    case ElementKind::HScrollBar:
+    case ElementKind::CommandButton:
+        if (onCanvas)
+            fail(QStringLiteral("belongs to the page window, not to the canvas"));
+        break;
+    default:
+        if (!onCanvas)
+            fail(QStringLiteral("must lie on the canvas"));
+    }
+    if (e.kind == ElementKind::Line) {
+        if (e.width != 0 || e.height != 0)
+            fail(QStringLiteral("a line is given by from= and to=, not by a size"));
+    } else if (e.kind != ElementKind::VScrollBar && e.kind != ElementKind::HScrollBar
+               && (e.width <= 0 || e.height <= 0)) {
+        fail(QStringLiteral("needs a size"));
+    }
+    if (e.isField()) {
+        if (e.kind == ElementKind::ComboBox && e.items.isEmpty())
+            fail(QStringLiteral("a list box needs its items"));
+        if (e.field.simpleFilter && !e.field.filtered)
+            fail(QStringLiteral("filter=simple without an input rule"));
+    } else if (e.field.order >= 0 || e.field.filtered || e.field.helpOnFocus
+               || e.field.scrollOnFocus || e.maxLength || !e.items.isEmpty()) {
+        fail(QStringLiteral("field properties on an element that is not a field"));
+    }
+}
+
+void Parser::checkWhole()
+{
+    element_.clear();
+    if (!sawPage_)
+        fail(QStringLiteral("no page statement"));
+    if (!sawBalloon_)
+        fail(QStringLiteral("no balloon statement"));
+    if (!open_.isEmpty())
+        fail(QStringLiteral("%1 is never closed").arg(def_.elements[open_.last()].displayName()));
+    int canvases = 0;
+    std::map<int, QString> orders;
+    for (const PageElement &e : def_.elements) {
+        canvases += e.kind == ElementKind::PictureBox;
+        if (e.field.order >= 0) {
+            element_ = e.displayName();
+            if (orders.count(e.field.order))
+                fail(QStringLiteral("keyboard order %1 is taken by %2 too")
+                         .arg(e.field.order)
+                         .arg(orders[e.field.order]));
+            orders[e.field.order] = e.displayName();
+        }
+    }
+    element_.clear();
+    if (canvases != 1)
+        fail(QStringLiteral("a page needs exactly one canvas, found %1").arg(canvases));
+    int expected = 0;
+    for (const auto &[order, name] : orders) {
+        if (order != expected) {
+            element_ = name;
+            fail(QStringLiteral("keyboard order %1 follows a gap (expected %2)").arg(order).arg(expected));
+        }
+        ++expected;
+    }
+}
+
+PageDefinition Parser::run(const QString &text)
+{
+    def_.source = source_;
+    const auto lines = text.split(u'\n');
+    for (const QString &raw : lines) {
+        ++line_;
+        // Named before the line is read, so that a fault in reading it names the element too.
+        const auto words = QStringView(raw).trimmed().split(u' ', Qt::SkipEmptyParts);
+        element_ = words.size() > 1 && kindFromName(words[0]) ? words[1].toString() : QString();
+        const auto tokens = tokenize(raw);
+        if (tokens.isEmpty())
+            continue;
+        const Token &first = tokens[0];
+        if (first.key.isEmpty() && first.value == u"}" && !first.quoted) {
+            if (tokens.size() != 1)
+                fail(QStringLiteral("'}' must stand alone"));
+            if (open_.isEmpty())
+                fail(QStringLiteral("'}' without an open container"));
+            open_.removeLast();
+        } else if (first.value == u"page" && first.key.isEmpty()) {
+            pageStatement(tokens);
+        } else if (first.value == u"balloon" && first.key.isEmpty()) {
+            balloonStatement(tokens);
+        } else if (first.value == u"help" && first.key.isEmpty()) {
+            helpStatement(tokens);
+        } else if (first.value == u"style" && first.key.isEmpty()) {
+            styleStatement(tokens);
+        } else {
+            elementStatement(tokens);
+        }
+    }
+    ++line_;
+    checkWhole();
+    return def_;
+}
+
+} // namespace
+
+PageDefinition parsePageDefinition(const QString &text, const QString &source)
+{
+    return Parser(source).run(text);
+}
+
+PageDefinition loadPageDefinition(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PageDefinitionError(
+            QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()).toStdString());
+    return parsePageDefinition(QString::fromUtf8(file.readAll()), path);
+}
+
+} // namespace pages

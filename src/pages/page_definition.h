@@ -1,0 +1,69 @@
+#pragma once
+// A page definition file lists every element of a page in page order (a container is followed
+// by what it contains), with the properties of each element and, for the fields, the row of
+// the page's field table. The format, one statement a line:
+//
+//   # a comment
+//   page caption="Dichiarazione ICI" window=11475x12555 minmax=no
+//   balloon width=3045 label-at=45,45 label-width=2895 font-size=9.75 shape-width=3015
+//           short=450,575,595 tall=1250,1365,1395          (all on one line)
+//   help H1 "Codice fiscale contribuente"
+//   style caption font="Small Fonts" pt=5.25 tag=-1
+//   PictureBox picCanvas size=11220x18455 back=#FFFFFF {
+//     Label Label4 style=caption at=3600,1920 size=3780x330 caption="2003"
+//     Line Line1 from=360,0 to=10995,0
+//     TextBox Text1 at=2250,4890 size=4425x285 max=16 order=0 input=DAUE
+//             focus="scroll 0.2; help" leave=none help=H1
+//   }
+//
+// Properties: at=L,T  size=WxH  from=X1,Y1  to=X2,Y2  caption= text= item= (repeated, list
+// items)  max=  help=Hn  a11y=  font= pt= (type size)  bold italic  fore= back= border= (#RRGGBB or a
+// system colour: window, windowtext)  border-width=  opaque  align=left|right|center  tag=
+// hidden  disabled  bordered  order=  input=DAUE|D-UE|-AUE|...  filter=simple  focus=  leave=
+// style=
+//
+// focus: none | help | scroll F | scroll F; help
+// leave: none, or any of "hide help", "cap 100", "amount", "show other page" joined by "; "
+//
+// Shipped files are data the program cannot run without, so the loader refuses anything it
+// does not understand and names the file, the line and the element.
+
+#include "pages/page_element.h"
+
+#include <QVector>
+
+#include <stdexcept>
+
+namespace pages {
+
+class PageDefinitionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BalloonHeights {
+    double label = 0, shape = 0, frame = 0;
+};
+
+// The sizes in which a page shows its help balloon.
+struct BalloonSizes {
+    double frameWidth = 0;
+    double labelLeft = 0, labelTop = 0, labelWidth = 0;
+    double fontSize = 8.25;
+    double shapeWidth = 0;
+    BalloonHeights shortHeights, tallHeights;
+};
+
+struct PageDefinition {
+    QString source;
+    QString caption;
+    double windowWidth = 0, windowHeight = 0; // twips, as created
+    bool minMaxButtons = true;
+    BalloonSizes balloon;
+    QVector<PageElement> elements;
+};
+
+PageDefinition parsePageDefinition(const QString &text, const QString &source);
+PageDefinition loadPageDefinition(const QString &path);
+
+} // namespace pages

@@ -1,0 +1,125 @@
+#include "pages/page_model.h"
+
+#include <algorithm>
+
+namespace pages {
+
+PageModel::PageModel(PageDefinition definition, QObject *parent)
+    : QObject(parent), def_(std::move(definition))
+{
+}
+
+int PageModel::find(QAnyStringView name, int index) const
+{
+    for (int i = 0; i < size(); ++i)
+        if (def_.elements[i].index == index && QAnyStringView(def_.elements[i].name) == name)
+            return i;
+    return -1;
+}
+
+int PageModel::require(QAnyStringView name, int index) const
+{
+    const int i = find(name, index);
+    if (i < 0) {
+        const QString what = index < 0 ? name.toString()
+                                       : QStringLiteral("%1(%2)").arg(name.toString()).arg(index);
+        throw PageDefinitionError(
+            QStringLiteral("%1: the page has no element %2").arg(def_.source, what).toStdString());
+    }
+    return i;
+}
+
+QVector<int> PageModel::keyboardOrder() const
+{
+    QVector<int> fields;
+    for (int i = 0; i < size(); ++i)
+        if (def_.elements[i].field.order >= 0)
+            fields.append(i);
+    std::sort(fields.begin(), fields.end(), [this](int a, int b) {
+        return def_.elements[a].field.order < def_.elements[b].field.order;
+    });
+    return fields;
+}
+
+void PageModel::setText(int i, const QString &text)
+{
+    if (at(i).text == text)
+        return;
+    mut(i).text = text;
+    emit changed(i, Property::Text);
+}
+
+void PageModel::setCaption(int i, const QString &caption)
+{
+    if (at(i).caption == caption)
+        return;
+    mut(i).caption = caption;
+    emit changed(i, Property::Caption);
+}
+
+// A pick is announced even when it repeats the current one, as a list box's click is.
+void PageModel::setListIndex(int i, int listIndex)
+{
+    const int count = int(at(i).items.size());
+    mut(i).listIndex = qint16(listIndex >= 0 && listIndex < count ? listIndex : -1);
+    emit changed(i, Property::ListIndex);
+}
+
+void PageModel::setEnabled(int i, bool enabled)
+{
+    if (at(i).enabled == enabled)
+        return;
+    mut(i).enabled = enabled;
+    emit changed(i, Property::Enabled);
+}
+
+void PageModel::setVisible(int i, bool visible)
+{
+    if (at(i).visible == visible)
+        return;
+    mut(i).visible = visible;
+    emit changed(i, Property::Visible);
+}
+
+void PageModel::setPosition(int i, double left, double top)
+{
+    mut(i).left = left;
+    mut(i).top = top;
+    emit changed(i, Property::Geometry);
+}
+
+void PageModel::setHeight(int i, double height)
+{
+    mut(i).height = height;
+    emit changed(i, Property::Geometry);
+}
+
+void PageModel::setFontFace(int i, const QString &face, bool bold)
+{
+    mut(i).font.face = face;
+    mut(i).font.bold = mut(i).font.bold || bold;
+    emit changed(i, Property::Font);
+}
+
+void PageModel::setForeColor(int i, Colour c)
+{
+    mut(i).foreColor = c;
+    emit changed(i, Property::Colours);
+}
+
+void PageModel::setFillAndBorder(int i, Colour fill, Colour border)
+{
+    mut(i).backColor = fill;
+    mut(i).borderColor = border;
+    emit changed(i, Property::Colours);
+}
+
+void PageModel::setAlignment(int i, int alignment)
+{
+    if (at(i).alignment == alignment)
+        return;
+    mut(i).alignment = alignment;
+    emit changed(i, Property::Alignment);
+}
+
+} // namespace pages
