@@ -1,0 +1,57 @@
+#pragma once
+// The input widgets laid over the boxes of a page, one for each field element and bound both
+// ways to it: what the user types or picks goes into the model, and what a rule sets in the
+// model shows in the widget.
+
+#include "pages/page_model.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace pages {
+
+class FieldLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    FieldLineEdit(PageModel &model, int element, QWidget *parent);
+    int element() const { return element_; }
+
+signals:
+    void focusEntered(int element);
+    void focusLeft(int element);
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void sync(int element, Property what);
+    PageModel &model_;
+    int element_;
+};
+
+class FieldComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    FieldComboBox(PageModel &model, int element, QWidget *parent);
+    int element() const { return element_; }
+
+signals:
+    void focusEntered(int element);
+    void focusLeft(int element);
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void sync(int element, Property what);
+    PageModel &model_;
+    int element_;
+};
+
+// Whether losing the focus this way is leaving the field. A list opening its own popup, or the
+// whole window losing the focus to another window, is not.
+bool isLeaving(const QFocusEvent *e);
+
+} // namespace pages

@@ -1,0 +1,124 @@
+#include "pages/page_canvas.h"
+
+#include "pages/element_painter.h"
+#include "pages/field_widgets.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace pages {
+
+FramePanel::FramePanel(PageModel &model, int frame, QWidget *parent)
+    : QWidget(parent), model_(model), frame_(frame)
+{
+    setObjectName(model.at(frame).displayName());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    place();
+}
+
+void FramePanel::place()
+{
+    const PageElement &f = model_.at(frame_);
+    const Twips t = Twips::of(this);
+    setGeometry(t.toPxRect(QRectF(f.left, f.top, f.width, f.height)));
+    setVisible(f.visible);
+    update();
+}
+
+void FramePanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const PageElement &f = model_.at(frame_);
+    if (f.backColor)
+        p.fillRect(rect(), f.backColor->resolved());
+    const Twips t = Twips::of(this);
+    for (int i = frame_ + 1; i < model_.size(); ++i) {
+        const PageElement &e = model_.at(i);
+        if (e.parent != frame_)
+            break;
+        paintElement(p, e, t);
+    }
+}
+
+PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), model_(model)
+{
+    for (int i = 0; i < model.size(); ++i)
+        if (model.at(i).kind == ElementKind::PictureBox)
+            canvas_ = i;
+    const PageElement &c = model.at(canvas_);
+    setObjectName(c.name);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const Twips t = twips();
+    resize(t.toPxRect(QRectF(0, 0, c.width, c.height)).size());
+
+    QVector<int> others;
+    for (int i = 0; i < model.size(); ++i) {
+        const PageElement &e = model.at(i);
+        if (e.kind == ElementKind::TextBox)
+            widgets_.insert(i, new FieldLineEdit(model, i, this));
+        else if (e.kind == ElementKind::ComboBox)
+            widgets_.insert(i, new FieldComboBox(model, i, this));
+        else if (e.kind == ElementKind::Frame)
+            frames_.insert(i, new FramePanel(model, i, this));
+        else
+            continue;
+        if (e.isField()) {
+            placeWidget(i);
+            if (e.field.order < 0)
+                others.append(i);
+        }
+    }
+    for (int i : model.keyboardOrder())
+        ordered_.append(widgets_.value(i));
+    for (int i : others) {
+        // Boxes outside the keyboard order can still be clicked into.
+        widgets_.value(i)->setFocusPolicy(Qt::ClickFocus);
+        ordered_.append(widgets_.value(i));
+    }
+    for (int k = 1; k < ordered_.size(); ++k)
+        QWidget::setTabOrder(ordered_[k - 1], ordered_[k]);
+    // The balloon lies over the fields.
+    for (FramePanel *f : std::as_const(frames_))
+        f->raise();
+    connect(&model, &PageModel::changed, this, &PageCanvas::onChanged);
+}
+
+void PageCanvas::placeWidget(int element)
+{
+    const PageElement &e = model_.at(element);
+    widgets_.value(element)->setGeometry(twips().toPxRect(QRectF(e.left, e.top, e.width, e.height)));
+}
+
+void PageCanvas::onChanged(int element, Property what)
+{
+    if (FramePanel *f = frames_.value(element)) {
+        f->place();
+        return;
+    }
+    const PageElement &e = model_.at(element);
+    if (e.parent != canvas_ && frames_.contains(e.parent)) {
+        frames_.value(e.parent)->update();
+        return;
+    }
+    if (widgets_.contains(element)) {
+        if (what == Property::Geometry)
+            placeWidget(element);
+        return;
+    }
+    if (what != Property::Text && what != Property::ListIndex && what != Property::Enabled)
+        update();
+}
+
+void PageCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const PageElement &c = model_.at(canvas_);
+    p.fillRect(event->rect(), c.backColor ? c.backColor->resolved() : QColor(Qt::white));
+    const Twips t = twips();
+    for (const PageElement &e : model_.elements())
+        if (e.parent == canvas_)
+            paintElement(p, e, t);
+}
+
+} // namespace pages

@@ -1,0 +1,193 @@
+#include "pages/page_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+
+#include <cmath>
+
+namespace pages {
+
+PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(model)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    canvas_ = new PageCanvas(model, this);
+    hScroll_ = new QScrollBar(Qt::Horizontal, this);
+    hScroll_->setObjectName(QStringLiteral("HScroll1"));
+    vScroll_ = new QScrollBar(Qt::Vertical, this);
+    vScroll_->setObjectName(QStringLiteral("VScroll1"));
+    filler_ = new QPushButton(this);
+    filler_->setObjectName(QStringLiteral("cmdFiller"));
+    // The bars and the corner stay out of the keyboard order: Tab and Enter go from field to field.
+    for (QWidget *w : {static_cast<QWidget *>(hScroll_), static_cast<QWidget *>(vScroll_),
+                       static_cast<QWidget *>(filler_)})
+        w->setFocusPolicy(Qt::NoFocus);
+    hScroll_->setRange(0, 0);
+    vScroll_->setRange(0, 0);
+    // Any change of value, dragging included, moves the canvas at once.
+    connect(hScroll_, &QScrollBar::valueChanged, this, &PageView::MoveCanvas);
+    connect(vScroll_, &QScrollBar::valueChanged, this, &PageView::MoveCanvas);
+}
+
+double PageView::innerWidth() const
+{
+    return Twips::of(this).fromPxX(width());
+}
+
+double PageView::innerHeight() const
+{
+    return Twips::of(this).fromPxY(height());
+}
+
+void PageView::MoveCanvas()
+{
+    const Twips t = Twips::of(this);
+    canvas_->move(qRound(-t.toPxX(hScroll_->value())), qRound(-t.toPxY(vScroll_->value())));
+}
+
+void PageView::layOut()
+{
+    const Twips t = Twips::of(this);
+    const PageElement &c = model_.at(canvas_->canvasElement());
+    const BarLayout b = layoutBars(innerWidth(), innerHeight(), c.width, c.height,
+                                   t.pixelWidth(), t.pixelHeight());
+    hScroll_->setGeometry(t.toPxRect(b.hBar));
+    vScroll_->setGeometry(t.toPxRect(b.vBar));
+    filler_->setGeometry(t.toPxRect(b.corner));
+    hScroll_->raise();
+    vScroll_->raise();
+    filler_->raise();
+
+    hScroll_->setSingleStep(b.hSmall);
+    hScroll_->setPageStep(b.hLarge);
+    vScroll_->setSingleStep(b.vSmall);
+    vScroll_->setPageStep(b.vLarge);
+
+    // A smaller maximum brings the value down with it, and the canvas follows.
+    if (b.hVisible) {
+        hScroll_->setMaximum(b.hMax);
+        hScroll_->setVisible(true);
+    } else {
+        hScroll_->setValue(0);
+        hScroll_->setVisible(false);
+    }
+    if (b.vVisible) {
+        vScroll_->setMaximum(b.vMax);
+        vScroll_->setVisible(true);
+    } else {
+        vScroll_->setValue(0);
+        vScroll_->setVisible(false);
+    }
+    filler_->setVisible(b.cornerVisible);
+    MoveCanvas();
+}
+
+void PageView::resizeEvent(QResizeEvent *)
+{
+    if (auto *w = qobject_cast<PageWindow *>(parentWidget()))
+        w->applySizeRules();
+    else
+        layOut();
+}
+
+PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
+    : QMdiSubWindow(parent), model_(std::make_unique<PageModel>(definition))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(definition.caption);
+    setWindowIcon(QApplication::windowIcon());
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (definition.minMaxButtons)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    setWindowFlags(flags);
+
+    view_ = new PageView(*model_, this);
+    setWidget(view_);
+    const Twips t = Twips::of(this);
+    resize(qRound(t.toPxX(definition.windowWidth)), qRound(t.toPxY(definition.windowHeight)));
+
+    for (QWidget *w : canvas()->fieldWidgets())
+        w->installEventFilter(this);
+}
+
+PageWindow::~PageWindow()
+{
+    // The fields go before the model they are bound to.
+    delete view_;
+}
+
+double PageWindow::windowWidth() const
+{
+    return Twips::of(this).fromPxX(width());
+}
+
+double PageWindow::windowHeight() const
+{
+    return Twips::of(this).fromPxY(height());
+}
+
+void PageWindow::applySizeRules()
+{
+    if (!view_)
+        return;
+    const Qt::WindowStates state = state_;
+    if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        // Resizing here runs the rules again from within; the inner run finds the size right.
+        const RestoredSize fix = restoredSize(windowWidth(), windowHeight());
+        const Twips t = Twips::of(this);
+        // A minimum height is met by the next whole pixel, never missed by rounding down.
+        if (fix.width || fix.height)
+            resize(fix.width ? qRound(t.toPxX(*fix.width)) : width(),
+                   fix.height ? int(std::ceil(t.toPxY(*fix.height))) : height());
+    }
+    if (state & Qt::WindowMinimized)
+        return;
+    view_->layOut();
+}
+
+void PageWindow::resizeEvent(QResizeEvent *e)
+{
+    QMdiSubWindow::resizeEvent(e);
+    applySizeRules();
+}
+
+void PageWindow::changeEvent(QEvent *e)
+{
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        state_ = windowState();
+        applySizeRules();
+    }
+}
+
+void PageWindow::closeEvent(QCloseEvent *e)
+{
+    QMdiSubWindow::closeEvent(e);
+    if (e->isAccepted() && !closing_) {
+        closing_ = true;
+        emit closing(this);
+    }
+}
+
+bool PageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        lastField_ = qobject_cast<QWidget *>(watched);
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void PageWindow::restoreFieldFocus()
+{
+    QWidget *target = lastField_;
+    if (!target && !canvas()->fieldWidgets().isEmpty())
+        target = canvas()->fieldWidgets().first();
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace pages

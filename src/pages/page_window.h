@@ -1,0 +1,89 @@
+#pragma once
+// A declaration page: a child window of the main frame showing the sheet's canvas with two
+// scroll bars and a corner button, following the size rules whenever its size or state changes.
+
+#include "pages/page_canvas.h"
+#include "pages/size_rules.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace pages {
+
+// The inside of the page window: the canvas, moved as one widget, under the bars and corner.
+class PageView : public QWidget {
+    Q_OBJECT
+public:
+    PageView(PageModel &model, QWidget *parent);
+
+    PageCanvas *canvas() const { return canvas_; }
+    QScrollBar *vScroll() const { return vScroll_; }
+    QScrollBar *hScroll() const { return hScroll_; }
+    QPushButton *filler() const { return filler_; }
+
+    // Places the canvas so that the bars' values are honoured.
+    void MoveCanvas();
+    // Steps 4 to 9 of the size rules, for the current inner size.
+    void layOut();
+    // The inner size in twips.
+    double innerWidth() const;
+    double innerHeight() const;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    PageModel &model_;
+    PageCanvas *canvas_;
+    QScrollBar *vScroll_;
+    QScrollBar *hScroll_;
+    QPushButton *filler_;
+};
+
+class PageWindow : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // The window owns the model; the definition is copied, so every window starts as loaded.
+    explicit PageWindow(const PageDefinition &definition, QWidget *parent = nullptr);
+    ~PageWindow() override;
+
+    PageModel &model() const { return *model_; }
+    PageView *view() const { return view_; }
+    PageCanvas *canvas() const { return view_->canvas(); }
+
+    // The size rules of the page window (all steps).
+    void applySizeRules();
+    // Width and height of the page window in twips (the visible area, bars included).
+    double windowWidth() const;
+    double windowHeight() const;
+
+    // Gives the keyboard focus to the field that last had it on this page, or to the first field.
+    void restoreFieldFocus();
+
+signals:
+    // The user closed the window: its contents are gone.
+    void closing(pages::PageWindow *page);
+    // A field's leave rule asks for the other page to be shown.
+    void otherPageRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void changeEvent(QEvent *) override;
+    void closeEvent(QCloseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<PageModel> model_;
+    PageView *view_;
+    QPointer<QWidget> lastField_;
+    // The state as last announced. While the multi-document area resizes a maximised window it
+    // drops the maximised flag for the duration of the resize, which is not a restore.
+    Qt::WindowStates state_;
+    bool closing_ = false;
+};
+
+} // namespace pages

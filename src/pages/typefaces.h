@@ -1,0 +1,27 @@
+#pragma once
+// The pages name Windows and commercial typefaces. Where such a face is installed it is used
+// as it is; otherwise each name maps to a free stand-in of the same kind and, for the Futura
+// cuts, of the same weight, so the drawing never falls back to a random face.
+
+#include "pages/page_element.h"
+
+#include <QFont>
+
+namespace pages {
+
+struct StandIn {
+    const char *face;     // as the pages name it
+    const char *family;   // the free family standing in for it
+    QFont::Weight weight; // the weight of the cut the name stands for
+};
+
+// Every face the pages name, with its stand-in.
+const QVector<StandIn> &standIns();
+
+// Makes each face the pages name resolve to its stand-in when it is not installed.
+void installSubstitutions();
+
+// The font an element is drawn in. Sizes stay in points; the caller's device scales them.
+QFont fontFor(const FontSpec &spec);
+
+} // namespace pages
