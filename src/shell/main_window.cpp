@@ -1,0 +1,206 @@
+#include "shell/main_window.h"
+
+#include "pages/twips.h"
+#include "shell/toolbar_pictures.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace shell {
+
+using pages::PageId;
+using pages::PageWindow;
+
+namespace {
+
+struct ToolbarButton {
+    const char *caption;
+    const char *key;
+    const char *toolTip; // nullptr: the button has no tooltip
+    Picture picture;
+};
+
+// Left to right, captions exactly as shown, blanks included.
+constexpr ToolbarButton kButtons[] = {
+    {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet},
+    {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft},
+    {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight},
+    {"Stampa", "Print", "Stampa Documento", Picture::Printer},
+};
+
+// Swallows the tooltip of a button that has none (a tool button would show its caption).
+class NoToolTip : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::ToolTip; }
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mdiDichiarazione"));
+    setWindowTitle(QStringLiteral(" Dichiarazione di variazione"));
+    setWindowIcon(programIcon());
+    mdi_ = new QMdiArea(this);
+    // The frame's empty area keeps the toolkit's workspace colour (QMdiArea's default brush).
+    setCentralWidget(mdi_);
+    buildToolbar();
+    buildMenu();
+    const pages::Twips t = pages::Twips::of(this);
+    resize(qRound(t.toPxX(9990)), qRound(t.toPxY(8310)));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar()
+{
+    toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setIconSize(QSize(32, 32));
+    const pages::Twips t = pages::Twips::of(this);
+    toolbar_->setFixedHeight(qRound(t.toPxY(870)));
+    for (const ToolbarButton &b : kButtons) {
+        QAction *a = toolbar_->addAction(picture(b.picture), QString::fromUtf8(b.caption));
+        a->setData(QString::fromLatin1(b.key));
+        a->setObjectName(QString::fromLatin1(b.key));
+        if (b.toolTip)
+            a->setToolTip(QString::fromUtf8(b.toolTip));
+        else
+            toolbar_->widgetForAction(a)->installEventFilter(new NoToolTip(a));
+        connect(a, &QAction::triggered, this, [this, a] { command(a->data().toString()); });
+    }
+    // Printing comes with the print runs; until then the button is there but cannot be used.
+    toolbarAction(QStringLiteral("Print"))->setEnabled(false);
+}
+
+void MainWindow::buildMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction *printDet = file->addAction(QStringLiteral("Opzioni di Stampa"));
+    printDet->setObjectName(QStringLiteral("mnuPrintDet"));
+    printDet->setEnabled(false);
+    QAction *setPrinter = file->addAction(QStringLiteral("Scelta Stampante"));
+    setPrinter->setObjectName(QStringLiteral("mnusetprinter"));
+    setPrinter->setEnabled(false);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuV"));
+    QAction *quit = file->addAction(QStringLiteral("Esci"));
+    quit->setObjectName(QStringLiteral("mnuesci"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+QAction *MainWindow::toolbarAction(const QString &key) const
+{
+    for (QAction *a : toolbar_->actions())
+        if (a->data().toString() == key)
+            return a;
+    return nullptr;
+}
+
+PageWindow *MainWindow::page(PageId id)
+{
+    QPointer<PageWindow> &slot = id == PageId::Front ? page1_ : page2_;
+    if (!slot) {
+        PageWindow *p = pages::createPage(id);
+        mdi_->addSubWindow(p);
+        p->hide();
+        connect(p, &PageWindow::closing, this, [this](PageWindow *closed) {
+            if (page1_ == closed)
+                page1_ = nullptr;
+            if (page2_ == closed)
+                page2_ = nullptr;
+        });
+        if (id == PageId::Front)
+            connect(p, &PageWindow::otherPageRequested, this, [this] {
+                if (!ending_)
+                    command(QStringLiteral("Ava"));
+            });
+        slot = p;
+    }
+    return slot;
+}
+
+PageWindow *MainWindow::page1()
+{
+    return page(PageId::Front);
+}
+
+PageWindow *MainWindow::page2()
+{
+    return page(PageId::Back);
+}
+
+PageWindow *MainWindow::visiblePage() const
+{
+    if (page1_ && page1_->isVisible())
+        return page1_;
+    if (page2_ && page2_->isVisible())
+        return page2_;
+    return nullptr;
+}
+
+void MainWindow::initialise()
+{
+    hide();
+    page2()->show();
+    page2()->hide();
+    page1()->showMaximized();
+    showMaximized();
+    page1()->restoreFieldFocus();
+    // Maximising is the window manager's job; on a display without one (a bare virtual
+    // display) the frame would stay at its restored size, so it is fitted to the screen here.
+    QTimer::singleShot(500, this, [this] {
+        if (isMaximized() && screen() && frameGeometry().size() != screen()->availableGeometry().size())
+            setGeometry(screen()->availableGeometry());
+    });
+}
+
+// The page made visible is maximised in the same step; the page hidden keeps its state.
+void MainWindow::showOnly(PageId shown)
+{
+    PageWindow *show = page(shown);
+    PageWindow *hide = page(shown == PageId::Front ? PageId::Back : PageId::Front);
+    show->show();
+    show->showMaximized();
+    hide->hide();
+    mdi_->setActiveSubWindow(show);
+    show->restoreFieldFocus();
+}
+
+void MainWindow::command(const QString &key)
+{
+    if (ending_)
+        return;
+    if (key == u"Ava") {
+        showOnly(PageId::Back);
+    } else if (key == u"Die") {
+        showOnly(PageId::Front);
+    } else if (key == u"Dell") {
+        for (PageWindow *p : {page1_.data(), page2_.data()})
+            if (p)
+                p->close();
+        page1_ = nullptr;
+        page2_ = nullptr;
+        page2()->show();
+        page1()->show();
+        showOnly(PageId::Front);
+    }
+    // "Print" arrives with the print runs; any other key does nothing.
+}
+
+void MainWindow::closeEvent(QCloseEvent *e)
+{
+    // Ending discards the declaration at once; nothing is asked and nothing is saved.
+    ending_ = true;
+    QMainWindow::closeEvent(e);
+}
+
+} // namespace shell

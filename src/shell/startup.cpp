@@ -1,0 +1,58 @@
+#include "shell/startup.h"
+
+#include "pages/page1/page1_rules.h"
+#include "pages/typefaces.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace shell {
+
+const QStringList &namedFontFiles()
+{
+    static const QStringList files = {
+        QStringLiteral("Futurab.ttf"),  QStringLiteral("Futurabi.ttf"),
+        QStringLiteral("Futurak.ttf"),  QStringLiteral("Futural.ttf"),
+        QStringLiteral("Futurali.ttf"), QStringLiteral("Futuraxk.ttf"),
+    };
+    return files;
+}
+
+QString fontFolderPath(const QString &programDir)
+{
+    return programDir + QStringLiteral("/Font/");
+}
+
+QStringList registerFonts(const QString &fontFolder)
+{
+    QStringList registered;
+    auto add = [&registered](const QString &path) {
+        if (QFontDatabase::addApplicationFont(path) >= 0)
+            registered.append(path);
+    };
+    for (const QString &name : namedFontFiles())
+        add(fontFolder + name);
+    const QStringList others =
+        QDir(fontFolder).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                                   QDir::Files, QDir::Name);
+    for (const QString &name : others)
+        if (!namedFontFiles().contains(name))
+            add(fontFolder + name);
+    pages::installSubstitutions();
+    return registered;
+}
+
+MainWindow *startUp(const QString &programDir)
+{
+    registerFonts(fontFolderPath(programDir));
+    // The frame exists before the front page so that the page is created as its child window;
+    // its initialisation still runs once, after the heading is written.
+    auto *window = new MainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    pages::PageWindow *front = window->page1();
+    front->model().setText(front->model().require(u"testoprova"), pages::page1::heading());
+    window->initialise();
+    return window;
+}
+
+} // namespace shell

@@ -1,0 +1,25 @@
+#pragma once
+// The program's start-up: fonts, the front page's heading, the main window.
+
+#include "shell/main_window.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// The six type files an office may drop into the Font folder, in the order they are registered.
+const QStringList &namedFontFiles();
+
+// The folder of the program followed by "/Font/", nothing added or removed at the join.
+QString fontFolderPath(const QString &programDir);
+
+// Registers the named files, then every other type file of the folder (the free stand-ins),
+// and maps each face the pages name to an installed one. A file that is missing or cannot be
+// read is passed over. Returns the files that were registered.
+QStringList registerFonts(const QString &fontFolder);
+
+// Runs the start-up and returns the main window, shown maximised with page 1.
+MainWindow *startUp(const QString &programDir);
+
+} // namespace shell

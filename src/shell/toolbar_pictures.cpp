@@ -1,0 +1,106 @@
+#include "shell/toolbar_pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace shell {
+
+namespace {
+
+constexpr int kSide = 32;
+
+void arrow(QPainter &p, bool left)
+{
+    QPainterPath path;
+    // Drawn pointing right, mirrored for the left arrow.
+    path.moveTo(4, 12);
+    path.lineTo(16, 12);
+    path.lineTo(16, 4);
+    path.lineTo(28, 16);
+    path.lineTo(16, 28);
+    path.lineTo(16, 20);
+    path.lineTo(4, 20);
+    path.closeSubpath();
+    if (left) {
+        p.translate(kSide, 0);
+        p.scale(-1, 1);
+    }
+    p.setPen(QPen(QColor(0, 70, 120), 1.5));
+    p.setBrush(QColor(0, 163, 209));
+    p.drawPath(path);
+}
+
+void printer(QPainter &p)
+{
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10)); // paper going in
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2); // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 19, 16, 10)); // paper coming out
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 26), QPointF(19, 26));
+    p.setBrush(QColor(60, 200, 60));
+    p.drawEllipse(QPointF(25, 15.5), 1.3, 1.3);
+}
+
+void blankSheet(QPainter &p)
+{
+    QPainterPath path;
+    path.moveTo(7, 3);
+    path.lineTo(20, 3);
+    path.lineTo(26, 9);
+    path.lineTo(26, 29);
+    path.lineTo(7, 29);
+    path.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+    p.setBrush(QColor(220, 220, 220));
+    p.drawPolygon(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
+}
+
+} // namespace
+
+QIcon picture(Picture which)
+{
+    QPixmap pm(kSide, kSide);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (which) {
+    case Picture::ArrowLeft:
+        arrow(p, true);
+        break;
+    case Picture::ArrowRight:
+        arrow(p, false);
+        break;
+    case Picture::Printer:
+        printer(p);
+        break;
+    case Picture::BlankSheet:
+        blankSheet(p);
+        break;
+    }
+    return QIcon(pm);
+}
+
+QIcon programIcon()
+{
+    QPixmap pm(kSide, kSide);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    blankSheet(p);
+    p.setPen(QPen(QColor(0, 163, 209), 2));
+    for (int y = 13; y <= 25; y += 4)
+        p.drawLine(QPointF(10, y), QPointF(23, y));
+    p.setBrush(QColor(147, 198, 224));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(8.5, 6, 10, 4));
+    return QIcon(pm);
+}
+
+} // namespace shell

@@ -1,0 +1,191 @@
+// Start-up and the main window's page switching, clearing and ending.
+
+#include "pages/page1/page1_rules.h"
+#include "parametri.h"
+#include "support.h"
+
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace pages;
+using shell::MainWindow;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUpShowsTheFrontPage();
+    void toolbarAndMenuAsGiven();
+    void switchingPages_data();
+    void switchingPages();
+    void typedTextSurvivesSwitching();
+    void clearingEmptiesBothPages();
+    void userClosedPageComesBackEmpty();
+    void esciEndsTheProgram();
+    void startsWithoutFontFolder();
+
+private:
+    QString text(PageWindow *page, const char *name, int index = -1)
+    {
+        const PageModel &m = page->model();
+        return m.at(m.require(QLatin1String(name), index)).currentText();
+    }
+    QPointer<MainWindow> window;
+};
+
+void TestMainWindow::init()
+{
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    support::settle();
+}
+
+void TestMainWindow::cleanup()
+{
+    delete window.data();
+    support::settle();
+}
+
+void TestMainWindow::startUpShowsTheFrontPage()
+{
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isMaximized());
+    // A maximised page adds its own caption, as multi-document frames do.
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral(" Dichiarazione di variazione")));
+    PageWindow *front = window->page1();
+    QVERIFY(front->isVisible());
+    QVERIFY(front->isMaximized());
+    QCOMPARE(window->visiblePage(), front);
+    QVERIFY(!window->page2()->isVisible());
+    QCOMPARE(window->page2()->objectName(), QStringLiteral("frmPage2"));
+    QCOMPARE(text(front, "testoprova"), QStringLiteral("Comune di ") + Parametri::NomeComune);
+    QCOMPARE(Parametri::NomeComune, QStringLiteral("VELDRIA"));
+    const PageModel &m = front->model();
+    QCOMPARE(m.at(m.require(u"Label4")).caption, QStringLiteral("2003"));
+    QCOMPARE(front->windowTitle(), QStringLiteral("Dichiarazione ICI"));
+}
+
+void TestMainWindow::toolbarAndMenuAsGiven()
+{
+    const QList<QAction *> actions = window->toolbar()->actions();
+    QCOMPARE(actions.size(), 4);
+    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Stampa"};
+    const QStringList keys = {"Dell", "Die", "Ava", "Print"};
+    const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Stampa Documento"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(actions[i]->text(), captions[i]);
+        QCOMPARE(actions[i]->data().toString(), keys[i]);
+        QVERIFY(!actions[i]->icon().isNull());
+        if (!tips[i].isEmpty())
+            QCOMPARE(actions[i]->toolTip(), tips[i]);
+        QVERIFY(actions[i]->shortcut().isEmpty());
+    }
+    QCOMPARE(window->toolbar()->height(), 58); // 870 twips
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QVERIFY(file);
+    QCOMPARE(file->title(), QStringLiteral("File"));
+    const QList<QAction *> items = file->actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[0]->text(), QStringLiteral("Opzioni di Stampa"));
+    QCOMPARE(items[1]->text(), QStringLiteral("Scelta Stampante"));
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[3]->text(), QStringLiteral("Esci"));
+}
+
+void TestMainWindow::switchingPages_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("shown"); // 1 or 2
+    QTest::newRow("Ava") << QStringList{"Ava"} << 2;
+    QTest::newRow("Ava twice") << QStringList{"Ava", "Ava"} << 2;
+    QTest::newRow("Die on the front") << QStringList{"Die"} << 1;
+    QTest::newRow("Ava then Die") << QStringList{"Ava", "Die"} << 1;
+    QTest::newRow("unknown key") << QStringList{"ava"} << 1;
+    QTest::newRow("unknown key on the back") << QStringList{"Ava", "Cancella Modulo"} << 2;
+}
+
+void TestMainWindow::switchingPages()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, shown);
+    PageWindow *front = window->page1();
+    PageWindow *back = window->page2();
+    for (const QString &k : keys)
+        window->command(k);
+    support::settle();
+    PageWindow *expected = shown == 1 ? front : back;
+    QCOMPARE(window->visiblePage(), expected);
+    QVERIFY(expected->isMaximized());
+    QVERIFY(!(shown == 1 ? back : front)->isVisible());
+    // Switching creates nothing new.
+    QCOMPARE(window->page1(), front);
+    QCOMPARE(window->page2(), back);
+}
+
+void TestMainWindow::typedTextSurvivesSwitching()
+{
+    window->command(QStringLiteral("Ava"));
+    PageWindow *back = window->page2();
+    QWidget *field = back->canvas()->fieldWidgets().first();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    window->command(QStringLiteral("Die"));
+    window->command(QStringLiteral("Ava"));
+    QCOMPARE(window->page2(), back);
+    QCOMPARE(back->model().at(back->model().keyboardOrder().first()).text, QStringLiteral("12"));
+}
+
+void TestMainWindow::clearingEmptiesBothPages()
+{
+    PageWindow *front = window->page1();
+    front->model().setText(front->model().require(u"Text1"), QStringLiteral("RSSMRA"));
+    PageWindow *back = window->page2();
+    back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
+    window->command(QStringLiteral("Ava"));
+    window->command(QStringLiteral("Dell"));
+    support::settle();
+    QVERIFY(window->page1() != front || window->page2() != back);
+    QCOMPARE(text(window->page1(), "Text1"), QString());
+    QCOMPARE(window->page2()->model().at(window->page2()->model().keyboardOrder().first()).text, QString());
+    QCOMPARE(window->visiblePage(), window->page1());
+    QVERIFY(window->page1()->isMaximized());
+    QCOMPARE(text(window->page1(), "testoprova"), page1::heading());
+}
+
+void TestMainWindow::userClosedPageComesBackEmpty()
+{
+    window->command(QStringLiteral("Ava"));
+    PageWindow *back = window->page2();
+    back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
+    back->close();
+    support::settle();
+    window->command(QStringLiteral("Die"));
+    window->command(QStringLiteral("Ava"));
+    PageWindow *fresh = window->page2();
+    QVERIFY(fresh->isVisible());
+    QCOMPARE(fresh->model().at(fresh->model().keyboardOrder().first()).text, QString());
+}
+
+void TestMainWindow::esciEndsTheProgram()
+{
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->actions().last()->trigger();
+    support::settle();
+    QVERIFY(window.isNull()); // closed and gone, pages with it
+}
+
+void TestMainWindow::startsWithoutFontFolder()
+{
+    QTemporaryDir empty;
+    QVERIFY(shell::registerFonts(shell::fontFolderPath(empty.path() + "/nowhere")).isEmpty());
+    MainWindow *other = shell::startUp(empty.path() + QStringLiteral("/nowhere"));
+    support::settle();
+    QVERIFY(other->isVisible());
+    QCOMPARE(text(other->page1(), "testoprova"), page1::heading());
+    delete other;
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
