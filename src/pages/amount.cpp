@@ -1,0 +1,123 @@
+#include "pages/amount.h"
+
+#include <QRegularExpression>
+
+namespace pages {
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u',' || c == u'.';
+}
+
+// Leading separators go; of the rest only the first separator that follows another character
+// stays.
+QString cleanSeparators(const QString &text)
+{
+    QString out;
+    bool kept = false;
+    for (QChar c : text) {
+        if (!isSeparator(c)) {
+            out += c;
+        } else if (!out.isEmpty() && !kept) {
+            out += c;
+            kept = true;
+        }
+    }
+    return out;
+}
+
+struct Decimal {
+    QString integer;  // digits, no leading zeros, at least "0"
+    QString fraction; // digits
+};
+
+QString stripLeadingZeros(const QString &digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits[i] == u'0')
+        ++i;
+    return digits.mid(i);
+}
+
+// Two decimals, the third rounding half away from zero.
+Decimal roundToCents(Decimal d)
+{
+    QString cents = (d.fraction + QStringLiteral("00")).left(2);
+    const bool up = d.fraction.size() > 2 && d.fraction[2] >= u'5';
+    if (!up)
+        return {d.integer, cents};
+    QString digits = d.integer + cents;
+    int i = int(digits.size()) - 1;
+    while (i >= 0 && digits[i] == u'9')
+        digits[i--] = u'0';
+    if (i < 0)
+        digits.prepend(u'1');
+    else
+        digits[i] = QChar(digits[i].unicode() + 1);
+    return {digits.left(digits.size() - 2), digits.right(2)};
+}
+
+QString grouped(const QString &integer)
+{
+    QString out;
+    const qsizetype n = integer.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u'.';
+        out += integer[i];
+    }
+    return out;
+}
+
+bool allZero(const QString &digits)
+{
+    for (QChar c : digits)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString FormattaImporto(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    // An amount already formatted (grouping points every three digits, a decimal comma) is read
+    // as what it shows, so leaving the field again changes nothing.
+    static const QRegularExpression formatted(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+)(?:,(\\d*))?$"));
+    static const QRegularExpression plain(QStringLiteral("^(\\d+)(?:,(\\d*))?$"));
+    Decimal d;
+    if (const auto m = formatted.match(text); m.hasMatch()) {
+        d = {m.captured(1).remove(u'.'), m.captured(2)};
+    } else {
+        const QString cleaned = cleanSeparators(text);
+        if (cleaned.isEmpty())
+            return QString();
+        const auto p = plain.match(cleaned);
+        if (!p.hasMatch())
+            return text;
+        d = {p.captured(1), p.captured(2)};
+    }
+    d.integer = stripLeadingZeros(d.integer);
+    if (allZero(d.integer) && allZero(d.fraction))
+        return QStringLiteral("0");
+    const Decimal r = roundToCents(d);
+    return grouped(stripLeadingZeros(r.integer)) + u',' + r.fraction;
+}
+
+QString capPercent(const QString &text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d*)(?:,(\\d*))?"));
+    const auto m = leading.match(text);
+    const QString integer = stripLeadingZeros(m.captured(1));
+    const QString fraction = m.captured(2);
+    const bool over = integer.size() > 3
+                      || (integer.size() == 3 && (integer > QStringLiteral("100")
+                                                  || (integer == QStringLiteral("100") && !allZero(fraction))));
+    return over ? QStringLiteral("100") : text;
+}
+
+} // namespace pages

@@ -1,0 +1,120 @@
+// Amount formatting and the cap on shares of possession.
+
+#include "pages/amount.h"
+
+#include <QLocale>
+#include <QtTest>
+
+using namespace pages;
+
+class TestAmount : public QObject {
+    Q_OBJECT
+private slots:
+    void format_data();
+    void format();
+    void formatIgnoresTheMachineLocale_data();
+    void formatIgnoresTheMachineLocale();
+    void leavingTwiceChangesNothing_data();
+    void leavingTwiceChangesNothing();
+    void capPercent_data();
+    void capPercent();
+};
+
+void TestAmount::format_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("1234") << "1234" << "1.234,00";
+    QTest::newRow("1234,5") << "1234,5" << "1.234,50";
+    QTest::newRow("0,5") << "0,5" << "0,50";
+    QTest::newRow("leading comma dropped") << ",5" << "5,00";
+    QTest::newRow("second comma dropped") << "12,3,4" << "12,34";
+    QTest::newRow("zero") << "0" << "0";
+    QTest::newRow("zero with decimals") << "0,00" << "0";
+    QTest::newRow("comma alone") << "," << "";
+    QTest::newRow("only separators") << ",.,," << "";
+    QTest::newRow("already formatted") << "1.234,00" << "1.234,00";
+    QTest::newRow("already formatted, millions") << "12.345.678,90" << "12.345.678,90";
+    QTest::newRow("grouped without decimals") << "1.234" << "1.234,00";
+    QTest::newRow("grouped, one decimal") << "1.234,5" << "1.234,50";
+    QTest::newRow("half a cent rounds away from zero") << "0,125" << "0,13";
+    QTest::newRow("below half a cent rounds down") << "0,124" << "0,12";
+    QTest::newRow("rounding carries") << "999,995" << "1.000,00";
+    QTest::newRow("25 digits exactly")
+        << "1234567890123456789012345" << "1.234.567.890.123.456.789.012.345,00";
+    QTest::newRow("25 digits with cents")
+        << "9999999999999999999999999,999" << "10.000.000.000.000.000.000.000.000,00";
+    QTest::newRow("leading zeros") << "007" << "7,00";
+    QTest::newRow("tiny amount is not zero") << "0,001" << "0,00";
+    QTest::newRow("not an amount is left as it is") << "12a" << "12a";
+    QTest::newRow("a point that groups nothing") << "12.5" << "12.5";
+    QTest::newRow("sign is left as it is") << "-5" << "-5";
+}
+
+void TestAmount::format()
+{
+    QFETCH(QString, typed);
+    QTEST(FormattaImporto(typed), "shown");
+}
+
+void TestAmount::formatIgnoresTheMachineLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German") << "de_DE";
+    QTest::newRow("US") << "en_US";
+    QTest::newRow("Italian") << "it_IT";
+}
+
+void TestAmount::formatIgnoresTheMachineLocale()
+{
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const QString a = FormattaImporto(QStringLiteral("1234,5"));
+    const QString b = FormattaImporto(QStringLiteral("1.234,00"));
+    QLocale::setDefault(before);
+    QCOMPARE(a, QStringLiteral("1.234,50"));
+    QCOMPARE(b, QStringLiteral("1.234,00"));
+}
+
+void TestAmount::leavingTwiceChangesNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    for (const char *t : {"1234", "1234,5", "0,5", ",5", "12,3,4", "0", "999999,999", "1000000"})
+        QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+void TestAmount::leavingTwiceChangesNothing()
+{
+    QFETCH(QString, typed);
+    const QString once = FormattaImporto(typed);
+    QCOMPARE(FormattaImporto(once), once);
+}
+
+void TestAmount::capPercent_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("150") << "150" << "100";
+    QTest::newRow("100 stays") << "100" << "100";
+    QTest::newRow("99,99 stays") << "99,99" << "99,99";
+    QTest::newRow("100,0 stays") << "100,0" << "100,0";
+    QTest::newRow("100,5 is over") << "100,5" << "100";
+    QTest::newRow("100,01 is over") << "100,01" << "100";
+    QTest::newRow("empty stays") << "" << "";
+    QTest::newRow("1000") << "1000" << "100";
+    QTest::newRow("leading zeros") << "0150" << "100";
+    QTest::newRow("leading blanks") << "  101" << "100";
+    QTest::newRow("50,5") << "50,5" << "50,5";
+    QTest::newRow("comma first") << ",5" << ",5";
+}
+
+void TestAmount::capPercent()
+{
+    QFETCH(QString, typed);
+    QTEST(pages::capPercent(typed), "kept");
+}
+
+QTEST_APPLESS_MAIN(TestAmount)
+#include "test_amount.moc"
