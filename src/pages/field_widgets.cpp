@@ -1,8 +1,13 @@
 #include "pages/field_widgets.h"
 
+#include "pages/field_input.h"
 #include "pages/typefaces.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 
 namespace pages {
 
@@ -81,6 +86,123 @@ void FieldLineEdit::focusOutEvent(QFocusEvent *e)
         emit focusLeft(element_);
 }
 
+void FieldLineEdit::keyPressEvent(QKeyEvent *e)
+{
+    const FieldInput input(model_.at(element_));
+    if (!input.filtered()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (e->matches(QKeySequence::Paste) && e->key() != Qt::Key_V) {
+        // Shift+Insert types no character; it pastes like the field's menu does.
+        pasteFiltered(QGuiApplication::clipboard()->text());
+        return;
+    }
+    const auto code = typedCode(e);
+    if (!code) {
+        const bool typesText = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                               && !e->text().isEmpty() && e->text().front().isPrint();
+        if (typesText) {
+            // Several characters in one key event (a character beyond 16 bits, a dead key
+            // resolving): each passes the filter.
+            const QString text = input.filterText(e->text());
+            if (!text.isEmpty()) {
+                QKeyEvent changed = retyped(e, text);
+                QLineEdit::keyPressEvent(&changed);
+            }
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    const FilteredKey k = input.filter(*code);
+    if (k.moveOn) {
+        queueTab(this);
+        return;
+    }
+    switch (k.code) {
+    case 0:
+    case kEnter: // a single-line field does not take Enter
+        return;
+    case kBackspace:
+        QLineEdit::keyPressEvent(e);
+        return;
+    case kPaste:
+        pasteFiltered(QGuiApplication::clipboard()->text());
+        return;
+    default: {
+        QKeyEvent changed = retyped(e, QString(QChar(char16_t(k.code))));
+        QLineEdit::keyPressEvent(&changed);
+    }
+    }
+}
+
+void FieldLineEdit::pasteFiltered(const QString &text)
+{
+    if (isReadOnly())
+        return;
+    const QString allowed = FieldInput(model_.at(element_)).filterText(text);
+    // Pasting nothing leaves a selection in place. insert() respects the maximum length.
+    if (!allowed.isEmpty())
+        insert(allowed);
+}
+
+void FieldLineEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's paste item is known by its name where the toolkit gives one, else by the
+    // shortcut it shows.
+    const QString pasteKeys =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == u"edit-paste" || a->text().endsWith(pasteKeys)) {
+            a->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(a, &QAction::triggered, this, nullptr);
+            connect(a, &QAction::triggered, this,
+                    [this] { pasteFiltered(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    menu->popup(e->globalPos());
+}
+
+void FieldLineEdit::dropEvent(QDropEvent *e)
+{
+    if (e->source() == this || !e->mimeData()->hasText()) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    pasteFiltered(e->mimeData()->text());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void FieldLineEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+        pasteFiltered(clipboard->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void FieldLineEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    const FieldInput input(model_.at(element_));
+    if (!input.filtered() || e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent changed(e->preeditString(), e->attributes());
+    changed.setCommitString(input.filterText(e->commitString()), e->replacementStart(),
+                            e->replacementLength());
+    QLineEdit::inputMethodEvent(&changed);
+}
+
 FieldComboBox::FieldComboBox(PageModel &model, int element, QWidget *parent)
     : QComboBox(parent), model_(model), element_(element)
 {
@@ -135,6 +257,42 @@ void FieldComboBox::focusOutEvent(QFocusEvent *e)
     QComboBox::focusOutEvent(e);
     if (isLeaving(e))
         emit focusLeft(element_);
+}
+
+} // namespace pages
+
+namespace pages {
+
+void FieldComboBox::keyPressEvent(QKeyEvent *e)
+{
+    const FieldInput input(model_.at(element_));
+    const auto code = typedCode(e);
+    if (!input.filtered() || !code) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    const FilteredKey k = input.filter(*code);
+    if (k.moveOn) {
+        queueTab(this);
+        return;
+    }
+    // A list takes no Backspace, Enter or pasted text: only a letter that picks an item.
+    if (k.code == 0 || k.code == kBackspace || k.code == kEnter || k.code == kPaste)
+        return;
+    pickByLetter(QChar(char16_t(k.code)));
+}
+
+void FieldComboBox::pickByLetter(QChar c)
+{
+    const int n = count();
+    for (int step = 1; step <= n; ++step) {
+        const int i = (currentIndex() + step + n) % n;
+        const QString item = itemText(i);
+        if (!item.isEmpty() && QString(item.front()).compare(QString(c), Qt::CaseInsensitive) == 0) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 } // namespace pages

@@ -15,6 +15,8 @@ class FieldLineEdit : public QLineEdit {
 public:
     FieldLineEdit(PageModel &model, int element, QWidget *parent);
     int element() const { return element_; }
+    // Text put in by any way but typing passes the field's filter as typed text would.
+    void pasteFiltered(const QString &text);
 
 signals:
     void focusEntered(int element);
@@ -23,6 +25,11 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
     void sync(int element, Property what);
@@ -35,6 +42,8 @@ class FieldComboBox : public QComboBox {
 public:
     FieldComboBox(PageModel &model, int element, QWidget *parent);
     int element() const { return element_; }
+    // Picks the next item that starts with `c`, as typing a letter into a list does.
+    void pickByLetter(QChar c);
 
 signals:
     void focusEntered(int element);
@@ -43,6 +52,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void sync(int element, Property what);

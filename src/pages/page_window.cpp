@@ -1,5 +1,7 @@
 #include "pages/page_window.h"
 
+#include "pages/field_widgets.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
@@ -111,8 +113,24 @@ PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
     const Twips t = Twips::of(this);
     resize(qRound(t.toPxX(definition.windowWidth)), qRound(t.toPxY(definition.windowHeight)));
 
-    for (QWidget *w : canvas()->fieldWidgets())
+    rules_ = new FieldRules(*this);
+    for (QWidget *w : canvas()->fieldWidgets()) {
         w->installEventFilter(this);
+        if (auto *edit = qobject_cast<FieldLineEdit *>(w)) {
+            connect(edit, &FieldLineEdit::focusEntered, rules_, &FieldRules::onFocus);
+            connect(edit, &FieldLineEdit::focusLeft, rules_, &FieldRules::onLeave);
+        } else if (auto *list = qobject_cast<FieldComboBox *>(w)) {
+            connect(list, &FieldComboBox::focusEntered, rules_, &FieldRules::onFocus);
+            connect(list, &FieldComboBox::focusLeft, rules_, &FieldRules::onLeave);
+        }
+    }
+}
+
+ViewState PageWindow::viewState() const
+{
+    // The page window's visible area is its inside, scroll bars included.
+    return {view_->innerWidth(), view_->innerHeight(), double(view_->hScroll()->value()),
+            double(view_->vScroll()->value())};
 }
 
 PageWindow::~PageWindow()
@@ -167,11 +185,15 @@ void PageWindow::changeEvent(QEvent *e)
 
 void PageWindow::closeEvent(QCloseEvent *e)
 {
+    // Closing discards the page: no field rule runs on the way out (a field losing the focus
+    // as the window goes would otherwise format, cap or switch pages).
+    const bool wasClosing = closing_;
+    closing_ = true;
     QMdiSubWindow::closeEvent(e);
-    if (e->isAccepted() && !closing_) {
-        closing_ = true;
+    if (!e->isAccepted())
+        closing_ = wasClosing;
+    else if (!wasClosing)
         emit closing(this);
-    }
 }
 
 bool PageWindow::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,8 @@
 // A declaration page: a child window of the main frame showing the sheet's canvas with two
 // scroll bars and a corner button, following the size rules whenever its size or state changes.
 
+#include "pages/field_rules.h"
+#include "pages/help_balloon.h"
 #include "pages/page_canvas.h"
 #include "pages/size_rules.h"
 
@@ -64,6 +66,12 @@ public:
     // Gives the keyboard focus to the field that last had it on this page, or to the first field.
     void restoreFieldFocus();
 
+    // The view as the help balloon is placed against.
+    ViewState viewState() const;
+    FieldRules &fieldRules() const { return *rules_; }
+    // Set once the window is being closed: its fields' rules no longer run.
+    bool isClosing() const { return closing_; }
+
 signals:
     // The user closed the window: its contents are gone.
     void closing(pages::PageWindow *page);
@@ -79,6 +87,7 @@ protected:
 private:
     std::unique_ptr<PageModel> model_;
     PageView *view_;
+    FieldRules *rules_;
     QPointer<QWidget> lastField_;
     // The state as last announced. While the multi-document area resizes a maximised window it
     // drops the maximised flag for the duration of the resize, which is not a restore.

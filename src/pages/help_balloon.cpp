@@ -1,0 +1,64 @@
+#include "pages/help_balloon.h"
+
+namespace pages {
+
+namespace {
+// Help texts of this many characters or more get the tall balloon.
+constexpr qsizetype kTallFrom = 35;
+constexpr double kGap = 100;
+} // namespace
+
+BalloonPlacement placeBalloon(const BalloonSizes &sizes, const QString &helpText, double fieldLeft,
+                              double fieldTop, double fieldHeight, const ViewState &view)
+{
+    BalloonPlacement p;
+    if (helpText.isEmpty())
+        return p;
+    p.visible = true;
+    // Counted in characters, not in the units a string happens to be stored in.
+    p.heights = helpText.toUcs4().size() < kTallFrom ? sizes.shortHeights : sizes.tallHeights;
+
+    const double y = fieldTop - view.vValue;
+    p.frameTop = y < view.windowHeight / 2 ? fieldTop + fieldHeight + kGap
+                                           : fieldTop - p.heights.frame - kGap;
+
+    const double x = fieldLeft - view.hValue;
+    if (x < view.windowWidth / 4)
+        p.frameLeft = fieldLeft;
+    else if (x < 2 * view.windowWidth / 4)
+        p.frameLeft = fieldLeft - sizes.frameWidth / 2;
+    else
+        p.frameLeft = fieldLeft - sizes.frameWidth;
+    return p;
+}
+
+void hideBalloon(PageModel &page)
+{
+    const int frame = page.find(u"frmCommento");
+    if (frame >= 0)
+        page.setVisible(frame, false);
+}
+
+void MostraCommento(PageModel &page, int field, const ViewState &view)
+{
+    const int frame = page.find(u"frmCommento");
+    const int label = page.find(u"lblCommento");
+    const int shape = page.find(u"Shape36");
+    if (frame < 0 || label < 0 || shape < 0)
+        return;
+    const PageElement &f = page.at(field);
+    const BalloonPlacement p =
+        placeBalloon(page.definition().balloon, f.toolTip, f.left, f.top, f.height, view);
+    if (!p.visible) {
+        page.setVisible(frame, false);
+        return;
+    }
+    page.setHeight(label, p.heights.label);
+    page.setHeight(shape, p.heights.shape);
+    page.setHeight(frame, p.heights.frame);
+    page.setPosition(frame, p.frameLeft, p.frameTop);
+    page.setCaption(label, f.toolTip);
+    page.setVisible(frame, true);
+}
+
+} // namespace pages

@@ -1,0 +1,327 @@
+// Field behaviour through the real widgets of a small fixture page: filters on every way in,
+// Enter moving on, list picks by letter, and the help balloon.
+
+#include "pages/field_widgets.h"
+#include "pages/page_window.h"
+#include "support.h"
+
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace pages;
+
+namespace {
+
+const QString kHelp34 = QStringLiteral("Trentaquattro caratteri giusti qui"); // 34
+const QString kHelp35 = QStringLiteral("Trentacinque caratteri giusti qui!!"); // 35
+
+const char *const kFixture = R"(
+page caption="Fixture" window=11475x12555 minmax=no
+balloon width=3045 label-at=45,45 label-width=2895 font-size=9.75 shape-width=3015 short=450,575,595 tall=1250,1365,1395
+help S34 "Trentaquattro caratteri giusti qui"
+help T35 "Trentacinque caratteri giusti qui!!"
+help H "Aiuto"
+PictureBox pic size=20000x30000 {
+  TextBox Digits at=100,100 size=1500x285 max=5 order=0 input=D-UE focus=help leave="hide help" help=S34
+  TextBox Letters at=2000,100 size=1500x285 max=10 order=1 input=-AUE focus=help help=T35
+  TextBox Any at=4000,100 size=1500x285 max=10 order=2 input=DAUE focus=none
+  ComboBox List at=6000,100 size=570x315 item=" " item="SI" item="NO" order=3 input=-AUE focus=help help=H
+  TextBox Simple at=7000,100 size=1500x285 order=4 input=DAUE filter=simple
+  TextBox Half at=100,4500 size=1500x285 order=5 input=DAUE focus=help help=H
+  TextBox Quarter at=3000,1000 size=1500x285 order=6 input=DAUE focus=help help=H
+  TextBox HalfWidth at=6000,1000 size=1500x285 order=7 input=DAUE focus=help help=H
+  TextBox NoHelp at=100,2000 size=1500x285 order=8 input=DAUE focus=help
+  TextBox NoFocus at=2000,2000 size=1500x285 order=9 input=DAUE focus=none help=H
+  TextBox Deep at=100,10000 size=1500x285 order=10 input=DAUE focus="scroll 0.5; help" help=H
+  TextBox Free at=4000,2000 size=1500x285
+  Frame frmCommento at=4140,3690 size=3045x1455 back=#C0FFFF hidden {
+    Label lblCommento at=45,45 size=2895x1170 pt=9.75 bold tag=-2012
+    Shape Shape36 at=0,0 size=3015x1290 border=#FF0000 border-width=3 tag=-2012
+  }
+}
+VScrollBar VScroll1
+HScrollBar HScroll1
+CommandButton cmdFiller size=300x300
+)";
+
+} // namespace
+
+class TestFieldBehaviour : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { support::registerProgramFonts(); }
+    void init();
+    void cleanup();
+    void typingPassesTheFilter_data();
+    void typingPassesTheFilter();
+    void enterMovesAlongTheOrder();
+    void pasteShortcutFollowsTheFlags_data();
+    void pasteShortcutFollowsTheFlags();
+    void everyOtherWayInIsFiltered_data();
+    void everyOtherWayInIsFiltered();
+    void listPicksByLetter_data();
+    void listPicksByLetter();
+    void balloonPlacement_data();
+    void balloonPlacement();
+    void balloonWithoutHelpOrHandling();
+    void scrollComesBeforeTheBalloon();
+    void leaveRuleHidesTheBalloon();
+
+private:
+    // Types each character as a key press carrying it, Backspace for "\b".
+    static void type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text) {
+            if (c == u'\b') {
+                QTest::keyClick(w, Qt::Key_Backspace);
+                continue;
+            }
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(w, &release);
+        }
+    }
+    QWidget *field(const char *name) { return page->canvas()->widgetFor(page->model().require(QLatin1String(name))); }
+    QString text(const char *name) { return page->model().at(page->model().require(QLatin1String(name))).currentText(); }
+    void focus(const char *name)
+    {
+        // From a field without rules, so that focusing always is a change of focus.
+        if (field(name)->hasFocus())
+            field("Free")->setFocus(Qt::TabFocusReason);
+        field(name)->setFocus(Qt::TabFocusReason);
+        support::settle();
+    }
+    const PageElement &balloon() { return page->model().at(page->model().require(u"frmCommento")); }
+
+    QMdiArea *area = nullptr;
+    PageWindow *page = nullptr;
+};
+
+void TestFieldBehaviour::init()
+{
+    area = new QMdiArea;
+    area->resize(1000, 800);
+    page = new PageWindow(parsePageDefinition(QString::fromUtf8(kFixture), QStringLiteral("fixture.def")));
+    area->addSubWindow(page);
+    page->showMaximized();
+    area->show();
+    area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(area));
+    // 800 × 600 pixels are 12000 × 9000 twips at 96 dpi.
+    page->view()->resize(800, 600);
+    page->view()->layOut();
+    QCOMPARE(page->viewState().windowWidth, 12000.0);
+}
+
+void TestFieldBehaviour::cleanup()
+{
+    delete area;
+    support::settle();
+}
+
+void TestFieldBehaviour::typingPassesTheFilter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits only drops letters") << "Digits" << "1a2b" << "12";
+    QTest::newRow("point becomes comma") << "Digits" << "12.5" << "12,5";
+    QTest::newRow("minus and blank dropped") << "Digits" << "-1 2" << "12";
+    QTest::newRow("maximum length") << "Digits" << "1234567" << "12345";
+    QTest::newRow("backspace works") << "Digits" << "12\b3" << "13";
+    QTest::newRow("backspace in a letters field") << "Letters" << "ab\bc" << "AC";
+    QTest::newRow("letters upper-cased") << "Letters" << "rossi è" << "ROSSI È";
+    QTest::newRow("letters field drops digits") << "Letters" << "a1.b" << "AB";
+    QTest::newRow("everything") << "Any" << "via 3.a" << "VIA 3,A";
+    QTest::newRow("simple filter keeps the point") << "Simple" << "a.1" << "A.1";
+    QTest::newRow("no filter") << "Free" << "a.1" << "a.1";
+}
+
+void TestFieldBehaviour::typingPassesTheFilter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QWidget *w = field(qPrintable(name));
+    focus(qPrintable(name));
+    type(w, typed);
+    QTEST(text(qPrintable(name)), "shown");
+}
+
+void TestFieldBehaviour::enterMovesAlongTheOrder()
+{
+    focus("Digits");
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The Tab is queued: the field is still the same until events run.
+        support::settle();
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"Letters", "Any", "List", "Simple"}));
+    QCOMPARE(text("Digits"), QString()); // Enter typed nothing
+}
+
+void TestFieldBehaviour::pasteShortcutFollowsTheFlags_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits only: swallowed") << "Digits" << "";
+    QTest::newRow("all: pasted through the filter") << "Any" << "12,5AB";
+}
+
+void TestFieldBehaviour::pasteShortcutFollowsTheFlags()
+{
+    QFETCH(QString, name);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12.5ab"));
+    focus(qPrintable(name));
+    QTest::keyClick(field(qPrintable(name)), Qt::Key_V, Qt::ControlModifier);
+    QTEST(text(qPrintable(name)), "shown");
+}
+
+void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("menu paste, digits") << "menu" << "Digits" << "12.5ab" << "12,5";
+    QTest::newRow("menu paste, maximum length") << "menu" << "Digits" << "98765432" << "98765";
+    QTest::newRow("menu paste, line breaks") << "menu" << "Any" << "a\nb\tc" << "ABC";
+    QTest::newRow("shift+insert, letters") << "shift-insert" << "Letters" << "ab12" << "AB";
+    QTest::newRow("drop, digits") << "drop" << "Digits" << "12.5ab" << "12,5";
+    QTest::newRow("input method, letters") << "im" << "Letters" << "è1" << "È";
+}
+
+void TestFieldBehaviour::everyOtherWayInIsFiltered()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, name);
+    QFETCH(QString, incoming);
+    auto *edit = qobject_cast<QLineEdit *>(field(qPrintable(name)));
+    focus(qPrintable(name));
+    QGuiApplication::clipboard()->setText(incoming);
+    if (way == u"menu") {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit, &event);
+        QMenu *menu = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                menu = m;
+        QVERIFY(menu);
+        QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+    } else if (way == u"shift-insert") {
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == u"drop") {
+        QMimeData data;
+        data.setText(incoming);
+        // A drop arrives after the drag has entered and moved over the field.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &move);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+    } else {
+        QInputMethodEvent event;
+        event.setCommitString(incoming);
+        QCoreApplication::sendEvent(edit, &event);
+    }
+    QTEST(text(qPrintable(name)), "shown");
+}
+
+void TestFieldBehaviour::listPicksByLetter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("s picks SI") << "s" << "SI";
+    QTest::newRow("n picks NO") << "n" << "NO";
+    QTest::newRow("digit dropped") << "1" << "";
+    QTest::newRow("blank picks the blank item") << "s " << " ";
+    QTest::newRow("unknown letter changes nothing") << "sx" << "SI";
+}
+
+void TestFieldBehaviour::listPicksByLetter()
+{
+    QFETCH(QString, typed);
+    focus("List");
+    type(field("List"), typed);
+    QTEST(text("List"), "chosen");
+}
+
+void TestFieldBehaviour::balloonPlacement_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("frameHeight");
+    QTest::addColumn<QString>("caption");
+    // The window is 12000 × 9000 twips, unscrolled.
+    QTest::newRow("34 characters: short, below") << "Digits" << 100.0 << 485.0 << 595.0 << kHelp34;
+    QTest::newRow("35 characters: tall") << "Letters" << 2000.0 << 485.0 << 1395.0 << kHelp35;
+    QTest::newRow("exactly half the height: above") << "Half" << 100.0 << 3805.0 << 595.0 << "Aiuto";
+    QTest::newRow("exactly a quarter of the width: middle") << "Quarter" << 1477.5 << 1385.0 << 595.0 << "Aiuto";
+    QTest::newRow("exactly half the width: right") << "HalfWidth" << 2955.0 << 1385.0 << 595.0 << "Aiuto";
+}
+
+void TestFieldBehaviour::balloonPlacement()
+{
+    QFETCH(QString, name);
+    focus(qPrintable(name));
+    QVERIFY(balloon().visible);
+    QTEST(balloon().left, "left");
+    QTEST(balloon().top, "top");
+    QTEST(balloon().height, "frameHeight");
+    QTEST(page->model().at(page->model().require(u"lblCommento")).caption, "caption");
+    // The panel on screen follows the model.
+    QWidget *panel = page->canvas()->findChild<QWidget *>(QStringLiteral("frmCommento"));
+    QVERIFY(panel->isVisible());
+    QFETCH(double, top);
+    QCOMPARE(panel->y(), qRound(top / 15));
+}
+
+void TestFieldBehaviour::balloonWithoutHelpOrHandling()
+{
+    focus("Half");
+    const PageElement shown = balloon();
+    QVERIFY(shown.visible);
+    focus("NoFocus"); // no focus handling: the balloon stays beside the earlier field
+    QVERIFY(balloon().visible);
+    QCOMPARE(balloon().top, shown.top);
+    focus("NoHelp"); // a handler but no help text: hidden
+    QVERIFY(!balloon().visible);
+}
+
+void TestFieldBehaviour::scrollComesBeforeTheBalloon()
+{
+    QScrollBar *v = page->view()->vScroll();
+    const int expected = roundHalfEven16(0.5 * v->maximum());
+    focus("Deep");
+    QCOMPARE(v->value(), expected);
+    // Placed against the new scroll position: the field is now high in the window, so below it.
+    QCOMPARE(balloon().top, 10000.0 + 285 + 100);
+    // Focusing again at the same position leaves the view and still shows the help.
+    focus("Free");
+    hideBalloon(page->model());
+    focus("Deep");
+    QCOMPARE(v->value(), expected);
+    QVERIFY(balloon().visible);
+}
+
+void TestFieldBehaviour::leaveRuleHidesTheBalloon()
+{
+    focus("Digits");
+    QVERIFY(balloon().visible);
+    focus("Any");
+    QVERIFY(!balloon().visible);
+}
+
+QTEST_MAIN(TestFieldBehaviour)
+#include "test_field_behaviour.moc"
