@@ -26,8 +26,10 @@ PageWindow *createPage(PageId id, QWidget *parent)
     auto *page = new PageWindow(shippedDefinition(id), parent);
     page->setObjectName(id == PageId::Front ? QStringLiteral("frmPage1")
                                             : QStringLiteral("frmPage2"));
-    if (id == PageId::Front)
+    if (id == PageId::Front) {
         page1::load(page->model());
+        page1::attachRules(page->model());
+    }
     return page;
 }
 

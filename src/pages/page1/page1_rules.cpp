@@ -4,6 +4,84 @@
 
 namespace pages::page1 {
 
+namespace {
+
+const QColor kTitleBlue(0, 163, 209);
+const QColor kBandBlue(147, 198, 224);
+const QColor kBandBorder(70, 90, 91);
+
+struct Face {
+    const char *element;
+    const char *face;
+    bool bold;
+};
+
+// Only the face changes; size and slant stay as designed, bold is switched on where named.
+constexpr Face kFaces[] = {
+    {"Label1", "Futura Md BT", false}, {"Label2", "Futura Md BT", false},
+    {"Label3", "Futurab", false},      {"Label4", "Futura Md BT", false},
+    {"Label5", "Futurab", false},      {"Label20", "Futura Md BT", true},
+    {"Label9", "Futura Md BT", true},  {"Label11", "Futura Md BT", true},
+    {"Label10", "Futura Md Bt", true}, {"Label50", "Futurab", false},
+    {"testoprova", "Futurab", false},
+};
+
+int element(const PageModel &m, const char *name)
+{
+    // "Label40(25)" names a group member.
+    const QString n = QString::fromLatin1(name);
+    const qsizetype open = n.indexOf(u'(');
+    if (open < 0)
+        return m.require(n);
+    return m.require(QStringView(n).left(open), n.mid(open + 1).chopped(1).toInt());
+}
+
+void applyFaces(PageModel &m)
+{
+    for (const Face &f : kFaces)
+        m.setFontFace(element(m, f.element), QString::fromLatin1(f.face), f.bold);
+    m.setFontFace(m.require(u"Label40", 25), QStringLiteral("Futurab"), false);
+}
+
+void applyColours(PageModel &m)
+{
+    for (const char *name : {"Label11", "Label1", "Label2", "Label3", "Label4"})
+        m.setForeColor(element(m, name), Colour::fixed(kTitleBlue));
+    for (const char *name : {"Label9", "Label10", "Label20"})
+        m.setForeColor(element(m, name), Colour::fixed(kBandBlue));
+    const Colour band = Colour::fixed(kBandBlue);
+    m.setFillAndBorder(m.require(u"Shape1", 1), band, band);
+    m.setFillAndBorder(m.require(u"Shape1", 0), band, Colour::fixed(kBandBorder));
+    for (const char *name : {"Shape9", "Shape26", "Shape16", "Shape17"})
+        m.setFillAndBorder(element(m, name), band, band);
+}
+
+// A pick in one of the yes/no lists of co-owner block `i`.
+void applyYesNo(PageModel &m, int picked)
+{
+    const PageElement &e = m.at(picked);
+    if (e.kind != ElementKind::ComboBox || e.index < 0)
+        return;
+    const int i = e.index;
+    const QString text = e.currentText();
+    if (e.name == u"Combo1") {
+        // Not owned at the end of the year: nothing else of the block applies.
+        const int others[] = {m.require(u"Combo2", i), m.require(u"Combo5", i), m.require(u"Combo4", i)};
+        const bool owned = text != u"NO";
+        for (int o : others)
+            m.setEnabled(o, owned);
+        if (!owned)
+            for (int o : others)
+                m.setListIndex(o, 0);
+    } else if (e.name == u"Combo2" && text == u"SI") {
+        m.setListIndex(m.require(u"Combo5", i), 0);
+    } else if (e.name == u"Combo5" && text == u"SI") {
+        m.setListIndex(m.require(u"Combo2", i), 0);
+    }
+}
+
+} // namespace
+
 QString heading()
 {
     return QStringLiteral("Comune di ") + Parametri::NomeComune;
@@ -11,8 +89,18 @@ QString heading()
 
 void load(PageModel &m)
 {
+    applyFaces(m);
     m.setCaption(m.require(u"Label4"), Parametri::AnnoDichiarazione);
     m.setText(m.require(u"testoprova"), heading());
+    applyColours(m);
+}
+
+void attachRules(PageModel &m)
+{
+    QObject::connect(&m, &PageModel::changed, &m, [&m](int element, Property what) {
+        if (what == Property::ListIndex)
+            applyYesNo(m, element);
+    });
 }
 
 } // namespace pages::page1
