@@ -24,6 +24,7 @@ private slots:
     void typedTextSurvivesSwitching();
     void clearingEmptiesBothPages();
     void userClosedPageComesBackEmpty();
+    void keyboardFocusFollowsThePages();
     void esciEndsTheProgram();
     void startsWithoutFontFolder();
 
@@ -166,6 +167,37 @@ void TestMainWindow::userClosedPageComesBackEmpty()
     PageWindow *fresh = window->page2();
     QVERIFY(fresh->isVisible());
     QCOMPARE(fresh->model().at(fresh->model().keyboardOrder().first()).text, QString());
+}
+
+void TestMainWindow::keyboardFocusFollowsThePages()
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    // Placing the focus is not the user entering the field: the page stays at its top with no
+    // balloon, as loaded.
+    auto untouched = [](PageWindow *p) {
+        const PageModel &m = p->model();
+        return p->view()->vScroll()->value() == 0 && !m.at(m.require(u"frmCommento")).visible;
+    };
+    QCOMPARE(focused(), QStringLiteral("Text1")); // typing can start at once
+    QVERIFY(untouched(window->page1()));
+    window->command(QStringLiteral("Ava"));
+    PageWindow *back = window->page2();
+    const QVector<QWidget *> &backFields = back->canvas()->fieldWidgets();
+    QCOMPARE(QApplication::focusWidget(), backFields.first());
+    QVERIFY(untouched(back));
+    backFields.at(1)->setFocus(Qt::TabFocusReason);
+    back->view()->vScroll()->setValue(700);
+    window->command(QStringLiteral("Die"));
+    QCOMPARE(focused(), QStringLiteral("Text1"));
+    window->command(QStringLiteral("Ava"));
+    QCOMPARE(QApplication::focusWidget(), backFields.at(1)); // where the user left it
+    QCOMPARE(back->view()->vScroll()->value(), 700);         // and where the view was
+    window->command(QStringLiteral("Dell"));
+    support::settle();
+    QCOMPARE(focused(), QStringLiteral("Text1"));
+    QCOMPARE(QApplication::focusWidget()->window(), window.data());
+    QVERIFY(untouched(window->page1()));
 }
 
 void TestMainWindow::esciEndsTheProgram()

@@ -6,6 +6,25 @@
 
 namespace pages {
 
+namespace {
+int programFocusDepth = 0;
+} // namespace
+
+ProgramFocus::ProgramFocus()
+{
+    ++programFocusDepth;
+}
+
+ProgramFocus::~ProgramFocus()
+{
+    --programFocusDepth;
+}
+
+bool ProgramFocus::active()
+{
+    return programFocusDepth > 0;
+}
+
 FieldRules::FieldRules(PageWindow &page) : QObject(&page), page_(page) {}
 
 void FieldRules::scrollStep(double fraction)
@@ -21,7 +40,7 @@ void FieldRules::scrollStep(double fraction)
 
 void FieldRules::onFocus(int element)
 {
-    if (page_.isClosing())
+    if (page_.isClosing() || ProgramFocus::active())
         return;
     const FieldBehaviour &b = page_.model().at(element).field;
     if (b.scrollOnFocus)

@@ -8,6 +8,18 @@ namespace pages {
 
 class PageWindow;
 
+// While one of these exists the program is placing the focus (creating, switching or clearing
+// pages): a field it lands in is not being entered by the user, so it neither scrolls its page
+// nor shows its help. Leaving a field still runs that field's leave rules.
+class ProgramFocus {
+public:
+    ProgramFocus();
+    ~ProgramFocus();
+    ProgramFocus(const ProgramFocus &) = delete;
+    ProgramFocus &operator=(const ProgramFocus &) = delete;
+    static bool active();
+};
+
 class FieldRules : public QObject {
     Q_OBJECT
 public:

@@ -34,6 +34,19 @@ bool isLeaving(const QFocusEvent *e)
     return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
 }
 
+bool isEntering(const QFocusEvent *e)
+{
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
 FieldLineEdit::FieldLineEdit(PageModel &model, int element, QWidget *parent)
     : QLineEdit(parent), model_(model), element_(element)
 {
@@ -75,7 +88,7 @@ void FieldLineEdit::sync(int element, Property what)
 void FieldLineEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+    if (isEntering(e))
         emit focusEntered(element_);
 }
 
@@ -248,7 +261,7 @@ void FieldComboBox::sync(int element, Property what)
 void FieldComboBox::focusInEvent(QFocusEvent *e)
 {
     QComboBox::focusInEvent(e);
-    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+    if (isEntering(e))
         emit focusEntered(element_);
 }
 

@@ -63,5 +63,9 @@ private:
 // Whether losing the focus this way is leaving the field. A list opening its own popup, or the
 // whole window losing the focus to another window, is not.
 bool isLeaving(const QFocusEvent *e);
+// Whether gaining the focus this way is the user entering the field (Tab, Enter, a click). The
+// program putting the focus back where it was (start-up, clearing, a page shown again, a
+// window re-activated) is not, so it neither scrolls the page nor shows help.
+bool isEntering(const QFocusEvent *e);
 
 } // namespace pages

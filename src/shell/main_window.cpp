@@ -4,8 +4,10 @@
 #include "shell/toolbar_pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -149,11 +151,15 @@ PageWindow *MainWindow::visiblePage() const
 
 void MainWindow::initialise()
 {
+    const pages::ProgramFocus placing;
     hide();
     page2()->show();
     page2()->hide();
     page1()->showMaximized();
     showMaximized();
+    // Asked for, not left to a window manager: without one (a bare virtual display) the frame
+    // would never become active and its fields would never see the focus arrive.
+    activateWindow();
     page1()->restoreFieldFocus();
     // Maximising is the window manager's job; on a display without one (a bare virtual
     // display) the frame would stay at its restored size, so it is fitted to the screen here.
@@ -168,17 +174,24 @@ void MainWindow::showOnly(PageId shown)
 {
     PageWindow *show = page(shown);
     PageWindow *hide = page(shown == PageId::Front ? PageId::Back : PageId::Front);
+    // The field being left is left first (its leave rule runs now), so that the frame's own
+    // shuffling of the two windows cannot walk the focus along that page's fields.
+    if (QWidget *f = QApplication::focusWidget(); f && hide->isAncestorOf(f))
+        setFocus(Qt::OtherFocusReason);
     show->show();
     show->showMaximized();
-    hide->hide();
     mdi_->setActiveSubWindow(show);
     show->restoreFieldFocus();
+    hide->hide();
 }
 
 void MainWindow::command(const QString &key)
 {
-    if (ending_)
+    // A field left while a command switches pages may ask for a switch itself: one at a time.
+    if (ending_ || busy_)
         return;
+    const QScopedValueRollback<bool> busy(busy_, true);
+    const pages::ProgramFocus placing;
     if (key == u"Ava") {
         showOnly(PageId::Back);
     } else if (key == u"Die") {

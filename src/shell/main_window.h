@@ -46,6 +46,7 @@ private:
     QToolBar *toolbar_ = nullptr;
     QPointer<pages::PageWindow> page1_, page2_;
     bool ending_ = false;
+    bool busy_ = false;
 };
 
 } // namespace shell
