@@ -1,12 +1,15 @@
 #include "shell/main_window.h"
 
 #include "pages/twips.h"
+#include "printing/print_options_dialog.h"
+#include "printing/printer_jobs.h"
 #include "shell/toolbar_pictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
@@ -43,7 +46,9 @@ public:
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), printer_(std::make_shared<printing::PrinterChoice>()),
+      jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
 {
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowTitle(QStringLiteral(" Dichiarazione di variazione"));
@@ -79,8 +84,6 @@ void MainWindow::buildToolbar()
             toolbar_->widgetForAction(a)->installEventFilter(new NoToolTip(a));
         connect(a, &QAction::triggered, this, [this, a] { command(a->data().toString()); });
     }
-    // Printing comes with the print runs; until then the button is there but cannot be used.
-    toolbarAction(QStringLiteral("Print"))->setEnabled(false);
 }
 
 void MainWindow::buildMenu()
@@ -89,10 +92,10 @@ void MainWindow::buildMenu()
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction *printDet = file->addAction(QStringLiteral("Opzioni di Stampa"));
     printDet->setObjectName(QStringLiteral("mnuPrintDet"));
-    printDet->setEnabled(false);
+    connect(printDet, &QAction::triggered, this, &MainWindow::openPrintOptions);
     QAction *setPrinter = file->addAction(QStringLiteral("Scelta Stampante"));
     setPrinter->setObjectName(QStringLiteral("mnusetprinter"));
-    setPrinter->setEnabled(false);
+    connect(setPrinter, &QAction::triggered, this, &MainWindow::openPrinterSelection);
     file->addSeparator()->setObjectName(QStringLiteral("mnuV"));
     QAction *quit = file->addAction(QStringLiteral("Esci"));
     quit->setObjectName(QStringLiteral("mnuesci"));
@@ -205,8 +208,63 @@ void MainWindow::command(const QString &key)
         page2()->show();
         page1()->show();
         showOnly(PageId::Front);
+    } else if (key == u"Print") {
+        print(printing::fullRun());
     }
-    // "Print" arrives with the print runs; any other key does nothing.
+    // Any other key does nothing.
+}
+
+namespace {
+
+// A run reaches the pages through the window, which opens anew a page the user closed.
+class WindowPages : public printing::PageSource {
+public:
+    explicit WindowPages(MainWindow &w) : window_(w) {}
+    pages::PageModel &page(printing::Side side) override
+    {
+        return (side == printing::Side::Front ? window_.page1() : window_.page2())->model();
+    }
+
+private:
+    MainWindow &window_;
+};
+
+} // namespace
+
+printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QWidget *over)
+{
+    WindowPages pages(*this);
+    const printing::RunResult result = printing::printRun(jobs, pages, *jobs_);
+    if (!result.ok) {
+        // Not waited for: the run is over, and the box only tells what happened.
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Stampa"),
+                                    printing::failureMessage(result), QMessageBox::Ok,
+                                    over ? over : this);
+        box->setObjectName(QStringLiteral("printFailure"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    return result;
+}
+
+void MainWindow::openPrintOptions()
+{
+    // Made afresh each time, so it always opens with every box checked.
+    auto *dialog = new printing::PrintOptionsDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &printing::PrintOptionsDialog::printRequested, this,
+            [this, dialog](const QVector<printing::JobSpec> &jobs) { print(jobs, dialog); });
+    dialog->exec();
+}
+
+printing::PrinterSelectionDialog *MainWindow::openPrinterSelection()
+{
+    return printing::PrinterSelectionDialog::openOrRaise(printerDialog_, printer_);
+}
+
+void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory)
+{
+    jobs_ = std::move(factory);
 }
 
 void MainWindow::closeEvent(QCloseEvent *e)

@@ -3,6 +3,8 @@
 // that switches, clears and prints them, and the File menu.
 
 #include "pages/page_factory.h"
+#include "printing/print_run.h"
+#include "printing/printer_selection_dialog.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -29,6 +31,19 @@ public:
     // The toolbar's command dispatch: "Ava", "Die", "Dell", "Print"; any other key does nothing.
     void command(const QString &key);
 
+    // Prints `jobs` on the current printer. A run that fails stops at the failed job and shows
+    // one message over `over` (the main window when null), without waiting for it to be read;
+    // the outcome comes back as well.
+    printing::RunResult print(const QVector<printing::JobSpec> &jobs, QWidget *over = nullptr);
+    // "Opzioni di Stampa": the print options, modal; returns when they are closed.
+    void openPrintOptions();
+    // "Scelta Stampante": the printer choice, modeless; nullptr when no printer is installed.
+    printing::PrinterSelectionDialog *openPrinterSelection();
+    // The current printer: the system's default until the user picks another.
+    const std::shared_ptr<printing::PrinterChoice> &printerChoice() const { return printer_; }
+    // Where print jobs go; a queue of the current printer unless replaced (tests count jobs).
+    void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory);
+
     QMdiArea *mdiArea() const { return mdi_; }
     QToolBar *toolbar() const { return toolbar_; }
     QAction *toolbarAction(const QString &key) const;
@@ -47,6 +62,9 @@ private:
     QPointer<pages::PageWindow> page1_, page2_;
     bool ending_ = false;
     bool busy_ = false;
+    std::shared_ptr<printing::PrinterChoice> printer_;
+    std::unique_ptr<printing::PrintJobFactory> jobs_;
+    QPointer<printing::PrinterSelectionDialog> printerDialog_;
 };
 
 } // namespace shell

@@ -1,0 +1,86 @@
+#include "printing/painter_surface.h"
+
+#include "pages/typefaces.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+
+namespace printing {
+
+PainterSurface::PainterSurface(QPainter &painter, QSizeF paperTwips, QSizeF printableDots)
+    : painter_(painter), paper_(paperTwips), printable_(printableDots)
+{
+    const QPaintDevice *d = painter.device();
+    initScale(printableDots.width() * 1440.0 / d->logicalDpiX(),
+              printableDots.height() * 1440.0 / d->logicalDpiY());
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QPointF PainterSurface::toDevice(double x, double y) const
+{
+    return {(x - scaleLeft()) * printable_.width() / scaleWidth(),
+            (y - scaleTop()) * printable_.height() / scaleHeight()};
+}
+
+QRectF PainterSurface::toDevice(double x, double y, double w, double h) const
+{
+    return QRectF(toDevice(x, y), toDevice(x + w, y + h)).normalized();
+}
+
+// The font is built in points and resolved against the device's own resolution, so its size
+// on paper does not depend on the user coordinate system.
+QFont PainterSurface::deviceFont() const
+{
+    return QFont(pages::fontFor(font()), painter_.device());
+}
+
+void PainterSurface::line(double x1, double y1, double x2, double y2)
+{
+    painter_.setPen(QPen(foreColor(), lineWidth()));
+    painter_.drawLine(toDevice(x1, y1), toDevice(x2, y2));
+}
+
+void PainterSurface::rectangle(double x, double y, double w, double h)
+{
+    QPen pen(foreColor(), lineWidth());
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(toDevice(x, y, w, h));
+}
+
+void PainterSurface::filledRectangle(double x, double y, double w, double h, const QColor &colour)
+{
+    QPen pen(colour, lineWidth());
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.setBrush(colour);
+    painter_.drawRect(toDevice(x, y, w, h));
+    painter_.setBrush(Qt::NoBrush);
+}
+
+double PainterSurface::textWidth(const QString &text) const
+{
+    const QFontMetricsF m(deviceFont(), painter_.device());
+    return m.horizontalAdvance(text) * scaleWidth() / printable_.width();
+}
+
+double PainterSurface::textHeight(const QString &) const
+{
+    const QFontMetricsF m(deviceFont(), painter_.device());
+    return m.height() * scaleHeight() / printable_.height();
+}
+
+void PainterSurface::drawText(double x, double y, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QFont f = deviceFont();
+    painter_.setFont(f);
+    painter_.setPen(foreColor());
+    const QFontMetricsF m(f, painter_.device());
+    const QPointF corner = toDevice(x, y);
+    painter_.drawText(QPointF(corner.x(), corner.y() + m.ascent()), text);
+}
+
+} // namespace printing

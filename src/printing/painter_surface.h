@@ -1,0 +1,40 @@
+#pragma once
+// The print surface over a QPainter: a QPrinter (a print queue or a PDF file) or an image.
+// The painter's origin is the top-left corner of the printable area; user coordinates are
+// mapped to device dots here, and nowhere else, so type (in points) and the line width (in
+// dots) keep their real size whatever the user coordinate system.
+
+#include "printing/print_surface.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace printing {
+
+class PainterSurface : public PrintSurface {
+public:
+    // `painter` is active on its device and stays so while the surface is used. `paperTwips` is
+    // the sheet's full size; `printableDots` the size of the printable area in device dots.
+    PainterSurface(QPainter &painter, QSizeF paperTwips, QSizeF printableDots);
+
+    QSizeF paperSize() const override { return paper_; }
+    void line(double x1, double y1, double x2, double y2) override;
+    void rectangle(double x, double y, double w, double h) override;
+    void filledRectangle(double x, double y, double w, double h, const QColor &colour) override;
+    double textWidth(const QString &text) const override;
+    double textHeight(const QString &text) const override;
+
+protected:
+    void drawText(double x, double y, const QString &text) override;
+
+private:
+    QPointF toDevice(double x, double y) const;
+    QRectF toDevice(double x, double y, double w, double h) const;
+    QFont deviceFont() const;
+
+    QPainter &painter_;
+    QSizeF paper_;
+    QSizeF printable_;
+};
+
+} // namespace printing

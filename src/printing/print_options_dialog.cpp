@@ -1,0 +1,94 @@
+#include "printing/print_options_dialog.h"
+
+#include "pages/twips.h"
+#include "pages/typefaces.h"
+
+#include <QScreen>
+
+namespace printing {
+
+namespace {
+
+struct Place {
+    const char *caption;
+    int left, top, width, height;
+};
+
+// In tab order; twips.
+constexpr Place kChecks[] = {
+    {"Copia per il Contribuente", 30, 30, 2595, 285},
+    {"Copia per il Comune", 30, 330, 2595, 285},
+    {"Copia per l'elaborazione meccanografica", 30, 630, 3465, 285},
+    {"Stampa Fronte", 3510, 0, 2115, 285},
+    {"Stampa Retro", 3510, 300, 2115, 285},
+};
+constexpr Place kPrint = {"Stampa", 1260, 1020, 1665, 405};
+constexpr Place kExit = {"Esci", 2970, 1020, 1755, 405};
+
+void place(QWidget *w, const Place &p, const pages::Twips &t)
+{
+    w->setGeometry(t.toPxRect(QRectF(p.left, p.top, p.width, p.height)));
+}
+
+} // namespace
+
+PrintOptionsDialog::PrintOptionsDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmStampa"));
+    setWindowTitle(QStringLiteral("Opzioni di Stampa"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    // The places and sizes are those of a dialog set in the system's small dialog type.
+    setFont(pages::fontFor(pages::FontSpec{}));
+    const pages::Twips t = pages::Twips::of(this);
+    setFixedSize(t.toPxRect(QRectF(0, 0, 4920, 1425)).size());
+    QWidget *previous = nullptr;
+    for (int i = 0; i < int(std::size(kChecks)); ++i) {
+        auto *box = new QCheckBox(QString::fromUtf8(kChecks[i].caption), this);
+        box->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        box->setChecked(true);
+        place(box, kChecks[i], t);
+        if (previous)
+            setTabOrder(previous, box);
+        previous = box;
+        checks_.append(box);
+    }
+    print_ = new QPushButton(QString::fromUtf8(kPrint.caption), this);
+    print_->setObjectName(QStringLiteral("Command1"));
+    print_->setAutoDefault(false);
+    place(print_, kPrint, t);
+    exit_ = new QPushButton(QString::fromUtf8(kExit.caption), this);
+    exit_->setObjectName(QStringLiteral("Command2"));
+    exit_->setAutoDefault(false);
+    place(exit_, kExit, t);
+    setTabOrder(previous, print_);
+    setTabOrder(print_, exit_);
+    connect(print_, &QPushButton::clicked, this,
+            [this] { emit printRequested(chosenRun(choice())); });
+    connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+RunChoice PrintOptionsDialog::choice() const
+{
+    auto on = [this](int i) { return checks_.at(i)->checkState() == Qt::Checked; };
+    RunChoice c;
+    c.contribuente = on(0);
+    c.comune = on(1);
+    c.meccanografica = on(2);
+    c.front = on(3);
+    c.back = on(4);
+    return c;
+}
+
+void PrintOptionsDialog::showEvent(QShowEvent *e)
+{
+    if (QScreen *s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(e);
+}
+
+} // namespace printing

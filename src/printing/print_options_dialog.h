@@ -1,0 +1,40 @@
+#pragma once
+// "Opzioni di Stampa": which copies of which sides to print. The dialog opens with every box
+// checked and stays open after printing, so the same choice can be printed again.
+
+#include "printing/print_run.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+
+namespace printing {
+
+class PrintOptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PrintOptionsDialog(QWidget *parent = nullptr);
+
+    // Check1(0) "Copia per il Contribuente", (1) "Copia per il Comune", (2) "Copia per
+    // l'elaborazione meccanografica", (3) "Stampa Fronte", (4) "Stampa Retro".
+    QCheckBox *check(int index) const { return checks_.at(index); }
+    QPushButton *printButton() const { return print_; }
+    QPushButton *exitButton() const { return exit_; }
+
+    // What the boxes ask for; a box counts only when fully checked.
+    RunChoice choice() const;
+
+signals:
+    // "Stampa" was pressed: the chosen run, empty when nothing is chosen.
+    void printRequested(const QVector<printing::JobSpec> &jobs);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QVector<QCheckBox *> checks_;
+    QPushButton *print_;
+    QPushButton *exit_;
+};
+
+} // namespace printing

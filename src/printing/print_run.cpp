@@ -1,0 +1,120 @@
+#include "printing/print_run.h"
+
+#include "printing/page_printing.h"
+
+#include <exception>
+#include <optional>
+
+namespace printing {
+
+QString copyCaption(Copy copy)
+{
+    switch (copy) {
+    case Copy::Comune:
+        return QStringLiteral("Copia per il Comune");
+    case Copy::Meccanografica:
+        return QStringLiteral("Copia per l'elaborazione meccanografica");
+    case Copy::Contribuente:
+        break;
+    }
+    return QStringLiteral("Copia per il Contribuente");
+}
+
+QString sideName(Side side)
+{
+    return side == Side::Front ? QStringLiteral("Fronte") : QStringLiteral("Retro");
+}
+
+QString documentName(const JobSpec &job)
+{
+    return QStringLiteral("Dichiarazione ICI - %1 - %2")
+        .arg(sideName(job.side), copyCaption(job.copy));
+}
+
+namespace {
+constexpr Copy kPrintOrder[] = {Copy::Comune, Copy::Meccanografica, Copy::Contribuente};
+} // namespace
+
+QVector<JobSpec> fullRun()
+{
+    return chosenRun(RunChoice{});
+}
+
+QVector<JobSpec> chosenRun(const RunChoice &choice)
+{
+    auto chosen = [&choice](Copy c) {
+        return c == Copy::Comune           ? choice.comune
+               : c == Copy::Meccanografica ? choice.meccanografica
+                                           : choice.contribuente;
+    };
+    QVector<JobSpec> jobs;
+    for (Side side : {Side::Front, Side::Back}) {
+        if (!(side == Side::Front ? choice.front : choice.back))
+            continue;
+        for (Copy c : kPrintOrder)
+            if (chosen(c))
+                jobs.append({side, c});
+    }
+    return jobs;
+}
+
+namespace {
+
+// Carries out one job; nothing when it went through, otherwise why it did not.
+std::optional<QString> printOne(const JobSpec &spec, PageSource &pages, PrintJobFactory &factory)
+{
+    const std::unique_ptr<PrintJob> job = factory.create(documentName(spec));
+    PrintSurface *surface = job->begin();
+    if (!surface)
+        return job->error();
+    StampaPagina(pages, spec.side, *surface, copyCaption(spec.copy));
+    if (!job->finish())
+        return job->error();
+    return std::nullopt;
+}
+
+} // namespace
+
+RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory)
+{
+    RunResult result;
+    for (const JobSpec &spec : jobs) {
+        std::optional<QString> reason;
+        // Whatever goes wrong on the way to the printer must end the run, not the program: the
+        // declaration exists only in the fields on screen.
+        try {
+            reason = printOne(spec, pages, factory);
+        } catch (const std::exception &e) {
+            reason = QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what()));
+        }
+        if (reason) {
+            result.ok = false;
+            result.failed = spec;
+            result.reason = reason->isEmpty() ? QStringLiteral("errore sconosciuto") : *reason;
+            return result;
+        }
+        ++result.printed;
+    }
+    return result;
+}
+
+QString failureMessage(const RunResult &result)
+{
+    QString text = QStringLiteral("Stampa interrotta: la %1 del %2 non è stata stampata.\n"
+                                  "Motivo: %3.\n\n")
+                       .arg(copyCaption(result.failed.copy),
+                            result.failed.side == Side::Front ? QStringLiteral("fronte")
+                                                              : QStringLiteral("retro"),
+                            result.reason);
+    if (result.printed == 0)
+        text += QStringLiteral("Nessuna copia è stata inviata alla stampante.");
+    else if (result.printed == 1)
+        text += QStringLiteral("La copia precedente è stata inviata alla stampante.");
+    else
+        text += QStringLiteral("Le %1 copie precedenti sono state inviate alla stampante.")
+                    .arg(result.printed);
+    text += QStringLiteral("\nI dati del modulo sono intatti: si può stampare di nuovo.");
+    return text;
+}
+
+} // namespace printing

@@ -1,0 +1,89 @@
+#pragma once
+// Print runs: which copy of which side, in which order, each copy its own print job. The jobs
+// come from a factory, so a run can be carried out on a print queue, into PDF files, or on
+// recording surfaces that count them.
+
+#include "pages/page_model.h"
+#include "printing/print_surface.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace printing {
+
+enum class Side { Front, Back };
+enum class Copy { Comune, Meccanografica, Contribuente };
+
+// "Copia per il Comune", "Copia per l'elaborazione meccanografica", "Copia per il Contribuente".
+QString copyCaption(Copy copy);
+// "Fronte", "Retro".
+QString sideName(Side side);
+
+struct JobSpec {
+    Side side;
+    Copy copy;
+    bool operator==(const JobSpec &) const = default;
+};
+
+// The name a job carries in the print queue, telling side and copy apart:
+// "Dichiarazione ICI - Fronte - Copia per il Comune".
+QString documentName(const JobSpec &job);
+
+// Both sides, every copy: the toolbar's run.
+QVector<JobSpec> fullRun();
+
+// What the print-options dialog asks for.
+struct RunChoice {
+    bool contribuente = true;
+    bool comune = true;
+    bool meccanografica = true;
+    bool front = true;
+    bool back = true;
+};
+// The chosen copies of the front, then of the back, each side's in the order of printing
+// (Comune, elaborazione meccanografica, Contribuente).
+QVector<JobSpec> chosenRun(const RunChoice &choice);
+
+// One print job: one copy of one side, a document of its own for the printer.
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // The surface to draw the job's page on, or nullptr when the job cannot start; error()
+    // then says why.
+    virtual PrintSurface *begin() = 0;
+    // Ends the job and hands its document over. False when that failed; error() says why.
+    virtual bool finish() = 0;
+    // Why the job failed, in words for the user.
+    virtual QString error() const = 0;
+};
+
+class PrintJobFactory {
+public:
+    virtual ~PrintJobFactory() = default;
+    virtual std::unique_ptr<PrintJob> create(const QString &documentName) = 0;
+};
+
+// Where a run finds the pages. Asking for a page that is not open opens it anew, empty.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual pages::PageModel &page(Side side) = 0;
+};
+
+struct RunResult {
+    bool ok = true;
+    int printed = 0;  // jobs handed over before the run stopped
+    JobSpec failed{}; // the job the run stopped at, when not ok
+    QString reason;   // why, in words for the user
+};
+
+// Prints `jobs` in order, one job each, and stops at the first job that fails. The fields of
+// the pages are never changed, whatever happens.
+RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory);
+
+// The one message a failed run shows the user.
+QString failureMessage(const RunResult &result);
+
+} // namespace printing

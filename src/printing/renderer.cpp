@@ -1,0 +1,95 @@
+#include "printing/renderer.h"
+
+#include <QApplication>
+
+namespace printing {
+
+using pages::ElementKind;
+using pages::PageElement;
+
+bool neverPrinted(const QString &tag)
+{
+    bool number = false;
+    const double value = tag.trimmed().toDouble(&number);
+    return number && value == -2012;
+}
+
+namespace {
+
+QColor textColour(const PageElement &e)
+{
+    return e.foreColor ? e.foreColor->resolved() : QApplication::palette().color(QPalette::Text);
+}
+
+// An opaque shape without a colour of its own has the window background, as on screen.
+QColor fillColour(const PageElement &e)
+{
+    return e.backColor ? e.backColor->resolved() : QApplication::palette().color(QPalette::Base);
+}
+
+bool drawnAsArtwork(const PageElement &e)
+{
+    return e.visible && !neverPrinted(e.tag);
+}
+
+void drawLinesAndOutlines(const pages::PageModel &page, PrintSurface &printer, double dx, double dy)
+{
+    for (const PageElement &e : page.elements()) {
+        if (!drawnAsArtwork(e))
+            continue;
+        if (e.kind == ElementKind::Line)
+            printer.line(e.x1 + dx, e.y1 + dy, e.x2 + dx, e.y2 + dy);
+        else if (e.kind == ElementKind::Shape && e.backStyle == 0)
+            printer.rectangle(e.left + dx, e.top + dy, e.width, e.height);
+    }
+}
+
+void drawFills(const pages::PageModel &page, PrintSurface &printer, double dx, double dy)
+{
+    for (const PageElement &e : page.elements())
+        if (drawnAsArtwork(e) && e.kind == ElementKind::Shape && e.backStyle != 0)
+            printer.filledRectangle(e.left + dx, e.top + dy, e.width, e.height, fillColour(e));
+}
+
+// Hidden texts print too: a field's content reaches the paper whether or not it is on screen.
+void drawTexts(const pages::PageModel &page, PrintSurface &printer, double dx, double dy)
+{
+    for (const PageElement &e : page.elements()) {
+        if (neverPrinted(e.tag))
+            continue;
+        if (!e.isField() && e.kind != ElementKind::Label)
+            continue;
+        printer.setFont(e.font);
+        printer.setForeColor(textColour(e));
+        printer.setCurrentX(e.left + dx);
+        printer.setCurrentY(e.top + dy);
+        if (e.isField())
+            printer.print(TroncaTesto(printer, e.currentText(), e.width));
+        else
+            printer.print(e.caption);
+    }
+}
+
+} // namespace
+
+void StampaForm(pages::PageModel &page, PrintSurface &printer, double dx, double dy,
+                pages::PageModel *front)
+{
+    if (front)
+        front->setAlignment(front->require(u"Label5"), pages::AlignRight);
+    drawLinesAndOutlines(page, printer, dx, dy);
+    drawFills(page, printer, dx, dy);
+    drawTexts(page, printer, dx, dy);
+}
+
+QString TroncaTesto(const PrintSurface &printer, const QString &text, double maxWidth)
+{
+    QString fitted = text;
+    // Compared in single precision, so that a text exactly as wide as the field is kept whole
+    // despite rounding in the measurement.
+    while (!fitted.isEmpty() && float(maxWidth) < float(printer.textWidth(fitted)))
+        fitted.chop(1);
+    return fitted;
+}
+
+} // namespace printing

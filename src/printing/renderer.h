@@ -1,0 +1,27 @@
+#pragma once
+// Drawing a declaration page onto the printer, element by element, in three passes: lines and
+// outlines, then fills, then texts, so that every fill covers the lines beneath it and every
+// text stays readable over the fills. What reaches the paper depends only on each element's
+// kind, visibility, Tag and properties; the page on screen and the page on paper are the same
+// elements.
+
+#include "pages/page_model.h"
+#include "printing/print_surface.h"
+
+namespace printing {
+
+// Elements tagged with this number never reach the paper (the help balloon, and the lists that
+// are printed as crosses instead).
+bool neverPrinted(const QString &tag);
+
+// Draws the printable elements of `page` on `printer`, every horizontal position moved by dx
+// and every vertical one by dy (printer units). `front` is the front page, whose "EURO" label
+// is set right-aligned on screen at every call, whichever page is drawn; nullptr leaves it be.
+void StampaForm(pages::PageModel &page, PrintSurface &printer, double dx, double dy,
+                pages::PageModel *front);
+
+// `text` shortened from the right until its width in the printer's current font is no more
+// than maxWidth; empty when not even the first character fits.
+QString TroncaTesto(const PrintSurface &printer, const QString &text, double maxWidth);
+
+} // namespace printing

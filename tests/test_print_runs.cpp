@@ -1,0 +1,447 @@
+// Print runs, the print-options dialog and the printer choice, with jobs counted on recording
+// surfaces instead of a printer.
+
+#include "printing/print_options_dialog.h"
+#include "printing/printer_jobs.h"
+#include "printing/printer_selection_dialog.h"
+#include "printing/recording_surface.h"
+#include "support.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QtTest>
+
+using namespace pages;
+using namespace printing;
+using shell::MainWindow;
+
+namespace {
+
+// What each job received: its document name and the copy captions drawn on it.
+struct JobLog {
+    QString name;
+    QStringList captions;
+    bool finished = false;
+};
+
+struct Jobs {
+    QVector<JobLog> log;
+    int failAt = -1;         // the job (from 0) that fails, -1 for none
+    bool failAtBegin = true; // or when it is ended
+};
+
+class CountedJob : public PrintJob {
+public:
+    CountedJob(Jobs &jobs, int n) : jobs_(jobs), n_(n) {}
+    PrintSurface *begin() override
+    {
+        return jobs_.failAt == n_ && jobs_.failAtBegin ? nullptr : &surface_;
+    }
+    bool finish() override
+    {
+        JobLog &j = jobs_.log[n_];
+        for (const QString &entry : surface_.log())
+            if (entry.contains(QLatin1String(" Copia per ")))
+                j.captions << entry.section(' ', 2, -1);
+        j.finished = !(jobs_.failAt == n_ && !jobs_.failAtBegin);
+        return j.finished;
+    }
+    QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
+
+private:
+    Jobs &jobs_;
+    int n_;
+    RecordingSurface surface_;
+};
+
+class CountedJobs : public PrintJobFactory {
+public:
+    explicit CountedJobs(std::shared_ptr<Jobs> jobs) : jobs_(std::move(jobs)) {}
+    std::unique_ptr<PrintJob> create(const QString &name) override
+    {
+        jobs_->log.append({name, {}, false});
+        return std::make_unique<CountedJob>(*jobs_, int(jobs_->log.size()) - 1);
+    }
+
+private:
+    std::shared_ptr<Jobs> jobs_;
+};
+
+const QString kComune = QStringLiteral("Copia per il Comune");
+const QString kMecc = QStringLiteral("Copia per l'elaborazione meccanografica");
+const QString kContr = QStringLiteral("Copia per il Contribuente");
+
+QString doc(const char *side, const QString &copy)
+{
+    return QStringLiteral("Dichiarazione ICI - %1 - %2").arg(QLatin1String(side), copy);
+}
+
+QStringList names(const QVector<JobLog> &log)
+{
+    QStringList n;
+    for (const JobLog &j : log)
+        n << j.name;
+    return n;
+}
+
+} // namespace
+
+class TestPrintRuns : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dialogAsGiven();
+    void dialogPrintsTheChosenRun_data();
+    void dialogPrintsTheChosenRun();
+    void toolbarPrintsEveryCopyAsAJobOfItsOwn();
+    void menuDialogPrintsTheChoiceAndReopensChecked();
+    void failedJobStopsTheRunWithOneMessage_data();
+    void failedJobStopsTheRunWithOneMessage();
+    void closedPageIsPrintedEmpty();
+    void printerDialogListsAndSets_data();
+    void printerDialogListsAndSets();
+    void printerDialogWithoutPrinters();
+    void printerDialogOpenedAgainIsNotRefilled();
+    void esciLeavesThePrinterDialogOpen();
+
+private:
+    QString text(PageWindow *page, int field) const
+    {
+        return page->model().at(page->model().keyboardOrder().at(field)).currentText();
+    }
+    QPointer<MainWindow> window;
+    std::shared_ptr<Jobs> jobs;
+};
+
+void TestPrintRuns::init()
+{
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    jobs = std::make_shared<Jobs>();
+    window->setJobFactory(std::make_unique<CountedJobs>(jobs));
+    support::settle();
+}
+
+void TestPrintRuns::cleanup()
+{
+    delete window.data();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmset")
+            delete w;
+    support::settle();
+}
+
+void TestPrintRuns::dialogAsGiven()
+{
+    PrintOptionsDialog d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Opzioni di Stampa"));
+    QVERIFY(d.isModal());
+    QCOMPARE(d.size(), QSize(328, 95)); // 4920 x 1425 twips at 96 dpi
+    const struct {
+        const char *caption;
+        QRect at;
+    } boxes[] = {
+        {"Copia per il Contribuente", {2, 2, 173, 19}},
+        {"Copia per il Comune", {2, 22, 173, 19}},
+        {"Copia per l'elaborazione meccanografica", {2, 42, 231, 19}},
+        {"Stampa Fronte", {234, 0, 141, 19}},
+        {"Stampa Retro", {234, 20, 141, 19}},
+    };
+    QWidget *expectedNext = d.check(0);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(d.check(i)->objectName(), QStringLiteral("Check1(%1)").arg(i));
+        QCOMPARE(d.check(i)->text(), QString::fromUtf8(boxes[i].caption));
+        QCOMPARE(d.check(i)->geometry(), boxes[i].at);
+        QVERIFY(d.check(i)->isChecked());
+        QCOMPARE(d.check(i), expectedNext);
+        expectedNext = d.check(i)->nextInFocusChain();
+    }
+    QCOMPARE(expectedNext, d.printButton());
+    QCOMPARE(d.printButton()->nextInFocusChain(), d.exitButton());
+    QCOMPARE(d.printButton()->text(), QStringLiteral("Stampa"));
+    QCOMPARE(d.printButton()->geometry(), QRect(84, 68, 111, 27));
+    QCOMPARE(d.exitButton()->text(), QStringLiteral("Esci"));
+    QCOMPARE(d.exitButton()->geometry(), QRect(198, 68, 117, 27));
+    QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+}
+
+void TestPrintRuns::dialogPrintsTheChosenRun_data()
+{
+    // The boxes in dialog order: Contribuente, Comune, meccanografica, Fronte, Retro.
+    QTest::addColumn<QString>("boxes");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all = {doc("Fronte", kComune), doc("Fronte", kMecc), doc("Fronte", kContr),
+                             doc("Retro", kComune),  doc("Retro", kMecc),  doc("Retro", kContr)};
+    QTest::newRow("all, as opened") << "11111" << all;
+    QTest::newRow("no copy") << "00011" << QStringList();
+    QTest::newRow("no side") << "11100" << QStringList();
+    QTest::newRow("only Contribuente")
+        << "10011" << QStringList{doc("Fronte", kContr), doc("Retro", kContr)};
+    QTest::newRow("back only") << "11101" << all.mid(3);
+    QTest::newRow("front, Contribuente and meccanografica")
+        << "10110" << QStringList{doc("Fronte", kMecc), doc("Fronte", kContr)};
+    QTest::newRow("half-checked counts as unchecked")
+        << "1h111"
+        << QStringList{doc("Fronte", kMecc), doc("Fronte", kContr), doc("Retro", kMecc),
+                       doc("Retro", kContr)};
+}
+
+// Each press prints the run the boxes show, and the dialog stays open for another.
+void TestPrintRuns::dialogPrintsTheChosenRun()
+{
+    QFETCH(QString, boxes);
+    QFETCH(QStringList, expected);
+    PrintOptionsDialog d;
+    QVector<QStringList> runs;
+    connect(&d, &PrintOptionsDialog::printRequested, this, [&runs](const QVector<JobSpec> &run) {
+        QStringList n;
+        for (const JobSpec &j : run)
+            n << documentName(j);
+        runs << n;
+    });
+    d.show();
+    for (int i = 0; i < 5; ++i) {
+        d.check(i)->setTristate(boxes[i] == u'h');
+        d.check(i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
+                                  : boxes[i] == u'h' ? Qt::PartiallyChecked
+                                                     : Qt::Unchecked);
+    }
+    QTest::mouseClick(d.printButton(), Qt::LeftButton);
+    QTest::mouseClick(d.printButton(), Qt::LeftButton);
+    QCOMPARE(runs, QVector<QStringList>({expected, expected}));
+    QVERIFY(d.isVisible());
+    QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+}
+
+void TestPrintRuns::toolbarPrintsEveryCopyAsAJobOfItsOwn()
+{
+    window->command(QStringLiteral("Ava"));
+    PageWindow *shown = window->visiblePage();
+    window->toolbarAction(QStringLiteral("Print"))->trigger();
+    QCOMPARE(names(jobs->log),
+             QStringList({doc("Fronte", kComune), doc("Fronte", kMecc), doc("Fronte", kContr),
+                          doc("Retro", kComune), doc("Retro", kMecc), doc("Retro", kContr)}));
+    // One page a job, each with its own caption, each job ended.
+    const QStringList copies = {kComune, kMecc, kContr, kComune, kMecc, kContr};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(jobs->log[i].captions, QStringList{copies[i]});
+        QVERIFY(jobs->log[i].finished);
+    }
+    QCOMPARE(window->visiblePage(), shown);
+    for (PageWindow *p : {window->page1(), window->page2()})
+        QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption, kContr);
+    QVERIFY(!window->findChild<QMessageBox *>());
+}
+
+// The menu's dialog prints what its boxes say; the toolbar ignores that choice, and the dialog
+// opens again with every box checked.
+void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
+{
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QAction *options = file->actions().at(0);
+    QVERIFY(options->isEnabled());
+    QVERIFY(window->toolbarAction(QStringLiteral("Print"))->isEnabled());
+    bool sawModal = false;
+    QTimer::singleShot(0, this, [&sawModal] {
+        auto *d = qobject_cast<PrintOptionsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        sawModal = true;
+        d->check(0)->setChecked(false); // Contribuente
+        d->check(2)->setChecked(false); // meccanografica
+        d->check(4)->setChecked(false); // Retro
+        QTest::mouseClick(d->printButton(), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QTest::mouseClick(d->exitButton(), Qt::LeftButton);
+    });
+    options->trigger();
+    QVERIFY(sawModal);
+    QCOMPARE(names(jobs->log), QStringList{doc("Fronte", kComune)});
+
+    jobs->log.clear();
+    window->command(QStringLiteral("Print"));
+    QCOMPARE(jobs->log.size(), 6);
+
+    bool allChecked = false;
+    QTimer::singleShot(0, this, [&allChecked] {
+        auto *d = qobject_cast<PrintOptionsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        allChecked = true;
+        for (int i = 0; i < 5; ++i)
+            allChecked = allChecked && d->check(i)->isChecked();
+        d->close();
+    });
+    options->trigger();
+    QVERIFY(allChecked);
+}
+
+void TestPrintRuns::failedJobStopsTheRunWithOneMessage_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<bool>("atBegin");
+    QTest::addColumn<QString>("names"); // of the failed copy and side, as the message gives them
+    QTest::newRow("first job, cannot start") << 0 << true << "Copia per il Comune del fronte";
+    QTest::newRow("second job, refused at the end")
+        << 1 << false << "Copia per l'elaborazione meccanografica del fronte";
+    QTest::newRow("fifth job, cannot start")
+        << 4 << true << "Copia per l'elaborazione meccanografica del retro";
+}
+
+void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
+{
+    QFETCH(int, failAt);
+    QFETCH(bool, atBegin);
+    QFETCH(QString, names);
+    jobs->failAt = failAt;
+    jobs->failAtBegin = atBegin;
+    PageModel &front = window->page1()->model();
+    PageModel &back = window->page2()->model();
+    front.setText(front.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
+    front.setListIndex(front.require(u"Combo3"), 1);
+    back.setText(back.keyboardOrder().first(), QStringLiteral("7"));
+
+    const RunResult result = window->print(fullRun());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.printed, failAt);
+    QCOMPARE(jobs->log.size(), failAt + 1); // nothing after the failed job
+    QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    const QString message = boxes.first()->text();
+    QVERIFY2(message.contains(names), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("la coda di prova è ferma")), qPrintable(message));
+    QCOMPARE(front.at(front.require(u"Text1")).text, QStringLiteral("RSSMRA80A01H501U"));
+    QCOMPARE(front.at(front.require(u"Combo3")).currentText(), QStringLiteral("F"));
+    QVERIFY(front.at(front.require(u"Combo3")).visible);
+    QCOMPARE(back.at(back.keyboardOrder().first()).text, QStringLiteral("7"));
+    boxes.first()->accept();
+    support::settle();
+    QVERIFY(!window->findChild<QMessageBox *>());
+}
+
+void TestPrintRuns::closedPageIsPrintedEmpty()
+{
+    PageWindow *back = window->page2();
+    back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
+    back->close();
+    support::settle();
+    QVERIFY(window->print(chosenRun({true, false, false, false, true})).ok);
+    QCOMPARE(names(jobs->log), QStringList{doc("Retro", kContr)});
+    QVERIFY(window->page2() != back);
+    QCOMPARE(text(window->page2(), 0), QString());
+}
+
+void TestPrintRuns::printerDialogListsAndSets_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("pick");     // -1: closed without "Setta"
+    QTest::addColumn<bool>("removed"); // the picked printer goes away before "Setta"
+    QTest::addColumn<QString>("after");
+    QTest::newRow("second current, third set") << "Beta" << 1 << 2 << false << "Gamma";
+    QTest::newRow("set without changing") << "Beta" << 1 << 1 << false << "Beta";
+    QTest::newRow("closed without setting") << "Beta" << 1 << -1 << false << "Beta";
+    QTest::newRow("current not installed") << "Delta" << 0 << 0 << false << "Alfa";
+    QTest::newRow("picked printer removed meanwhile") << "Beta" << 1 << 2 << true << "Beta";
+    QTest::newRow("names differing in case") << "beta" << 0 << -1 << false << "beta";
+}
+
+void TestPrintRuns::printerDialogListsAndSets()
+{
+    QFETCH(QString, current);
+    QFETCH(int, selected);
+    QFETCH(int, pick);
+    QFETCH(bool, removed);
+    QFETCH(QString, after);
+    QStringList installed = {"Alfa", "Beta", "Gamma"};
+    auto choice = std::make_shared<PrinterChoice>([&installed] { return installed; }, current);
+    QPointer<PrinterSelectionDialog> open;
+    PrinterSelectionDialog *d = PrinterSelectionDialog::openOrRaise(open, choice);
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Scelta Stampante"));
+    QVERIFY(!d->isModal());
+    QVERIFY(!d->parentWidget());
+    QCOMPARE(d->size(), QSize(312, 28)); // 4680 x 420 twips
+    QCOMPARE(d->printers()->geometry(), QRect(6, 4, 249, 21));
+    QCOMPARE(d->setButton()->text(), QStringLiteral("Setta"));
+    QCOMPARE(d->setButton()->geometry(), QRect(262, 4, 49, 23));
+    QVERIFY(!d->printers()->isEditable());
+    QStringList listed;
+    for (int i = 0; i < d->printers()->count(); ++i)
+        listed << d->printers()->itemText(i);
+    QCOMPARE(listed, QStringList({"Alfa", "Beta", "Gamma"}));
+    QCOMPARE(d->printers()->currentIndex(), selected);
+    if (pick >= 0) {
+        d->printers()->setCurrentIndex(pick);
+        if (removed)
+            installed.removeAt(pick);
+        QTest::mouseClick(d->setButton(), Qt::LeftButton);
+    } else {
+        d->close();
+    }
+    support::settle();
+    QVERIFY(open.isNull()); // closed and gone
+    QCOMPARE(choice->current(), after);
+}
+
+void TestPrintRuns::printerDialogWithoutPrinters()
+{
+    *window->printerChoice() = PrinterChoice([] { return QStringList(); }, QString());
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->actions().at(1)->trigger();
+    support::settle();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != u"frmset");
+    // And printing says so instead of going nowhere.
+    window->setJobFactory(std::make_unique<QueueJobFactory>(window->printerChoice()));
+    const RunResult result = window->print(fullRun());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, QStringLiteral("nessuna stampante installata"));
+    window->findChild<QMessageBox *>()->accept();
+}
+
+void TestPrintRuns::printerDialogOpenedAgainIsNotRefilled()
+{
+    QStringList installed = {"Alfa", "Beta"};
+    *window->printerChoice() = PrinterChoice([&installed] { return installed; }, "Alfa");
+    PrinterSelectionDialog *d = window->openPrinterSelection();
+    QVERIFY(d);
+    d->printers()->setCurrentIndex(1);
+    installed << "Gamma";
+    QCOMPARE(window->openPrinterSelection(), d);
+    QCOMPARE(d->printers()->count(), 2);
+    QCOMPARE(d->printers()->currentIndex(), 1);
+    d->close();
+}
+
+// "Esci" closes the main window; the printer dialog stays, and the program ends with it.
+void TestPrintRuns::esciLeavesThePrinterDialogOpen()
+{
+    *window->printerChoice() = PrinterChoice([] { return QStringList{"Alfa"}; }, "Alfa");
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->actions().at(1)->trigger();
+    QPointer<QWidget> dialog;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmset" && w->isVisible())
+            dialog = w;
+    QVERIFY(dialog);
+    bool openAfterEsci = false;
+    QTimer::singleShot(0, this, [&] {
+        file->actions().last()->trigger();
+        QTimer::singleShot(50, this, [&] {
+            openAfterEsci = dialog && dialog->isVisible() && window.isNull();
+            if (dialog)
+                dialog->close();
+        });
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(openAfterEsci);
+    QVERIFY(dialog.isNull());
+}
+
+QTEST_MAIN(TestPrintRuns)
+#include "test_print_runs.moc"

@@ -1,0 +1,153 @@
+// Printing on real print queues: a private CUPS scheduler with three file-backed queues, the
+// second of them the default.
+
+#include "cups_scheduler.h"
+#include "support.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QtTest>
+
+#include <memory>
+
+using namespace pages;
+using namespace printing;
+using shell::MainWindow;
+
+class TestPrintingCups : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { cups.reset(); }
+    void printerDialogListsTheQueues();
+    void settaSendsTheRunToThePickedQueue();
+    void stoppedSchedulerShowsTheFailure();
+
+private:
+    printing::PrinterSelectionDialog *openPrinterDialog()
+    {
+        QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+        file->actions().at(1)->trigger();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<PrinterSelectionDialog *>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+    void typeTaxCode()
+    {
+        PageModel &m = window->page1()->model();
+        m.setText(m.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
+    }
+    QString taxCode() const
+    {
+        const PageModel &m = window->page1()->model();
+        return m.at(m.require(u"Text1")).text;
+    }
+
+    std::unique_ptr<support::CupsScheduler> cups;
+    QPointer<MainWindow> window;
+};
+
+const QString kJobName = QStringLiteral("Dichiarazione ICI - %1 - %2");
+
+void TestPrintingCups::initTestCase()
+{
+    if (const QString why = support::CupsScheduler::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    cups = std::make_unique<support::CupsScheduler>();
+    // Before anything in this process asks for a printer.
+    qputenv("CUPS_SERVER", cups->server().toLatin1());
+    const QString failed = cups->start({"alfa", "beta", "gamma"}, "beta");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+void TestPrintingCups::init()
+{
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    support::settle();
+}
+
+void TestPrintingCups::cleanup()
+{
+    delete window.data();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<PrinterSelectionDialog *>(w))
+            delete w;
+    support::settle();
+}
+
+void TestPrintingCups::printerDialogListsTheQueues()
+{
+    QCOMPARE(window->printerChoice()->current(), QStringLiteral("beta"));
+    PrinterSelectionDialog *d = openPrinterDialog();
+    QVERIFY(d);
+    QStringList listed;
+    for (int i = 0; i < d->printers()->count(); ++i)
+        listed << d->printers()->itemText(i);
+    QCOMPARE(listed, QStringList({"alfa", "beta", "gamma"}));
+    QCOMPARE(d->printers()->currentText(), QStringLiteral("beta"));
+    d->close();
+}
+
+// The picked queue gets six jobs, one a copy, named after side and copy; the system's default
+// stays as it was.
+void TestPrintingCups::settaSendsTheRunToThePickedQueue()
+{
+    PrinterSelectionDialog *d = openPrinterDialog();
+    QVERIFY(d);
+    d->printers()->setCurrentIndex(2);
+    QTest::mouseClick(d->setButton(), Qt::LeftButton);
+    QCOMPARE(window->printerChoice()->current(), QStringLiteral("gamma"));
+    typeTaxCode();
+
+    window->toolbarAction(QStringLiteral("Print"))->trigger();
+
+    const QMessageBox *failure = window->findChild<QMessageBox *>();
+    QVERIFY2(!failure, failure ? qPrintable(failure->text()) : "");
+    const QList<int> ids = cups->jobs(QStringLiteral("gamma"));
+    QCOMPARE(ids.size(), 6);
+    QStringList names;
+    for (int id : ids)
+        names << cups->jobName(id);
+    QStringList expected;
+    for (const char *side : {"Fronte", "Retro"})
+        for (const char *copy : {"Copia per il Comune", "Copia per l'elaborazione meccanografica",
+                                 "Copia per il Contribuente"})
+            expected << kJobName.arg(QLatin1String(side), QString::fromUtf8(copy));
+    QCOMPARE(names, expected);
+    QVERIFY(cups->jobs(QStringLiteral("alfa")).isEmpty());
+    QVERIFY(cups->jobs(QStringLiteral("beta")).isEmpty());
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), QStringLiteral("beta"));
+
+    const QString first = cups->documentText(ids.first());
+    QVERIFY2(first.contains(QStringLiteral("Comune di VELDRIA")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("Copia per il Comune")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("RSSMRA80A01H501U")), qPrintable(first));
+    QVERIFY(!first.contains(QStringLiteral("Copia per il Contribuente")));
+}
+
+// With the scheduler gone the run stops at its first job with one message, and the declaration
+// is still on screen.
+void TestPrintingCups::stoppedSchedulerShowsTheFailure()
+{
+    typeTaxCode();
+    cups->stop();
+    const RunResult result = window->print(fullRun());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.printed, 0);
+    const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
+    QCOMPARE(boxes.size(), 1);
+    const QString message = boxes.first()->text();
+    QVERIFY2(message.contains(QStringLiteral("Copia per il Comune del fronte")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\"beta\" non è raggiungibile")), qPrintable(message));
+    QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
+    QCOMPARE(window->page1()->model().at(window->page1()->model().require(u"testoprova")).text,
+             QStringLiteral("Comune di VELDRIA"));
+}
+
+QTEST_MAIN(TestPrintingCups)
+#include "test_printing_cups.moc"

@@ -1,0 +1,303 @@
+// The page renderer and page printing, on the recording surface and on an image.
+
+#include "pages/page_model.h"
+#include "pages/typefaces.h"
+#include "printing/page_printing.h"
+#include "printing/painter_surface.h"
+#include "printing/recording_surface.h"
+#include "printing/renderer.h"
+#include "support.h"
+
+#include <QImage>
+#include <QtTest>
+
+using namespace pages;
+using namespace printing;
+
+namespace {
+
+PageDefinition fixture(const QString &elements)
+{
+    return parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\n"
+                                              "balloon width=10\n"
+                                              "PictureBox pic size=12000x18000 {\n")
+                                   + elements + QStringLiteral("\n}\nVScrollBar VScroll1\n"),
+                               QStringLiteral("fixture.def"));
+}
+
+// Two fixture pages standing in for the window's.
+class FixturePages : public PageSource {
+public:
+    FixturePages(const QString &front, const QString &back)
+        : front_(fixture(front)), back_(fixture(back))
+    {
+    }
+    PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
+
+private:
+    PageModel front_, back_;
+};
+
+QStringList drawn(const QString &elements, double dx = 0, double dy = 0)
+{
+    PageModel page(fixture(elements));
+    RecordingSurface printer;
+    StampaForm(page, printer, dx, dy, nullptr);
+    return printer.log();
+}
+
+// The front page's sex list, its four cross lines, the EURO label and the copy caption.
+const char *const kFrontWithSex = R"(
+  Label Label5 at=9480,2520 size=1095x495 caption="EURO" align=center
+  Label M at=10300,5760 size=100x200 caption="M" tag=-1
+  Line LineY1 from=10470,5730 to=10260,6120
+  Line LineY2 from=10260,5730 to=10470,6120
+  Line LineX1 from=10590,5730 to=10800,6120
+  Line LineX2 from=10800,5715 to=10575,6120
+  ComboBox Combo3 at=10260,5700 size=585x360 item="M" item="F" tag=-2012
+  Label lblCopia at=4560,16746 size=4965x195 caption="Copia per il contribuente" bold
+)";
+
+} // namespace
+
+class TestRenderer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { support::registerProgramFonts(); }
+    void passesInPageOrderWithOffsets();
+    void whatReachesThePaper_data();
+    void whatReachesThePaper();
+    void fieldTextsAreCutToTheField_data();
+    void fieldTextsAreCutToTheField();
+    void euroLabelIsRightAlignedAtEveryCall();
+    void sexBecomesACross_data();
+    void sexBecomesACross();
+    void pagePrintingSetsUpThePrinter_data();
+    void pagePrintingSetsUpThePrinter();
+    void paperSpansThePrintableAreaAndTypeKeepsItsSize();
+};
+
+// Every fill over every line, every text over every fill, whatever the page order; offsets
+// move positions, never sizes.
+void TestRenderer::passesInPageOrderWithOffsets()
+{
+    const QStringList log = drawn(QStringLiteral(R"(
+  Label A at=100,200 size=50x50 caption="Alfa"
+  Shape Band at=0,1000 size=5000x300 opaque back=#93C6E0
+  Line L1 from=0,1100 to=5000,1100
+  Shape Box at=10,20 size=30x40
+  TextBox T at=300,400 size=2000x285 text="12"
+  Line L2 from=7,8 to=9,10
+)"),
+                                  250, -200);
+    QCOMPARE(log, QStringList({
+                      "line 250,900 5250,900",
+                      "rect 260,-180 30x40",
+                      "line 257,-192 259,-190",
+                      "fill 250,800 5000x300 #93c6e0",
+                      "text 350,0 Alfa",
+                      "text 550,200 12",
+                  }));
+}
+
+void TestRenderer::whatReachesThePaper_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("listIndex"); // for a list box; -1 for no choice
+    QTest::addColumn<QStringList>("expected");
+    const QStringList none;
+    QTest::newRow("hidden line") << "Line L from=1,2 to=3,4 hidden" << -1 << none;
+    QTest::newRow("hidden outline") << "Shape S at=1,2 size=3x4 hidden" << -1 << none;
+    QTest::newRow("hidden fill") << "Shape S at=1,2 size=3x4 opaque back=#FF0000 hidden" << -1
+                                 << none;
+    QTest::newRow("hidden text box")
+        << "TextBox T at=1,2 size=900x9 text=\"AB\" hidden" << -1 << QStringList{"text 1,2 AB"};
+    QTest::newRow("hidden label") << "Label L at=1,2 size=3x4 caption=\"Nota\" hidden" << -1
+                                  << QStringList{"text 1,2 Nota"};
+    QTest::newRow("line -2012") << "Line L from=1,2 to=3,4 tag=-2012" << -1 << none;
+    QTest::newRow("outline -2012") << "Shape S at=1,2 size=3x4 tag=-2012" << -1 << none;
+    QTest::newRow("fill -2012") << "Shape S at=1,2 size=3x4 opaque back=#FF0000 tag=-2012" << -1
+                                << none;
+    QTest::newRow("label -2012") << "Label L at=1,2 size=3x4 caption=\"Aiuto\" tag=-2012" << -1
+                                 << none;
+    QTest::newRow("text box -2012")
+        << "TextBox T at=1,2 size=900x9 text=\"AB\" tag=-2012" << -1 << none;
+    QTest::newRow("chosen list -2012")
+        << "ComboBox C at=1,2 size=900x9 item=\"M\" tag=-2012" << 0 << none;
+    QTest::newRow("label -1") << "Label L at=1,2 size=3x4 caption=\"Quadro\" tag=-1" << -1
+                              << QStringList{"text 1,2 Quadro"};
+    QTest::newRow("fill -1") << "Shape S at=1,2 size=3x4 opaque back=#00FF00 tag=-1" << -1
+                             << QStringList{"fill 1,2 3x4 #00ff00"};
+    QTest::newRow("list, no choice")
+        << "ComboBox C at=1,2 size=900x9 item=\"SI\" item=\"NO\"" << -1 << none;
+    QTest::newRow("list, chosen") << "ComboBox C at=1,2 size=900x9 item=\"SI\" item=\"NO\"" << 1
+                                  << QStringList{"text 1,2 NO"};
+    QTest::newRow("empty text box") << "TextBox T at=1,2 size=900x9" << -1 << none;
+    QTest::newRow("frame") << "Frame F at=1,2 size=3x4 back=#FF0000" << -1 << none;
+}
+
+void TestRenderer::whatReachesThePaper()
+{
+    QFETCH(QString, element);
+    QFETCH(int, listIndex);
+    QFETCH(QStringList, expected);
+    PageModel page(fixture(element));
+    if (listIndex >= 0)
+        page.setListIndex(1, listIndex);
+    RecordingSurface printer;
+    StampaForm(page, printer, 0, 0, nullptr);
+    QCOMPARE(printer.log(), expected);
+}
+
+// Every character is 100 units wide on the recording surface.
+void TestRenderer::fieldTextsAreCutToTheField_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("exactly as wide") << "TextBox T at=0,0 size=300x9 text=\"ABC\""
+                                     << "ABC";
+    QTest::newRow("wider") << "TextBox T at=0,0 size=300x9 text=\"ABCDE\""
+                           << "ABC";
+    QTest::newRow("one unit short") << "TextBox T at=0,0 size=299x9 text=\"ABC\""
+                                    << "AB";
+    QTest::newRow("first character too wide") << "TextBox T at=0,0 size=99x9 text=\"ABC\""
+                                              << "";
+    QTest::newRow("list item cut") << "ComboBox C at=0,0 size=100x9 item=\"SI\""
+                                   << "S";
+    QTest::newRow("caption whole") << "Label L at=0,0 size=100x9 caption=\"Comune di\""
+                                   << "Comune di";
+}
+
+void TestRenderer::fieldTextsAreCutToTheField()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, printed);
+    PageModel page(fixture(element));
+    if (page.at(1).kind == ElementKind::ComboBox)
+        page.setListIndex(1, 0);
+    const PageElement before = page.at(1);
+    RecordingSurface printer(100);
+    StampaForm(page, printer, 0, 0, nullptr);
+    QCOMPARE(printer.log(), printed.isEmpty() ? QStringList() : QStringList{"text 0,0 " + printed});
+    // Only the paper gets the shortened text.
+    QCOMPARE(page.at(1).currentText(), before.currentText());
+    QCOMPARE(page.at(1).caption, before.caption);
+}
+
+void TestRenderer::euroLabelIsRightAlignedAtEveryCall()
+{
+    PageModel front(
+        fixture(QStringLiteral("Label Label5 at=0,0 size=600x200 caption=\"EURO\" align=center")));
+    PageModel back(
+        fixture(QStringLiteral("Label Label5 at=0,0 size=600x200 caption=\"X\" align=center")));
+    const int euro = front.require(u"Label5");
+    QSignalSpy changes(&front, &PageModel::changed);
+    RecordingSurface printer;
+    StampaForm(back, printer, 0, 0, &front);
+    QCOMPARE(front.at(euro).alignment, int(AlignRight));
+    QCOMPARE(changes.size(), 1); // announced, so the screen shows it
+    QCOMPARE(back.at(back.require(u"Label5")).alignment, int(AlignCenter));
+    front.setAlignment(euro, AlignCenter);
+    StampaForm(front, printer, 0, 0, &front);
+    QCOMPARE(front.at(euro).alignment, int(AlignRight));
+}
+
+void TestRenderer::sexBecomesACross_data()
+{
+    QTest::addColumn<int>("choice"); // list index, -1 for none
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none") << -1 << QStringList();
+    QTest::newRow("M") << 0
+                       << QStringList{"line 10720,5530 10510,5920", "line 10510,5530 10720,5920"};
+    QTest::newRow("F") << 1
+                       << QStringList{"line 10840,5530 11050,5920", "line 11050,5515 10825,5920"};
+}
+
+void TestRenderer::sexBecomesACross()
+{
+    QFETCH(int, choice);
+    QFETCH(QStringList, lines);
+    FixturePages pages(QString::fromLatin1(kFrontWithSex),
+                       QStringLiteral("Label lblCopia at=0,0 size=1x1"));
+    PageModel &front = pages.page(Side::Front);
+    const int list = front.require(u"Combo3");
+    front.setListIndex(list, choice);
+    RecordingSurface printer;
+    StampaPagina(pages, Side::Front, printer, QStringLiteral("Copia per il Comune"));
+    QStringList printedLines = printer.log().filter(QRegularExpression("^line "));
+    QCOMPARE(printedLines, lines);
+    // The list's own text never reaches the paper; the box letter and the caption do.
+    QCOMPARE(printer.log().filter(QRegularExpression("^text ")),
+             QStringList({"text 9730,2320 EURO", "text 10550,5560 M",
+                          "text 4810,16546 Copia per il Comune"}));
+    QVERIFY(front.at(list).visible);
+    QCOMPARE(front.at(list).listIndex, qint16(choice));
+    // Printed again with no choice, the earlier cross goes.
+    front.setListIndex(list, -1);
+    RecordingSurface again;
+    StampaPagina(pages, Side::Front, again, QStringLiteral("Copia per il Contribuente"));
+    QVERIFY(again.log().filter(QRegularExpression("^line ")).isEmpty());
+    QCOMPARE(front.at(front.require(u"lblCopia")).caption,
+             QStringLiteral("Copia per il Contribuente"));
+}
+
+void TestRenderer::pagePrintingSetsUpThePrinter_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("front") << int(Side::Front) << "text 4810,16546 Copia per il Comune";
+    QTest::newRow("back") << int(Side::Back) << "text 5050,16580 Copia per il Comune";
+}
+
+void TestRenderer::pagePrintingSetsUpThePrinter()
+{
+    QFETCH(int, side);
+    QFETCH(QString, caption);
+    FixturePages pages(
+        QString::fromLatin1(kFrontWithSex),
+        QStringLiteral("Label lblCopia at=4800,16080 size=4965x195 caption=\"x\" bold"));
+    RecordingSurface printer(100, QSizeF(11905.5, 16837.8));
+    printer.setScale(100, 100, 50, 50);
+    StampaPagina(pages, Side(side), printer, QStringLiteral("Copia per il Comune"));
+    QCOMPARE(printer.lineWidth(), 2);
+    QCOMPARE(QRectF(printer.scaleLeft(), printer.scaleTop(), printer.scaleWidth(),
+                    printer.scaleHeight()),
+             QRectF(0, 0, 11905, 16837));
+    QVERIFY(printer.log().contains(caption));
+    QVERIFY(printer.texts().last().font.bold);
+}
+
+// On a device of its own resolution, the whole sheet in twips spans the printable area, while
+// type keeps its size in points and fields are fitted in the device's font.
+void TestRenderer::paperSpansThePrintableAreaAndTypeKeepsItsSize()
+{
+    QImage image(800, 1100, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(120 / 0.0254));
+    image.setDotsPerMeterY(qRound(120 / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterSurface surface(painter, QSizeF(11906, 16838), QSizeF(image.size()));
+    surface.setScale(0, 0, 11906, 16838);
+    surface.setLineWidth(2);
+    surface.filledRectangle(11906 / 2.0, 16838 / 2.0, 11906 / 2.0, 16838 / 2.0, Qt::red);
+    FontSpec spec;
+    spec.face = QStringLiteral("Times New Roman");
+    spec.size = 10;
+    surface.setFont(spec);
+    const QFontMetricsF onDevice(QFont(fontFor(spec), &image), &image);
+    const double perDot = 11906.0 / image.width();
+    QCOMPARE(qRound(surface.textWidth("DICHIARAZIONE") / perDot),
+             qRound(onDevice.horizontalAdvance("DICHIARAZIONE")));
+    // A text box 1000 units wide holds as many letters as fit in 1000 units' worth of dots.
+    const QString fitted = TroncaTesto(surface, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), 1000);
+    QVERIFY(!fitted.isEmpty());
+    QVERIFY(onDevice.horizontalAdvance(fitted) <= 1000 / perDot + 0.01);
+    QVERIFY(onDevice.horizontalAdvance(fitted + "W") > 1000 / perDot);
+    painter.end();
+    QCOMPARE(image.pixelColor(image.width() - 3, image.height() - 3), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(image.width() / 2 + 3, image.height() / 2 + 3), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(image.width() / 2 - 4, image.height() / 2 - 4), QColor(Qt::white));
+}
+
+QTEST_MAIN(TestRenderer)
+#include "test_renderer.moc"
