@@ -20,7 +20,7 @@ const QString kHelp35 = QStringLiteral("Trentacinque caratteri giusti qui!!"); /
 
 const char *const kFixture = R"(
 page caption="Fixture" window=11475x12555 minmax=no
-balloon width=3045 label-at=45,45 label-width=2895 font-size=9.75 shape-width=3015 short=450,575,595 tall=1250,1365,1395
+balloon short=450,575,595 tall=1250,1365,1395
 help S34 "Trentaquattro caratteri giusti qui"
 help T35 "Trentacinque caratteri giusti qui!!"
 help H "Aiuto"

@@ -58,7 +58,7 @@ void TestPageModel::elementsKeepPageOrderDepthFirst()
 {
     const PageDefinition def = parsePageDefinition(QStringLiteral(R"(
 page caption="x" window=100x100
-balloon width=10
+balloon short=1,1,1 tall=2,2,2
 PictureBox pic size=100x100 {
   Label A at=0,0 size=1x1
   Frame F at=0,0 size=10x10 {
@@ -80,7 +80,7 @@ void TestPageModel::groupMembersAreToldApartByIndex()
 {
     const PageDefinition def = parsePageDefinition(QStringLiteral(R"(
 page caption="x" window=100x100
-balloon width=10
+balloon short=1,1,1 tall=2,2,2
 PictureBox pic size=100x100 {
   Label L(1000) at=0,0 size=1x1
   Label L(0) at=0,0 size=1x1
@@ -134,7 +134,7 @@ void TestPageModel::malformedFilesAreRefused()
     QFETCH(QString, body);
     QFETCH(QString, message);
     const QString text = QStringLiteral("page caption=\"x\" window=100x100\n"
-                                        "balloon width=10\n"
+                                        "balloon short=1,1,1 tall=2,2,2\n"
                                         "help H1 \"a\"\n"
                                         "PictureBox pic size=100x100 {\n")
                          + body + QStringLiteral("\n}\n");

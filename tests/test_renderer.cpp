@@ -19,7 +19,7 @@ namespace {
 PageDefinition fixture(const QString &elements)
 {
     return parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\n"
-                                              "balloon width=10\n"
+                                              "balloon short=1,1,1 tall=2,2,2\n"
                                               "PictureBox pic size=12000x18000 {\n")
                                    + elements + QStringLiteral("\n}\nVScrollBar VScroll1\n"),
                                QStringLiteral("fixture.def"));

@@ -8,8 +8,9 @@ constexpr qsizetype kTallFrom = 35;
 constexpr double kGap = 100;
 } // namespace
 
-BalloonPlacement placeBalloon(const BalloonSizes &sizes, const QString &helpText, double fieldLeft,
-                              double fieldTop, double fieldHeight, const ViewState &view)
+BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, const QString &helpText,
+                              double fieldLeft, double fieldTop, double fieldHeight,
+                              const ViewState &view)
 {
     BalloonPlacement p;
     if (helpText.isEmpty())
@@ -26,9 +27,9 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, const QString &helpText
     if (x < view.windowWidth / 4)
         p.frameLeft = fieldLeft;
     else if (x < 2 * view.windowWidth / 4)
-        p.frameLeft = fieldLeft - sizes.frameWidth / 2;
+        p.frameLeft = fieldLeft - frameWidth / 2;
     else
-        p.frameLeft = fieldLeft - sizes.frameWidth;
+        p.frameLeft = fieldLeft - frameWidth;
     return p;
 }
 
@@ -48,7 +49,8 @@ void MostraCommento(PageModel &page, int field, const ViewState &view)
         return;
     const PageElement &f = page.at(field);
     const BalloonPlacement p =
-        placeBalloon(page.definition().balloon, f.toolTip, f.left, f.top, f.height, view);
+        placeBalloon(page.definition().balloon, page.at(frame).width, f.toolTip, f.left, f.top,
+                     f.height, view);
     if (!p.visible) {
         page.setVisible(frame, false);
         return;

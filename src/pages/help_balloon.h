@@ -18,9 +18,10 @@ struct BalloonPlacement {
     BalloonHeights heights;
 };
 
-// Where the balloon goes for a field with this help text at this place.
-BalloonPlacement placeBalloon(const BalloonSizes &sizes, const QString &helpText, double fieldLeft,
-                              double fieldTop, double fieldHeight, const ViewState &view);
+// Where a balloon `frameWidth` wide goes for a field with this help text at this place.
+BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, const QString &helpText,
+                              double fieldLeft, double fieldTop, double fieldHeight,
+                              const ViewState &view);
 
 // Shows the help of `field` in the page's balloon, or hides the balloon when the field has none.
 void MostraCommento(PageModel &page, int field, const ViewState &view);

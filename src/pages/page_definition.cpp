@@ -331,17 +331,7 @@ void Parser::balloonStatement(const QVector<Token> &tokens)
     };
     for (int i = 1; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
-        if (t.key == u"width")
-            b.frameWidth = number(t.value);
-        else if (t.key == u"label-at")
-            std::tie(b.labelLeft, b.labelTop) = pair(t.value, u',');
-        else if (t.key == u"label-width")
-            b.labelWidth = number(t.value);
-        else if (t.key == u"font-size")
-            b.fontSize = number(t.value);
-        else if (t.key == u"shape-width")
-            b.shapeWidth = number(t.value);
-        else if (t.key == u"short")
+        if (t.key == u"short")
             b.shortHeights = heights(t.value);
         else if (t.key == u"tall")
             b.tallHeights = heights(t.value);

@@ -5,8 +5,7 @@
 //
 //   # a comment
 //   page caption="Dichiarazione ICI" window=11475x12555 minmax=no
-//   balloon width=3045 label-at=45,45 label-width=2895 font-size=9.75 shape-width=3015
-//           short=450,575,595 tall=1250,1365,1395          (all on one line)
+//   balloon short=450,575,595 tall=1250,1365,1395
 //   help H1 "Codice fiscale contribuente"
 //   style caption font="Small Fonts" pt=5.25 tag=-1
 //   PictureBox picCanvas size=11220x18455 back=#FFFFFF {
@@ -45,12 +44,9 @@ struct BalloonHeights {
     double label = 0, shape = 0, frame = 0;
 };
 
-// The sizes in which a page shows its help balloon.
+// The heights of a page's help balloon (label, rectangle, frame) for a short and for a long help
+// text; everything else about the balloon is its three elements as the page defines them.
 struct BalloonSizes {
-    double frameWidth = 0;
-    double labelLeft = 0, labelTop = 0, labelWidth = 0;
-    double fontSize = 8.25;
-    double shapeWidth = 0;
     BalloonHeights shortHeights, tallHeights;
 };
 
