@@ -18,6 +18,23 @@ inline void registerProgramFonts()
     Q_UNUSED(done);
 }
 
+// Types as a user does: each character a key press carrying it (accented letters included),
+// Backspace for "\b".
+inline void type(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        if (c == u'\b') {
+            QTest::keyClick(w, Qt::Key_Backspace);
+            continue;
+        }
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
 // Lets queued events (a posted Tab, deferred deletes) run.
 inline void settle()
 {

@@ -71,21 +71,6 @@ private slots:
     void leaveRuleHidesTheBalloon();
 
 private:
-    // Types each character as a key press carrying it, Backspace for "\b".
-    static void type(QWidget *w, const QString &text)
-    {
-        for (QChar c : text) {
-            if (c == u'\b') {
-                QTest::keyClick(w, Qt::Key_Backspace);
-                continue;
-            }
-            const auto key = Qt::Key(c.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(w, &release);
-        }
-    }
     QWidget *field(const char *name) { return page->canvas()->widgetFor(page->model().require(QLatin1String(name))); }
     QString text(const char *name) { return page->model().at(page->model().require(QLatin1String(name))).currentText(); }
     void focus(const char *name)
@@ -148,7 +133,7 @@ void TestFieldBehaviour::typingPassesTheFilter()
     QFETCH(QString, typed);
     QWidget *w = field(qPrintable(name));
     focus(qPrintable(name));
-    type(w, typed);
+    support::type(w, typed);
     QTEST(text(qPrintable(name)), "shown");
 }
 
@@ -252,7 +237,7 @@ void TestFieldBehaviour::listPicksByLetter()
 {
     QFETCH(QString, typed);
     focus("List");
-    type(field("List"), typed);
+    support::type(field("List"), typed);
     QTEST(text("List"), "chosen");
 }
 

@@ -55,15 +55,9 @@ private:
             widget(name, index)->setFocus(Qt::TabFocusReason);
             support::settle();
         }
-        // Types as a user does, each character a key press carrying it.
         void type(const char *name, int index, const QString &text)
         {
-            QWidget *target = widget(name, index);
-            for (QChar c : text) {
-                const auto key = Qt::Key(c.toUpper().unicode());
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-                QCoreApplication::sendEvent(target, &press);
-            }
+            support::type(widget(name, index), text);
         }
     };
 };

@@ -27,6 +27,24 @@ void applyCommon(QWidget *w, const PageElement &e)
         w->setPalette(pal);
     }
 }
+// What every input widget takes over from its element when the model changes it.
+void syncCommon(QWidget *w, const PageElement &e, Property what)
+{
+    switch (what) {
+    case Property::Enabled:
+        w->setEnabled(e.enabled);
+        break;
+    case Property::Visible:
+        w->setVisible(e.visible);
+        break;
+    case Property::Font:
+        w->setFont(fontFor(e.font));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 bool isLeaving(const QFocusEvent *e)
@@ -66,23 +84,9 @@ void FieldLineEdit::sync(int element, Property what)
     if (element != element_)
         return;
     const PageElement &e = model_.at(element_);
-    switch (what) {
-    case Property::Text:
-        if (text() != e.text)
-            setText(e.text);
-        break;
-    case Property::Enabled:
-        setEnabled(e.enabled);
-        break;
-    case Property::Visible:
-        setVisible(e.visible);
-        break;
-    case Property::Font:
-        setFont(fontFor(e.font));
-        break;
-    default:
-        break;
-    }
+    if (what == Property::Text && text() != e.text)
+        setText(e.text);
+    syncCommon(this, e, what);
 }
 
 void FieldLineEdit::focusInEvent(QFocusEvent *e)
@@ -237,25 +241,11 @@ void FieldComboBox::sync(int element, Property what)
     if (element != element_)
         return;
     const PageElement &e = model_.at(element_);
-    switch (what) {
-    case Property::ListIndex:
-        if (currentIndex() != e.listIndex) {
-            const QSignalBlocker block(this);
-            setCurrentIndex(e.listIndex);
-        }
-        break;
-    case Property::Enabled:
-        setEnabled(e.enabled);
-        break;
-    case Property::Visible:
-        setVisible(e.visible);
-        break;
-    case Property::Font:
-        setFont(fontFor(e.font));
-        break;
-    default:
-        break;
+    if (what == Property::ListIndex && currentIndex() != e.listIndex) {
+        const QSignalBlocker block(this);
+        setCurrentIndex(e.listIndex);
     }
+    syncCommon(this, e, what);
 }
 
 void FieldComboBox::focusInEvent(QFocusEvent *e)

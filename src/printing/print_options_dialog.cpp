@@ -1,9 +1,6 @@
 #include "printing/print_options_dialog.h"
 
 #include "pages/twips.h"
-#include "pages/typefaces.h"
-
-#include <QScreen>
 
 namespace printing {
 
@@ -32,17 +29,12 @@ void place(QWidget *w, const Place &p, const pages::Twips &t)
 
 } // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(QWidget *parent) : QDialog(parent)
+PrintOptionsDialog::PrintOptionsDialog(QWidget *parent)
+    : ToolDialog(parent, QStringLiteral("frmStampa"), QStringLiteral("Opzioni di Stampa"),
+                 QSizeF(4920, 1425))
 {
-    setObjectName(QStringLiteral("frmStampa"));
-    setWindowTitle(QStringLiteral("Opzioni di Stampa"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    // The places and sizes are those of a dialog set in the system's small dialog type.
-    setFont(pages::fontFor(pages::FontSpec{}));
     const pages::Twips t = pages::Twips::of(this);
-    setFixedSize(t.toPxRect(QRectF(0, 0, 4920, 1425)).size());
     QWidget *previous = nullptr;
     for (int i = 0; i < int(std::size(kChecks)); ++i) {
         auto *box = new QCheckBox(QString::fromUtf8(kChecks[i].caption), this);
@@ -79,16 +71,6 @@ RunChoice PrintOptionsDialog::choice() const
     c.front = on(3);
     c.back = on(4);
     return c;
-}
-
-void PrintOptionsDialog::showEvent(QShowEvent *e)
-{
-    if (QScreen *s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    QDialog::showEvent(e);
 }
 
 } // namespace printing

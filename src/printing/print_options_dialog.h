@@ -5,12 +5,12 @@
 #include "printing/print_run.h"
 
 #include <QCheckBox>
-#include <QDialog>
+#include "printing/tool_dialog.h"
 #include <QPushButton>
 
 namespace printing {
 
-class PrintOptionsDialog : public QDialog {
+class PrintOptionsDialog : public ToolDialog {
     Q_OBJECT
 public:
     explicit PrintOptionsDialog(QWidget *parent = nullptr);
@@ -27,9 +27,6 @@ public:
 signals:
     // "Stampa" was pressed: the chosen run, empty when nothing is chosen.
     void printRequested(const QVector<printing::JobSpec> &jobs);
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     QVector<QCheckBox *> checks_;

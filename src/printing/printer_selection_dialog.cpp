@@ -1,27 +1,19 @@
 #include "printing/printer_selection_dialog.h"
 
 #include "pages/twips.h"
-#include "pages/typefaces.h"
-
-#include <QScreen>
 
 namespace printing {
 
 PrinterSelectionDialog::PrinterSelectionDialog(std::shared_ptr<PrinterChoice> choice)
-    : QDialog(nullptr), choice_(std::move(choice))
+    : ToolDialog(nullptr, QStringLiteral("frmset"), QStringLiteral("Scelta Stampante"),
+                 QSizeF(4680, 420)),
+      choice_(std::move(choice))
 {
-    setObjectName(QStringLiteral("frmset"));
-    setWindowTitle(QStringLiteral("Scelta Stampante"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_DeleteOnClose);
     // A tool window would not keep the program running; this one must, once the main window
     // has been closed with the dialog still open.
     setAttribute(Qt::WA_QuitOnClose);
-    // The places and sizes are those of a dialog set in the system's small dialog type.
-    setFont(pages::fontFor(pages::FontSpec{}));
     const pages::Twips t = pages::Twips::of(this);
-    setFixedSize(t.toPxRect(QRectF(0, 0, 4680, 420)).size());
     list_ = new QComboBox(this);
     list_->setObjectName(QStringLiteral("Combo1"));
     list_->setEditable(false);
@@ -76,16 +68,6 @@ PrinterSelectionDialog *PrinterSelectionDialog::openOrRaise(QPointer<PrinterSele
     dialog->raise();
     dialog->activateWindow();
     return dialog;
-}
-
-void PrinterSelectionDialog::showEvent(QShowEvent *e)
-{
-    if (QScreen *s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    QDialog::showEvent(e);
 }
 
 } // namespace printing

@@ -6,7 +6,7 @@
 #include "printing/printer_choice.h"
 
 #include <QComboBox>
-#include <QDialog>
+#include "printing/tool_dialog.h"
 #include <QPointer>
 #include <QPushButton>
 
@@ -14,7 +14,7 @@
 
 namespace printing {
 
-class PrinterSelectionDialog : public QDialog {
+class PrinterSelectionDialog : public ToolDialog {
     Q_OBJECT
 public:
     // Shows the dialog held in `open`, brought to the front as it is when it is already open;
@@ -25,9 +25,6 @@ public:
 
     QComboBox *printers() const { return list_; }
     QPushButton *setButton() const { return set_; }
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     explicit PrinterSelectionDialog(std::shared_ptr<PrinterChoice> choice);
