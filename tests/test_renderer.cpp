@@ -280,11 +280,11 @@ void TestRenderer::paperSpansThePrintableAreaAndTypeKeepsItsSize()
     surface.setScale(0, 0, 11906, 16838);
     surface.setLineWidth(2);
     surface.filledRectangle(11906 / 2.0, 16838 / 2.0, 11906 / 2.0, 16838 / 2.0, Qt::red);
-    FontSpec spec;
-    spec.face = QStringLiteral("Times New Roman");
-    spec.size = 10;
-    surface.setFont(spec);
-    const QFontMetricsF onDevice(QFont(fontFor(spec), &image), &image);
+    FontSpec type;
+    type.face = QStringLiteral("Times New Roman");
+    type.size = 10;
+    surface.setFont(type);
+    const QFontMetricsF onDevice(QFont(fontFor(type), &image), &image);
     const double perDot = 11906.0 / image.width();
     QCOMPARE(qRound(surface.textWidth("DICHIARAZIONE") / perDot),
              qRound(onDevice.horizontalAdvance("DICHIARAZIONE")));

@@ -34,19 +34,19 @@ void installSubstitutions()
         QFont::insertSubstitution(QLatin1String(s.face), QLatin1String(s.family));
 }
 
-QFont fontFor(const FontSpec &spec)
+QFont fontFor(const FontSpec &font)
 {
-    QFont f(spec.face);
-    f.setPointSizeF(spec.size);
-    f.setItalic(spec.italic);
+    QFont f(font.face);
+    f.setPointSizeF(font.size);
+    f.setItalic(font.italic);
     QFont::Weight weight = QFont::Normal;
     // A stand-in family carries all the cuts, so the weight of the named cut is set here; an
     // installed face of that name already is its own cut.
-    if (const StandIn *s = standInFor(spec.face); s && !QFontDatabase::hasFamily(spec.face)) {
+    if (const StandIn *s = standInFor(font.face); s && !QFontDatabase::hasFamily(font.face)) {
         f.setFamilies({QLatin1String(s->family)});
         weight = s->weight;
     }
-    if (spec.bold)
+    if (font.bold)
         weight = std::max(weight, QFont::Bold);
     f.setWeight(weight);
     return f;

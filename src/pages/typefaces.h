@@ -22,6 +22,6 @@ const QVector<StandIn> &standIns();
 void installSubstitutions();
 
 // The font an element is drawn in. Sizes stay in points; the caller's device scales them.
-QFont fontFor(const FontSpec &spec);
+QFont fontFor(const FontSpec &font);
 
 } // namespace pages

@@ -61,13 +61,13 @@ QVector<JobSpec> chosenRun(const RunChoice &choice)
 namespace {
 
 // Carries out one job; nothing when it went through, otherwise why it did not.
-std::optional<QString> printOne(const JobSpec &spec, PageSource &pages, PrintJobFactory &factory)
+std::optional<QString> printOne(const JobSpec &copy, PageSource &pages, PrintJobFactory &factory)
 {
-    const std::unique_ptr<PrintJob> job = factory.create(documentName(spec));
+    const std::unique_ptr<PrintJob> job = factory.create(documentName(copy));
     PrintSurface *surface = job->begin();
     if (!surface)
         return job->error();
-    StampaPagina(pages, spec.side, *surface, copyCaption(spec.copy));
+    StampaPagina(pages, copy.side, *surface, copyCaption(copy.copy));
     if (!job->finish())
         return job->error();
     return std::nullopt;
@@ -78,18 +78,18 @@ std::optional<QString> printOne(const JobSpec &spec, PageSource &pages, PrintJob
 RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory)
 {
     RunResult result;
-    for (const JobSpec &spec : jobs) {
+    for (const JobSpec &job : jobs) {
         std::optional<QString> reason;
         // Whatever goes wrong on the way to the printer must end the run, not the program: the
         // declaration exists only in the fields on screen.
         try {
-            reason = printOne(spec, pages, factory);
+            reason = printOne(job, pages, factory);
         } catch (const std::exception &e) {
             reason = QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what()));
         }
         if (reason) {
             result.ok = false;
-            result.failed = spec;
+            result.failed = job;
             result.reason = reason->isEmpty() ? QStringLiteral("errore sconosciuto") : *reason;
             return result;
         }
