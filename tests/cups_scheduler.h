@@ -244,14 +244,21 @@ private:
             16, FTW_PHYS);
     }
 
-    QString run(const char *program, const QStringList &args) const
+    // Starts a CUPS tool talking to this scheduler; true when it ran to a clean end.
+    bool runTool(QProcess &p, const char *program, const QStringList &args) const
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CUPS_SERVER"), server());
         p.setProcessEnvironment(env);
         p.start(QStandardPaths::findExecutable(QLatin1String(program), kSbin), args);
-        p.waitForFinished(30000);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit
+               && p.exitCode() == 0;
+    }
+
+    QString run(const char *program, const QStringList &args) const
+    {
+        QProcess p;
+        runTool(p, program, args);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
@@ -259,11 +266,7 @@ private:
     QString tool(const char *program, const QStringList &args) const
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CUPS_SERVER"), server());
-        p.setProcessEnvironment(env);
-        p.start(QStandardPaths::findExecutable(QLatin1String(program), kSbin), args);
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        if (runTool(p, program, args))
             return {};
         return QStringLiteral("%1 %2: %3")
             .arg(QLatin1String(program), args.join(' '),
