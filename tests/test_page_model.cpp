@@ -14,6 +14,7 @@ private slots:
     void shippedPagesLoad();
     void elementsKeepPageOrderDepthFirst();
     void groupMembersAreToldApartByIndex();
+    void templatesArePlacedLowerWithRaisedIndexes();
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
     void missingFileIsNamed();
@@ -95,17 +96,47 @@ PictureBox pic size=100x100 {
     QCOMPARE(m.at(1).displayName(), QStringLiteral("L(1000)"));
 }
 
+void TestPageModel::templatesArePlacedLowerWithRaisedIndexes()
+{
+    const PageDefinition def = parsePageDefinition(QStringLiteral(R"(
+page name=frmX caption="x" window=100x100 rules=back
+balloon short=1,1,1 tall=2,2,2
+style small pt=5.25
+template row {
+  Label L(1) at=10,20 size=30x40 caption="a" style=small
+  Line R(0) from=0,5 to=90,5
+}
+PictureBox pic size=100x100 {
+  place row
+  Label M at=0,0 size=1x1
+  place row index=100 dy=50
+}
+)"), QStringLiteral("fixture.def"));
+    QCOMPARE(def.windowName, QStringLiteral("frmX"));
+    QCOMPARE(def.rules, QStringLiteral("back"));
+    QStringList placed;
+    for (const PageElement &e : def.elements)
+        placed << QStringLiteral("%1 %2,%3 %4,%5").arg(e.displayName()).arg(e.top).arg(e.y1).arg(e.y2).arg(e.parent);
+    QCOMPARE(placed, QStringList({"pic 0,0 0,-1", "L(1) 20,0 0,0", "R(0) 0,5 5,0", "M 0,0 0,0",
+                                  "L(101) 70,0 0,0", "R(100) 0,55 55,0"}));
+    // Left, size and every other property stay as written.
+    const PageElement &copy = def.elements[4];
+    QCOMPARE(QRectF(copy.left, copy.top, copy.width, copy.height), QRectF(10, 70, 30, 40));
+    QCOMPARE(copy.caption, QStringLiteral("a"));
+    QCOMPARE(copy.font.size, 5.25);
+}
+
 void TestPageModel::malformedFilesAreRefused_data()
 {
     QTest::addColumn<QString>("body"); // the canvas's contents
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown property")
-        << "Label L1 at=0,0 size=1x1 colour=red" << "fixture.def:5: element L1: unknown property 'colour'";
-    QTest::newRow("unknown kind") << "Button B1 at=0,0 size=1x1" << "fixture.def:5: unknown statement 'Button'";
+        << "Label L1 at=0,0 size=1x1 colour=red" << "fixture.def:11: element L1: unknown property 'colour'";
+    QTest::newRow("unknown kind") << "Button B1 at=0,0 size=1x1" << "fixture.def:11: unknown statement 'Button'";
     QTest::newRow("no size") << "Shape S1 at=0,0" << "element S1: needs a size";
     QTest::newRow("line with a size") << "Line L2 size=1x1" << "element L2: a line is given by from= and to=";
     QTest::newRow("twice") << "Label L1 at=0,0 size=1x1\nLabel L1 at=0,0 size=1x1"
-                           << "fixture.def:6: element L1: defined twice";
+                           << "fixture.def:12: element L1: defined twice";
     QTest::newRow("bad input rule") << "TextBox T1 at=0,0 size=1x1 order=0 input=DAXE"
                                     << "element T1: input rule 'DAXE'";
     QTest::newRow("gap in the order")
@@ -127,15 +158,32 @@ void TestPageModel::malformedFilesAreRefused_data()
     QTest::newRow("field rule on a label") << "Label L1 at=0,0 size=1x1 order=0"
                                            << "element L1: field properties on an element that is not a field";
     QTest::newRow("unclosed container") << "Frame F1 at=0,0 size=1x1 {" << "pic is never closed";
+    QTest::newRow("template inside the canvas") << "template t {\n}"
+                                                << "a template is defined outside the canvas";
+    QTest::newRow("unknown template") << "place nothing" << "template nothing is not defined";
+    QTest::newRow("placed twice with the same indexes") << "place t1\nplace t1"
+                                                        << "fixture.def:5: element L(1): defined twice (placed by line 12)";
+    QTest::newRow("single element in a template") << "place t2"
+                                                  << "element S: an element of a template must be a group member";
+    QTest::newRow("placed beyond 16 bits") << "place t1 index=32767"
+                                           << "element L(1): index 32768 is not a 16-bit number";
+    QTest::newRow("unknown place property") << "place t1 dx=5" << "unknown place property 'dx'";
 }
 
 void TestPageModel::malformedFilesAreRefused()
 {
     QFETCH(QString, body);
     QFETCH(QString, message);
+    // Two templates for the placing cases; the canvas's contents start at line 11.
     const QString text = QStringLiteral("page caption=\"x\" window=100x100\n"
                                         "balloon short=1,1,1 tall=2,2,2\n"
                                         "help H1 \"a\"\n"
+                                        "template t1 {\n"
+                                        "  Label L(1) at=0,0 size=1x1\n"
+                                        "}\n"
+                                        "template t2 {\n"
+                                        "  Shape S at=0,0 size=1x1\n"
+                                        "}\n"
                                         "PictureBox pic size=100x100 {\n")
                          + body + QStringLiteral("\n}\n");
     try {

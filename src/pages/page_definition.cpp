@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <map>
+#include <optional>
 
 namespace pages {
 
@@ -29,7 +30,10 @@ private:
         QString where = QStringLiteral("%1:%2").arg(source_).arg(line_);
         if (!element_.isEmpty())
             where += QStringLiteral(": element %1").arg(element_);
-        throw PageDefinitionError((where + QStringLiteral(": ") + what).toStdString());
+        QString message = where + QStringLiteral(": ") + what;
+        if (placing_)
+            message += QStringLiteral(" (placed by line %1)").arg(placing_->line);
+        throw PageDefinitionError(message.toStdString());
     }
 
     QVector<Token> tokenize(const QString &line);
@@ -38,6 +42,8 @@ private:
     void helpStatement(const QVector<Token> &tokens);
     void styleStatement(const QVector<Token> &tokens);
     void elementStatement(const QVector<Token> &tokens);
+    void templateStatement(const QVector<Token> &tokens);
+    void placeStatement(const QVector<Token> &tokens);
     void applyProperty(PageElement &e, const Token &t);
     void checkElement(const PageElement &e);
     void checkWhole();
@@ -56,6 +62,21 @@ private:
     QHash<QString, QString> help_;
     QHash<QString, QVector<Token>> styles_;
     QVector<int> open_; // containers whose closing brace is still to come
+
+    // A template: element lines written once and placed several times, each time moved down
+    // and with the group indexes of its elements raised.
+    struct TemplateLine {
+        int line;
+        QVector<Token> tokens;
+    };
+    struct Placement {
+        int line;
+        int index;
+        double dy;
+    };
+    QHash<QString, QVector<TemplateLine>> templates_;
+    QString openTemplate_; // the template whose body is being read
+    std::optional<Placement> placing_;
     bool sawPage_ = false;
     bool sawBalloon_ = false;
 };
@@ -310,10 +331,14 @@ void Parser::pageStatement(const QVector<Token> &tokens)
         const Token &t = tokens[i];
         if (t.key == u"caption")
             def_.caption = t.value;
+        else if (t.key == u"name" && !t.value.isEmpty())
+            def_.windowName = t.value;
         else if (t.key == u"window")
             std::tie(def_.windowWidth, def_.windowHeight) = pair(t.value, u'x');
         else if (t.key == u"minmax" && (t.value == u"yes" || t.value == u"no"))
             def_.minMaxButtons = t.value == u"yes";
+        else if (t.key == u"rules" && !t.value.isEmpty())
+            def_.rules = t.value;
         else
             fail(QStringLiteral("unknown page property '%1'").arg(t.key.isEmpty() ? t.value : t.key));
     }
@@ -392,12 +417,70 @@ void Parser::elementStatement(const QVector<Token> &tokens)
         }
         applyProperty(e, tokens[i]);
     }
+    if (placing_) {
+        if (e.index < 0)
+            fail(QStringLiteral("an element of a template must be a group member"));
+        const int index = e.index + placing_->index;
+        if (index > 32767)
+            fail(QStringLiteral("index %1 is not a 16-bit number").arg(index));
+        e.index = qint16(index);
+        if (e.kind == ElementKind::Line) {
+            e.y1 += placing_->dy;
+            e.y2 += placing_->dy;
+        } else {
+            e.top += placing_->dy;
+        }
+        element_ = e.displayName();
+    }
     checkElement(e);
+    if (opens && placing_)
+        fail(QStringLiteral("a template holds no containers"));
     if (opens && e.kind != ElementKind::PictureBox && e.kind != ElementKind::Frame)
         fail(QStringLiteral("only the canvas and frames contain other elements"));
     def_.elements.append(e);
     if (opens)
         open_.append(def_.elements.size() - 1);
+}
+
+void Parser::templateStatement(const QVector<Token> &tokens)
+{
+    if (tokens.size() != 3 || !tokens[1].key.isEmpty() || tokens[2].value != u"{" || tokens[2].quoted)
+        fail(QStringLiteral("a template is written: template NAME {"));
+    if (!open_.isEmpty())
+        fail(QStringLiteral("a template is defined outside the canvas"));
+    if (templates_.contains(tokens[1].value))
+        fail(QStringLiteral("template %1 defined twice").arg(tokens[1].value));
+    openTemplate_ = tokens[1].value;
+    templates_.insert(openTemplate_, {});
+}
+
+void Parser::placeStatement(const QVector<Token> &tokens)
+{
+    if (tokens.size() < 2 || !tokens[1].key.isEmpty())
+        fail(QStringLiteral("place needs a template name"));
+    const auto it = templates_.constFind(tokens[1].value);
+    if (it == templates_.constEnd())
+        fail(QStringLiteral("template %1 is not defined").arg(tokens[1].value));
+    Placement where{line_, 0, 0};
+    for (int i = 2; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.key == u"index")
+            where.index = int(number(t.value));
+        else if (t.key == u"dy")
+            where.dy = number(t.value);
+        else
+            fail(QStringLiteral("unknown place property '%1'").arg(t.key.isEmpty() ? t.value : t.key));
+    }
+    if (where.index < 0)
+        fail(QStringLiteral("a template's indexes are only raised"));
+    placing_ = where;
+    for (const TemplateLine &l : *it) {
+        line_ = l.line;
+        element_ = l.tokens.size() > 1 ? l.tokens[1].value : QString();
+        elementStatement(l.tokens);
+    }
+    placing_.reset();
+    line_ = where.line;
 }
 
 void Parser::checkElement(const PageElement &e)
@@ -442,6 +525,8 @@ void Parser::checkElement(const PageElement &e)
 void Parser::checkWhole()
 {
     element_.clear();
+    if (!openTemplate_.isEmpty())
+        fail(QStringLiteral("template %1 is never closed").arg(openTemplate_));
     if (!sawPage_)
         fail(QStringLiteral("no page statement"));
     if (!sawBalloon_)
@@ -487,7 +572,21 @@ PageDefinition Parser::run(const QString &text)
         if (tokens.isEmpty())
             continue;
         const Token &first = tokens[0];
-        if (first.key.isEmpty() && first.value == u"}" && !first.quoted) {
+        const bool closing = first.key.isEmpty() && first.value == u"}" && !first.quoted;
+        if (!openTemplate_.isEmpty()) {
+            // A template's body is read when it is placed; here it is only kept.
+            if (closing) {
+                if (tokens.size() != 1)
+                    fail(QStringLiteral("'}' must stand alone"));
+                openTemplate_.clear();
+            } else if (!first.key.isEmpty() || !kindFromName(first.value)) {
+                fail(QStringLiteral("a template holds only elements"));
+            } else {
+                templates_[openTemplate_].append({line_, tokens});
+            }
+            continue;
+        }
+        if (closing) {
             if (tokens.size() != 1)
                 fail(QStringLiteral("'}' must stand alone"));
             if (open_.isEmpty())
@@ -501,6 +600,10 @@ PageDefinition Parser::run(const QString &text)
             helpStatement(tokens);
         } else if (first.value == u"style" && first.key.isEmpty()) {
             styleStatement(tokens);
+        } else if (first.value == u"template" && first.key.isEmpty()) {
+            templateStatement(tokens);
+        } else if (first.value == u"place" && first.key.isEmpty()) {
+            placeStatement(tokens);
         } else {
             elementStatement(tokens);
         }

@@ -4,7 +4,8 @@
 // the page's field table. The format, one statement a line:
 //
 //   # a comment
-//   page caption="Dichiarazione ICI" window=11475x12555 minmax=no
+//   page name=frmPage1 caption="Dichiarazione ICI" window=11475x12555 minmax=no
+//        rules=front
 //   balloon short=450,575,595 tall=1250,1365,1395
 //   help H1 "Codice fiscale contribuente"
 //   style caption font="Small Fonts" pt=5.25 tag=-1
@@ -14,6 +15,17 @@
 //     TextBox Text1 at=2250,4890 size=4425x285 max=16 order=0 input=DAUE
 //             focus="scroll 0.2; help" leave=none help=H1
 //   }
+//
+// Artwork that repeats down the sheet is written once as a template of group members and
+// placed where it goes; each placement moves the elements down by dy and raises their indexes
+// by index, so that every member keeps a name of its own:
+//
+//   template block {
+//     Label Label2(0) at=345,405 size=165x120 caption="N."
+//   }
+//   place block index=100 dy=4200        (Label2(100) at 345,4605)
+//
+// rules= names the page's own behaviour beyond its field table (see page_rules.h).
 //
 // Properties: at=L,T  size=WxH  from=X1,Y1  to=X2,Y2  caption= text= item= (repeated, list
 // items)  max=  help=Hn  a11y=  font= pt= (type size)  bold italic  fore= back= border= (#RRGGBB or a
@@ -52,9 +64,11 @@ struct BalloonSizes {
 
 struct PageDefinition {
     QString source;
+    QString windowName; // the page window's own name, for example frmPage1
     QString caption;
     double windowWidth = 0, windowHeight = 0; // twips, as created
     bool minMaxButtons = true;
+    QString rules; // the page's own rules, by name; empty for none
     BalloonSizes balloon;
     QVector<PageElement> elements;
 };
