@@ -4,7 +4,7 @@
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
 #include "printing/printer_selection_dialog.h"
-#include "printing/recording_surface.h"
+#include "recording_surface.h"
 #include "support.h"
 
 #include <QMenuBar>

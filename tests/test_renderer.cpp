@@ -4,7 +4,7 @@
 #include "pages/typefaces.h"
 #include "printing/page_printing.h"
 #include "printing/painter_surface.h"
-#include "printing/recording_surface.h"
+#include "recording_surface.h"
 #include "printing/renderer.h"
 #include "support.h"
 

@@ -1,4 +1,4 @@
-#include "printing/recording_surface.h"
+#include "recording_surface.h"
 
 namespace printing {
 
