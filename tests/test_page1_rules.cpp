@@ -65,7 +65,7 @@ private:
 void TestPage1Rules::loadStylesThePageInBlue()
 {
     PageModel m(shippedDefinition(PageId::Front));
-    page1::load(m);
+    rulesFor(m.definition()).load(m);
     auto at = [&m](const char *name, int index = -1) -> const PageElement & {
         return m.at(m.require(QLatin1String(name), index));
     };
@@ -117,7 +117,7 @@ void TestPage1Rules::yesNoRulesOnTheModel()
 {
     QFETCH(QStringList, picks);
     PageModel m(shippedDefinition(PageId::Front)); // no window at all
-    page1::attachRules(m);
+    rulesFor(m.definition()).attach(m);
     for (const QString &pick : picks) {
         const QString name = pick.section(u'(', 0, 0);
         const int index = pick.section(u'(', 1).section(u')', 0, 0).toInt();

@@ -16,20 +16,23 @@ using namespace printing;
 
 namespace {
 
-PageDefinition fixture(const QString &elements)
+// A page of these elements; `rules` names the page's own rules, as a page's definition does.
+PageDefinition fixture(const QString &elements, const QString &rules = {})
 {
-    return parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\n"
-                                              "balloon short=1,1,1 tall=2,2,2\n"
-                                              "PictureBox pic size=12000x18000 {\n")
+    const QString page = rules.isEmpty() ? QStringLiteral("page caption=\"x\" window=100x100\n")
+                                         : QStringLiteral("page caption=\"x\" window=100x100 rules=%1\n").arg(rules);
+    return parsePageDefinition(page
+                                   + QStringLiteral("balloon short=1,1,1 tall=2,2,2\n"
+                                                    "PictureBox pic size=12000x18000 {\n")
                                    + elements + QStringLiteral("\n}\nVScrollBar VScroll1\n"),
                                QStringLiteral("fixture.def"));
 }
 
-// Two fixture pages standing in for the window's.
+// Two fixture pages standing in for the window's, the front with the front page's rules.
 class FixturePages : public PageSource {
 public:
     FixturePages(const QString &front, const QString &back)
-        : front_(fixture(front)), back_(fixture(back))
+        : front_(fixture(front, QStringLiteral("front"))), back_(fixture(back))
     {
     }
     PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
@@ -42,7 +45,7 @@ QStringList drawn(const QString &elements, double dx = 0, double dy = 0)
 {
     PageModel page(fixture(elements));
     RecordingSurface printer;
-    StampaForm(page, printer, dx, dy, nullptr);
+    StampaForm(page, printer, dx, dy);
     return printer.log();
 }
 
@@ -145,7 +148,7 @@ void TestRenderer::whatReachesThePaper()
     if (listIndex >= 0)
         page.setListIndex(1, listIndex);
     RecordingSurface printer;
-    StampaForm(page, printer, 0, 0, nullptr);
+    StampaForm(page, printer, 0, 0);
     QCOMPARE(printer.log(), expected);
 }
 
@@ -177,28 +180,33 @@ void TestRenderer::fieldTextsAreCutToTheField()
         page.setListIndex(1, 0);
     const PageElement before = page.at(1);
     RecordingSurface printer(100);
-    StampaForm(page, printer, 0, 0, nullptr);
+    StampaForm(page, printer, 0, 0);
     QCOMPARE(printer.log(), printed.isEmpty() ? QStringList() : QStringList{"text 0,0 " + printed});
     // Only the paper gets the shortened text.
     QCOMPARE(page.at(1).currentText(), before.currentText());
     QCOMPARE(page.at(1).caption, before.caption);
 }
 
+// Printing any page sets the front's "EURO" right-aligned on screen, and only that label.
 void TestRenderer::euroLabelIsRightAlignedAtEveryCall()
 {
-    PageModel front(
-        fixture(QStringLiteral("Label Label5 at=0,0 size=600x200 caption=\"EURO\" align=center")));
-    PageModel back(
-        fixture(QStringLiteral("Label Label5 at=0,0 size=600x200 caption=\"X\" align=center")));
+    FixturePages pages(QString::fromLatin1(kFrontWithSex),
+                       QStringLiteral("Label lblCopia at=0,0 size=1x1\n"
+                                      "Label Label5 at=0,0 size=600x200 caption=\"X\" align=center"));
+    PageModel &front = pages.page(Side::Front);
+    PageModel &back = pages.page(Side::Back);
     const int euro = front.require(u"Label5");
     QSignalSpy changes(&front, &PageModel::changed);
     RecordingSurface printer;
-    StampaForm(back, printer, 0, 0, &front);
+    StampaPagina(pages, Side::Back, printer, QStringLiteral("Copia per il Comune"));
     QCOMPARE(front.at(euro).alignment, int(AlignRight));
-    QCOMPARE(changes.size(), 1); // announced, so the screen shows it
+    const auto alignments = std::count_if(changes.cbegin(), changes.cend(), [](const QList<QVariant> &c) {
+        return c.at(1).value<Property>() == Property::Alignment;
+    });
+    QCOMPARE(alignments, 1); // announced, so the screen shows it
     QCOMPARE(back.at(back.require(u"Label5")).alignment, int(AlignCenter));
     front.setAlignment(euro, AlignCenter);
-    StampaForm(front, printer, 0, 0, &front);
+    StampaPagina(pages, Side::Front, printer, QStringLiteral("Copia per il Comune"));
     QCOMPARE(front.at(euro).alignment, int(AlignRight));
 }
 

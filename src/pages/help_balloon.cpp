@@ -33,20 +33,19 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, cons
     return p;
 }
 
+BalloonParts balloonParts(const PageModel &page)
+{
+    return {page.require(u"frmCommento"), page.require(u"lblCommento"), page.require(u"Shape36")};
+}
+
 void hideBalloon(PageModel &page)
 {
-    const int frame = page.find(u"frmCommento");
-    if (frame >= 0)
-        page.setVisible(frame, false);
+    page.setVisible(balloonParts(page).frame, false);
 }
 
 void MostraCommento(PageModel &page, int field, const ViewState &view)
 {
-    const int frame = page.find(u"frmCommento");
-    const int label = page.find(u"lblCommento");
-    const int shape = page.find(u"Shape36");
-    if (frame < 0 || label < 0 || shape < 0)
-        return;
+    const auto [frame, label, shape] = balloonParts(page);
     const PageElement &f = page.at(field);
     const BalloonPlacement p =
         placeBalloon(page.definition().balloon, page.at(frame).width, f.toolTip, f.left, f.top,

@@ -23,6 +23,13 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, cons
                               double fieldLeft, double fieldTop, double fieldHeight,
                               const ViewState &view);
 
+// The balloon's panel, its label and its red border: a page that shows help cannot do without
+// them, so a page lacking one throws, naming the file and the element.
+struct BalloonParts {
+    int frame, label, shape;
+};
+BalloonParts balloonParts(const PageModel &page);
+
 // Shows the help of `field` in the page's balloon, or hides the balloon when the field has none.
 void MostraCommento(PageModel &page, int field, const ViewState &view);
 // Hides the page's balloon.

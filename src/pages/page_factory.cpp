@@ -1,8 +1,9 @@
 #include "pages/page_factory.h"
 
-#include "pages/page1/page1_rules.h"
+#include "pages/page_rules.h"
 
 #include <map>
+#include <memory>
 
 namespace pages {
 
@@ -23,14 +24,15 @@ const PageDefinition &shippedDefinition(PageId id)
 
 PageWindow *createPage(PageId id, QWidget *parent)
 {
-    auto *page = new PageWindow(shippedDefinition(id), parent);
-    page->setObjectName(id == PageId::Front ? QStringLiteral("frmPage1")
-                                            : QStringLiteral("frmPage2"));
-    if (id == PageId::Front) {
-        page1::load(page->model());
-        page1::attachRules(page->model());
-    }
-    return page;
+    const PageDefinition &definition = shippedDefinition(id);
+    const PageRules &rules = rulesFor(definition);
+    auto page = std::make_unique<PageWindow>(definition, parent);
+    page->setObjectName(definition.windowName);
+    PageModel &model = page->model();
+    model.require(kCopyCaption);
+    rules.load(model);
+    rules.attach(model);
+    return page.release();
 }
 
 } // namespace pages

@@ -99,6 +99,8 @@ void PageView::resizeEvent(QResizeEvent *)
 PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
     : QMdiSubWindow(parent), model_(std::make_unique<PageModel>(definition))
 {
+    // Refused before anything is built: a page that shows help needs its balloon.
+    balloonParts(*model_);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(definition.caption);
     setWindowIcon(QApplication::windowIcon());

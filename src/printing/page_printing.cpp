@@ -1,5 +1,6 @@
 #include "printing/page_printing.h"
 
+#include "pages/page_rules.h"
 #include "printing/renderer.h"
 
 #include <cmath>
@@ -22,39 +23,20 @@ void preparePrinter(PrintSurface &printer)
     printer.setScale(0, 0, std::floor(paper.width()), std::floor(paper.height()));
 }
 
-void setVisible(pages::PageModel &page, const char *name, bool visible)
-{
-    page.setVisible(page.require(QLatin1String(name)), visible);
-}
-
-// The sex list never prints; its choice reaches the paper as the cross over its box.
-void showSexCross(pages::PageModel &page, const QString &sex)
-{
-    for (const char *line : {"LineX1", "LineX2", "LineY1", "LineY2"})
-        setVisible(page, line, false);
-    if (sex == u"M") {
-        setVisible(page, "LineY1", true);
-        setVisible(page, "LineY2", true);
-    } else if (sex == u"F") {
-        setVisible(page, "LineX1", true);
-        setVisible(page, "LineX2", true);
-    }
-}
-
-// Shows the sex list again however the drawing ends.
-class ListHidden {
+// What a page changes on itself for the drawing is undone however the drawing ends.
+class Drawing {
 public:
-    ListHidden(pages::PageModel &page, int list) : page_(page), list_(list)
+    explicit Drawing(pages::PageModel &page) : page_(page), rules_(pages::rulesFor(page.definition()))
     {
-        page_.setVisible(list_, false);
+        rules_.beforePrint(page_);
     }
-    ~ListHidden() { page_.setVisible(list_, true); }
-    ListHidden(const ListHidden &) = delete;
-    ListHidden &operator=(const ListHidden &) = delete;
+    ~Drawing() { rules_.afterPrint(page_); }
+    Drawing(const Drawing &) = delete;
+    Drawing &operator=(const Drawing &) = delete;
 
 private:
     pages::PageModel &page_;
-    int list_;
+    const pages::PageRules &rules_;
 };
 
 } // namespace
@@ -62,17 +44,15 @@ private:
 void StampaPagina(PageSource &pages, Side side, PrintSurface &printer, const QString &copyCaption)
 {
     pages::PageModel &page = pages.page(side);
-    page.setCaption(page.require(u"lblCopia"), copyCaption);
+    page.setCaption(page.require(pages::kCopyCaption), copyCaption);
     preparePrinter(printer);
-    const PageOffset offset = pageOffset(side);
-    if (side == Side::Back) {
-        StampaForm(page, printer, offset.dx, offset.dy, &pages.page(Side::Front));
-        return;
+    for (Side each : {Side::Front, Side::Back}) {
+        pages::PageModel &p = pages.page(each);
+        pages::rulesFor(p.definition()).declarationPrinted(p);
     }
-    const int sexList = page.require(u"Combo3");
-    const ListHidden hidden(page, sexList);
-    showSexCross(page, page.at(sexList).currentText());
-    StampaForm(page, printer, offset.dx, offset.dy, &page);
+    const PageOffset offset = pageOffset(side);
+    const Drawing drawing(page);
+    StampaForm(page, printer, offset.dx, offset.dy);
 }
 
 } // namespace printing

@@ -72,11 +72,8 @@ void drawTexts(const pages::PageModel &page, PrintSurface &printer, double dx, d
 
 } // namespace
 
-void StampaForm(pages::PageModel &page, PrintSurface &printer, double dx, double dy,
-                pages::PageModel *front)
+void StampaForm(const pages::PageModel &page, PrintSurface &printer, double dx, double dy)
 {
-    if (front)
-        front->setAlignment(front->require(u"Label5"), pages::AlignRight);
     drawLinesAndOutlines(page, printer, dx, dy);
     drawFills(page, printer, dx, dy);
     drawTexts(page, printer, dx, dy);

@@ -15,10 +15,8 @@ namespace printing {
 bool neverPrinted(const QString &tag);
 
 // Draws the printable elements of `page` on `printer`, every horizontal position moved by dx
-// and every vertical one by dy (printer units). `front` is the front page, whose "EURO" label
-// is set right-aligned on screen at every call, whichever page is drawn; nullptr leaves it be.
-void StampaForm(pages::PageModel &page, PrintSurface &printer, double dx, double dy,
-                pages::PageModel *front);
+// and every vertical one by dy (printer units).
+void StampaForm(const pages::PageModel &page, PrintSurface &printer, double dx, double dy);
 
 // `text` shortened from the right until its width in the printer's current font is no more
 // than maxWidth; empty when not even the first character fits.

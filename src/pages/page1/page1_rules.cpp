@@ -80,27 +80,73 @@ void applyYesNo(PageModel &m, int picked)
     }
 }
 
+// The sex list never prints; its choice reaches the paper as the cross over its box. Each
+// print hides all four strokes before it shows the chosen cross.
+void showSexCross(PageModel &m, const QString &sex)
+{
+    for (const char *line : {"LineX1", "LineX2", "LineY1", "LineY2"})
+        m.setVisible(element(m, line), false);
+    if (sex == u"M") {
+        m.setVisible(element(m, "LineY1"), true);
+        m.setVisible(element(m, "LineY2"), true);
+    } else if (sex == u"F") {
+        m.setVisible(element(m, "LineX1"), true);
+        m.setVisible(element(m, "LineX2"), true);
+    }
+}
+
+class FrontRules : public PageRules {
+public:
+    // The load steps: type faces, year, heading, colours.
+    void load(PageModel &m) const override
+    {
+        applyFaces(m);
+        m.setCaption(m.require(u"Label4"), Parametri::AnnoDichiarazione);
+        m.setText(m.require(u"testoprova"), heading());
+        applyColours(m);
+    }
+
+    // Every pick, made by the user or by a rule, runs the yes/no rules of its block.
+    void attach(PageModel &m) const override
+    {
+        for (int i = 0; i < 3; ++i)
+            for (const char *list : {"Combo1", "Combo2", "Combo4", "Combo5"})
+                m.require(QLatin1String(list), i);
+        for (const char *name : {"Combo3", "LineX1", "LineX2", "LineY1", "LineY2", "Label5"})
+            element(m, name);
+        QObject::connect(&m, &PageModel::changed, &m, [&m](int element, Property what) {
+            if (what == Property::ListIndex)
+                applyYesNo(m, element);
+        });
+    }
+
+    void beforePrint(PageModel &m) const override
+    {
+        const int sex = m.require(u"Combo3");
+        m.setVisible(sex, false);
+        showSexCross(m, m.at(sex).currentText());
+    }
+
+    void afterPrint(PageModel &m) const override { m.setVisible(m.require(u"Combo3"), true); }
+
+    // "EURO", centred as loaded, stands right-aligned from the first print of any page on.
+    void declarationPrinted(PageModel &m) const override
+    {
+        m.setAlignment(m.require(u"Label5"), AlignRight);
+    }
+};
+
 } // namespace
+
+const PageRules &rules()
+{
+    static const FrontRules front;
+    return front;
+}
 
 QString heading()
 {
     return QStringLiteral("Comune di ") + Parametri::NomeComune;
-}
-
-void load(PageModel &m)
-{
-    applyFaces(m);
-    m.setCaption(m.require(u"Label4"), Parametri::AnnoDichiarazione);
-    m.setText(m.require(u"testoprova"), heading());
-    applyColours(m);
-}
-
-void attachRules(PageModel &m)
-{
-    QObject::connect(&m, &PageModel::changed, &m, [&m](int element, Property what) {
-        if (what == Property::ListIndex)
-            applyYesNo(m, element);
-    });
 }
 
 } // namespace pages::page1

@@ -1,17 +1,13 @@
 #pragma once
 // The front page's own behaviour beyond its field table: the styling done when the page is
-// loaded, and the yes/no rules that keep the list boxes of a co-owner block consistent.
+// loaded, the yes/no rules that keep the list boxes of a co-owner block consistent, and the
+// taxpayer's sex, whose list never prints, turned into the cross over its box on paper.
 
-#include "pages/page_model.h"
+#include "pages/page_rules.h"
 
 namespace pages::page1 {
 
-// The load steps: type faces, year, heading, colours.
-void load(PageModel &model);
-
-// Attaches the yes/no rules of the three co-owner blocks to the model: every pick, made by the
-// user or by a rule, runs them.
-void attachRules(PageModel &model);
+const PageRules &rules();
 
 // "Comune di " followed by the municipality's name.
 QString heading();

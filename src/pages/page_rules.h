@@ -1,0 +1,36 @@
+#pragma once
+// What a page does beyond its field table, kept in the page's own files: the steps run when it
+// is loaded, the rules its list boxes follow, and what it changes on itself while a copy of the
+// declaration is drawn for paper. A page's definition names its rules (page rules=NAME), so
+// that adding a page adds files and a line to the table of rules, not a branch in shared code.
+
+#include "pages/page_model.h"
+
+namespace pages {
+
+class PageRules {
+public:
+    virtual ~PageRules() = default;
+
+    // The load steps of a fresh page.
+    virtual void load(PageModel &) const {}
+    // Connects the rules to the page's picks for the page's life. An element the rules need
+    // that the page lacks throws, naming the file and the element.
+    virtual void attach(PageModel &) const {}
+
+    // Around the drawing of one copy of this page for paper; afterPrint runs however the
+    // drawing ends.
+    virtual void beforePrint(PageModel &) const {}
+    virtual void afterPrint(PageModel &) const {}
+    // Whenever a copy of any page of the declaration is drawn for paper, this one included.
+    virtual void declarationPrinted(PageModel &) const {}
+};
+
+// The rules a definition names; rules that do nothing for a definition that names none. A name
+// no page has throws, naming the definition's file.
+const PageRules &rulesFor(const PageDefinition &definition);
+
+// The label in which every page prints the name of its copy.
+inline constexpr char16_t kCopyCaption[] = u"lblCopia";
+
+} // namespace pages
