@@ -3,18 +3,21 @@
 
 #include "pages/page_factory.h"
 #include "pages/page_model.h"
-#include "pages/twips.h"
-#include "pages/typefaces.h"
+#include "page_checks.h"
 #include "support.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QSet>
 #include <QtTest>
 
 #include <map>
 
 using namespace pages;
+using support::inkInside;
+using support::inkOf;
+using support::inputRule;
+using support::leaveRule;
+using support::focusRule;
+using support::rectOf;
 
 Q_DECLARE_METATYPE(pages::FontSpec)
 
@@ -31,110 +34,15 @@ const PageElement &element(QAnyStringView name, int index = -1)
     return front().at(front().require(name, index));
 }
 
-// The elements of the sheet itself: on the canvas, not in the balloon.
 QVector<const PageElement *> onCanvas(ElementKind kind)
 {
-    const int canvas = front().require(u"picCanvas");
-    QVector<const PageElement *> out;
-    for (const PageElement &e : front().elements())
-        if (e.parent == canvas && e.kind == kind)
-            out.append(&e);
-    return out;
-}
-
-QRectF rectOf(const PageElement &e)
-{
-    return QRectF(e.left, e.top, e.width, e.height);
+    return support::onCanvas(front(), kind);
 }
 
 // The big "I", "C", "I" of the heading overlap one another and the titles by design.
 bool isLargeLetter(const PageElement &e)
 {
     return e.name == u"Label9" || e.name == u"Label10" || e.name == u"Label11";
-}
-
-// The focus and leave columns, spelled as the field table spells them.
-QString focusRule(const FieldBehaviour &f)
-{
-    QStringList parts;
-    if (f.scrollOnFocus)
-        parts << QStringLiteral("scroll %1").arg(*f.scrollOnFocus);
-    if (f.helpOnFocus)
-        parts << QStringLiteral("help");
-    return parts.isEmpty() ? QStringLiteral("none") : parts.join(u"; ");
-}
-
-QString leaveRule(const FieldBehaviour &f)
-{
-    QStringList parts;
-    if (f.hideHelpOnLeave)
-        parts << QStringLiteral("hide help");
-    if (f.capPercentOnLeave)
-        parts << QStringLiteral("cap 100");
-    if (f.formatAmountOnLeave)
-        parts << QStringLiteral("amount");
-    if (f.showOtherPageOnLeave)
-        parts << QStringLiteral("show other page");
-    return parts.isEmpty() ? QStringLiteral("none") : parts.join(u"; ");
-}
-
-QString inputRule(const FieldBehaviour &f)
-{
-    if (!f.filtered)
-        return QStringLiteral("none");
-    return QString(f.flags.digits ? u'D' : u'-') + (f.flags.all ? u'A' : u'-')
-           + (f.flags.upper ? u'U' : u'-') + (f.flags.enterMovesOn ? u'E' : u'-');
-}
-
-// Where a label's caption leaves ink, in canvas twips, when drawn as the page draws it (words
-// wrapped within the label's width, from its top) at 96 dpi, but without the clip that would
-// hide an overflow.
-QRectF inkOf(const PageElement &e)
-{
-    const Twips t{96, 96};
-    const QRectF box = t.toPx(QRectF(0, 0, e.width, e.height));
-    const int margin = int(std::max(box.width(), box.height())) + 20;
-    QImage image(int(box.width()) + 2 * margin, int(box.height()) + 2 * margin,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(3780); // 96 dpi
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setFont(fontFor(e.font));
-    p.setPen(Qt::black);
-    const int align = e.alignment == AlignRight    ? Qt::AlignRight
-                      : e.alignment == AlignCenter ? Qt::AlignHCenter
-                                                   : Qt::AlignLeft;
-    p.drawText(box.translated(margin, margin),
-               Qt::TextWordWrap | Qt::TextDontClip | Qt::AlignTop | align, e.caption);
-    p.end();
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            // Half-covered pixels and more: the faint edge of an antialiased stroke is no overflow.
-            if (qAlpha(row[x]) >= 128) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    }
-    if (right < 0)
-        return {};
-    return QRectF(e.left + t.fromPxX(left - margin), e.top + t.fromPxY(top - margin),
-                  t.fromPxX(right - left), t.fromPxY(bottom - top));
-}
-
-// Ink lies inside a box when it reaches no pixel beyond those the box covers on the canvas.
-bool inkInside(const QRectF &ink, const QRectF &box)
-{
-    const double px = 15;
-    return ink.left() >= std::floor(box.left() / px) * px
-           && ink.top() >= std::floor(box.top() / px) * px
-           && ink.right() <= std::ceil(box.right() / px) * px
-           && ink.bottom() <= std::ceil(box.bottom() / px) * px;
 }
 
 const QSizeF kCanvas(11220, 18455);
@@ -633,17 +541,7 @@ void TestPage1Definition::captionsFitTheirLabels()
         e.font = FontSpec{"Futura Md BT", e.font.size, true, false};
     const QRectF ink = inkOf(e);
     QVERIFY2(!ink.isEmpty(), "the caption leaves no ink");
-    const QByteArray where = QStringLiteral("'%1': ink %2,%3 %4x%5 in the label %6,%7 %8x%9")
-                                 .arg(e.caption)
-                                 .arg(ink.left())
-                                 .arg(ink.top())
-                                 .arg(ink.width())
-                                 .arg(ink.height())
-                                 .arg(e.left)
-                                 .arg(e.top)
-                                 .arg(e.width)
-                                 .arg(e.height)
-                                 .toUtf8();
+    const QByteArray where = support::describeInk(e, ink);
     QVERIFY2(inkInside(ink, rectOf(e)), where.constData());
     QVERIFY2(QRectF(QPointF(0, 0), kCanvas).contains(ink), where.constData());
     // The heading's "ESTREMI ..." label is given 30 twips wider than the sheet; its text is not.
