@@ -25,6 +25,7 @@ private slots:
     void clearingEmptiesBothPages();
     void userClosedPageComesBackEmpty();
     void keyboardFocusFollowsThePages();
+    void functionKeysTurnThePages();
     void esciEndsTheProgram();
     void startsWithoutFontFolder();
 
@@ -75,13 +76,15 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Stampa"};
     const QStringList keys = {"Dell", "Die", "Ava", "Print"};
     const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Stampa Documento"};
+    // The page buttons answer the keys their captions name.
+    const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), {}};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
         QVERIFY(!actions[i]->icon().isNull());
         if (!tips[i].isEmpty())
             QCOMPARE(actions[i]->toolTip(), tips[i]);
-        QVERIFY(actions[i]->shortcut().isEmpty());
+        QCOMPARE(actions[i]->shortcut(), shortcuts[i]);
     }
     QCOMPARE(window->toolbar()->height(), 58); // 870 twips
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
@@ -198,6 +201,28 @@ void TestMainWindow::keyboardFocusFollowsThePages()
     QCOMPARE(focused(), QStringLiteral("Text1"));
     QCOMPARE(QApplication::focusWidget()->window(), window.data());
     QVERIFY(untouched(window->page1()));
+}
+
+// F2 and F1, the keys the page buttons name, turn the pages from within a field; each page
+// keeps its text and the field last used.
+void TestMainWindow::functionKeysTurnThePages()
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *taxCode = QApplication::focusWidget();
+    QCOMPARE(taxCode->objectName(), QStringLiteral("Text1"));
+    QTest::keyClicks(taxCode, QStringLiteral("rss"));
+    QTest::keyClick(taxCode, Qt::Key_F2);
+    QCOMPARE(window->visiblePage(), window->page2());
+    QWidget *orderNumber = QApplication::focusWidget();
+    QCOMPARE(orderNumber->objectName(), QStringLiteral("Text64(2)"));
+    QTest::keyClicks(orderNumber, QStringLiteral("1"));
+    QTest::keyClick(orderNumber, Qt::Key_F1);
+    QCOMPARE(window->visiblePage(), window->page1());
+    QCOMPARE(QApplication::focusWidget(), taxCode);
+    QTest::keyClick(taxCode, Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), orderNumber);
+    QCOMPARE(text(window->page1(), "Text1"), QStringLiteral("RSS"));
+    QCOMPARE(text(window->page2(), "Text64", 2), QStringLiteral("1"));
 }
 
 void TestMainWindow::esciEndsTheProgram()

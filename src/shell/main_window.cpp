@@ -27,14 +27,16 @@ struct ToolbarButton {
     const char *key;
     const char *toolTip; // nullptr: the button has no tooltip
     Picture picture;
+    Qt::Key shortcut; // the key the caption names; Qt::Key_unknown for none
 };
 
-// Left to right, captions exactly as shown, blanks included.
+// Left to right, captions exactly as shown, blanks included. The page buttons answer the
+// function keys their captions promise.
 constexpr ToolbarButton kButtons[] = {
-    {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet},
-    {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft},
-    {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight},
-    {"Stampa", "Print", "Stampa Documento", Picture::Printer},
+    {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet, Qt::Key_unknown},
+    {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft, Qt::Key_F1},
+    {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2},
+    {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::Key_unknown},
 };
 
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
@@ -78,6 +80,8 @@ void MainWindow::buildToolbar()
         QAction *a = toolbar_->addAction(picture(b.picture), QString::fromUtf8(b.caption));
         a->setData(QString::fromLatin1(b.key));
         a->setObjectName(QString::fromLatin1(b.key));
+        if (b.shortcut != Qt::Key_unknown)
+            a->setShortcut(QKeySequence(b.shortcut));
         if (b.toolTip)
             a->setToolTip(QString::fromUtf8(b.toolTip));
         else
