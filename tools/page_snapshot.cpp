@@ -26,6 +26,8 @@ int main(int argc, char **argv)
         const char *file;
     } shots[] = {{pages::PageId::Front, "page1.png"}, {pages::PageId::Back, "page2.png"}};
     try {
+        // The pages as loaded: the focus the frame gives a page shows no help.
+        const pages::ProgramFocus placing;
         for (const auto &shot : shots) {
             pages::PageWindow *page = pages::createPage(shot.id);
             area.addSubWindow(page);

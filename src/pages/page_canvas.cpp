@@ -3,8 +3,10 @@
 #include "pages/element_painter.h"
 #include "pages/field_widgets.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace pages {
 
@@ -119,6 +121,32 @@ void PageCanvas::paintEvent(QPaintEvent *event)
     for (const PageElement &e : model_.elements())
         if (e.parent == canvas_)
             paintElement(p, e, t);
+}
+
+} // namespace pages
+
+namespace pages {
+
+bool PageCanvas::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const Twips t = twips();
+    const QPointF at(t.fromPxX(help->pos().x()), t.fromPxY(help->pos().y()));
+    for (int i = model_.size() - 1; i >= 0; --i) {
+        const PageElement &e = model_.at(i);
+        if (e.parent != canvas_ || e.kind != ElementKind::Label || e.toolTip.isEmpty() || !e.visible)
+            continue;
+        const QRectF box(e.left, e.top, e.width, e.height);
+        if (box.contains(at)) {
+            QToolTip::showText(help->globalPos(), e.toolTip, this, t.toPxRect(box));
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 } // namespace pages

@@ -40,6 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // A label of the drawing with a tooltip of its own shows it under the pointer.
+    bool event(QEvent *event) override;
 
 private:
     void onChanged(int element, Property what);

@@ -1,6 +1,7 @@
 #include "pages/page_rules.h"
 
 #include "pages/page1/page1_rules.h"
+#include "pages/page2/page2_rules.h"
 
 namespace pages {
 
@@ -12,6 +13,7 @@ const PageRules &rulesFor(const PageDefinition &definition)
         const PageRules &rules;
     } table[] = {
         {u"front", page1::rules()},
+        {u"back", page2::rules()},
     };
     if (definition.rules.isEmpty())
         return none;
