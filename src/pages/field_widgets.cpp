@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <utility>
+
 namespace pages {
 
 namespace {
@@ -227,10 +229,18 @@ FieldComboBox::FieldComboBox(PageModel &model, int element, QWidget *parent)
     applyCommon(this, e);
     addItems(e.items);
     setCurrentIndex(e.listIndex);
-    // A pick made here goes to the model; a pick the model makes comes back through sync.
-    // Picking the item already chosen changes nothing, so it need not reach the rules.
+    // Every pick made here goes to the model, the item already chosen included: a list's rule
+    // runs at each pick (picking "NO" again in one box blanks the boxes it rules again). A pick
+    // the model makes comes back through sync.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (model_.at(element_).listIndex != i)
+        if (model_.at(element_).listIndex != i) {
+            changedTo_ = i;
+            model_.setListIndex(element_, i);
+        }
+    });
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        // The activation that follows a change of choice is that same pick, passed on already.
+        if (std::exchange(changedTo_, -2) != i)
             model_.setListIndex(element_, i);
     });
     connect(&model, &PageModel::changed, this, &FieldComboBox::sync);
@@ -292,7 +302,7 @@ void FieldComboBox::pickByLetter(QChar c)
         const int i = (currentIndex() + step + n) % n;
         const QString item = itemText(i);
         if (!item.isEmpty() && QString(item.front()).compare(QString(c), Qt::CaseInsensitive) == 0) {
-            setCurrentIndex(i);
+            model_.setListIndex(element_, i);
             return;
         }
     }

@@ -58,6 +58,7 @@ private:
     void sync(int element, Property what);
     PageModel &model_;
     int element_;
+    int changedTo_ = -2; // the choice the user just changed to, until its activation comes
 };
 
 // Whether losing the focus this way is leaving the field. A list opening its own popup, or the

@@ -1,0 +1,558 @@
+// The back page's own rules: load styling and crosses, the yes/no rules of boxes 19 to 22, the
+// crosses of boxes 11, 13, 23 and 24, its fields' filters, focus steps and leave rules,
+// clearing, and what a filled back puts on paper.
+
+#include "pages/page_factory.h"
+#include "pages/page_rules.h"
+#include "printing/page_printing.h"
+#include "recording_surface.h"
+#include "support.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace pages;
+using namespace printing;
+using shell::MainWindow;
+
+namespace {
+
+const QColor kBandBlue(147, 198, 224);
+
+// The bands the page recolours when it is loaded.
+const QStringList kBands = {"Shape1(0)",  "Shape1(1)",  "Shape1(2)",  "Shape1(3)",
+                            "Shape26(0)", "Shape26(1)", "Shape26(2)", "Shape26(3)",
+                            "Shape26(4)", "Shape26(5)", "Shape26(7)"};
+
+// The crosses over boxes 11, 13, 23 and 24: six of each kind.
+QStringList crossLines()
+{
+    QStringList lines;
+    for (const char *name : {"Liney1", "LineX1", "LineT1", "Line13"})
+        for (int j = 0; j < 6; ++j)
+            lines << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(j);
+    return lines;
+}
+
+// "Combo1(2)" or "Text19", as the tables name elements.
+int element(const PageModel &m, const QString &ref)
+{
+    if (!ref.contains(u'('))
+        return m.require(ref);
+    return m.require(ref.section(u'(', 0, 0), ref.section(u'(', 1).section(u')', 0, 0).toInt());
+}
+
+// "Combo1(2)=NO": picks the item as a click on the list does.
+void pick(PageModel &m, const QString &pick)
+{
+    const int e = element(m, pick.section(u'=', 0, 0));
+    const qsizetype item = m.at(e).items.indexOf(pick.section(u'=', 1));
+    QVERIFY2(item >= 0, qPrintable(pick));
+    m.setListIndex(e, int(item));
+}
+
+// What keeps a page from looking as a page just created does, one line each.
+QStringList unlikeAFreshPage(const PageModel &m)
+{
+    QStringList faults;
+    for (const PageElement &e : m.elements()) {
+        if (!e.isField())
+            continue;
+        if (!e.text.isEmpty() || e.listIndex != -1)
+            faults << e.displayName() + " filled";
+        if (!e.enabled)
+            faults << e.displayName() + " disabled";
+    }
+    for (const QString &line : crossLines())
+        if (m.at(element(m, line)).visible)
+            faults << line + " shown";
+    for (const QString &band : kBands) {
+        const PageElement &e = m.at(element(m, band));
+        if (!e.backColor || e.backColor->resolved() != kBandBlue || !e.borderColor
+            || e.borderColor->resolved() != kBandBlue)
+            faults << band + " not blue";
+    }
+    return faults;
+}
+
+// A back page as the program makes it, with no window.
+struct BackPage {
+    PageModel m{shippedDefinition(PageId::Back)};
+    BackPage()
+    {
+        const PageRules &r = rulesFor(m.definition());
+        r.load(m);
+        r.attach(m);
+    }
+};
+
+// The two shipped pages, loaded and with their rules, standing in for the window's.
+class ShippedPages : public PageSource {
+public:
+    ShippedPages()
+    {
+        for (PageModel *m : {&front_, &back_}) {
+            const PageRules &r = rulesFor(m->definition());
+            r.load(*m);
+            r.attach(*m);
+        }
+    }
+    PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
+
+private:
+    PageModel front_{shippedDefinition(PageId::Front)};
+    PageModel back_{shippedDefinition(PageId::Back)};
+};
+
+} // namespace
+
+class TestPage2Rules : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { support::registerProgramFonts(); }
+    void loadHidesTheTitleCrossesAndColoursTheBands();
+    void yesNoRulesOnTheModel_data();
+    void yesNoRulesOnTheModel();
+    void listsShowTheirCrosses_data();
+    void listsShowTheirCrosses();
+    void repickingNoInBox20BlanksAgain();
+    void eachPickReachesTheRulesOnce();
+    void enterMovesOn_data();
+    void enterMovesOn();
+    void focusScrollsThePage_data();
+    void focusScrollsThePage();
+    void balloonOnFocusAndLeave_data();
+    void balloonOnFocusAndLeave();
+    void fieldsFilterAsTheirRow_data();
+    void fieldsFilterAsTheirRow();
+    void leavingReformats_data();
+    void leavingReformats();
+    void clearingCreatesTheBackAnew();
+    void filledBackOnPaper();
+
+private:
+    // The program with its back page shown, as after "Avanti".
+    struct Window {
+        QPointer<MainWindow> w;
+        Window()
+        {
+            w = shell::startUp(QStringLiteral(PROGRAM_DIR));
+            if (!QTest::qWaitForWindowActive(w))
+                qWarning("the main window never became active");
+            w->command(QStringLiteral("Ava"));
+            support::settle();
+        }
+        ~Window() { delete w.data(); support::settle(); }
+        PageModel &back() { return w->page2()->model(); }
+        QWidget *widget(const QString &ref)
+        {
+            return w->page2()->canvas()->widgetFor(element(back(), ref));
+        }
+        QString text(const QString &ref) { return back().at(element(back(), ref)).currentText(); }
+        bool balloonShown() { return back().at(back().require(u"frmCommento")).visible; }
+        void focus(const QString &ref)
+        {
+            widget(ref)->setFocus(Qt::TabFocusReason);
+            support::settle();
+        }
+        void type(const QString &ref, const QString &text)
+        {
+            support::type(widget(ref), text);
+            support::settle();
+        }
+    };
+};
+
+void TestPage2Rules::loadHidesTheTitleCrossesAndColoursTheBands()
+{
+    PageModel m(shippedDefinition(PageId::Back));
+    // Whatever the drawing shows, a loaded page starts with no title crossed.
+    for (const char *name : {"Liney1", "LineX1"})
+        for (int j = 0; j < 6; ++j)
+            m.setVisible(m.require(QLatin1String(name), j), true);
+    rulesFor(m.definition()).load(m);
+    const QStringList faults = unlikeAFreshPage(m);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // Only the bands turn blue; the outlines of the boxes keep the drawing's colours.
+    const int outline = m.require(u"Shape2", 19);
+    const PageElement &drawn = shippedDefinition(PageId::Back).elements.at(outline);
+    QVERIFY(m.at(outline).backColor == drawn.backColor);
+    QVERIFY(m.at(outline).borderColor == drawn.borderColor);
+}
+
+void TestPage2Rules::yesNoRulesOnTheModel_data()
+{
+    // Picks in order, as "list(index)=item"; then boxes 20, 21 and 22 of each block as
+    // "Combo2,Combo5,Combo4" texts, '*' marking a disabled list. The block index is 0 for the
+    // first block, 2 for the second and 1 for the third.
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QString>("block1");
+    QTest::addColumn<QString>("block2");
+    QTest::addColumn<QString>("block3");
+    QTest::newRow("NO in 19 locks and blanks block 2 only")
+        << QStringList{"Combo2(0)=SI", "Combo4(1)=SI", "Combo2(2)=SI", "Combo4(2)=NO",
+                       "Combo1(2)=NO"}
+        << "SI, ," << "* ,* ,* " << ",,SI";
+    QTest::newRow("SI in 19 afterwards unlocks, still blank")
+        << QStringList{"Combo4(2)=SI", "Combo1(2)=NO", "Combo1(2)=SI"} << ",," << " , , "
+        << ",,";
+    QTest::newRow("blank in 19 after NO unlocks")
+        << QStringList{"Combo1(2)=NO", "Combo1(2)= "} << ",," << " , , " << ",,";
+    QTest::newRow("NO in 19 of block 3")
+        << QStringList{"Combo2(1)=SI", "Combo1(1)=NO"} << ",," << ",," << "* ,* ,* ";
+    QTest::newRow("SI in 20 after SI in 21 blanks 21")
+        << QStringList{"Combo5(1)=SI", "Combo2(1)=SI"} << ",," << ",," << "SI, ,";
+    QTest::newRow("SI in 21 after SI in 20 blanks 20")
+        << QStringList{"Combo2(1)=SI", "Combo5(1)=SI"} << ",," << ",," << " ,SI,";
+    QTest::newRow("NO in 20 blanks 21 and 22, enabled")
+        << QStringList{"Combo5(0)=SI", "Combo4(0)=SI", "Combo2(0)=NO"} << "NO, , " << ",,"
+        << ",,";
+    QTest::newRow("NO in 20 enables 21 and 22 locked by 19")
+        << QStringList{"Combo1(2)=NO", "Combo2(2)=NO"} << ",," << "*NO, , " << ",,";
+    QTest::newRow("blank in 20 keeps 21 and 22")
+        << QStringList{"Combo5(0)=SI", "Combo4(0)=NO", "Combo2(0)= "} << " ,SI,NO" << ",,"
+        << ",,";
+    QTest::newRow("NO in 21 keeps 20")
+        << QStringList{"Combo2(2)=SI", "Combo5(2)=NO"} << ",," << "SI,NO," << ",,";
+    QTest::newRow("22 has no rule")
+        << QStringList{"Combo2(0)=SI", "Combo5(1)=SI", "Combo4(0)=SI", "Combo4(1)=NO"}
+        << "SI, ,SI" << ",," << " ,SI,NO";
+}
+
+void TestPage2Rules::yesNoRulesOnTheModel()
+{
+    QFETCH(QStringList, picks);
+    BackPage page;
+    PageModel &m = page.m;
+    for (const QString &p : picks)
+        pick(m, p);
+    auto state = [&m](int block) {
+        QStringList parts;
+        for (const char *name : {"Combo2", "Combo5", "Combo4"}) {
+            const PageElement &e = m.at(m.require(QLatin1String(name), block));
+            parts << (e.enabled ? QString() : QStringLiteral("*")) + e.currentText();
+        }
+        return parts.join(u',');
+    };
+    QTEST(state(0), "block1");
+    QTEST(state(2), "block2");
+    QTEST(state(1), "block3");
+}
+
+void TestPage2Rules::listsShowTheirCrosses_data()
+{
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QStringList>("shown"); // every cross line shown afterwards
+    QTest::newRow("acquisto in block 3") << QStringList{"Combo3(1)=acquisto"}
+                                         << QStringList{"Liney1(2)", "Liney1(3)"};
+    QTest::newRow("cessione in block 3") << QStringList{"Combo3(1)=cessione"}
+                                         << QStringList{"LineX1(2)", "LineX1(3)"};
+    QTest::newRow("cessione after acquisto")
+        << QStringList{"Combo3(1)=acquisto", "Combo3(1)=cessione"}
+        << QStringList{"LineX1(2)", "LineX1(3)"};
+    QTest::newRow("blank after acquisto") << QStringList{"Combo3(1)=acquisto", "Combo3(1)= "}
+                                          << QStringList{};
+    QTest::newRow("acquisto in block 2") << QStringList{"Combo3(2)=acquisto"}
+                                         << QStringList{"Liney1(4)", "Liney1(5)"};
+    QTest::newRow("cessione in block 1") << QStringList{"Combo3(0)=cessione"}
+                                         << QStringList{"LineX1(0)", "LineX1(1)"};
+    QTest::newRow("historic building, block 2") << QStringList{"ComboStor(1)=SI"}
+                                                << QStringList{"LineT1(1)", "Line13(1)"};
+    QTest::newRow("provisional value, block 3") << QStringList{"ComboStor(5)=SI"}
+                                                << QStringList{"LineT1(5)", "Line13(5)"};
+    QTest::newRow("NO takes the mark away") << QStringList{"ComboStor(3)=SI", "ComboStor(3)=NO"}
+                                            << QStringList{};
+    QTest::newRow("blank takes the mark away")
+        << QStringList{"ComboStor(0)=SI", "ComboStor(0)= "} << QStringList{};
+    QTest::newRow("NO alone shows nothing") << QStringList{"ComboStor(2)=NO"} << QStringList{};
+}
+
+void TestPage2Rules::listsShowTheirCrosses()
+{
+    QFETCH(QStringList, picks);
+    QFETCH(QStringList, shown);
+    BackPage page;
+    for (const QString &p : picks)
+        pick(page.m, p);
+    QStringList visible;
+    for (const QString &line : crossLines())
+        if (page.m.at(element(page.m, line)).visible)
+            visible << line;
+    std::sort(shown.begin(), shown.end());
+    std::sort(visible.begin(), visible.end());
+    QCOMPARE(visible, shown);
+}
+
+// A pick repeating the list's choice is a pick all the same: "NO" in box 20 blanks boxes 21
+// and 22 again after they were answered.
+void TestPage2Rules::repickingNoInBox20BlanksAgain()
+{
+    Window w;
+    for (const char *typed : {"Combo2(0)=n", "Combo5(0)=n", "Combo4(0)=s"}) {
+        const QString field = QString::fromLatin1(typed).section(u'=', 0, 0);
+        w.focus(field);
+        w.type(field, QString::fromLatin1(typed).section(u'=', 1));
+    }
+    QCOMPARE(w.text(QStringLiteral("Combo5(0)")), QStringLiteral("NO"));
+    QCOMPARE(w.text(QStringLiteral("Combo4(0)")), QStringLiteral("SI"));
+    auto *list = qobject_cast<QComboBox *>(w.widget(QStringLiteral("Combo2(0)")));
+    w.focus(QStringLiteral("Combo2(0)"));
+    list->showPopup();
+    QCOMPARE(list->view()->currentIndex().data().toString(), QStringLiteral("NO"));
+    QSignalSpy picked(list, &QComboBox::activated);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    support::settle();
+    QCOMPARE(picked.count(), 1);
+    QCOMPARE(w.text(QStringLiteral("Combo5(0)")), QStringLiteral(" "));
+    QCOMPARE(w.text(QStringLiteral("Combo4(0)")), QStringLiteral(" "));
+}
+
+// A change of choice through the list is one pick, and choosing the same item again is one more.
+void TestPage2Rules::eachPickReachesTheRulesOnce()
+{
+    Window w;
+    const int box = element(w.back(), QStringLiteral("Combo2(0)"));
+    QSignalSpy changes(&w.back(), &PageModel::changed);
+    auto picks = [&changes, box] {
+        return std::count_if(changes.cbegin(), changes.cend(), [box](const QList<QVariant> &c) {
+            return c.at(0).toInt() == box && c.at(1).value<Property>() == Property::ListIndex;
+        });
+    };
+    auto *list = qobject_cast<QComboBox *>(w.widget(QStringLiteral("Combo2(0)")));
+    w.focus(QStringLiteral("Combo2(0)"));
+    for (int expected : {1, 2}) {
+        list->showPopup();
+        list->view()->setCurrentIndex(list->model()->index(1, 0)); // "SI"
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        support::settle();
+        QCOMPARE(w.text(QStringLiteral("Combo2(0)")), QStringLiteral("SI"));
+        QCOMPARE(picks(), expected);
+    }
+}
+
+void TestPage2Rules::enterMovesOn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("typed"); // before Enter
+    QTest::addColumn<QString>("to");
+    QTest::newRow("NO in 19 passes over the locked boxes") << "Combo1(2)" << "n" << "Combo3(2)";
+    QTest::newRow("SI in 19 goes on to 20") << "Combo1(2)" << "s" << "Combo2(2)";
+    QTest::newRow("block 1 leads to block 2") << "Text14(1)" << "" << "Text64(1)";
+    QTest::newRow("block 2 leads to block 3") << "Text14(2)" << "" << "Text64(0)";
+    QTest::newRow("block 3 leads to the annotations") << "Text14(3)" << "" << "Text14(8)";
+    QTest::newRow("annotations in their order") << "Text14(5)" << "" << "Text14(7)";
+    QTest::newRow("annotations lead to the foot") << "Text14(7)" << "" << "Text46";
+    QTest::newRow("total of models leads to the date") << "Text22" << "" << "Text65";
+    QTest::newRow("Enter stays in the date") << "Text65" << "" << "Text65";
+}
+
+void TestPage2Rules::enterMovesOn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, typed);
+    QFETCH(QString, to);
+    Window w;
+    w.focus(from);
+    w.type(from, typed);
+    QTest::keyClick(w.widget(from), Qt::Key_Return);
+    support::settle();
+    QCOMPARE(QApplication::focusWidget(), w.widget(to));
+}
+
+void TestPage2Rules::focusScrollsThePage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("fraction"); // of the vertical range
+    QTest::newRow("order number, block 1") << "Text64(2)" << 0.0;
+    QTest::newRow("characteristics, block 1") << "Text16" << 0.0;
+    QTest::newRow("title, block 1") << "Combo3(0)" << 0.0;
+    QTest::newRow("order number, block 2") << "Text64(1)" << 0.3;
+    QTest::newRow("characteristics, block 2") << "Text17" << 0.3;
+    QTest::newRow("title, block 2") << "Combo3(2)" << 0.3;
+    QTest::newRow("order number, block 3") << "Text64(0)" << 0.5;
+    QTest::newRow("characteristics, block 3") << "Text43" << 0.5;
+    QTest::newRow("title, block 3") << "Combo3(1)" << 0.5;
+    QTest::newRow("first annotation line") << "Text14(8)" << 0.8;
+}
+
+void TestPage2Rules::focusScrollsThePage()
+{
+    QFETCH(QString, field);
+    QFETCH(double, fraction);
+    Window w;
+    QScrollBar *v = w.w->page2()->view()->vScroll();
+    QVERIFY(v->isVisible());
+    // The page opens in its first field: the field is entered afresh from the date, which has
+    // no focus step, and from a view at the bottom.
+    w.focus(QStringLiteral("Text65"));
+    v->setValue(v->maximum());
+    w.focus(field);
+    QCOMPARE(v->value(), int(roundHalfEven16(fraction * v->maximum())));
+    // The balloon is placed against the scrolled view.
+    const PageModel &m = w.back();
+    const PageElement &f = m.at(element(m, field));
+    const int frame = m.require(u"frmCommento");
+    if (!f.toolTip.isEmpty()) {
+        const BalloonPlacement p = placeBalloon(m.definition().balloon, m.at(frame).width, f.toolTip,
+                                                f.left, f.top, f.height, w.w->page2()->viewState());
+        QVERIFY(m.at(frame).visible);
+        QCOMPARE(m.at(frame).top, p.frameTop);
+    }
+}
+
+void TestPage2Rules::balloonOnFocusAndLeave_data()
+{
+    // Two fields focused in turn, and whether the balloon shows afterwards. The date has no
+    // focus handling of its own, so moving into it shows only what leaving the first did.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("annotation line 1 has no help") << "Text19" << "Text14(8)" << false;
+    QTest::newRow("annotation line 2 has no help") << "Text59" << "Text14(9)" << false;
+    QTest::newRow("annotation line 3 has no help") << "Text38" << "Text14(5)" << false;
+    QTest::newRow("annotation line 4 has no help") << "Text46" << "Text14(7)" << false;
+    QTest::newRow("date keeps a balloon shown") << "Text22" << "Text65" << true;
+    QTest::newRow("date keeps a balloon hidden") << "Text14(7)" << "Text65" << false;
+    QTest::newRow("leaving a title list hides it") << "Combo3(1)" << "Text65" << false;
+    QTest::newRow("leaving box 22 hides it") << "Combo4(2)" << "Text65" << false;
+    QTest::newRow("leaving box 11 hides it") << "ComboStor(0)" << "Text65" << false;
+    QTest::newRow("leaving box 13 hides it") << "ComboStor(4)" << "Text65" << false;
+    QTest::newRow("leaving box 19 keeps it") << "Combo1(1)" << "Text65" << true;
+    QTest::newRow("leaving box 20 keeps it") << "Combo2(0)" << "Text65" << true;
+    QTest::newRow("leaving box 21 keeps it") << "Combo5(2)" << "Text65" << true;
+    QTest::newRow("leaving a text field keeps it") << "Text14(1)" << "Text65" << true;
+}
+
+void TestPage2Rules::balloonOnFocusAndLeave()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, shown);
+    Window w;
+    w.focus(first);
+    QCOMPARE(w.balloonShown(), !w.back().at(element(w.back(), first)).toolTip.isEmpty());
+    w.focus(second);
+    QCOMPARE(w.balloonShown(), shown);
+}
+
+void TestPage2Rules::fieldsFilterAsTheirRow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("order number keeps a point") << "Text64(1)" << "1.2" << "1.2";
+    QTest::newRow("order number holds three") << "Text64(0)" << "1234" << "123";
+    QTest::newRow("value turns a point into a comma") << "Text21" << "1.5" << "1,5";
+    QTest::newRow("characteristics drops letters") << "Text16" << "a3.b" << "3,";
+    QTest::newRow("address upper-cased") << "Text19" << "via roma 1.a" << "VIA ROMA 1,A";
+    QTest::newRow("digit into a list box dropped") << "Combo1(0)" << "1" << "";
+    QTest::newRow("s picks SI") << "Combo2(1)" << "s" << "SI";
+    QTest::newRow("c picks cessione") << "Combo3(2)" << "c" << "cessione";
+    QTest::newRow("date takes anything") << "Text65" << "1.gen/03 x" << "1.gen/03 x";
+    QTest::newRow("date holds ten") << "Text65" << "31/12/20031" << "31/12/2003";
+}
+
+void TestPage2Rules::fieldsFilterAsTheirRow()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    Window w;
+    w.focus(field);
+    w.type(field, typed);
+    QTEST(w.text(field), "shown");
+}
+
+void TestPage2Rules::leavingReformats_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("value, block 1") << "Text99(0)" << "1234" << "1.234,00";
+    QTest::newRow("value, block 2") << "Text21" << "1234" << "1.234,00";
+    QTest::newRow("value, block 3") << "Text45" << "1234" << "1.234,00";
+    QTest::newRow("deduction, block 1") << "Text20" << "1234" << "1.234,00";
+    QTest::newRow("deduction, block 2") << "Text39" << "1234" << "1.234,00";
+    QTest::newRow("deduction, block 3") << "Text60" << "1234" << "1.234,00";
+    QTest::newRow("share 150") << "Text23" << "150" << "100";
+    QTest::newRow("share 100,5") << "Text40" << "100,5" << "100";
+    QTest::newRow("share 100 stays") << "Text61" << "100" << "100";
+    QTest::newRow("share 99,99 stays") << "Text23" << "99,99" << "99,99";
+    QTest::newRow("share empty stays") << "Text40" << "" << "";
+    QTest::newRow("characteristics is no amount") << "Text16" << "1234" << "1234";
+}
+
+void TestPage2Rules::leavingReformats()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    Window w;
+    w.focus(field);
+    w.type(field, typed);
+    w.focus(QStringLiteral("Text65")); // leave
+    QTEST(w.text(field), "kept");
+}
+
+void TestPage2Rules::clearingCreatesTheBackAnew()
+{
+    Window w;
+    w.focus(QStringLiteral("Text19"));
+    w.type(QStringLiteral("Text19"), QStringLiteral("via roma"));
+    w.focus(QStringLiteral("Combo1(2)"));
+    w.type(QStringLiteral("Combo1(2)"), QStringLiteral("n"));
+    for (const char *p : {"Combo3(1)=acquisto", "ComboStor(4)=SI", "Combo2(0)=SI"})
+        pick(w.back(), QString::fromLatin1(p));
+    QVERIFY(!unlikeAFreshPage(w.back()).isEmpty());
+    w.w->command(QStringLiteral("Dell"));
+    support::settle();
+    const QStringList faults = unlikeAFreshPage(w.back());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    for (QWidget *field : w.w->page2()->canvas()->fieldWidgets())
+        QVERIFY2(field->isEnabled(), qPrintable(field->objectName()));
+}
+
+// A back page filled in and printed: its crosses where chosen, the yes/no texts of boxes 19 to
+// 22 as text, never the texts of the lists that stand for crosses, and the copy's caption.
+void TestPage2Rules::filledBackOnPaper()
+{
+    ShippedPages empty;
+    RecordingSurface blank;
+    StampaPagina(empty, Side::Back, blank, QStringLiteral("Copia per il Comune"));
+
+    ShippedPages pages;
+    PageModel &back = pages.page(Side::Back);
+    back.setText(back.require(u"Text19"), QStringLiteral("VIA ROMA 12"));
+    for (const char *p : {"Combo3(0)=acquisto", "Combo3(1)=cessione", "ComboStor(1)=SI",
+                          "ComboStor(5)=NO", "Combo1(0)=SI", "Combo2(0)=NO", "Combo1(2)=NO"})
+        pick(back, QString::fromLatin1(p));
+    RecordingSurface printer;
+    StampaPagina(pages, Side::Back, printer, QStringLiteral("Copia per il Comune"));
+    const QStringList log = printer.log();
+
+    QStringList crosses;
+    for (const QString &entry : log)
+        if (entry.startsWith(u"line ") && !blank.log().contains(entry))
+            crosses << entry;
+    QCOMPARE(crosses, QStringList({
+                          "line 2350,4520 2110,4730", // acquisto, block 1
+                          "line 2350,4730 2110,4520",
+                          "line 1120,6980 1390,7340", // box 11, block 2
+                          "line 1390,6980 1120,7340",
+                          "line 2800,12920 3040,13130", // cessione, block 3
+                          "line 2830,13130 3070,12920",
+                      }));
+    QCOMPARE(log.filter(QRegularExpression("^line ")).size(),
+             blank.log().filter(QRegularExpression("^line ")).size() + crosses.size());
+
+    QCOMPARE(log.filter(QRegularExpression("^text \\S+ (SI|NO)$")),
+             QStringList({"text 8140,3740 SI", "text 8740,3725 NO", "text 8035,7940 NO"}));
+    QVERIFY(log.filter(QRegularExpression("^text \\S+ (acquisto|cessione)$")).isEmpty());
+    QVERIFY(log.contains(QStringLiteral("text 1990,1190 VIA ROMA 12")));
+    QVERIFY(log.contains(QStringLiteral("text 5050,16580 Copia per il Comune")));
+    QVERIFY(log.contains(QStringLiteral("fill 400,4910 10545x195 #93c6e0"))); // band, block 2
+}
+
+QTEST_MAIN(TestPage2Rules)
+#include "test_page2_rules.moc"
