@@ -41,6 +41,15 @@ private:
         PageModel &m = window->page1()->model();
         m.setText(m.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
     }
+    // An address, box 19 answered, and the lists that stand on paper for crosses picked.
+    void fillBack()
+    {
+        PageModel &m = window->page2()->model();
+        m.setText(m.require(u"Text19"), QStringLiteral("VIA ROMA 12"));
+        m.setListIndex(m.require(u"Combo1", 0), 1);    // SI
+        m.setListIndex(m.require(u"ComboStor", 3), 1); // SI
+        m.setListIndex(m.require(u"Combo3", 1), 2);    // cessione
+    }
     QString taxCode() const
     {
         const PageModel &m = window->page1()->model();
@@ -92,8 +101,8 @@ void TestPrintingCups::printerDialogListsTheQueues()
     d->close();
 }
 
-// The picked queue gets six jobs, one a copy, named after side and copy; the system's default
-// stays as it was.
+// The picked queue gets six jobs, one a copy, named after side and copy, each side's copies
+// showing that side; the system's default stays as it was.
 void TestPrintingCups::settaSendsTheRunToThePickedQueue()
 {
     PrinterSelectionDialog *d = openPrinterDialog();
@@ -102,6 +111,7 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
     QTest::mouseClick(d->setButton(), Qt::LeftButton);
     QCOMPARE(window->printerChoice()->current(), QStringLiteral("gamma"));
     typeTaxCode();
+    fillBack();
 
     window->toolbarAction(QStringLiteral("Print"))->trigger();
 
@@ -127,6 +137,16 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
     QVERIFY2(first.contains(QStringLiteral("Copia per il Comune")), qPrintable(first));
     QVERIFY2(first.contains(QStringLiteral("RSSMRA80A01H501U")), qPrintable(first));
     QVERIFY(!first.contains(QStringLiteral("Copia per il Contribuente")));
+
+    const QString back = cups->documentText(ids.at(3));
+    QVERIFY2(back.contains(QStringLiteral("VIA ROMA 12")), qPrintable(back));
+    QVERIFY2(back.contains(QStringLiteral("Copia per il Comune")), qPrintable(back));
+    QVERIFY2(back.contains(QStringLiteral("Annotazioni")), qPrintable(back));
+    QVERIFY(!back.contains(QStringLiteral("RSSMRA80A01H501U")));
+    // Box 19's answer is printed; the lists of boxes 13 and 24 leave only crosses, so their
+    // words show only in the captions of the three blocks.
+    QCOMPARE(back.count(QRegularExpression(QStringLiteral("\\bSI\\b"))), 1);
+    QCOMPARE(back.count(QStringLiteral("cessione")), 3);
 }
 
 // With the scheduler gone the run stops at its first job with one message, and the declaration
