@@ -1,5 +1,6 @@
 #include "pages/page1/page1_rules.h"
 
+#include "pages/situation_rules.h"
 #include "parametri.h"
 
 namespace pages::page1 {
@@ -64,20 +65,12 @@ void applyYesNo(PageModel &m, int picked)
         return;
     const int i = e.index;
     const QString text = e.currentText();
-    if (e.name == u"Combo1") {
-        // Not owned at the end of the year: nothing else of the block applies.
-        const int others[] = {m.require(u"Combo2", i), m.require(u"Combo5", i), m.require(u"Combo4", i)};
-        const bool owned = text != u"NO";
-        for (int o : others)
-            m.setEnabled(o, owned);
-        if (!owned)
-            for (int o : others)
-                m.setListIndex(o, 0);
-    } else if (e.name == u"Combo2" && text == u"SI") {
+    if (e.name == u"Combo1")
+        situation::owned(m, i, text);
+    else if (e.name == u"Combo2" && text == u"SI")
         m.setListIndex(m.require(u"Combo5", i), 0);
-    } else if (e.name == u"Combo5" && text == u"SI") {
-        m.setListIndex(m.require(u"Combo2", i), 0);
-    }
+    else if (e.name == u"Combo5")
+        situation::reduction(m, i, text);
 }
 
 // The sex list never prints; its choice reaches the paper as the cross over its box. Each

@@ -1,5 +1,7 @@
 #include "pages/page2/page2_rules.h"
 
+#include "pages/situation_rules.h"
+
 namespace pages::page2 {
 
 namespace {
@@ -26,18 +28,6 @@ QString shown(const PageModel &m, QStringView list, int i)
     return m.at(m.require(list, i)).currentText();
 }
 
-// Box 19, owned at 31 December: a property not owned leaves boxes 20 to 22 blank and locked.
-void owned(PageModel &m, int i, const QString &picked)
-{
-    const int others[] = {m.require(u"Combo2", i), m.require(u"Combo5", i), m.require(u"Combo4", i)};
-    const bool isOwned = picked != u"NO";
-    for (int o : others)
-        m.setEnabled(o, isOwned);
-    if (!isOwned)
-        for (int o : others)
-            m.setListIndex(o, 0);
-}
-
 // Box 20, excluded or exempt: "SI" rules out a reduction; "NO" leaves reduction and main
 // residence to be chosen afresh.
 void excluded(PageModel &m, int i, const QString &picked)
@@ -55,13 +45,6 @@ void excluded(PageModel &m, int i, const QString &picked)
         m.setEnabled(reduction, true);
         m.setEnabled(residence, true);
     }
-}
-
-// Box 21, reduction: a reduction rules out exclusion or exemption.
-void reduction(PageModel &m, int i, const QString &picked)
-{
-    if (picked == u"SI")
-        m.setListIndex(m.require(u"Combo2", i), 0);
 }
 
 // Boxes 23 and 24: the cross over acquisition or over cession, or neither.
@@ -90,7 +73,7 @@ constexpr struct {
     const char16_t *list;
     Rule rule;
 } kRules[] = {
-    {u"Combo1", owned}, {u"Combo2", excluded}, {u"Combo5", reduction},
+    {u"Combo1", situation::owned}, {u"Combo2", excluded}, {u"Combo5", situation::reduction},
     {u"Combo3", title}, {u"ComboStor", mark},
 };
 
