@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins fonts-liberation fonts-league-spartan \
            cups cups-client cups-bsd poppler-utils xvfb xauth
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -45,6 +45,13 @@ run: build
 test: build
 	cd $(BUILD_DIR) && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Not a test: times what a user feels against a minimal Qt program, on the display there is or
+# on a virtual one.
+bench: configure
+	cmake --build $(BUILD_DIR) --target bench -j $(JOBS)
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/bench; \
+	else xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/bench; fi
 
 clean:
 	rm -rf $(BUILD_DIR)

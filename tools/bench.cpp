@@ -1,0 +1,678 @@
+// Times what a clerk feels, the program against a minimal Qt program doing the same thing, in
+// one run: idle CPU with the caret blinking, CPU and latency of a typed key, Tab, a scroll step,
+// a page switch, start-up to the first painted page, and a six-copy print run to PDF against
+// the same primitives drawn raw. Prints each figure, its baseline, the ratio and a verdict per
+// goal. Usage: bench [--rounds N]   (make bench builds and runs it; it needs a display or
+// QT_QPA_PLATFORM=offscreen).
+
+#include "pages/page_factory.h"
+#include "pages/typefaces.h"
+#include "printing/painter_surface.h"
+#include "printing/print_run.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// CPU time of the whole process, in milliseconds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Lets everything queued run: posted events, the repaint they ask for, and its flush.
+void drain()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Maximised: without a window manager (a bare virtual display) nothing else makes the window
+// cover the screen, as the program's own window does.
+void fillScreen(QWidget *w)
+{
+    if (w->screen())
+        w->setGeometry(w->screen()->availableGeometry());
+}
+
+// Brings a window to the front and waits until it has the keyboard.
+void activate(QWidget *w)
+{
+    w->activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (!w->isActiveWindow() && t.elapsed() < 3000)
+        runFor(10);
+    drain();
+}
+
+void sendKey(QWidget *to, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+// One side of a comparison: the program, or the minimal program doing the same.
+struct Side {
+    std::function<void()> show;       // brings its window up, focus in its field
+    std::function<QWidget *()> field; // where keys go
+    std::function<void()> tab;        // one Tab
+    std::function<void(int)> scroll;  // scrolls by so many pixels, down or (negative) up
+    std::function<void()> switchPage; // to the other page and back counts as two
+};
+
+struct Figure {
+    QString what;
+    double program = 0, baseline = 0;
+    QString unit;
+    double goal = 0;      // the largest ratio allowed, or 0 for none
+    double absolute = -1; // a largest value allowed for the program's figure, or -1
+};
+
+QVector<Figure> figures;
+
+// The keys a clerk types: a letter, then Backspace, so the field never fills up.
+struct KeyTimes {
+    double cpuPerKey = 0, medianLatency = 0, maxLatency = 0;
+};
+
+KeyTimes typeKeys(QWidget *field, int keys)
+{
+    std::vector<double> latency;
+    QElapsedTimer wall;
+    const double start = cpuMs();
+    for (int i = 0; i < keys; ++i) {
+        wall.start();
+        if (i % 2 == 0)
+            sendKey(field, Qt::Key_A, QStringLiteral("a"));
+        else
+            sendKey(field, Qt::Key_Backspace);
+        drain();
+        latency.push_back(wall.nsecsElapsed() / 1e6);
+    }
+    return {(cpuMs() - start) / keys, median(latency),
+            *std::max_element(latency.begin(), latency.end())};
+}
+
+double cpuPer(int times, const std::function<void(int)> &step)
+{
+    const double start = cpuMs();
+    for (int i = 0; i < times; ++i) {
+        step(i);
+        drain();
+    }
+    return (cpuMs() - start) / times;
+}
+
+double idleCpu(int ms)
+{
+    drain();
+    const double start = cpuMs();
+    runFor(ms);
+    return cpuMs() - start;
+}
+
+// ---- The minimal programs -------------------------------------------------------------------
+
+class Minimal {
+public:
+    Minimal()
+    {
+        // A maximised main window with one line edit.
+        single_.setCentralWidget(new QLineEdit);
+        // The same with a page of line edits to tab through.
+        auto *grid = new QWidget;
+        auto *layout = new QGridLayout(grid);
+        for (int i = 0; i < 60; ++i)
+            layout->addWidget(new QLineEdit, i / 4, i % 4);
+        many_.setCentralWidget(grid);
+        // A scroll area over a sheet as large as the page, with one line edit on it.
+        auto *sheet = new QWidget;
+        sheet->setFixedSize(748, 1230);
+        sheet->setAutoFillBackground(true);
+        new QLineEdit(sheet);
+        scroll_.setWidget(sheet);
+        // A multi-document frame with two pages.
+        auto *area = new QMdiArea;
+        for (QMdiSubWindow *&w : pages_) {
+            w = area->addSubWindow(new QLineEdit);
+            w->hide();
+        }
+        mdi_.setCentralWidget(area);
+    }
+
+    Side side()
+    {
+        return {[this] { showOnly(&single_); },
+                [this] { return single_.centralWidget(); },
+                [this] {
+                    QWidget *at = QApplication::focusWidget();
+                    sendKey(at ? at : many_.centralWidget()->findChild<QLineEdit *>(), Qt::Key_Tab);
+                },
+                [this](int pixels) {
+                    QScrollBar *v = scroll_.verticalScrollBar();
+                    v->setValue(v->value() + pixels);
+                },
+                [this] {
+                    QMdiSubWindow *show = pages_[shown_ ^ 1], *hide = pages_[shown_];
+                    show->show();
+                    show->showMaximized();
+                    show->mdiArea()->setActiveSubWindow(show);
+                    hide->hide();
+                    shown_ ^= 1;
+                }};
+    }
+
+    void showForTab() { showOnly(&many_); }
+    void showForScroll() { showOnly(&scroll_); }
+    void showForSwitch()
+    {
+        showOnly(&mdi_);
+        pages_[0]->showMaximized();
+        shown_ = 0;
+    }
+    void hideAll()
+    {
+        for (QWidget *w : {static_cast<QWidget *>(&single_), static_cast<QWidget *>(&many_),
+                           static_cast<QWidget *>(&scroll_), static_cast<QWidget *>(&mdi_)})
+            w->hide();
+    }
+
+private:
+    void showOnly(QWidget *w)
+    {
+        hideAll();
+        w->showMaximized();
+        fillScreen(w);
+        activate(w);
+        if (auto *edit = w->findChild<QLineEdit *>())
+            edit->setFocus();
+        drain();
+    }
+
+    QMainWindow single_, many_, mdi_;
+    QScrollArea scroll_;
+    QMdiSubWindow *pages_[2] = {nullptr, nullptr};
+    int shown_ = 0;
+};
+
+// ---- Printing ---------------------------------------------------------------------------
+
+// The program's own path to PDF: each copy a document of its own, drawn by the page printing on
+// the painter surface over a PDF printer, as on a print queue.
+class PdfJob : public printing::PrintJob {
+public:
+    explicit PdfJob(QString path) : printer_(QPrinter::HighResolution)
+    {
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setOutputFileName(path);
+    }
+    printing::PrintSurface *begin() override
+    {
+        if (!painter_.begin(&printer_))
+            return nullptr;
+        const QSizeF paper = printer_.pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
+        surface_ = std::make_unique<printing::PainterSurface>(
+            painter_, paper, QSizeF(printer_.width(), printer_.height()));
+        return surface_.get();
+    }
+    bool finish() override
+    {
+        surface_.reset();
+        return painter_.end();
+    }
+    QString error() const override { return QStringLiteral("PDF"); }
+
+private:
+    QPrinter printer_;
+    QPainter painter_;
+    std::unique_ptr<printing::PainterSurface> surface_;
+};
+
+class PdfJobs : public printing::PrintJobFactory {
+public:
+    explicit PdfJobs(QString dir) : dir_(std::move(dir)) {}
+    std::unique_ptr<printing::PrintJob> create(const QString &) override
+    {
+        return std::make_unique<PdfJob>(QStringLiteral("%1/job%2.pdf").arg(dir_).arg(++n_));
+    }
+
+private:
+    QString dir_;
+    int n_ = 0;
+};
+
+// What one copy draws, in device dots, with each text's font resolved beforehand: what a
+// program drawing the same sheet straight with QPainter would do.
+struct Primitive {
+    enum Kind { Line, Outline, Fill, Text } kind = Line;
+    QLineF line;
+    QRectF rect;
+    QColor colour;
+    int width = 1;
+    int font = -1;
+    QString text;
+
+    static Primitive shape(Kind kind, QLineF line, QRectF rect, QColor colour, int width)
+    {
+        Primitive p;
+        p.kind = kind;
+        p.line = line;
+        p.rect = rect;
+        p.colour = colour;
+        p.width = width;
+        return p;
+    }
+};
+
+struct Copy {
+    std::vector<Primitive> drawn;
+    std::vector<QFont> fonts;
+};
+
+// A surface that writes down what the painter surface would draw, mapped the same way.
+class Capture : public printing::PrintSurface {
+public:
+    Capture(Copy &copy, QPaintDevice &device, QSizeF paper, QSizeF printable)
+        : copy_(copy), device_(device), paper_(paper), printable_(printable)
+    {
+        initScale(printable.width() * 1440.0 / device.logicalDpiX(),
+                  printable.height() * 1440.0 / device.logicalDpiY());
+    }
+    QSizeF paperSize() const override { return paper_; }
+    void line(double x1, double y1, double x2, double y2) override
+    {
+        copy_.drawn.push_back(Primitive::shape(Primitive::Line, QLineF(map(x1, y1), map(x2, y2)), {},
+                                               foreColor(), lineWidth()));
+    }
+    void rectangle(double x, double y, double w, double h) override
+    {
+        copy_.drawn.push_back(Primitive::shape(Primitive::Outline, {},
+                                               QRectF(map(x, y), map(x + w, y + h)).normalized(),
+                                               foreColor(), lineWidth()));
+    }
+    void filledRectangle(double x, double y, double w, double h, const QColor &c) override
+    {
+        copy_.drawn.push_back(Primitive::shape(Primitive::Fill, {},
+                                               QRectF(map(x, y), map(x + w, y + h)).normalized(), c,
+                                               lineWidth()));
+    }
+    double textWidth(const QString &text) const override
+    {
+        return QFontMetricsF(deviceFont(), &device_).horizontalAdvance(text) * scaleWidth() / printable_.width();
+    }
+    double textHeight(const QString &) const override
+    {
+        return QFontMetricsF(deviceFont(), &device_).height() * scaleHeight() / printable_.height();
+    }
+
+protected:
+    void drawText(double x, double y, const QString &text) override
+    {
+        if (text.isEmpty())
+            return;
+        const QFont f = deviceFont();
+        copy_.fonts.push_back(f);
+        Primitive p = Primitive::shape(Primitive::Text, {}, {}, foreColor(), 1);
+        p.font = int(copy_.fonts.size()) - 1;
+        p.text = text;
+        const QPointF corner = map(x, y);
+        p.rect = QRectF(corner + QPointF(0, QFontMetricsF(f, &device_).ascent()), QSizeF());
+        copy_.drawn.push_back(p);
+    }
+
+private:
+    QFont deviceFont() const { return QFont(pages::fontFor(font()), &device_); }
+    QPointF map(double x, double y) const
+    {
+        return {(x - scaleLeft()) * printable_.width() / scaleWidth(),
+                (y - scaleTop()) * printable_.height() / scaleHeight()};
+    }
+    Copy &copy_;
+    QPaintDevice &device_;
+    QSizeF paper_, printable_;
+};
+
+void drawRaw(const Copy &copy, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    for (const Primitive &d : copy.drawn) {
+        switch (d.kind) {
+        case Primitive::Line:
+            p.setPen(QPen(d.colour, d.width));
+            p.drawLine(d.line);
+            break;
+        case Primitive::Outline:
+            p.setPen(QPen(d.colour, d.width));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(d.rect);
+            break;
+        case Primitive::Fill:
+            p.setPen(QPen(d.colour, d.width));
+            p.setBrush(d.colour);
+            p.drawRect(d.rect);
+            break;
+        case Primitive::Text:
+            p.setFont(copy.fonts[d.font]);
+            p.setPen(d.colour);
+            p.drawText(d.rect.topLeft(), d.text);
+            break;
+        }
+    }
+}
+
+// ---- Start-up, timed in a process of its own -----------------------------------------------
+
+// In a child: start the program (or the minimal one), and on its first painted page print the
+// process's CPU time and exit.
+int firstPaint(bool program)
+{
+    QWidget *watched = nullptr;
+    QMainWindow *minimal = nullptr;
+    if (program) {
+        shell::MainWindow *w = shell::startUp(QCoreApplication::applicationDirPath());
+        watched = w->page1()->canvas();
+    } else {
+        minimal = new QMainWindow;
+        minimal->setCentralWidget(new QLineEdit);
+        minimal->showMaximized();
+        fillScreen(minimal);
+        watched = minimal->centralWidget();
+    }
+    struct Watch : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                QTimer::singleShot(0, [] {
+                    std::printf("%.3f\n", cpuMs());
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                });
+            return false;
+        }
+    } watch;
+    watched->installEventFilter(&watch);
+    return QApplication::exec();
+}
+
+struct Startup {
+    double wall = 0, cpu = 0;
+};
+
+// The program and the minimal program started in turn, so that whatever else the machine is
+// doing weighs on both alike.
+std::pair<Startup, Startup> startups(int rounds)
+{
+    std::vector<double> wall[2], cpu[2];
+    for (int i = 0; i < rounds; ++i) {
+        for (int which : {0, 1}) {
+            QProcess child;
+            QElapsedTimer t;
+            t.start();
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--first-paint"),
+                         which == 0 ? QStringLiteral("program") : QStringLiteral("minimal")});
+            child.waitForFinished(60000);
+            wall[which].push_back(t.nsecsElapsed() / 1e6);
+            cpu[which].push_back(child.readAllStandardOutput().trimmed().toDouble());
+        }
+    }
+    return {Startup{median(wall[0]), median(cpu[0])}, Startup{median(wall[1]), median(cpu[1])}};
+}
+
+void add(const QString &what, double program, double baseline, const QString &unit,
+         double goal, double absolute = -1)
+{
+    figures.append({what, program, baseline, unit, goal, absolute});
+}
+
+void report()
+{
+    std::printf("\n%-44s %12s %12s %8s   %s\n", "", "program", "minimal", "ratio", "goal");
+    bool all = true;
+    for (const Figure &f : figures) {
+        const double ratio = f.baseline > 0 ? f.program / f.baseline : 0;
+        QString goal;
+        bool met = true;
+        if (f.goal > 0) {
+            goal = QStringLiteral("ratio <= %1").arg(f.goal);
+            met = ratio <= f.goal;
+        }
+        if (f.absolute >= 0) {
+            goal = QStringLiteral("<= %1 %2").arg(f.absolute).arg(f.unit);
+            met = f.program <= f.absolute;
+        }
+        all = all && met;
+        std::printf("%-44s %9.2f %-2s %9.2f %-2s %7.2fx   %s%s\n", qPrintable(f.what), f.program,
+                    qPrintable(f.unit), f.baseline, qPrintable(f.unit), ratio, qPrintable(goal),
+                    goal.isEmpty() ? "" : (met ? "  met" : "  MISSED"));
+    }
+    std::printf("\n%s\n", all ? "every goal met" : "some goals missed");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == u"--first-paint")
+        return firstPaint(args[2] == u"program");
+    int rounds = 3;
+    if (args.size() == 3 && args[1] == u"--rounds")
+        rounds = std::max(1, args[2].toInt());
+    else if (args.size() != 1) {
+        std::fprintf(stderr, "usage: bench [--rounds N]\n");
+        return 2;
+    }
+
+    std::printf("start-up to the first painted page, %d runs each...\n", rounds * 4 + 1);
+    const auto [programStart, minimalStart] = startups(rounds * 4 + 1);
+    add(QStringLiteral("start-up to first paint: wall"), programStart.wall, minimalStart.wall,
+        QStringLiteral("ms"), 1.5);
+    add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
+        QStringLiteral("ms"), 0);
+
+    shell::registerFonts(shell::fontFolderPath(QCoreApplication::applicationDirPath()));
+    std::unique_ptr<shell::MainWindow> window(shell::startUp(QCoreApplication::applicationDirPath()));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    Minimal minimal;
+    drain();
+
+    // The program with the front page shown and the focus in its surname field.
+    QWidget *surname = nullptr;
+    auto showProgram = [&] {
+        minimal.hideAll();
+        window->showMaximized();
+        fillScreen(window.get());
+        activate(window.get());
+        window->command(QStringLiteral("Die"));
+        surname = window->page1()->canvas()->widgetFor(window->page1()->model().require(u"Text27"));
+        surname->setFocus(Qt::OtherFocusReason);
+        drain();
+    };
+
+    std::printf("idle with the caret blinking...\n");
+    std::vector<double> idleProgram, idleMinimal;
+    for (int r = 0; r < rounds; ++r) {
+        showProgram();
+        idleProgram.push_back(idleCpu(3000) / 3);
+        window->hide();
+        minimal.side().show();
+        idleMinimal.push_back(idleCpu(3000) / 3);
+    }
+    add(QStringLiteral("idle, caret blinking: CPU per second"), median(idleProgram),
+        median(idleMinimal), QStringLiteral("ms"), 1.3);
+
+    std::printf("typing...\n");
+    std::vector<double> keyCpuP, keyCpuM, latP, latM, maxP, maxM;
+    for (int r = 0; r < rounds; ++r) {
+        showProgram();
+        const KeyTimes p = typeKeys(surname, 200);
+        keyCpuP.push_back(p.cpuPerKey);
+        latP.push_back(p.medianLatency);
+        maxP.push_back(p.maxLatency);
+        window->hide();
+        minimal.side().show();
+        const KeyTimes m = typeKeys(minimal.side().field(), 200);
+        keyCpuM.push_back(m.cpuPerKey);
+        latM.push_back(m.medianLatency);
+        maxM.push_back(m.maxLatency);
+    }
+    add(QStringLiteral("one key typed: CPU"), median(keyCpuP), median(keyCpuM), QStringLiteral("ms"), 1.3);
+    add(QStringLiteral("one key typed: latency, median"), median(latP), median(latM),
+        QStringLiteral("ms"), 0, 2.0);
+    add(QStringLiteral("one key typed: latency, worst"), median(maxP), median(maxM), QStringLiteral("ms"), 0);
+
+    std::printf("Tab, scroll, page switch...\n");
+    std::vector<double> tabP, tabM, scrollP, scrollM, scrollLargeP, scrollLargeM, switchP, switchM;
+    for (int r = 0; r < rounds; ++r) {
+        // Tab through the first forty fields of the front, each entered as the user enters it.
+        showProgram();
+        QWidget *first = window->page1()->canvas()->fieldWidgets().first();
+        first->setFocus(Qt::OtherFocusReason);
+        drain();
+        tabP.push_back(cpuPer(40, [first](int) {
+            sendKey(QApplication::focusWidget() ? QApplication::focusWidget() : first, Qt::Key_Tab);
+        }));
+        minimal.showForTab();
+        Side m = minimal.side();
+        tabM.push_back(cpuPer(40, [&m](int) { m.tab(); }));
+
+        // A scroll step moves the sheet as far as the same step of a scroll area moves its
+        // contents: the program's small step is one pixel, its large step sixteen.
+        for (auto *figures : {&scrollP, &scrollLargeP}) {
+            showProgram();
+            QScrollBar *v = window->page1()->view()->vScroll();
+            v->setValue(0);
+            drain();
+            const bool large = figures == &scrollLargeP;
+            const int step = large ? v->pageStep() : v->singleStep();
+            figures->push_back(cpuPer(60, [v, step](int i) { v->setValue(v->value() + (i < 30 ? step : -step)); }));
+            const int pixels = qRound(step * v->logicalDpiY() / 1440.0);
+            minimal.showForScroll();
+            (large ? scrollLargeM : scrollM).push_back(cpuPer(60, [&m, pixels](int i) { m.scroll(i < 30 ? pixels : -pixels); }));
+        }
+
+        showProgram();
+        switchP.push_back(cpuPer(20, [&window](int i) {
+            window->command(i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Die"));
+        }));
+        minimal.showForSwitch();
+        switchM.push_back(cpuPer(20, [&m](int) { m.switchPage(); }));
+    }
+    add(QStringLiteral("Tab to the next field: CPU"), median(tabP), median(tabM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("one scroll step (small): CPU"), median(scrollP), median(scrollM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("one scroll step (large): CPU"), median(scrollLargeP), median(scrollLargeM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("page switch: CPU"), median(switchP), median(switchM), QStringLiteral("ms"), 3);
+
+    std::printf("six copies to PDF...\n");
+    showProgram();
+    QTemporaryDir out;
+    struct WindowPages : printing::PageSource {
+        shell::MainWindow &w;
+        explicit WindowPages(shell::MainWindow &window) : w(window) {}
+        pages::PageModel &page(printing::Side side) override
+        {
+            return (side == printing::Side::Front ? w.page1() : w.page2())->model();
+        }
+    } pages(*window);
+    // What the run draws, written down once with the fonts resolved, for the raw replay.
+    std::vector<Copy> copies;
+    {
+        QPdfWriter reference(out.filePath(QStringLiteral("reference.pdf")));
+        reference.setResolution(1200);
+        reference.setPageSize(QPageSize(QPageSize::A4));
+        reference.setPageMargins(QMarginsF(0, 0, 0, 0));
+        struct CaptureJobs : printing::PrintJobFactory {
+            std::vector<Copy> &copies;
+            QPdfWriter &device;
+            CaptureJobs(std::vector<Copy> &c, QPdfWriter &d) : copies(c), device(d) {}
+            std::unique_ptr<printing::PrintJob> create(const QString &) override
+            {
+                struct Job : printing::PrintJob {
+                    std::unique_ptr<Capture> surface;
+                    printing::PrintSurface *begin() override { return surface.get(); }
+                    bool finish() override { return true; }
+                    QString error() const override { return {}; }
+                };
+                copies.emplace_back();
+                auto job = std::make_unique<Job>();
+                const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point) * 20.0;
+                job->surface = std::make_unique<Capture>(copies.back(), device, a4,
+                                                         QSizeF(device.width(), device.height()));
+                return job;
+            }
+        } capture(copies, reference);
+        copies.reserve(6);
+        printing::printRun(printing::fullRun(), pages, capture);
+    }
+    std::vector<double> printP, printM;
+    for (int r = 0; r < rounds; ++r) {
+        PdfJobs jobs(out.path());
+        double start = cpuMs();
+        printing::printRun(printing::fullRun(), pages, jobs);
+        printP.push_back(cpuMs() - start);
+        start = cpuMs();
+        for (size_t i = 0; i < copies.size(); ++i)
+            drawRaw(copies[i], out.filePath(QStringLiteral("raw%1.pdf").arg(i)));
+        printM.push_back(cpuMs() - start);
+    }
+    size_t primitives = 0;
+    for (const Copy &c : copies)
+        primitives += c.drawn.size();
+    std::printf("(%zu primitives in %zu copies)\n", primitives, copies.size());
+    figures.append({QStringLiteral("six-copy print run to PDF: CPU"), median(printP), median(printM),
+                    QStringLiteral("ms"), 1.2});
+    figures.last().what += QStringLiteral(" (baseline: raw)");
+
+    report();
+    return 0;
+}
