@@ -18,7 +18,7 @@ void paintLabel(QPainter &p, const PageElement &e, const QRectF &r)
     if (e.backStyle != 0 && e.backColor)
         p.fillRect(r, e.backColor->resolved());
     p.save();
-    p.setClipRect(r);
+    p.setClipRect(r, Qt::IntersectClip);
     p.setFont(fontFor(e.font));
     p.setPen(textColour(e));
     int flags = Qt::TextWordWrap | Qt::AlignTop;

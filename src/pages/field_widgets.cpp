@@ -17,7 +17,10 @@ namespace {
 void applyCommon(QWidget *w, const PageElement &e)
 {
     w->setObjectName(e.displayName());
-    w->setFont(fontFor(e.font));
+    // Most fields are in the default type, which they take from the sheet they lie on; setting
+    // each field's own font costs the start-up a good part of its time.
+    if (e.font != FontSpec{})
+        w->setFont(fontFor(e.font));
     w->setToolTip(e.toolTip);
     w->setAccessibleName(e.toolTip.isEmpty() ? e.accessibleName : e.toolTip);
     w->setEnabled(e.enabled);
@@ -78,13 +81,10 @@ FieldLineEdit::FieldLineEdit(PageModel &model, int element, QWidget *parent)
     setTextMargins(0, 0, 0, 0);
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString &t) { model_.setText(element_, t); });
-    connect(&model, &PageModel::changed, this, &FieldLineEdit::sync);
 }
 
-void FieldLineEdit::sync(int element, Property what)
+void FieldLineEdit::sync(Property what)
 {
-    if (element != element_)
-        return;
     const PageElement &e = model_.at(element_);
     if (what == Property::Text && text() != e.text)
         setText(e.text);
@@ -243,13 +243,10 @@ FieldComboBox::FieldComboBox(PageModel &model, int element, QWidget *parent)
         if (std::exchange(changedTo_, -2) != i)
             model_.setListIndex(element_, i);
     });
-    connect(&model, &PageModel::changed, this, &FieldComboBox::sync);
 }
 
-void FieldComboBox::sync(int element, Property what)
+void FieldComboBox::sync(Property what)
 {
-    if (element != element_)
-        return;
     const PageElement &e = model_.at(element_);
     if (what == Property::ListIndex && currentIndex() != e.listIndex) {
         const QSignalBlocker block(this);

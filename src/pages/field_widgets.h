@@ -15,6 +15,8 @@ class FieldLineEdit : public QLineEdit {
 public:
     FieldLineEdit(PageModel &model, int element, QWidget *parent);
     int element() const { return element_; }
+    // Takes over what the model changed of the field's element.
+    void sync(Property what);
     // Text put in by any way but typing passes the field's filter as typed text would.
     void pasteFiltered(const QString &text);
 
@@ -32,7 +34,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
-    void sync(int element, Property what);
     PageModel &model_;
     int element_;
 };
@@ -42,6 +43,8 @@ class FieldComboBox : public QComboBox {
 public:
     FieldComboBox(PageModel &model, int element, QWidget *parent);
     int element() const { return element_; }
+    // Takes over what the model changed of the field's element.
+    void sync(Property what);
     // Picks the next item that starts with `c`, as typing a letter into a list does.
     void pickByLetter(QChar c);
 
@@ -55,7 +58,6 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void sync(int element, Property what);
     PageModel &model_;
     int element_;
     int changedTo_ = -2; // the choice the user just changed to, until its activation comes

@@ -2,7 +2,9 @@
 
 #include "pages/element_painter.h"
 #include "pages/field_widgets.h"
+#include "pages/typefaces.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +17,8 @@ FramePanel::FramePanel(PageModel &model, int frame, QWidget *parent)
 {
     setObjectName(model.at(frame).displayName());
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A filled panel hides what lies under it: nothing beneath need be painted where it is.
+    setAttribute(Qt::WA_OpaquePaintEvent, model.at(frame).backColor.has_value());
     place();
 }
 
@@ -53,6 +57,8 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     setAttribute(Qt::WA_OpaquePaintEvent);
     const Twips t = twips();
     resize(t.toPxRect(QRectF(0, 0, c.width, c.height)).size());
+    // The fields' default type, handed down to every field created on the sheet.
+    setFont(fontFor(FontSpec{}));
 
     QVector<int> others;
     for (int i = 0; i < model.size(); ++i) {
@@ -84,6 +90,8 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     for (FramePanel *f : std::as_const(frames_))
         f->raise();
     connect(&model, &PageModel::changed, this, &PageCanvas::onChanged);
+    // A type installed meanwhile may replace a stand-in the picture was drawn with.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PageCanvas::redrawAll);
 }
 
 void PageCanvas::placeWidget(int element)
@@ -103,32 +111,84 @@ void PageCanvas::onChanged(int element, Property what)
         frames_.value(e.parent)->update();
         return;
     }
-    if (widgets_.contains(element)) {
+    // Each change goes to its own field only, not to every field of the page.
+    if (QWidget *w = widgets_.value(element)) {
+        if (auto *edit = qobject_cast<FieldLineEdit *>(w))
+            edit->sync(what);
+        else if (auto *list = qobject_cast<FieldComboBox *>(w))
+            list->sync(what);
         if (what == Property::Geometry)
             placeWidget(element);
         return;
     }
-    if (what != Property::Text && what != Property::ListIndex && what != Property::Enabled)
-        update();
+    // A field's text, a pick and an enabled state are shown by the fields, not drawn here.
+    if (what == Property::Text || what == Property::ListIndex || what == Property::Enabled)
+        return;
+    if (element != canvas_ && e.parent != canvas_)
+        return;
+    // After a move the element's old place is not known: the whole sheet is drawn again.
+    const QRect area = element == canvas_ || what == Property::Geometry ? rect() : pixelsOf(e);
+    stale_ += area;
+    update(area);
+}
+
+QRect PageCanvas::pixelsOf(const PageElement &e) const
+{
+    const Twips t = twips();
+    const QRectF box = e.kind == ElementKind::Line
+                           ? QRectF(QPointF(e.x1, e.y1), QPointF(e.x2, e.y2)).normalized()
+                           : QRectF(e.left, e.top, e.width, e.height);
+    // A pen half a pixel wide either side, and rounding, reach one pixel beyond.
+    const int pen = e.kind == ElementKind::Shape ? std::max(1, e.borderWidth) : 1;
+    return t.toPx(box).toAlignedRect().adjusted(-pen - 1, -pen - 1, pen + 1, pen + 1);
+}
+
+void PageCanvas::renderArt(const QRegion &area)
+{
+    QPainter p(&art_);
+    p.setClipRegion(area);
+    const PageElement &c = model_.at(canvas_);
+    const QRect bounds = area.boundingRect();
+    p.fillRect(bounds, c.backColor ? c.backColor->resolved() : QColor(Qt::white));
+    const Twips t = twips();
+    for (const PageElement &e : model_.elements())
+        if (e.parent == canvas_ && pixelsOf(e).intersects(bounds))
+            paintElement(p, e, t);
+    stale_ -= area;
 }
 
 void PageCanvas::paintEvent(QPaintEvent *event)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (art_.size() != pixels || art_.devicePixelRatio() != ratio) {
+        art_ = QPixmap(pixels);
+        art_.setDevicePixelRatio(ratio);
+        stale_ = rect();
+    }
+    // Only what is to be shown now is drawn: the rest of the sheet waits until it is scrolled
+    // into view.
+    if (const QRegion due = stale_ & event->region(); !due.isEmpty())
+        renderArt(due);
     QPainter p(this);
-    const PageElement &c = model_.at(canvas_);
-    p.fillRect(event->rect(), c.backColor ? c.backColor->resolved() : QColor(Qt::white));
-    const Twips t = twips();
-    for (const PageElement &e : model_.elements())
-        if (e.parent == canvas_)
-            paintElement(p, e, t);
+    for (const QRect &r : event->region())
+        p.drawPixmap(r.topLeft(), art_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect());
 }
 
 } // namespace pages
 
 namespace pages {
 
+void PageCanvas::redrawAll()
+{
+    stale_ = rect();
+    update();
+}
+
 bool PageCanvas::event(QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        redrawAll();
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto *help = static_cast<QHelpEvent *>(event);

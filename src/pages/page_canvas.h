@@ -1,12 +1,16 @@
 #pragma once
-// The sheet: one widget as large as the page canvas that paints the static drawing from the
-// model in one pass and carries the input widgets and the help balloon as its children, so that
-// scrolling moves it as a whole.
+// The sheet: one widget as large as the page canvas that carries the input widgets and the help
+// balloon as its children, so that scrolling moves it as a whole. Its static drawing (labels,
+// lines, rectangles, bands) is kept as a picture at the screen's pixel ratio: a paint only
+// copies the part of it that is exposed (a caret blinking, a key typed, a strip scrolled into
+// view), and a change the model announces draws again only the place of the element changed.
 
 #include "pages/page_model.h"
 #include "pages/twips.h"
 
 #include <QHash>
+#include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 namespace pages {
@@ -40,15 +44,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    // A label of the drawing with a tooltip of its own shows it under the pointer.
+    // A label of the drawing with a tooltip of its own shows it under the pointer; a change of
+    // the system's colours draws the sheet again.
     bool event(QEvent *event) override;
 
 private:
     void onChanged(int element, Property what);
     void placeWidget(int element);
+    // Where an element leaves ink on the canvas, in widget pixels.
+    QRect pixelsOf(const PageElement &e) const;
+    // Draws this stale part of the picture again, from the model.
+    void renderArt(const QRegion &area);
+    // The whole picture, after a change of what the drawing is made with (colours, type).
+    void redrawAll();
 
     PageModel &model_;
     int canvas_ = -1;
+    QPixmap art_;
+    QRegion stale_; // what of the picture no longer shows the model, in widget pixels
     QHash<int, QWidget *> widgets_;
     QHash<int, FramePanel *> frames_;
     QVector<QWidget *> ordered_;

@@ -62,6 +62,8 @@ private:
     QHash<QString, QString> help_;
     QHash<QString, QVector<Token>> styles_;
     QVector<int> open_; // containers whose closing brace is still to come
+    QSet<std::pair<QString, int>> defined_; // every element so far, by name and index
+    QHash<QString, bool> grouped_;          // whether a name is that of a group
 
     // A template: element lines written once and placed several times, each time moved down
     // and with the group indexes of its elements raised.
@@ -438,6 +440,8 @@ void Parser::elementStatement(const QVector<Token> &tokens)
     if (opens && e.kind != ElementKind::PictureBox && e.kind != ElementKind::Frame)
         fail(QStringLiteral("only the canvas and frames contain other elements"));
     def_.elements.append(e);
+    defined_.insert({e.name, e.index});
+    grouped_.insert(e.name, e.index >= 0);
     if (opens)
         open_.append(def_.elements.size() - 1);
 }
@@ -485,12 +489,10 @@ void Parser::placeStatement(const QVector<Token> &tokens)
 
 void Parser::checkElement(const PageElement &e)
 {
-    for (const PageElement &other : def_.elements)
-        if (other.name == e.name && other.index == e.index)
-            fail(QStringLiteral("defined twice"));
-    for (const PageElement &other : def_.elements)
-        if (other.name == e.name && (other.index < 0) != (e.index < 0))
-            fail(QStringLiteral("mixes a group member and a single element of one name"));
+    if (defined_.contains({e.name, e.index}))
+        fail(QStringLiteral("defined twice"));
+    if (const auto kind = grouped_.constFind(e.name); kind != grouped_.constEnd() && *kind != (e.index >= 0))
+        fail(QStringLiteral("mixes a group member and a single element of one name"));
     const bool onCanvas = !open_.isEmpty();
     switch (e.kind) {
     case ElementKind::PictureBox:

@@ -7,14 +7,14 @@ namespace pages {
 PageModel::PageModel(PageDefinition definition, QObject *parent)
     : QObject(parent), def_(std::move(definition))
 {
+    positions_.reserve(def_.elements.size());
+    for (int i = 0; i < size(); ++i)
+        positions_.insert({def_.elements[i].name, def_.elements[i].index}, i);
 }
 
 int PageModel::find(QAnyStringView name, int index) const
 {
-    for (int i = 0; i < size(); ++i)
-        if (def_.elements[i].index == index && QAnyStringView(def_.elements[i].name) == name)
-            return i;
-    return -1;
+    return positions_.value({name.toString(), index}, -1);
 }
 
 int PageModel::require(QAnyStringView name, int index) const

@@ -5,7 +5,10 @@
 
 #include "pages/page_definition.h"
 
+#include <QHash>
 #include <QObject>
+
+#include <utility>
 
 namespace pages {
 
@@ -57,6 +60,9 @@ signals:
 private:
     PageElement &mut(int i) { return def_.elements[i]; }
     PageDefinition def_;
+    // Where each element is, by name and index: rules and the balloon look elements up at
+    // every pick and every focus.
+    QHash<std::pair<QString, int>, int> positions_;
 };
 
 } // namespace pages

@@ -17,7 +17,9 @@ PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    canvas_ = new PageCanvas(model, this);
+    viewport_ = new QWidget(this);
+    viewport_->setObjectName(QStringLiteral("viewport"));
+    canvas_ = new PageCanvas(model, viewport_);
     hScroll_ = new QScrollBar(Qt::Horizontal, this);
     hScroll_->setObjectName(QStringLiteral("HScroll1"));
     vScroll_ = new QScrollBar(Qt::Vertical, this);
@@ -60,6 +62,9 @@ void PageView::layOut()
     hScroll_->setGeometry(t.toPxRect(b.hBar));
     vScroll_->setGeometry(t.toPxRect(b.vBar));
     filler_->setGeometry(t.toPxRect(b.corner));
+    // The bars lie over the canvas's edges: what they cover need not be seen through.
+    viewport_->setGeometry(0, 0, b.vVisible ? vScroll_->x() : width(),
+                           b.hVisible ? hScroll_->y() : height());
     hScroll_->raise();
     vScroll_->raise();
     filler_->raise();
@@ -116,8 +121,12 @@ PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
     resize(qRound(t.toPxX(definition.windowWidth)), qRound(t.toPxY(definition.windowHeight)));
 
     rules_ = new FieldRules(*this);
+    // The field last used on this page, to give the focus back when the page is shown again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->parentWidget() == canvas() && canvas()->fieldWidgets().contains(now))
+            lastField_ = now;
+    });
     for (QWidget *w : canvas()->fieldWidgets()) {
-        w->installEventFilter(this);
         if (auto *edit = qobject_cast<FieldLineEdit *>(w)) {
             connect(edit, &FieldLineEdit::focusEntered, rules_, &FieldRules::onFocus);
             connect(edit, &FieldLineEdit::focusLeft, rules_, &FieldRules::onLeave);
@@ -198,12 +207,6 @@ void PageWindow::closeEvent(QCloseEvent *e)
         emit closing(this);
 }
 
-bool PageWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn)
-        lastField_ = qobject_cast<QWidget *>(watched);
-    return QMdiSubWindow::eventFilter(watched, event);
-}
 
 void PageWindow::restoreFieldFocus()
 {

@@ -16,13 +16,17 @@
 
 namespace pages {
 
-// The inside of the page window: the canvas, moved as one widget, under the bars and corner.
+// The inside of the page window: the canvas, moved as one widget, with the bars and the corner
+// along two edges. The canvas is seen through a viewport that leaves out the strips of the bars
+// shown, so that nothing lies over it and a scroll step moves what is on screen as it is and
+// draws only the strip that comes into view.
 class PageView : public QWidget {
     Q_OBJECT
 public:
     PageView(PageModel &model, QWidget *parent);
 
     PageCanvas *canvas() const { return canvas_; }
+    QWidget *viewport() const { return viewport_; }
     QScrollBar *vScroll() const { return vScroll_; }
     QScrollBar *hScroll() const { return hScroll_; }
     QPushButton *filler() const { return filler_; }
@@ -40,6 +44,7 @@ protected:
 
 private:
     PageModel &model_;
+    QWidget *viewport_;
     PageCanvas *canvas_;
     QScrollBar *vScroll_;
     QScrollBar *hScroll_;
@@ -82,7 +87,6 @@ protected:
     void resizeEvent(QResizeEvent *) override;
     void changeEvent(QEvent *) override;
     void closeEvent(QCloseEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<PageModel> model_;

@@ -1,6 +1,9 @@
 #include "pages/typefaces.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 
 namespace pages {
 
@@ -18,7 +21,13 @@ const QVector<StandIn> &standIns()
     return table;
 }
 
+size_t qHash(const FontSpec &f, size_t seed)
+{
+    return qHashMulti(seed, f.face, f.size, f.bold, f.italic);
+}
+
 namespace {
+
 const StandIn *standInFor(const QString &face)
 {
     for (const StandIn &s : standIns())
@@ -26,15 +35,8 @@ const StandIn *standInFor(const QString &face)
             return &s;
     return nullptr;
 }
-} // namespace
 
-void installSubstitutions()
-{
-    for (const StandIn &s : standIns())
-        QFont::insertSubstitution(QLatin1String(s.face), QLatin1String(s.family));
-}
-
-QFont fontFor(const FontSpec &font)
+QFont resolve(const FontSpec &font, bool installed)
 {
     QFont f(font.face);
     f.setPointSizeF(font.size);
@@ -42,7 +44,7 @@ QFont fontFor(const FontSpec &font)
     QFont::Weight weight = QFont::Normal;
     // A stand-in family carries all the cuts, so the weight of the named cut is set here; an
     // installed face of that name already is its own cut.
-    if (const StandIn *s = standInFor(font.face); s && !QFontDatabase::hasFamily(font.face)) {
+    if (const StandIn *s = standInFor(font.face); s && !installed) {
         f.setFamilies({QLatin1String(s->family)});
         weight = s->weight;
     }
@@ -50,6 +52,83 @@ QFont fontFor(const FontSpec &font)
         weight = std::max(weight, QFont::Bold);
     f.setWeight(weight);
     return f;
+}
+
+// Asking the font database whether a face is installed goes through fontconfig and costs a
+// good part of a millisecond; a page draws hundreds of texts in a handful of types. Each type
+// is resolved once, and again only after the fonts on the system or the program's own change.
+class ResolvedTypes {
+public:
+    QFont fontFor(const FontSpec &spec)
+    {
+        QMutexLocker lock(&mutex_);
+        if (!watching_ && qGuiApp) {
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
+                             [this] { forget(); });
+            QObject::connect(qGuiApp, &QObject::destroyed, [this] {
+                QMutexLocker again(&mutex_);
+                watching_ = false;
+                fonts_.clear();
+                installed_.clear();
+            });
+            watching_ = true;
+        }
+        if (const auto it = fonts_.constFind(spec); it != fonts_.constEnd())
+            return *it;
+        // The pages name a few faces in many sizes: whether a face is installed is asked once.
+        auto face = installed_.constFind(spec.face);
+        if (face == installed_.constEnd())
+            face = installed_.insert(spec.face, QFontDatabase::hasFamily(spec.face));
+        const QFont f = resolve(spec, *face);
+        // Without an application to say when fonts change, nothing is kept.
+        if (watching_)
+            fonts_.insert(spec, f);
+        else
+            installed_.clear();
+        return f;
+    }
+
+    void forget()
+    {
+        QMutexLocker lock(&mutex_);
+        fonts_.clear();
+        installed_.clear();
+    }
+
+private:
+    // Recursive: resolving a type may itself announce a change of the font database.
+    QRecursiveMutex mutex_;
+    QHash<FontSpec, QFont> fonts_;
+    QHash<QString, bool> installed_;
+    bool watching_ = false;
+};
+
+ResolvedTypes &resolvedTypes()
+{
+    static ResolvedTypes types;
+    return types;
+}
+
+} // namespace
+
+void installSubstitutions()
+{
+    for (const StandIn &s : standIns())
+        QFont::insertSubstitution(QLatin1String(s.face), QLatin1String(s.family));
+    resolvedTypes().forget();
+}
+
+QFont fontFor(const FontSpec &font)
+{
+    return resolvedTypes().fontFor(font);
+}
+
+bool standInsInstalled()
+{
+    for (const StandIn &s : standIns())
+        if (!QFontDatabase::hasFamily(QLatin1String(s.family)))
+            return false;
+    return true;
 }
 
 } // namespace pages

@@ -21,7 +21,12 @@ const QVector<StandIn> &standIns();
 // Makes each face the pages name resolve to its stand-in when it is not installed.
 void installSubstitutions();
 
+// Whether the system has every stand-in family already.
+bool standInsInstalled();
+
 // The font an element is drawn in. Sizes stay in points; the caller's device scales them.
 QFont fontFor(const FontSpec &font);
+
+size_t qHash(const FontSpec &font, size_t seed = 0);
 
 } // namespace pages

@@ -2,7 +2,6 @@
 
 #include "pages/typefaces.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 
 namespace printing {
@@ -29,9 +28,20 @@ QRectF PainterSurface::toDevice(double x, double y, double w, double h) const
 
 // The font is built in points and resolved against the device's own resolution, so its size
 // on paper does not depend on the user coordinate system.
-QFont PainterSurface::deviceFont() const
+const QFont &PainterSurface::deviceFont() const
 {
-    return QFont(pages::fontFor(font()), painter_.device());
+    if (resolvedFor_ != font()) {
+        deviceFont_ = QFont(pages::fontFor(font()), painter_.device());
+        metrics_.emplace(deviceFont_, painter_.device());
+        resolvedFor_ = font();
+    }
+    return deviceFont_;
+}
+
+const QFontMetricsF &PainterSurface::metrics() const
+{
+    deviceFont();
+    return *metrics_;
 }
 
 void PainterSurface::line(double x1, double y1, double x2, double y2)
@@ -61,26 +71,22 @@ void PainterSurface::filledRectangle(double x, double y, double w, double h, con
 
 double PainterSurface::textWidth(const QString &text) const
 {
-    const QFontMetricsF m(deviceFont(), painter_.device());
-    return m.horizontalAdvance(text) * scaleWidth() / printable_.width();
+    return metrics().horizontalAdvance(text) * scaleWidth() / printable_.width();
 }
 
 double PainterSurface::textHeight(const QString &) const
 {
-    const QFontMetricsF m(deviceFont(), painter_.device());
-    return m.height() * scaleHeight() / printable_.height();
+    return metrics().height() * scaleHeight() / printable_.height();
 }
 
 void PainterSurface::drawText(double x, double y, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QFont f = deviceFont();
-    painter_.setFont(f);
+    painter_.setFont(deviceFont());
     painter_.setPen(foreColor());
-    const QFontMetricsF m(f, painter_.device());
     const QPointF corner = toDevice(x, y);
-    painter_.drawText(QPointF(corner.x(), corner.y() + m.ascent()), text);
+    painter_.drawText(QPointF(corner.x(), corner.y() + metrics().ascent()), text);
 }
 
 } // namespace printing

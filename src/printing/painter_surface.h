@@ -7,7 +7,10 @@
 #include "printing/print_surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <optional>
 
 namespace printing {
 
@@ -30,11 +33,17 @@ protected:
 private:
     QPointF toDevice(double x, double y) const;
     QRectF toDevice(double x, double y, double w, double h) const;
-    QFont deviceFont() const;
+    // The current font resolved for the device, with its metrics, kept until the font changes:
+    // a page prints hundreds of texts in a handful of types.
+    const QFont &deviceFont() const;
+    const QFontMetricsF &metrics() const;
 
     QPainter &painter_;
     QSizeF paper_;
     QSizeF printable_;
+    mutable std::optional<pages::FontSpec> resolvedFor_;
+    mutable QFont deviceFont_;
+    mutable std::optional<QFontMetricsF> metrics_;
 };
 
 } // namespace printing

@@ -1,0 +1,228 @@
+// What the sheet shows on screen: the picture kept of each page's drawing is always the drawing
+// of the model as it stands, and typing or a blinking caret repaints only the field concerned.
+
+#include "pages/element_painter.h"
+#include "pages/page_rules.h"
+#include "printing/page_printing.h"
+#include "recording_surface.h"
+#include "support.h"
+
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QtTest>
+
+using namespace pages;
+using shell::MainWindow;
+
+namespace {
+
+// The canvas as it paints itself, without the fields and the balloon lying on it.
+QImage shown(PageCanvas *canvas)
+{
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    canvas->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// The same drawing painted straight from the model, element by element.
+QImage drawn(PageCanvas *canvas, const PageModel &model)
+{
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    const PageElement &c = model.at(canvas->canvasElement());
+    image.fill(c.backColor ? c.backColor->resolved() : QColor(Qt::white));
+    QPainter p(&image);
+    for (const PageElement &e : model.elements())
+        if (e.parent == canvas->canvasElement())
+            paintElement(p, e, canvas->twips());
+    return image;
+}
+
+// The pixels where the two differ, as a rectangle, or an empty one.
+QRect difference(const QImage &a, const QImage &b)
+{
+    QRect diff;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (ra[x] != rb[x])
+                diff |= QRect(x, y, 1, 1);
+    }
+    return diff;
+}
+
+// Collects the regions a widget is asked to paint.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *w) { w->installEventFilter(this); }
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
+
+// A device that draws nothing and counts what it is asked to draw: each text, line, rectangle,
+// shape and picture one call.
+class CountingEngine : public QPaintEngine {
+public:
+    int calls = 0;
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    Type type() const override { return User; }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++calls; }
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { ++calls; }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { ++calls; }
+    void drawTextItem(const QPointF &, const QTextItem &) override { ++calls; }
+    void drawLines(const QLineF *, int n) override { calls += n; }
+    void drawRects(const QRectF *, int n) override { calls += n; }
+    void drawPath(const QPainterPath &) override { ++calls; }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++calls; }
+};
+
+class CountingDevice : public QPaintDevice {
+public:
+    explicit CountingDevice(QSize size) : size_(size) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+    mutable CountingEngine engine;
+
+private:
+    QSize size_;
+};
+
+} // namespace
+
+class TestCanvasPainting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { support::registerProgramFonts(); }
+    void init()
+    {
+        window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        support::settle();
+    }
+    void cleanup()
+    {
+        delete window.data();
+        support::settle();
+    }
+    void pictureFollowsTheModel_data();
+    void pictureFollowsTheModel();
+    void typingRepaintsOnlyItsField_data();
+    void typingRepaintsOnlyItsField();
+
+private:
+    QPointer<MainWindow> window;
+};
+
+void TestCanvasPainting::pictureFollowsTheModel_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("as loaded") << "";
+    QTest::newRow("a cross shown") << "acquisto";
+    QTest::newRow("a cross shown and hidden") << "acquisto, blank";
+    QTest::newRow("printed") << "print";
+    QTest::newRow("cleared") << "Dell";
+}
+
+// Each step comes after the pages were painted once, so that a picture left stale shows.
+void TestCanvasPainting::pictureFollowsTheModel()
+{
+    QFETCH(QString, step);
+    for (PageWindow *p : {window->page1(), window->page2()})
+        shown(p->canvas());
+    PageModel &back = window->page2()->model();
+    const int title = back.require(u"Combo3", 0);
+    if (step.startsWith(u"acquisto"))
+        back.setListIndex(title, 1);
+    if (step.endsWith(u"blank"))
+        back.setListIndex(title, 0);
+    if (step == u"print") {
+        // The front changes its crosses, its copy caption and its "EURO" while it is printed.
+        PageModel &front = window->page1()->model();
+        front.setListIndex(front.require(u"Combo3"), 1);
+        struct Pages : printing::PageSource {
+            MainWindow &w;
+            explicit Pages(MainWindow &window) : w(window) {}
+            PageModel &page(printing::Side s) override
+            {
+                return (s == printing::Side::Front ? w.page1() : w.page2())->model();
+            }
+        } pages(*window);
+        printing::RecordingSurface paper;
+        printing::StampaPagina(pages, printing::Side::Front, paper, QStringLiteral("Copia per il Comune"));
+    }
+    if (step == u"Dell")
+        window->command(QStringLiteral("Dell"));
+    support::settle();
+    for (PageWindow *p : {window->page1(), window->page2()}) {
+        const QRect diff = difference(shown(p->canvas()), drawn(p->canvas(), p->model()));
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 differs at %2,%3 %4x%5")
+                                                .arg(p->objectName())
+                                                .arg(diff.x())
+                                                .arg(diff.y())
+                                                .arg(diff.width())
+                                                .arg(diff.height())));
+    }
+}
+
+void TestCanvasPainting::typingRepaintsOnlyItsField_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a key typed") << "key";
+    QTest::newRow("the caret blinking") << "blink";
+}
+
+// The sheet under a field is repainted where the field is, and nowhere else; and repainting
+// there copies the kept picture instead of drawing the sheet's elements again.
+void TestCanvasPainting::typingRepaintsOnlyItsField()
+{
+    QFETCH(QString, how);
+    PageWindow *front = window->page1();
+    QWidget *field = front->canvas()->widgetFor(front->model().require(u"Text27"));
+    field->setFocus(Qt::OtherFocusReason);
+    support::settle();
+    PaintWatch watch(front->canvas());
+    if (how == u"key") {
+        support::type(field, QStringLiteral("r"));
+        support::settle();
+        QCOMPARE(front->model().at(front->model().require(u"Text27")).text, QStringLiteral("R"));
+    } else {
+        QTest::qWait(2 * QApplication::cursorFlashTime());
+    }
+    QVERIFY(!watch.painted.isEmpty());
+    QVERIFY2(QRegion(field->geometry()).contains(watch.painted.boundingRect()),
+             qPrintable(QStringLiteral("painted %1,%2 %3x%4 for a field at %5,%6 %7x%8")
+                            .arg(watch.painted.boundingRect().x())
+                            .arg(watch.painted.boundingRect().y())
+                            .arg(watch.painted.boundingRect().width())
+                            .arg(watch.painted.boundingRect().height())
+                            .arg(field->x())
+                            .arg(field->y())
+                            .arg(field->width())
+                            .arg(field->height())));
+    CountingDevice counter(front->canvas()->size());
+    front->canvas()->render(&counter, QPoint(), watch.painted, {});
+    QVERIFY2(counter.engine.calls <= watch.painted.rectCount(),
+             qPrintable(QStringLiteral("%1 drawing calls").arg(counter.engine.calls)));
+}
+
+QTEST_MAIN(TestCanvasPainting)
+#include "test_canvas_painting.moc"
