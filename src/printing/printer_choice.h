@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace printing {
 
@@ -21,13 +22,15 @@ public:
     // The device names of the installed printers, in the system's order; asked anew each time,
     // so that a printer removed meanwhile is no longer there.
     QStringList installed() const { return installed_(); }
-    // Empty when no printer was installed when the program started and none was picked since.
-    QString current() const { return current_; }
+    // The system's default until a printer is picked, looked up when first asked for, so that
+    // creating the choice does not wait for the printing system. Empty when no printer was
+    // installed then and none was picked since.
+    QString current() const;
     void setCurrent(const QString &name) { current_ = name; }
 
 private:
     Lister installed_;
-    QString current_;
+    mutable std::optional<QString> current_;
 };
 
 } // namespace printing

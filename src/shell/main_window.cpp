@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 namespace shell {
 
 using pages::PageId;
@@ -156,18 +158,50 @@ PageWindow *MainWindow::visiblePage() const
     return nullptr;
 }
 
+namespace {
+
+// Runs `then` once, right after `watched` was first painted.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then)
+        : QObject(watched), then_(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(watched, then_, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
 void MainWindow::initialise()
 {
     const pages::ProgramFocus placing;
     hide();
-    page2()->show();
-    page2()->hide();
     page1()->showMaximized();
     showMaximized();
     // Asked for, not left to a window manager: without one (a bare virtual display) the frame
     // would never become active and its fields would never see the focus arrive.
     activateWindow();
     page1()->restoreFieldFocus();
+    // The front is put on screen first; the back, loaded hidden, and the system's default
+    // printer follow as soon as it is, before anything the user does can need them.
+    new AfterFirstPaint(page1()->canvas(), [this, printer = printer_] {
+        if (ending_)
+            return;
+        page2();
+        printer->current();
+    });
     // Maximising is the window manager's job; on a display without one (a bare virtual
     // display) the frame would stay at its restored size, so it is fitted to the screen here.
     QTimer::singleShot(500, this, [this] {
@@ -185,11 +219,13 @@ void MainWindow::showOnly(PageId shown)
     // shuffling of the two windows cannot walk the focus along that page's fields.
     if (QWidget *f = QApplication::focusWidget(); f && hide->isAncestorOf(f))
         setFocus(Qt::OtherFocusReason);
+    // The frame restores a maximised window that loses the activation to another; hidden
+    // first, the page keeps its state and is not laid out twice on the way.
+    hide->hide();
     show->show();
     show->showMaximized();
     mdi_->setActiveSubWindow(show);
     show->restoreFieldFocus();
-    hide->hide();
 }
 
 void MainWindow::command(const QString &key)

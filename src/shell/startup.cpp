@@ -32,12 +32,16 @@ QStringList registerFonts(const QString &fontFolder)
     };
     for (const QString &name : namedFontFiles())
         add(fontFolder + name);
-    const QStringList others =
-        QDir(fontFolder).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                                   QDir::Files, QDir::Name);
-    for (const QString &name : others)
-        if (!namedFontFiles().contains(name))
-            add(fontFolder + name);
+    // The free stand-ins ship beside the program for a system that lacks them; where the system
+    // has them all, reading the copies again would only slow the start down.
+    if (!pages::standInsInstalled()) {
+        const QStringList others =
+            QDir(fontFolder).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                                       QDir::Files, QDir::Name);
+        for (const QString &name : others)
+            if (!namedFontFiles().contains(name))
+                add(fontFolder + name);
+    }
     pages::installSubstitutions();
     return registered;
 }
