@@ -78,6 +78,7 @@ std::optional<QString> printOne(const JobSpec &copy, PageSource &pages, PrintJob
 RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory)
 {
     RunResult result;
+    factory.runStarting();
     for (const JobSpec &job : jobs) {
         std::optional<QString> reason;
         // Whatever goes wrong on the way to the printer must end the run, not the program: the

@@ -62,6 +62,9 @@ public:
 class PrintJobFactory {
 public:
     virtual ~PrintJobFactory() = default;
+    // Once before the jobs of a run: what holds for the whole run is asked for here, not for
+    // each job.
+    virtual void runStarting() {}
     virtual std::unique_ptr<PrintJob> create(const QString &documentName) = 0;
 };
 

@@ -25,8 +25,8 @@ QString refused()
 // painter, and what was drawn goes out.
 class QueueJob : public PrintJob {
 public:
-    QueueJob(std::shared_ptr<const PrinterChoice> choice, QString documentName)
-        : choice_(std::move(choice)), name_(choice_->current()),
+    QueueJob(std::shared_ptr<const PrinterChoice> choice, QStringList installed, QString documentName)
+        : choice_(std::move(choice)), installed_(std::move(installed)), name_(choice_->current()),
           document_(std::move(documentName)), printer_(QPrinter::HighResolution)
     {
     }
@@ -61,7 +61,7 @@ public:
 private:
     bool ready()
     {
-        const QStringList installed = choice_->installed();
+        const QStringList &installed = installed_;
         if (name_.isEmpty()) {
             error_ = installed.isEmpty()
                          ? QStringLiteral("nessuna stampante installata")
@@ -89,7 +89,8 @@ private:
     }
 
     // The toolkit hands the document to the scheduler without saying whether it was taken; a
-    // scheduler that went away meanwhile no longer lists the printer.
+    // scheduler that went away meanwhile no longer lists the printer. This is the one look-up
+    // left for each job.
     bool handedOver()
     {
         if (choice_->installed().contains(name_))
@@ -101,6 +102,7 @@ private:
     }
 
     std::shared_ptr<const PrinterChoice> choice_;
+    QStringList installed_;
     QString name_;
     QString document_;
     QPrinter printer_;
@@ -116,9 +118,16 @@ QueueJobFactory::QueueJobFactory(std::shared_ptr<const PrinterChoice> choice)
 {
 }
 
+void QueueJobFactory::runStarting()
+{
+    installed_ = choice_->installed();
+}
+
 std::unique_ptr<PrintJob> QueueJobFactory::create(const QString &documentName)
 {
-    return std::make_unique<QueueJob>(choice_, documentName);
+    if (!installed_)
+        runStarting();
+    return std::make_unique<QueueJob>(choice_, *installed_, documentName);
 }
 
 } // namespace printing

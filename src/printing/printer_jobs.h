@@ -5,16 +5,21 @@
 #include "printing/print_run.h"
 #include "printing/printer_choice.h"
 
+#include <optional>
+
 namespace printing {
 
 // Jobs on the queue of the printer current when each job starts.
 class QueueJobFactory : public PrintJobFactory {
 public:
     explicit QueueJobFactory(std::shared_ptr<const PrinterChoice> choice);
+    // The installed printers are listed once for the whole run.
+    void runStarting() override;
     std::unique_ptr<PrintJob> create(const QString &documentName) override;
 
 private:
     std::shared_ptr<const PrinterChoice> choice_;
+    std::optional<QStringList> installed_;
 };
 
 } // namespace printing
