@@ -7,7 +7,9 @@
 #include "recording_surface.h"
 #include "support.h"
 
+#include <QComboBox>
 #include <QPaintEngine>
+#include <QStyleOptionComboBox>
 #include <QPaintEvent>
 #include <QtTest>
 
@@ -127,6 +129,7 @@ private slots:
     void pictureFollowsTheModel();
     void typingRepaintsOnlyItsField_data();
     void typingRepaintsOnlyItsField();
+    void everyListItemShowsWhole();
 
 private:
     QPointer<MainWindow> window;
@@ -222,6 +225,35 @@ void TestCanvasPainting::typingRepaintsOnlyItsField()
     front->canvas()->render(&counter, QPoint(), watch.painted, {});
     QVERIFY2(counter.engine.calls <= watch.painted.rectCount(),
              qPrintable(QStringLiteral("%1 drawing calls").arg(counter.engine.calls)));
+}
+
+// In the narrowest list box of either page, in its own type, the widest item fits the room the
+// list's style leaves for the chosen text ("NO" once showed as "NC").
+void TestCanvasPainting::everyListItemShowsWhole()
+{
+    int lists = 0;
+    for (PageWindow *p : {window->page1(), window->page2()}) {
+        for (QWidget *w : p->canvas()->fieldWidgets()) {
+            auto *list = qobject_cast<QComboBox *>(w);
+            if (!list)
+                continue;
+            ++lists;
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.rect = list->rect();
+            const QRect room = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, list);
+            for (int i = 0; i < list->count(); ++i) {
+                const int width = list->fontMetrics().horizontalAdvance(list->itemText(i));
+                QVERIFY2(width <= room.width(),
+                         qPrintable(QStringLiteral("%1: '%2' is %3 pixels wide in %4")
+                                        .arg(list->objectName(), list->itemText(i))
+                                        .arg(width)
+                                        .arg(room.width())));
+            }
+        }
+    }
+    QCOMPARE(lists, 13 + 21);
 }
 
 QTEST_MAIN(TestCanvasPainting)

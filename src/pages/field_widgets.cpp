@@ -1,6 +1,7 @@
 #include "pages/field_widgets.h"
 
 #include "pages/field_input.h"
+#include "pages/list_box_style.h"
 #include "pages/typefaces.h"
 
 #include <QClipboard>
@@ -227,6 +228,7 @@ FieldComboBox::FieldComboBox(PageModel &model, int element, QWidget *parent)
 {
     const PageElement &e = model.at(element);
     applyCommon(this, e);
+    setStyle(ListBoxStyle::instance());
     addItems(e.items);
     setCurrentIndex(e.listIndex);
     // Every pick made here goes to the model, the item already chosen included: a list's rule
