@@ -5,7 +5,10 @@
 #include "pages/page_window.h"
 #include "support.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
@@ -69,6 +72,11 @@ private slots:
     void balloonWithoutHelpOrHandling();
     void scrollComesBeforeTheBalloon();
     void leaveRuleHidesTheBalloon();
+    void wheelScrollsThePageOnly_data();
+    void wheelScrollsThePageOnly();
+    void listStillPicksByKeyboardAndClick();
+    void pageKeysScrollFromAField_data();
+    void pageKeysScrollFromAField();
 
 private:
     QWidget *field(const char *name) { return page->canvas()->widgetFor(page->model().require(QLatin1String(name))); }
@@ -306,6 +314,88 @@ void TestFieldBehaviour::leaveRuleHidesTheBalloon()
     QVERIFY(balloon().visible);
     focus("Any");
     QVERIFY(!balloon().visible);
+}
+
+void TestFieldBehaviour::wheelScrollsThePageOnly_data()
+{
+    QTest::addColumn<QString>("over"); // the field under the pointer
+    QTest::addColumn<int>("notches");  // towards the user, down the sheet
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("three notches over a list") << "List" << 3 << false;
+    QTest::newRow("one notch over a text field") << "Digits" << 1 << false;
+    QTest::newRow("back up over a list") << "List" << -2 << false;
+    QTest::newRow("with Shift, sideways") << "Digits" << 2 << true;
+}
+
+// A turn of the wheel anywhere on the page scrolls it, one small step a notch, and changes no
+// answer: once three notches over a yes/no list set it to "NO".
+void TestFieldBehaviour::wheelScrollsThePageOnly()
+{
+    QFETCH(QString, over);
+    QFETCH(int, notches);
+    QFETCH(bool, shift);
+    QScrollBar *v = page->view()->vScroll();
+    QScrollBar *h = page->view()->hScroll();
+    v->setValue(1200);
+    h->setValue(600);
+    const QByteArray name = over.toLatin1();
+    focus(name.constData());
+    QWidget *under = field(name.constData());
+    const QString before = text(name.constData());
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const QPoint at = under->rect().center();
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(under, &wheel);
+    }
+    support::settle();
+    QCOMPARE(text(name.constData()), before);
+    QCOMPARE(v->value(), shift ? 1200 : 1200 + notches * v->singleStep());
+    QCOMPARE(h->value(), shift ? 600 + notches * h->singleStep() : 600);
+    QCOMPARE(v->singleStep(), 15);
+    QCOMPARE(QApplication::focusWidget(), under);
+}
+
+// The list changes only by an explicit pick: a letter while it has the keyboard, or a click
+// on an item of its opened list.
+void TestFieldBehaviour::listStillPicksByKeyboardAndClick()
+{
+    focus("List");
+    auto *list = qobject_cast<QComboBox *>(field("List"));
+    QTest::keyClick(list, Qt::Key_N);
+    QCOMPARE(text("List"), QStringLiteral("NO"));
+    list->showPopup();
+    list->view()->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    support::settle();
+    QCOMPARE(text("List"), QStringLiteral("SI"));
+}
+
+void TestFieldBehaviour::pageKeysScrollFromAField_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::newRow("a text field") << "Digits";
+    QTest::newRow("a list") << "List";
+}
+
+// Page Down and Page Up scroll by the large step; the field keeps the keyboard and its value.
+void TestFieldBehaviour::pageKeysScrollFromAField()
+{
+    QFETCH(QString, in);
+    const QByteArray name = in.toLatin1();
+    focus(name.constData());
+    QScrollBar *v = page->view()->vScroll();
+    v->setValue(0);
+    const QString before = text(name.constData());
+    QTest::keyClick(field(name.constData()), Qt::Key_PageDown);
+    QTest::keyClick(field(name.constData()), Qt::Key_PageDown);
+    QCOMPARE(v->value(), 2 * v->pageStep());
+    QTest::keyClick(field(name.constData()), Qt::Key_PageUp);
+    QCOMPARE(v->value(), v->pageStep());
+    QCOMPARE(v->pageStep(), 240);
+    QCOMPARE(QApplication::focusWidget(), field(name.constData()));
+    QCOMPARE(text(name.constData()), before);
 }
 
 QTEST_MAIN(TestFieldBehaviour)

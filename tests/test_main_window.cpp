@@ -26,6 +26,8 @@ private slots:
     void userClosedPageComesBackEmpty();
     void keyboardFocusFollowsThePages();
     void functionKeysTurnThePages();
+    void switchingPagesLeavesTheFieldAsItWas_data();
+    void switchingPagesLeavesTheFieldAsItWas();
     void esciEndsTheProgram();
     void startsWithoutFontFolder();
 
@@ -223,6 +225,53 @@ void TestMainWindow::functionKeysTurnThePages()
     QCOMPARE(QApplication::focusWidget(), orderNumber);
     QCOMPARE(text(window->page1(), "Text1"), QStringLiteral("RSS"));
     QCOMPARE(text(window->page2(), "Text64", 2), QStringLiteral("1"));
+}
+
+void TestMainWindow::switchingPagesLeavesTheFieldAsItWas_data()
+{
+    QTest::addColumn<bool>("back");    // on the back page, or the front
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left"); // what leaving the field makes of it
+    QTest::newRow("a share on the front") << false << "Text23" << -1 << "150" << "100";
+    QTest::newRow("an amount on the back") << true << "Text99" << 0 << "1234" << "1.234,00";
+}
+
+// Switching to the other page and back is not leaving the field: its text as typed, its
+// balloon and the focus are all where they were, and leaving it afterwards runs its rule.
+void TestMainWindow::switchingPagesLeavesTheFieldAsItWas()
+{
+    QFETCH(bool, back);
+    QFETCH(QString, field);
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (back)
+        window->command(QStringLiteral("Ava"));
+    PageWindow *page = back ? window->page2() : window->page1();
+    PageModel &m = page->model();
+    const int element = m.require(field, index);
+    QWidget *w = page->canvas()->widgetFor(element);
+    w->setFocus(Qt::TabFocusReason);
+    support::type(w, typed);
+    support::settle();
+    const PageElement balloon = m.at(m.require(u"frmCommento"));
+    QVERIFY(balloon.visible);
+
+    const QStringList there = back ? QStringList{"Die", "Ava"} : QStringList{"Ava", "Die"};
+    for (const QString &key : there)
+        window->command(key);
+    support::settle();
+
+    QCOMPARE(m.at(element).text, typed);
+    QCOMPARE(QApplication::focusWidget(), w);
+    const PageElement after = m.at(m.require(u"frmCommento"));
+    QVERIFY(after.visible);
+    QCOMPARE(QPointF(after.left, after.top), QPointF(balloon.left, balloon.top));
+    QTest::keyClick(w, Qt::Key_Tab);
+    support::settle();
+    QTEST(m.at(element).text, "left");
 }
 
 void TestMainWindow::esciEndsTheProgram()

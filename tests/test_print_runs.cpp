@@ -22,6 +22,7 @@ struct JobLog {
     QString name;
     QStringList captions;
     bool finished = false;
+    QStringList texts; // every text drawn
 };
 
 struct Jobs {
@@ -40,9 +41,12 @@ public:
     bool finish() override
     {
         JobLog &j = jobs_.log[n_];
-        for (const QString &entry : surface_.log())
+        for (const QString &entry : surface_.log()) {
             if (entry.contains(QLatin1String(" Copia per ")))
                 j.captions << entry.section(' ', 2, -1);
+            if (entry.startsWith(QLatin1String("text ")))
+                j.texts << entry.section(' ', 2, -1);
+        }
         j.finished = !(jobs_.failAt == n_ && !jobs_.failAtBegin);
         return j.finished;
     }
@@ -59,7 +63,7 @@ public:
     explicit CountedJobs(std::shared_ptr<Jobs> jobs) : jobs_(std::move(jobs)) {}
     std::unique_ptr<PrintJob> create(const QString &name) override
     {
-        jobs_->log.append({name, {}, false});
+        jobs_->log.append({name, {}, false, {}});
         return std::make_unique<CountedJob>(*jobs_, int(jobs_->log.size()) - 1);
     }
 
@@ -99,6 +103,7 @@ private slots:
     void failedJobStopsTheRunWithOneMessage_data();
     void failedJobStopsTheRunWithOneMessage();
     void closedPageIsPrintedEmpty();
+    void fieldsBeingEditedAreSettledFirst();
     void printerDialogListsAndSets_data();
     void printerDialogListsAndSets();
     void printerDialogWithoutPrinters();
@@ -329,6 +334,33 @@ void TestPrintRuns::closedPageIsPrintedEmpty()
     QCOMPARE(names(jobs->log), QStringList{doc("Retro", kContr)});
     QVERIFY(window->page2() != back);
     QCOMPARE(text(window->page2(), 0), QString());
+}
+
+// A run started with the cursor still in a share or an amount prints what leaving the field
+// shows, never the text as typed; the focus stays where it was.
+void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    PageWindow *front = window->page1();
+    QWidget *share = front->canvas()->widgetFor(front->model().require(u"Text23"));
+    share->setFocus(Qt::TabFocusReason);
+    support::type(share, QStringLiteral("150"));
+    window->command(QStringLiteral("Ava"));
+    PageWindow *back = window->page2();
+    QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
+    value->setFocus(Qt::TabFocusReason);
+    support::type(value, QStringLiteral("1234"));
+    support::settle();
+
+    window->toolbarAction(QStringLiteral("Print"))->trigger();
+
+    QCOMPARE(jobs->log.size(), 6);
+    QVERIFY2(jobs->log.at(0).texts.contains(QStringLiteral("100")), qPrintable(jobs->log.at(0).texts.join(u'|')));
+    QVERIFY(!jobs->log.at(0).texts.contains(QStringLiteral("150")));
+    QVERIFY2(jobs->log.at(3).texts.contains(QStringLiteral("1.234,00")), qPrintable(jobs->log.at(3).texts.join(u'|')));
+    QVERIFY(!jobs->log.at(3).texts.contains(QStringLiteral("1234")));
+    QCOMPARE(QApplication::focusWidget(), value);
+    QCOMPARE(text(back, 12), QStringLiteral("1.234,00"));
 }
 
 void TestPrintRuns::printerDialogListsAndSets_data()

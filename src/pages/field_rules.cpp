@@ -49,19 +49,26 @@ void FieldRules::onFocus(int element)
         MostraCommento(page_.model(), element, page_.viewState());
 }
 
-void FieldRules::onLeave(int element)
+void FieldRules::settleValue(int element)
 {
-    if (page_.isClosing())
-        return;
     PageModel &m = page_.model();
     const PageElement &e = m.at(element);
-    const FieldBehaviour b = e.field;
-    if (b.formatAmountOnLeave)
+    if (e.field.formatAmountOnLeave)
         m.setText(element, FormattaImporto(e.text));
-    if (b.capPercentOnLeave)
+    if (e.field.capPercentOnLeave)
         m.setText(element, capPercent(e.text));
+}
+
+void FieldRules::onLeave(int element)
+{
+    // A field loses the keyboard when the program hides its page (a switch of pages): that is
+    // not the user leaving it, who finds it as it was, balloon included, on coming back.
+    if (page_.isClosing() || ProgramFocus::active())
+        return;
+    const FieldBehaviour b = page_.model().at(element).field;
+    settleValue(element);
     if (b.hideHelpOnLeave)
-        hideBalloon(m);
+        hideBalloon(page_.model());
     if (b.showOtherPageOnLeave)
         emit page_.otherPageRequested();
 }

@@ -27,6 +27,9 @@ public:
 
     void onFocus(int element);
     void onLeave(int element);
+    // What leaving a field does to its value (an amount formatted, a share capped), without
+    // the rest: the balloon and the focus stay as they are.
+    void settleValue(int element);
     // Scrolls the page to `fraction` of its vertical range (rounded half to even).
     void scrollStep(double fraction);
 

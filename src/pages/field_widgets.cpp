@@ -2,6 +2,7 @@
 
 #include "pages/field_input.h"
 #include "pages/list_box_style.h"
+#include "pages/page_window.h"
 #include "pages/typefaces.h"
 
 #include <QClipboard>
@@ -52,6 +53,12 @@ void syncCommon(QWidget *w, const PageElement &e, Property what)
 }
 
 } // namespace
+
+bool scrollsThePage(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown)
+           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 
 bool isLeaving(const QFocusEvent *e)
 {
@@ -106,8 +113,34 @@ void FieldLineEdit::focusOutEvent(QFocusEvent *e)
         emit focusLeft(element_);
 }
 
+namespace {
+
+// The page a field lies on scrolls for a turn of the wheel over it, whoever delivers the turn.
+void turnPage(QWidget *field, QWheelEvent *e)
+{
+    for (QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<PageView *>(w)) {
+            view->scrollByWheel(e);
+            e->accept();
+            return;
+        }
+    }
+    e->ignore();
+}
+
+} // namespace
+
+void FieldLineEdit::wheelEvent(QWheelEvent *e)
+{
+    turnPage(this, e);
+}
+
 void FieldLineEdit::keyPressEvent(QKeyEvent *e)
 {
+    if (scrollsThePage(e)) {
+        e->ignore();
+        return;
+    }
     const FieldInput input(model_.at(element_));
     if (!input.filtered()) {
         QLineEdit::keyPressEvent(e);
@@ -275,8 +308,17 @@ void FieldComboBox::focusOutEvent(QFocusEvent *e)
 
 namespace pages {
 
+void FieldComboBox::wheelEvent(QWheelEvent *e)
+{
+    turnPage(this, e);
+}
+
 void FieldComboBox::keyPressEvent(QKeyEvent *e)
 {
+    if (scrollsThePage(e)) {
+        e->ignore();
+        return;
+    }
     const FieldInput input(model_.at(element_));
     const auto code = typedCode(e);
     if (!input.filtered() || !code) {

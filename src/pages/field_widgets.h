@@ -28,6 +28,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -56,12 +57,17 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    // A turn of the wheel over a list is the page's to scroll, never a pick.
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     PageModel &model_;
     int element_;
     int changedTo_ = -2; // the choice the user just changed to, until its activation comes
 };
+
+// Page Up and Page Down scroll the page, from a field too: the field passes them on.
+bool scrollsThePage(const QKeyEvent *e);
 
 // Whether losing the focus this way is leaving the field. A list opening its own popup, or the
 // whole window losing the focus to another window, is not.

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QEvent>
 
 #include <cmath>
@@ -32,6 +34,9 @@ PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(
         w->setFocusPolicy(Qt::NoFocus);
     hScroll_->setRange(0, 0);
     vScroll_->setRange(0, 0);
+    // The bars take the wheel by the page's rule, not by their own.
+    hScroll_->installEventFilter(this);
+    vScroll_->installEventFilter(this);
     // Any change of value, dragging included, moves the canvas at once.
     connect(hScroll_, &QScrollBar::valueChanged, this, &PageView::MoveCanvas);
     connect(vScroll_, &QScrollBar::valueChanged, this, &PageView::MoveCanvas);
@@ -91,6 +96,48 @@ void PageView::layOut()
     }
     filler_->setVisible(b.cornerVisible);
     MoveCanvas();
+}
+
+void PageView::scrollByWheel(const QWheelEvent *e)
+{
+    // One notch is 120 eighths of a degree; what a fine wheel turns short of it is kept.
+    QPoint turned = e->angleDelta() + wheelRest_;
+    const bool sideways = e->modifiers() & Qt::ShiftModifier;
+    if (sideways && turned.x() == 0)
+        turned = QPoint(turned.y(), 0);
+    const QPoint notches = turned / 120;
+    wheelRest_ = turned - notches * 120;
+    // Turning the wheel towards the user (a negative angle) moves down the sheet.
+    if (notches.y() != 0 && !sideways)
+        vScroll_->setValue(vScroll_->value() - notches.y() * vScroll_->singleStep());
+    if (notches.x() != 0)
+        hScroll_->setValue(hScroll_->value() - notches.x() * hScroll_->singleStep());
+}
+
+void PageView::wheelEvent(QWheelEvent *e)
+{
+    scrollByWheel(e);
+    e->accept();
+}
+
+bool PageView::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Wheel && (watched == vScroll_ || watched == hScroll_)) {
+        scrollByWheel(static_cast<QWheelEvent *>(e));
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void PageView::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_PageUp && e->key() != Qt::Key_PageDown) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const int step = e->key() == Qt::Key_PageUp ? -vScroll_->pageStep() : vScroll_->pageStep();
+    vScroll_->setValue(vScroll_->value() + step);
+    e->accept();
 }
 
 void PageView::resizeEvent(QResizeEvent *)
@@ -207,6 +254,12 @@ void PageWindow::closeEvent(QCloseEvent *e)
         emit closing(this);
 }
 
+
+void PageWindow::settleEditedField()
+{
+    if (auto *edit = qobject_cast<FieldLineEdit *>(lastField_.data()))
+        rules_->settleValue(edit->element());
+}
 
 void PageWindow::restoreFieldFocus()
 {

@@ -39,11 +39,22 @@ public:
     double innerWidth() const;
     double innerHeight() const;
 
+    // The wheel anywhere on the page, fields and lists included, scrolls the page: one small
+    // step of the vertical bar per notch, of the horizontal bar with Shift. Nothing on the page
+    // changes its value for a turn of the wheel.
+    void scrollByWheel(const QWheelEvent *e);
+
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void wheelEvent(QWheelEvent *e) override;
+    // Page Up and Page Down, from any field, scroll by the large step; the field keeps the
+    // keyboard.
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     PageModel &model_;
+    QPoint wheelRest_; // turns of a fine-grained wheel short of a notch, kept for the next
     QWidget *viewport_;
     PageCanvas *canvas_;
     QScrollBar *vScroll_;
@@ -70,6 +81,10 @@ public:
 
     // Gives the keyboard focus to the field that last had it on this page, or to the first field.
     void restoreFieldFocus();
+    // The field being edited on this page, the one it gives the focus back to, gets its value
+    // settled as leaving it would (before a print, so that paper never shows an amount as
+    // typed); the focus stays where it is.
+    void settleEditedField();
 
     // The view as the help balloon is placed against.
     ViewState viewState() const;

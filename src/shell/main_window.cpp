@@ -215,8 +215,9 @@ void MainWindow::showOnly(PageId shown)
 {
     PageWindow *show = page(shown);
     PageWindow *hide = page(shown == PageId::Front ? PageId::Back : PageId::Front);
-    // The field being left is left first (its leave rule runs now), so that the frame's own
-    // shuffling of the two windows cannot walk the focus along that page's fields.
+    // The focus is taken off the page first, so that the frame's own shuffling of the two
+    // windows cannot walk it along that page's fields. Switching pages is not leaving a field:
+    // no leave rule runs, and the field keeps its text as typed and its balloon.
     if (QWidget *f = QApplication::focusWidget(); f && hide->isAncestorOf(f))
         setFocus(Qt::OtherFocusReason);
     // The frame restores a maximised window that loses the activation to another; hidden
@@ -273,6 +274,11 @@ private:
 
 printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QWidget *over)
 {
+    // Paper never shows an amount as typed or a share over 100: the field being edited on each
+    // page is settled first, as leaving it would, with the focus left where it is.
+    for (PageWindow *p : {page1_.data(), page2_.data()})
+        if (p)
+            p->settleEditedField();
     WindowPages pages(*this);
     const printing::RunResult result = printing::printRun(jobs, pages, *jobs_);
     if (!result.ok) {
