@@ -217,8 +217,11 @@ void TestPage1Definition::backgroundsAlignmentsAndColours()
 
 void TestPage1Definition::linesAndShapes()
 {
+    // Every line shows but the strokes of the sex crosses, which are drawn only on paper.
+    const QSet<QString> crosses = {"LineX1", "LineX2", "LineY1", "LineY2"};
     for (const PageElement *e : onCanvas(ElementKind::Line)) {
-        QVERIFY2(!e->borderColor && e->borderWidth == 1 && e->visible, qPrintable(e->displayName()));
+        QVERIFY2(!e->borderColor && e->borderWidth == 1, qPrintable(e->displayName()));
+        QCOMPARE(e->visible, !crosses.contains(e->name));
         QVERIFY2(QLineF(e->x1, e->y1, e->x2, e->y2).length() > 0, qPrintable(e->displayName()));
     }
     const QSet<QString> filled = {"Shape1(0)", "Shape9", "Shape1(1)", "Shape26", "Shape16", "Shape17"};
@@ -456,7 +459,8 @@ void TestPage1Definition::namedDrawingElements()
     QFETCH(FontSpec, font);
     QFETCH(QColor, colour);
     const PageElement &e = element(name, index);
-    QVERIFY(e.visible);
+    // The sex crosses are drawn only on paper, for the copy being printed.
+    QCOMPARE(e.visible, !name.startsWith(u"Line"));
     if (e.kind == ElementKind::Line) {
         QCOMPARE(QRectF(QPointF(e.x1, e.y1), QPointF(e.x2, e.y2)), place);
         return;

@@ -73,12 +73,17 @@ void applyYesNo(PageModel &m, int picked)
         situation::reduction(m, i, text);
 }
 
+void hideSexCrosses(PageModel &m)
+{
+    for (const char *line : {"LineX1", "LineX2", "LineY1", "LineY2"})
+        m.setVisible(element(m, line), false);
+}
+
 // The sex list never prints; its choice reaches the paper as the cross over its box. Each
 // print hides all four strokes before it shows the chosen cross.
 void showSexCross(PageModel &m, const QString &sex)
 {
-    for (const char *line : {"LineX1", "LineX2", "LineY1", "LineY2"})
-        m.setVisible(element(m, line), false);
+    hideSexCrosses(m);
     if (sex == u"M") {
         m.setVisible(element(m, "LineY1"), true);
         m.setVisible(element(m, "LineY2"), true);
@@ -120,7 +125,13 @@ public:
         showSexCross(m, m.at(sex).currentText());
     }
 
-    void afterPrint(PageModel &m) const override { m.setVisible(m.require(u"Combo3"), true); }
+    // The crosses exist for the paper: on screen they would stick out under the list as
+    // broken marks, so they are hidden again once the copy is drawn.
+    void afterPrint(PageModel &m) const override
+    {
+        hideSexCrosses(m);
+        m.setVisible(m.require(u"Combo3"), true);
+    }
 
     // "EURO", centred as loaded, stands right-aligned from the first print of any page on.
     void declarationPrinted(PageModel &m) const override
