@@ -6,10 +6,10 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-# Build: compiler, CMake, Qt 6 Widgets and PrintSupport, the stand-in fonts.
+# Build: compiler, CMake, Qt 6 Widgets and PrintSupport, libcups, the stand-in fonts.
 # Tests: a private CUPS scheduler with its client tools, poppler to read printed PDFs back.
 # Running without a screen: a virtual X display.
-PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins fonts-liberation fonts-league-spartan \
+PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libcups2-dev fonts-liberation fonts-league-spartan \
            cups cups-client cups-bsd poppler-utils xvfb xauth
 
 .PHONY: deps configure build run test bench clean

@@ -78,6 +78,10 @@ private slots:
     void pagePrintingSetsUpThePrinter_data();
     void pagePrintingSetsUpThePrinter();
     void paperSpansThePrintableAreaAndTypeKeepsItsSize();
+    void linesAreAsThickOnEveryDevice_data();
+    void linesAreAsThickOnEveryDevice();
+    void shorterPaperTakesTheWholeSheet_data();
+    void shorterPaperTakesTheWholeSheet();
 };
 
 // Every fill over every line, every text over every fill, whatever the page order; offsets
@@ -240,6 +244,9 @@ void TestRenderer::sexBecomesACross()
                           "text 4810,16546 Copia per il Comune"}));
     QVERIFY(front.at(list).visible);
     QCOMPARE(front.at(list).listIndex, qint16(choice));
+    // On screen the crosses would stick out under the list: they show only on paper.
+    for (const char *line : {"LineX1", "LineX2", "LineY1", "LineY2"})
+        QVERIFY(!front.at(front.require(QLatin1String(line))).visible);
     // Printed again with no choice, the earlier cross goes.
     front.setListIndex(list, -1);
     RecordingSurface again;
@@ -305,6 +312,66 @@ void TestRenderer::paperSpansThePrintableAreaAndTypeKeepsItsSize()
     QCOMPARE(image.pixelColor(image.width() - 3, image.height() - 3), QColor(Qt::red));
     QCOMPARE(image.pixelColor(image.width() / 2 + 3, image.height() / 2 + 3), QColor(Qt::red));
     QCOMPARE(image.pixelColor(image.width() / 2 - 4, image.height() / 2 - 4), QColor(Qt::white));
+}
+
+void TestRenderer::linesAreAsThickOnEveryDevice_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("300 dpi") << 300;
+    QTest::newRow("600 dpi") << 600;
+    QTest::newRow("1200 dpi") << 1200;
+}
+
+// The line width of 2 is taken at 600 dpi: 2/600 inch on every device, never a hairline.
+void TestRenderer::linesAreAsThickOnEveryDevice()
+{
+    QFETCH(int, dpi);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double twips = 200 * 1440.0 / dpi;
+    PainterSurface surface(painter, QSizeF(twips, twips), QSizeF(image.size()));
+    surface.setScale(0, 0, twips, twips);
+    surface.setLineWidth(2);
+    surface.setForeColor(Qt::black);
+    surface.line(0, twips / 2, twips, twips / 2);
+    painter.end();
+    int thickness = 0;
+    for (int y = 0; y < image.height(); ++y)
+        thickness += image.pixelColor(100, y) == QColor(Qt::black);
+    QCOMPARE(thickness, 2 * dpi / 600);
+}
+
+void TestRenderer::shorterPaperTakesTheWholeSheet_data()
+{
+    QTest::addColumn<QSizeF>("paper"); // twips
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("A4, as the sheet") << QSizeF(11906, 16838) << false;
+    QTest::newRow("Letter, shorter") << QSizeF(12240, 15840) << true;
+    QTest::newRow("A5, smaller both ways") << QSizeF(8391, 11906) << true;
+}
+
+// On paper shorter or narrower than the sheet, the copy's caption, the lowest element, still
+// lands inside the printable area, the sheet shrunk alike in both directions; A4 prints as the
+// sheet is laid out.
+void TestRenderer::shorterPaperTakesTheWholeSheet()
+{
+    QFETCH(QSizeF, paper);
+    QFETCH(bool, shrunk);
+    FixturePages pages(QString::fromLatin1(kFrontWithSex), QStringLiteral("Label lblCopia at=0,0 size=1x1"));
+    RecordingSurface printer(100, paper);
+    StampaPagina(pages, Side::Front, printer, QStringLiteral("Copia per il Comune"));
+    const RecordingSurface::Text caption = printer.texts().last();
+    QCOMPARE(caption.text, QStringLiteral("Copia per il Comune"));
+    QVERIFY(caption.y + printer.textHeight(caption.text) <= printer.scaleTop() + printer.scaleHeight());
+    QVERIFY(caption.x + printer.textWidth(caption.text) <= printer.scaleLeft() + printer.scaleWidth());
+    const QSizeF area = printer.printableArea();
+    if (shrunk)
+        QCOMPARE(printer.scaleWidth() / area.width(), printer.scaleHeight() / area.height());
+    else
+        QCOMPARE(QSizeF(printer.scaleWidth(), printer.scaleHeight()), QSizeF(11906, 16838));
 }
 
 QTEST_MAIN(TestRenderer)

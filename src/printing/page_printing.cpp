@@ -14,13 +14,26 @@ PageOffset pageOffset(Side side)
 
 namespace {
 
+// The sheet the pages are laid out for: A4, in twips.
+constexpr double kSheetWidth = 11906, kSheetHeight = 16838;
+
 // The paper's full size in twips spans the printable area, from its top-left corner: a page
-// laid out for a whole sheet lands whole inside what the printer can reach.
+// laid out for a whole sheet lands whole inside what the printer can reach. On paper narrower
+// or shorter than the sheet (Letter is shorter) that would cut off the foot, where the copy's
+// caption tells the copies apart: there the sheet is scaled down alike in both directions
+// until it fits the printable area.
 void preparePrinter(PrintSurface &printer)
 {
     printer.setLineWidth(2);
     const QSizeF paper = printer.paperSize();
-    printer.setScale(0, 0, std::floor(paper.width()), std::floor(paper.height()));
+    const bool fits = paper.width() >= kSheetWidth - 1 && paper.height() >= kSheetHeight - 1;
+    const QSizeF area = printer.printableArea();
+    if (fits || area.isEmpty()) {
+        printer.setScale(0, 0, std::floor(paper.width()), std::floor(paper.height()));
+        return;
+    }
+    const double shrink = std::min(area.width() / kSheetWidth, area.height() / kSheetHeight);
+    printer.setScale(0, 0, area.width() / shrink, area.height() / shrink);
 }
 
 // What a page changes on itself for the drawing is undone however the drawing ends.

@@ -44,15 +44,20 @@ const QFontMetricsF &PainterSurface::metrics() const
     return *metrics_;
 }
 
+double PainterSurface::penWidth() const
+{
+    return lineWidth() * painter_.device()->logicalDpiY() / kLineDotsPerInch;
+}
+
 void PainterSurface::line(double x1, double y1, double x2, double y2)
 {
-    painter_.setPen(QPen(foreColor(), lineWidth()));
+    painter_.setPen(QPen(foreColor(), penWidth()));
     painter_.drawLine(toDevice(x1, y1), toDevice(x2, y2));
 }
 
 void PainterSurface::rectangle(double x, double y, double w, double h)
 {
-    QPen pen(foreColor(), lineWidth());
+    QPen pen(foreColor(), penWidth());
     pen.setJoinStyle(Qt::MiterJoin);
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
@@ -61,7 +66,7 @@ void PainterSurface::rectangle(double x, double y, double w, double h)
 
 void PainterSurface::filledRectangle(double x, double y, double w, double h, const QColor &colour)
 {
-    QPen pen(colour, lineWidth());
+    QPen pen(colour, penWidth());
     pen.setJoinStyle(Qt::MiterJoin);
     painter_.setPen(pen);
     painter_.setBrush(colour);

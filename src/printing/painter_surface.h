@@ -2,7 +2,8 @@
 // The print surface over a QPainter: a QPrinter (a print queue or a PDF file) or an image.
 // The painter's origin is the top-left corner of the printable area; user coordinates are
 // mapped to device dots here, and nowhere else, so type (in points) and the line width (in
-// dots) keep their real size whatever the user coordinate system.
+// dots of a 600 dpi printer) keep their real size whatever the user coordinate system and the
+// device's resolution.
 
 #include "printing/print_surface.h"
 
@@ -36,6 +37,8 @@ private:
     // The current font resolved for the device, with its metrics, kept until the font changes:
     // a page prints hundreds of texts in a handful of types.
     const QFont &deviceFont() const;
+    // The line width in the device's own dots.
+    double penWidth() const;
     const QFontMetricsF &metrics() const;
 
     QPainter &painter_;

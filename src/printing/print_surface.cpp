@@ -15,6 +15,7 @@ void PrintSurface::setScale(double left, double top, double width, double height
 
 void PrintSurface::initScale(double widthTwips, double heightTwips)
 {
+    printable_ = QSizeF(widthTwips, heightTwips);
     setScale(0, 0, widthTwips, heightTwips);
 }
 

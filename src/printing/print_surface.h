@@ -26,8 +26,12 @@ public:
     double scaleTop() const { return scaleTop_; }
     double scaleWidth() const { return scaleWidth_; }
     double scaleHeight() const { return scaleHeight_; }
+    // The printable area's size in twips: what the user coordinate system is laid over.
+    QSizeF printableArea() const { return printable_; }
 
-    // In device dots, whatever the user coordinate system.
+    // In dots of a 600 dpi printer, whatever the user coordinate system and whatever the
+    // device's own resolution: lines are as thick on every printer and in a PDF.
+    static constexpr double kLineDotsPerInch = 600;
     void setLineWidth(int dots) { lineWidth_ = dots; }
     int lineWidth() const { return lineWidth_; }
 
@@ -63,6 +67,7 @@ protected:
 
 private:
     double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
+    QSizeF printable_;
     int lineWidth_ = 1;
     pages::FontSpec font_;
     QColor foreColor_ = Qt::black;

@@ -1,6 +1,7 @@
 #include "printing/printer_jobs.h"
 
 #include "printing/painter_surface.h"
+#include "printing/queue_paper.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -25,9 +26,11 @@ QString refused()
 // painter, and what was drawn goes out.
 class QueueJob : public PrintJob {
 public:
-    QueueJob(std::shared_ptr<const PrinterChoice> choice, QStringList installed, QString documentName)
-        : choice_(std::move(choice)), installed_(std::move(installed)), name_(choice_->current()),
-          document_(std::move(documentName)), printer_(QPrinter::HighResolution)
+    QueueJob(std::shared_ptr<const PrinterChoice> choice, QStringList installed, QPageSize paper,
+             QString documentName)
+        : choice_(std::move(choice)), installed_(std::move(installed)), paper_(std::move(paper)),
+          name_(choice_->current()), document_(std::move(documentName)),
+          printer_(QPrinter::HighResolution)
     {
     }
 
@@ -85,6 +88,11 @@ private:
             return false;
         }
         printer_.setDocName(document_);
+        // The queue's own paper, not the toolkit's A4 of every job; and colour, which a
+        // printer without it turns to grey by itself.
+        if (paper_.isValid())
+            printer_.setPageSize(paper_);
+        printer_.setColorMode(QPrinter::Color);
         return true;
     }
 
@@ -103,6 +111,7 @@ private:
 
     std::shared_ptr<const PrinterChoice> choice_;
     QStringList installed_;
+    QPageSize paper_;
     QString name_;
     QString document_;
     QPrinter printer_;
@@ -121,13 +130,14 @@ QueueJobFactory::QueueJobFactory(std::shared_ptr<const PrinterChoice> choice)
 void QueueJobFactory::runStarting()
 {
     installed_ = choice_->installed();
+    paper_ = installed_->contains(choice_->current()) ? queueDefaultPaper(choice_->current()) : QPageSize();
 }
 
 std::unique_ptr<PrintJob> QueueJobFactory::create(const QString &documentName)
 {
     if (!installed_)
         runStarting();
-    return std::make_unique<QueueJob>(choice_, *installed_, documentName);
+    return std::make_unique<QueueJob>(choice_, *installed_, paper_, documentName);
 }
 
 } // namespace printing

@@ -5,6 +5,8 @@
 #include "printing/print_run.h"
 #include "printing/printer_choice.h"
 
+#include <QPageSize>
+
 #include <optional>
 
 namespace printing {
@@ -13,13 +15,14 @@ namespace printing {
 class QueueJobFactory : public PrintJobFactory {
 public:
     explicit QueueJobFactory(std::shared_ptr<const PrinterChoice> choice);
-    // The installed printers are listed once for the whole run.
+    // The installed printers are listed, and the current one's paper read, once for the run.
     void runStarting() override;
     std::unique_ptr<PrintJob> create(const QString &documentName) override;
 
 private:
     std::shared_ptr<const PrinterChoice> choice_;
     std::optional<QStringList> installed_;
+    QPageSize paper_;
 };
 
 } // namespace printing
