@@ -9,6 +9,7 @@
 
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QtTest>
 
 using namespace pages;
@@ -29,6 +30,7 @@ struct Jobs {
     QVector<JobLog> log;
     int failAt = -1;         // the job (from 0) that fails, -1 for none
     bool failAtBegin = true; // or when it is ended
+    std::function<void(int job)> whileSent; // what the user does while a job is being sent
 };
 
 class CountedJob : public PrintJob {
@@ -48,6 +50,8 @@ public:
                 j.texts << entry.section(' ', 2, -1);
         }
         j.finished = !(jobs_.failAt == n_ && !jobs_.failAtBegin);
+        if (jobs_.whileSent)
+            jobs_.whileSent(n_);
         return j.finished;
     }
     QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
@@ -104,6 +108,8 @@ private slots:
     void failedJobStopsTheRunWithOneMessage();
     void closedPageIsPrintedEmpty();
     void fieldsBeingEditedAreSettledFirst();
+    void aSecondStampaDuringARunIsDropped();
+    void annullaStopsBeforeTheNextCopy();
     void printerDialogListsAndSets_data();
     void printerDialogListsAndSets();
     void printerDialogWithoutPrinters();
@@ -353,6 +359,7 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
     support::settle();
 
     window->toolbarAction(QStringLiteral("Print"))->trigger();
+    support::settle();
 
     QCOMPARE(jobs->log.size(), 6);
     QVERIFY2(jobs->log.at(0).texts.contains(QStringLiteral("100")), qPrintable(jobs->log.at(0).texts.join(u'|')));
@@ -361,6 +368,49 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
     QVERIFY(!jobs->log.at(3).texts.contains(QStringLiteral("1234")));
     QCOMPARE(QApplication::focusWidget(), value);
     QCOMPARE(text(back, 12), QStringLiteral("1.234,00"));
+}
+
+// Stampa clicked again while the copies go out prints nothing more: the print commands are off
+// until the run is over.
+void TestPrintRuns::aSecondStampaDuringARunIsDropped()
+{
+    QAction *stampa = window->toolbarAction(QStringLiteral("Print"));
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QAction *options = file->actions().at(0);
+    bool offMeanwhile = true;
+    jobs->whileSent = [&](int) {
+        offMeanwhile = offMeanwhile && !stampa->isEnabled() && !options->isEnabled();
+        stampa->trigger();
+        window->command(QStringLiteral("Print"));
+    };
+    stampa->trigger();
+    support::settle();
+    QCOMPARE(jobs->log.size(), 6);
+    QVERIFY(offMeanwhile);
+    QVERIFY(stampa->isEnabled() && options->isEnabled());
+}
+
+// The progress window tells which copy is going out; Annulla stops the run before the next
+// one and says how many went out.
+void TestPrintRuns::annullaStopsBeforeTheNextCopy()
+{
+    QStringList said;
+    jobs->whileSent = [&](int job) {
+        auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+        QVERIFY(progress);
+        said << progress->labelText();
+        if (job == 1)
+            progress->cancel();
+    };
+    const RunResult result = window->print(fullRun());
+    QCOMPARE(said, QStringList({"Stampa in corso: copia 1 di 6", "Stampa in corso: copia 2 di 6"}));
+    QCOMPARE(jobs->log.size(), 2);
+    QVERIFY(!result.ok && result.cancelled);
+    QCOMPARE(result.printed, 2);
+    const QMessageBox *box = window->findChild<QMessageBox *>();
+    QVERIFY(box);
+    QVERIFY2(box->text().startsWith(QStringLiteral("Stampa annullata")), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("Le 2 copie precedenti")), qPrintable(box->text()));
 }
 
 void TestPrintRuns::printerDialogListsAndSets_data()

@@ -75,11 +75,20 @@ std::optional<QString> printOne(const JobSpec &copy, PageSource &pages, PrintJob
 
 } // namespace
 
-RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory)
+RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory,
+                   const RunControl &control)
 {
     RunResult result;
     factory.runStarting();
     for (const JobSpec &job : jobs) {
+        if (control.cancelled && control.cancelled()) {
+            result.ok = false;
+            result.cancelled = true;
+            result.failed = job;
+            return result;
+        }
+        if (control.progress)
+            control.progress(result.printed, int(jobs.size()));
         std::optional<QString> reason;
         // Whatever goes wrong on the way to the printer must end the run, not the program: the
         // declaration exists only in the fields on screen.
@@ -101,12 +110,14 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
 
 QString failureMessage(const RunResult &result)
 {
-    QString text = QStringLiteral("Stampa interrotta: la %1 del %2 non è stata stampata.\n"
-                                  "Motivo: %3.\n\n")
-                       .arg(copyCaption(result.failed.copy),
-                            result.failed.side == Side::Front ? QStringLiteral("fronte")
-                                                              : QStringLiteral("retro"),
-                            result.reason);
+    const QString side = result.failed.side == Side::Front ? QStringLiteral("fronte")
+                                                           : QStringLiteral("retro");
+    QString text = result.cancelled
+                       ? QStringLiteral("Stampa annullata prima della %1 del %2.\n\n")
+                             .arg(copyCaption(result.failed.copy), side)
+                       : QStringLiteral("Stampa interrotta: la %1 del %2 non è stata stampata.\n"
+                                        "Motivo: %3.\n\n")
+                             .arg(copyCaption(result.failed.copy), side, result.reason);
     if (result.printed == 0)
         text += QStringLiteral("Nessuna copia è stata inviata alla stampante.");
     else if (result.printed == 1)

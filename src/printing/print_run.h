@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace printing {
@@ -77,14 +78,24 @@ public:
 
 struct RunResult {
     bool ok = true;
-    int printed = 0;  // jobs handed over before the run stopped
-    JobSpec failed{}; // the job the run stopped at, when not ok
-    QString reason;   // why, in words for the user
+    bool cancelled = false; // the user stopped the run before the copy `failed`
+    int printed = 0;        // jobs handed over before the run stopped
+    JobSpec failed{};       // the job the run stopped at, when not ok
+    QString reason;         // why, in words for the user
 };
 
-// Prints `jobs` in order, one job each, and stops at the first job that fails. The fields of
-// the pages are never changed, whatever happens.
-RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory);
+// What the one who starts a run hears of it and says to it on the way.
+struct RunControl {
+    // Before each copy: how many went out, of how many.
+    std::function<void(int done, int total)> progress;
+    // Asked before each copy: true stops the run there.
+    std::function<bool()> cancelled;
+};
+
+// Prints `jobs` in order, one job each, and stops at the first job that fails or when told to.
+// The fields of the pages are never changed, whatever happens.
+RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory,
+                   const RunControl &control = {});
 
 // The one message a failed run shows the user.
 QString failureMessage(const RunResult &result);

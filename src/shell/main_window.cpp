@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
@@ -96,9 +97,9 @@ void MainWindow::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction *printDet = file->addAction(QStringLiteral("Opzioni di Stampa"));
-    printDet->setObjectName(QStringLiteral("mnuPrintDet"));
-    connect(printDet, &QAction::triggered, this, &MainWindow::openPrintOptions);
+    printOptions_ = file->addAction(QStringLiteral("Opzioni di Stampa"));
+    printOptions_->setObjectName(QStringLiteral("mnuPrintDet"));
+    connect(printOptions_, &QAction::triggered, this, &MainWindow::openPrintOptions);
     QAction *setPrinter = file->addAction(QStringLiteral("Scelta Stampante"));
     setPrinter->setObjectName(QStringLiteral("mnusetprinter"));
     connect(setPrinter, &QAction::triggered, this, &MainWindow::openPrinterSelection);
@@ -194,13 +195,11 @@ void MainWindow::initialise()
     // would never become active and its fields would never see the focus arrive.
     activateWindow();
     page1()->restoreFieldFocus();
-    // The front is put on screen first; the back, loaded hidden, and the system's default
-    // printer follow as soon as it is, before anything the user does can need them.
-    new AfterFirstPaint(page1()->canvas(), [this, printer = printer_] {
-        if (ending_)
-            return;
-        page2();
-        printer->current();
+    // The front is put on screen first; the back, loaded hidden, follows as soon as it is,
+    // before anything the user does can need it. The printers are asked for when first needed.
+    new AfterFirstPaint(page1()->canvas(), [this] {
+        if (!ending_)
+            page2();
     });
     // Maximising is the window manager's job; on a display without one (a bare virtual
     // display) the frame would stay at its restored size, so it is fitted to the screen here.
@@ -272,15 +271,55 @@ private:
 
 } // namespace
 
+void MainWindow::setPrintCommandsEnabled(bool enabled)
+{
+    for (QAction *a : {toolbarAction(QStringLiteral("Print")), printOptions_})
+        if (a)
+            a->setEnabled(enabled);
+}
+
 printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QWidget *over)
 {
+    // One run at a time: a Stampa clicked while one is going is dropped, not queued.
+    if (printing_)
+        return {};
+    const QScopedValueRollback<bool> running(printing_, true);
+    setPrintCommandsEnabled(false);
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     // Paper never shows an amount as typed or a share over 100: the field being edited on each
     // page is settled first, as leaving it would, with the focus left where it is.
     for (PageWindow *p : {page1_.data(), page2_.data()})
         if (p)
             p->settleEditedField();
+    // While the scheduler takes the copies the window keeps answering; this says how far the
+    // run is, and Annulla stops it before the next copy.
+    QProgressDialog progress(QString(), QStringLiteral("Annulla"), 0, int(jobs.size()),
+                             over ? over : this);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowTitle(QStringLiteral("Stampa"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    printing::RunControl control;
+    control.progress = [&progress](int done, int total) {
+        progress.setLabelText(QStringLiteral("Stampa in corso: copia %1 di %2").arg(done + 1).arg(total));
+        progress.setValue(done);
+    };
+    control.cancelled = [&progress] { return progress.wasCanceled(); };
     WindowPages pages(*this);
-    const printing::RunResult result = printing::printRun(jobs, pages, *jobs_);
+    const printing::RunResult result = printing::printRun(jobs, pages, *jobs_, control);
+    progress.close();
+    // Clicks that came in while the run went on are spent here, on disabled commands.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    setPrintCommandsEnabled(true);
+    // The keyboard goes back to where it was, as it was left: not as a field entered anew.
+    // Asked for, not left to a window manager, which a bare display does not have.
+    if (focused) {
+        const pages::ProgramFocus placing;
+        focused->window()->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+    }
     if (!result.ok) {
         // Not waited for: the run is over, and the box only tells what happened.
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Stampa"),

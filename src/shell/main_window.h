@@ -31,9 +31,10 @@ public:
     // The toolbar's command dispatch: "Ava", "Die", "Dell", "Print"; any other key does nothing.
     void command(const QString &key);
 
-    // Prints `jobs` on the current printer. A run that fails stops at the failed job and shows
-    // one message over `over` (the main window when null), without waiting for it to be read;
-    // the outcome comes back as well.
+    // Prints `jobs` on the current printer, showing how far the run is with a way to stop it.
+    // A run that fails or is stopped shows one message over `over` (the main window when
+    // null), without waiting for it to be read; the outcome comes back as well. While a run is
+    // going the print commands are off, and a second call does nothing.
     printing::RunResult print(const QVector<printing::JobSpec> &jobs, QWidget *over = nullptr);
     // "Opzioni di Stampa": the print options, modal; returns when they are closed.
     void openPrintOptions();
@@ -56,12 +57,16 @@ private:
     void showOnly(pages::PageId shown);
     void buildToolbar();
     void buildMenu();
+    // The commands that start a run: off while one is going.
+    void setPrintCommandsEnabled(bool enabled);
 
     QMdiArea *mdi_;
     QToolBar *toolbar_ = nullptr;
     QPointer<pages::PageWindow> page1_, page2_;
     bool ending_ = false;
     bool busy_ = false;
+    bool printing_ = false;
+    QAction *printOptions_ = nullptr;
     std::shared_ptr<printing::PrinterChoice> printer_;
     std::unique_ptr<printing::PrintJobFactory> jobs_;
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
