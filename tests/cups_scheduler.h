@@ -88,12 +88,31 @@ public:
     {
         if (daemon_.state() == QProcess::NotRunning)
             return;
+        resume();
         daemon_.terminate();
         if (!daemon_.waitForFinished(10000)) {
             daemon_.kill();
             daemon_.waitForFinished(5000);
         }
     }
+
+    // Freezes the scheduler as a hung one is: connections are taken, nothing is answered.
+    void pause() { ::kill(pid_t(daemon_.processId()), SIGSTOP); }
+    void resume()
+    {
+        if (daemon_.state() != QProcess::NotRunning)
+            ::kill(pid_t(daemon_.processId()), SIGCONT);
+    }
+
+    // Adds one more file queue; an empty text, or what went wrong.
+    QString addQueue(const QString &name)
+    {
+        return tool("lpadmin", {"-p", name, "-E", "-v", "file://" + dir_.path() + "/out/" + name});
+    }
+
+    // Runs a CUPS tool against this scheduler (cupsreject, cupsdisable, lpadmin...); an empty
+    // text when it succeeded, otherwise what it said.
+    QString command(const char *program, const QStringList &args) const { return tool(program, args); }
 
     // The numbers of the jobs a queue has received, completed ones included, in order.
     QList<int> jobs(const QString &queue) const

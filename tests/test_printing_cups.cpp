@@ -2,11 +2,13 @@
 // second of them the default.
 
 #include "cups_scheduler.h"
+#include "printing/printer_jobs.h"
 #include "support.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -24,6 +26,10 @@ private slots:
     void cleanupTestCase() { cups.reset(); }
     void printerDialogListsTheQueues();
     void settaSendsTheRunToThePickedQueue();
+    void queueFaults_data();
+    void queueFaults();
+    void hungSchedulerLeavesTheWindowAnswering();
+    void schedulerGoneAfterTheFirstCopy();
     void stoppedSchedulerShowsTheFailure();
 
 private:
@@ -149,6 +155,94 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
     QCOMPARE(back.count(QStringLiteral("cessione")), 3);
 }
 
+void TestPrintingCups::queueFaults_data()
+{
+    QTest::addColumn<QString>("queue"); // a queue of its own for each fault
+    QTest::addColumn<QString>("fault"); // the CUPS tool run on the queue, or "removed"
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("said"); // in the one message, when the run fails
+    QTest::newRow("refusing jobs") << "rifiuta" << "cupsreject" << false << "non accetta lavori";
+    // A stopped queue takes the jobs and holds them: nothing is lost and nothing is to tell.
+    QTest::newRow("stopped") << "ferma" << "cupsdisable" << true << "";
+    QTest::newRow("removed") << "tolta" << "removed" << false << "non è più installata";
+}
+
+// A queue that cannot print says so: a refusal is never taken for a copy sent.
+void TestPrintingCups::queueFaults()
+{
+    QFETCH(QString, queue);
+    QFETCH(QString, fault);
+    QFETCH(bool, ok);
+    QFETCH(QString, said);
+    QCOMPARE(cups->addQueue(queue), QString());
+    window->printerChoice()->setCurrent(queue);
+    typeTaxCode();
+    const QString done = fault == u"removed" ? cups->command("lpadmin", {"-x", queue})
+                                              : cups->command(fault.toLatin1().constData(), {queue});
+    QCOMPARE(done, QString());
+
+    const RunResult result = window->print(fullRun());
+
+    QCOMPARE(result.ok, ok);
+    const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
+    if (ok) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(cups->jobs(queue).size(), 6);
+        return;
+    }
+    QCOMPARE(result.printed, 0);
+    QCOMPARE(boxes.size(), 1);
+    const QString message = boxes.first()->text();
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Nessuna copia è stata inviata")), qPrintable(message));
+    QVERIFY(cups->jobs(queue).isEmpty());
+    QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
+}
+
+// A scheduler that takes connections and never answers holds up neither the window nor the
+// run: the window keeps serving its events, and the run ends with one message.
+void TestPrintingCups::hungSchedulerLeavesTheWindowAnswering()
+{
+    typeTaxCode();
+    cups->pause();
+    int ticks = 0;
+    QTimer clock;
+    connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(50);
+    const RunResult result = window->print(fullRun());
+    cups->resume();
+    QVERIFY(!result.ok);
+    QCOMPARE(result.printed, 0);
+    // Whatever the time it took, the events of the window were served meanwhile.
+    QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+    const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first()->text().contains(QStringLiteral("non risponde")), qPrintable(boxes.first()->text()));
+    QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
+}
+
+// A copy the scheduler accepted has gone out, even when the scheduler goes away right after.
+void TestPrintingCups::schedulerGoneAfterTheFirstCopy()
+{
+    struct Pages : PageSource {
+        MainWindow &w;
+        explicit Pages(MainWindow &window) : w(window) {}
+        PageModel &page(Side s) override { return (s == Side::Front ? w.page1() : w.page2())->model(); }
+    } pages(*window);
+    QueueJobFactory jobs(window->printerChoice());
+    RunControl control;
+    control.progress = [this](int done, int) {
+        if (done == 1)
+            cups->stop();
+    };
+    const RunResult result = printRun(fullRun(), pages, jobs, control);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.printed, 1);
+    QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
+    QVERIFY2(failureMessage(result).contains(QStringLiteral("La copia precedente è stata inviata")),
+             qPrintable(failureMessage(result)));
+}
+
 // With the scheduler gone the run stops at its first job with one message, and the declaration
 // is still on screen.
 void TestPrintingCups::stoppedSchedulerShowsTheFailure()
@@ -163,7 +257,8 @@ void TestPrintingCups::stoppedSchedulerShowsTheFailure()
     const QString message = boxes.first()->text();
     QVERIFY2(message.contains(QStringLiteral("Copia per il Comune del fronte")),
              qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("\"beta\" non è raggiungibile")), qPrintable(message));
+    // Nothing had asked the scheduler yet: which printer is the default, it alone could say.
+    QVERIFY2(message.contains(QStringLiteral("il servizio di stampa non risponde")), qPrintable(message));
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
     QCOMPARE(window->page1()->model().at(window->page1()->model().require(u"testoprova")).text,
              QStringLiteral("Comune di VELDRIA"));

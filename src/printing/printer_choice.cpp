@@ -1,21 +1,38 @@
 #include "printing/printer_choice.h"
 
-#include <QPrinterInfo>
+#include "printing/off_thread.h"
 
 namespace printing {
 
-PrinterChoice::PrinterChoice() : installed_([] { return QPrinterInfo::availablePrinterNames(); }) {}
+PrinterChoice::PrinterChoice()
+    : look_([] { return awaitOffThread<QueueList>([] { return listQueues(); }); })
+{
+}
 
 PrinterChoice::PrinterChoice(Lister installed, QString current)
-    : installed_(std::move(installed)), current_(std::move(current))
+    : look_([installed = std::move(installed)] {
+          QueueList list;
+          list.reached = true;
+          list.names = installed();
+          return list;
+      }),
+      current_(std::move(current))
 {
+}
+
+QueueList PrinterChoice::look() const
+{
+    QueueList list = look_();
+    if (!current_ && list.reached)
+        current_ = list.defaultName;
+    return list;
 }
 
 QString PrinterChoice::current() const
 {
     if (!current_)
-        current_ = QPrinterInfo::defaultPrinterName();
-    return *current_;
+        look();
+    return current_.value_or(QString());
 }
 
 } // namespace printing

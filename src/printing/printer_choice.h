@@ -1,7 +1,10 @@
 #pragma once
-// The program's current printer: the system's default when the program starts, then whichever
-// installed printer the user picks. The choice lives only as long as the program and never
-// touches the system's own default.
+// The program's current printer: the system's default, looked up when first needed, then
+// whichever installed printer the user picks. The choice lives only as long as the program and
+// never touches the system's own default. Looking printers up asks the print scheduler, on a
+// thread of its own: the window keeps answering while the scheduler takes its time.
+
+#include "printing/cups_client.h"
 
 #include <QStringList>
 
@@ -14,22 +17,24 @@ class PrinterChoice {
 public:
     using Lister = std::function<QStringList()>;
 
-    // The installed printers as the system lists them, the current one its default.
+    // The installed printers as the print scheduler lists them, the current one its default.
     PrinterChoice();
     // For tests: a fixed list of printers and a current one.
     PrinterChoice(Lister installed, QString current);
 
-    // The device names of the installed printers, in the system's order; asked anew each time,
-    // so that a printer removed meanwhile is no longer there.
-    QStringList installed() const { return installed_(); }
-    // The system's default until a printer is picked, looked up when first asked for, so that
-    // creating the choice does not wait for the printing system. Empty when no printer was
-    // installed then and none was picked since.
+    // The installed queues as the scheduler lists them now, with their paper and the default;
+    // asked anew each time, so that a printer removed meanwhile is no longer there. The first
+    // answer also makes the system's default the current printer, unless one was picked.
+    QueueList look() const;
+    // The device names of the installed printers, in the scheduler's order.
+    QStringList installed() const { return look().names; }
+    // Empty when no printer was installed (or the scheduler could not tell) when it was first
+    // needed, and none was picked since.
     QString current() const;
     void setCurrent(const QString &name) { current_ = name; }
 
 private:
-    Lister installed_;
+    std::function<QueueList()> look_;
     mutable std::optional<QString> current_;
 };
 

@@ -1,28 +1,26 @@
 #pragma once
-// Print jobs on the current printer's queue: each job reaches the scheduler as a document of
-// its own, under its document name.
+// Print jobs on the current printer's queue. Each copy is drawn into a PDF document of its own
+// and handed to the print scheduler as a job under its document name; a copy has gone out once
+// the scheduler accepted its document, and a refusal is reported, never taken for success.
 
 #include "printing/print_run.h"
 #include "printing/printer_choice.h"
-
-#include <QPageSize>
 
 #include <optional>
 
 namespace printing {
 
-// Jobs on the queue of the printer current when each job starts.
+// Jobs on the queue of the printer current when the run starts.
 class QueueJobFactory : public PrintJobFactory {
 public:
     explicit QueueJobFactory(std::shared_ptr<const PrinterChoice> choice);
-    // The installed printers are listed, and the current one's paper read, once for the run.
+    // The scheduler is asked once for the run: the installed queues, the current one's paper.
     void runStarting() override;
     std::unique_ptr<PrintJob> create(const QString &documentName) override;
 
 private:
     std::shared_ptr<const PrinterChoice> choice_;
-    std::optional<QStringList> installed_;
-    QPageSize paper_;
+    std::optional<QueueList> queues_;
 };
 
 } // namespace printing

@@ -20,22 +20,4 @@ QPageSize paperNamed(const QString &media)
                      QString(), QPageSize::FuzzyMatch);
 }
 
-QPageSize queueDefaultPaper(const QString &queue)
-{
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    QPageSize paper;
-    if (const cups_dest_t *dest = cupsGetDest(queue.toUtf8().constData(), nullptr, count, dests)) {
-        for (const char *option : {"media", "media-default", "PageSize"}) {
-            if (const char *value = cupsGetOption(option, dest->num_options, dest->options)) {
-                paper = paperNamed(QString::fromUtf8(value));
-                if (paper.isValid())
-                    break;
-            }
-        }
-    }
-    cupsFreeDests(count, dests);
-    return paper;
-}
-
 } // namespace printing

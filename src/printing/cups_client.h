@@ -1,0 +1,42 @@
+#pragma once
+// The print scheduler, spoken to through libcups: the installed queues with their default
+// paper and the system's default queue, and the submission of a document as a job. Every call
+// may wait on the scheduler, within bounded times, and so belongs off the user-interface
+// thread (see off_thread.h). A refusal, a dropped connection or a scheduler that does not
+// answer comes back as a reason in words for the user, never as success.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace printing {
+
+// How long the scheduler may take to accept a connection, and to answer once asked.
+struct CupsTimeouts {
+    int connectMs = 3000;
+    int answerMs = 5000;
+};
+
+struct QueueList {
+    bool reached = false;        // the scheduler answered
+    QString reason;              // why it did not, in words for the user
+    QStringList names;           // the installed queues, in the scheduler's order
+    QString defaultName;         // the system's default queue, or empty
+    QHash<QString, QString> paper; // each queue's default media name, where it states one
+};
+
+QueueList listQueues(const CupsTimeouts &timeouts = {});
+
+struct Submission {
+    bool accepted = false; // the scheduler took the document: the copy is on its way
+    int jobId = 0;
+    QString reason;        // why not, in words for the user
+};
+
+// Creates a job named `title` on `queue` and sends it `pdf`, asking for the given media (a
+// media name as the queue states it; none for the queue's own) and for colour.
+Submission submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
+                     const QString &media, const CupsTimeouts &timeouts = {});
+
+} // namespace printing
