@@ -72,6 +72,7 @@ private slots:
     void whatReachesThePaper();
     void fieldTextsAreCutToTheField_data();
     void fieldTextsAreCutToTheField();
+    void longTextIsCutInAFewMeasurements();
     void euroLabelIsRightAlignedAtEveryCall();
     void sexBecomesACross_data();
     void sexBecomesACross();
@@ -173,6 +174,12 @@ void TestRenderer::fieldTextsAreCutToTheField_data()
                                    << "S";
     QTest::newRow("caption whole") << "Label L at=0,0 size=100x9 caption=\"Comune di\""
                                    << "Comune di";
+    // Three units of room: cutting there would part the e from its accent.
+    QTest::newRow("a letter keeps its accent") << "TextBox T at=0,0 size=300x9 text=\"ABe\u0301\""
+                                               << "AB";
+    // Two units of room: cutting there would leave half of the face.
+    QTest::newRow("a character beyond 16 bits stays whole")
+        << QString::fromUtf8("TextBox T at=0,0 size=200x9 text=\"A\xF0\x9F\x98\x80" "B\"") << "A";
 }
 
 void TestRenderer::fieldTextsAreCutToTheField()
@@ -189,6 +196,17 @@ void TestRenderer::fieldTextsAreCutToTheField()
     // Only the paper gets the shortened text.
     QCOMPARE(page.at(1).currentText(), before.currentText());
     QCOMPARE(page.at(1).caption, before.caption);
+}
+
+// A field holding as much as a field can takes a handful of measurements to fit, not one per
+// character: 32,767 characters once stalled printing for minutes.
+void TestRenderer::longTextIsCutInAFewMeasurements()
+{
+    RecordingSurface printer(100);
+    const QString text(32767, u'W');
+    QCOMPARE(TroncaTesto(printer, text, 1000), QString(10, u'W'));
+    QVERIFY2(printer.measured() <= 20, qPrintable(QString::number(printer.measured())));
+    QCOMPARE(TroncaTesto(printer, QStringLiteral("ABC"), 300), QStringLiteral("ABC"));
 }
 
 // Printing any page sets the front's "EURO" right-aligned on screen, and only that label.

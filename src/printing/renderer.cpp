@@ -1,6 +1,7 @@
 #include "printing/renderer.h"
 
 #include <QApplication>
+#include <QTextBoundaryFinder>
 
 namespace printing {
 
@@ -81,12 +82,30 @@ void StampaForm(const pages::PageModel &page, PrintSurface &printer, double dx, 
 
 QString TroncaTesto(const PrintSurface &printer, const QString &text, double maxWidth)
 {
-    QString fitted = text;
     // Compared in single precision, so that a text exactly as wide as the field is kept whole
     // despite rounding in the measurement.
-    while (!fitted.isEmpty() && float(maxWidth) < float(printer.textWidth(fitted)))
-        fitted.chop(1);
-    return fitted;
+    const auto fits = [&](qsizetype length) {
+        return !(float(maxWidth) < float(printer.textWidth(text.left(length))));
+    };
+    if (fits(text.size()))
+        return text;
+    // The text is cut only between whole characters as the reader sees them: never inside a
+    // surrogate pair or a letter and its accents. The longest such beginning that fits is
+    // found by halving, so a long text costs a few measurements, not one per character.
+    QVector<qsizetype> cuts;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < text.size();
+         at = graphemes.toNextBoundary())
+        cuts.append(at);
+    qsizetype low = 0, high = cuts.size(); // cuts before `low` fit, from `high` on they do not
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (fits(cuts[middle]))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low == 0 ? QString() : text.left(cuts[low - 1]);
 }
 
 } // namespace printing

@@ -19,7 +19,8 @@ bool neverPrinted(const QString &tag);
 void StampaForm(const pages::PageModel &page, PrintSurface &printer, double dx, double dy);
 
 // `text` shortened from the right until its width in the printer's current font is no more
-// than maxWidth; empty when not even the first character fits.
+// than maxWidth, never inside a character as the reader sees it; empty when not even the first
+// character fits. A few measurements whatever the length of the text.
 QString TroncaTesto(const PrintSurface &printer, const QString &text, double maxWidth);
 
 } // namespace printing
