@@ -2,6 +2,15 @@
 
 #include <cups/cups.h>
 
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace printing {
 
 namespace {
@@ -12,24 +21,58 @@ QString unreachable()
 }
 
 // A connection to the scheduler, closed however the caller leaves. Connecting waits at most
-// connectMs; every answer awaited afterwards at most answerMs.
-struct Connection {
-    http_t *http = nullptr;
-    explicit Connection(const CupsTimeouts &t)
+// connectMs. libcups waits again and again for a scheduler that took the request and never
+// answers, and connects again after a failure; so a watchdog shuts the connection down when
+// the time for the whole exchange is up, and keeps doing so until the call gives up.
+class Connection {
+public:
+    Connection(const CupsTimeouts &t, int answers)
     {
         http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                             t.connectMs, nullptr);
-        if (http)
-            // Returning 0 from the callback gives up when the time is up.
-            httpSetTimeout(http, t.answerMs / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
+        if (!http)
+            return;
+        // Returning 0 from the callback gives up each wait when its time is up.
+        httpSetTimeout(http, t.answerMs / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
+        const auto deadline = std::chrono::steady_clock::now()
+                              + std::chrono::milliseconds(t.answerMs) * answers;
+        watchdog_ = std::thread([this, deadline] {
+            std::unique_lock lock(mutex_);
+            if (done_.wait_until(lock, deadline, [this] { return finished_; }))
+                return;
+            timedOut_ = true;
+            // libcups connects again after a failure; each new attempt is cut short too.
+            do
+                httpShutdown(http);
+            while (!done_.wait_for(lock, std::chrono::milliseconds(100), [this] { return finished_; }));
+        });
     }
     ~Connection()
     {
+        if (watchdog_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                finished_ = true;
+            }
+            done_.notify_one();
+            watchdog_.join();
+        }
         if (http)
             httpClose(http);
     }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
+
+    http_t *http = nullptr;
+    // The scheduler did not answer in time and the connection was cut.
+    bool timedOut() const { return timedOut_; }
+
+private:
+    std::atomic<bool> timedOut_ = false;
+    std::thread watchdog_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
 };
 
 QString lastError()
@@ -59,39 +102,84 @@ QString refusal(const QString &queue)
                          : QStringLiteral("il lavoro di stampa non è stato accettato (%1)").arg(why);
 }
 
+// One request on the connection, answered or not; the caller owns the answer.
+ipp_t *ask(http_t *http, ipp_op_t operation, const char *resource,
+           const std::function<void(ipp_t *)> &fill = {})
+{
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (fill)
+        fill(request);
+    return cupsDoRequest(http, request, resource); // takes the request
+}
+
+QString stringOf(ipp_attribute_t *a)
+{
+    const char *text = a ? ippGetString(a, 0, nullptr) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
 } // namespace
 
+// The queues and the default are asked for in plain requests on this one connection: libcups'
+// own lists of destinations open connections of their own, which nothing would cut short.
 QueueList listQueues(const CupsTimeouts &timeouts)
 {
     QueueList list;
-    const Connection c(timeouts);
+    const Connection c(timeouts, 2);
     if (!c.http) {
         list.reason = unreachable();
         return list;
     }
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(c.http, &dests);
-    // No queue at all and an error: the scheduler was not heard.
-    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE
-        && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+    ipp_t *printers = ask(c.http, IPP_OP_CUPS_GET_PRINTERS, "/", [](ipp_t *request) {
+        static const char *const wanted[] = {"printer-name", "media-default"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                      nullptr, wanted);
+    });
+    // No queue at all is an answer too; anything else that failed is a scheduler not heard.
+    if (!printers && (c.timedOut() || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
         list.reason = unreachable();
-        cupsFreeDests(count, dests);
         return list;
     }
     list.reached = true;
-    for (int i = 0; i < count; ++i) {
-        const cups_dest_t &d = dests[i];
-        // Instances are a client's own presets of a queue, not queues of their own.
-        if (d.instance)
-            continue;
-        const QString name = QString::fromUtf8(d.name);
-        list.names << name;
-        if (d.is_default)
-            list.defaultName = name;
-        if (const char *media = cupsGetOption("media", d.num_options, d.options))
-            list.paper.insert(name, QString::fromUtf8(media));
+    if (printers) {
+        QString name, media;
+        auto record = [&] {
+            if (!name.isEmpty()) {
+                list.names << name;
+                if (!media.isEmpty())
+                    list.paper.insert(name, media);
+            }
+            name.clear();
+            media.clear();
+        };
+        for (ipp_attribute_t *a = ippFirstAttribute(printers); a; a = ippNextAttribute(printers)) {
+            if (!ippGetName(a)) { // a separator between two printers
+                record();
+                continue;
+            }
+            if (ippGetGroupTag(a) != IPP_TAG_PRINTER)
+                continue;
+            if (qstrcmp(ippGetName(a), "printer-name") == 0)
+                name = stringOf(a);
+            else if (qstrcmp(ippGetName(a), "media-default") == 0)
+                media = stringOf(a);
+        }
+        record();
+        ippDelete(printers);
     }
-    cupsFreeDests(count, dests);
+    // The user's own choice of default, as every printing program honours it, else the system's.
+    for (const char *variable : {"LPDEST", "PRINTER"}) {
+        const QString named = qEnvironmentVariable(variable);
+        if (!named.isEmpty() && list.names.contains(named)) {
+            list.defaultName = named;
+            return list;
+        }
+    }
+    if (ipp_t *fallback = ask(c.http, IPP_OP_CUPS_GET_DEFAULT, "/")) {
+        list.defaultName = stringOf(ippFindAttribute(fallback, "printer-name", IPP_TAG_NAME));
+        ippDelete(fallback);
+    }
     return list;
 }
 
@@ -99,40 +187,45 @@ Submission submitPdf(const QString &queue, const QString &title, const QByteArra
                      const QString &media, const CupsTimeouts &timeouts)
 {
     Submission s;
-    const Connection c(timeouts);
+    // One request carrying the document, then its answer.
+    const Connection c(timeouts, 3);
     if (!c.http) {
         s.reason = unreachable();
         return s;
     }
     const QByteArray name = queue.toUtf8();
     const QByteArray document = title.toUtf8();
-    cups_option_t *options = nullptr;
-    int count = 0;
-    count = cupsAddOption("print-color-mode", "color", count, &options);
     const QByteArray paper = media.toUtf8();
+    const QByteArray resource = "/printers/" + name;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.constData());
+    ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, document.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-color-mode", nullptr, "color");
     if (!paper.isEmpty())
-        count = cupsAddOption("media", paper.constData(), count, &options);
-    s.jobId = cupsCreateJob(c.http, name.constData(), document.constData(), count, options);
-    cupsFreeOptions(count, options);
-    if (s.jobId <= 0) {
-        s.reason = refusal(queue);
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, paper.constData());
+    ipp_t *answer = nullptr;
+    // The length announced is that of the whole body: the request, then the document.
+    const size_t length = ippLength(request) + size_t(pdf.size());
+    if (cupsSendRequest(c.http, request, resource.constData(), length) == HTTP_STATUS_CONTINUE
+        && cupsWriteRequestData(c.http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE)
+        answer = cupsGetResponse(c.http, resource.constData());
+    ippDelete(request);
+    if (!answer || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        // No answer at all is a scheduler not heard, whatever libcups last noted.
+        s.reason = c.timedOut() || !answer ? unreachable() : refusal(queue);
+        ippDelete(answer);
         return s;
     }
-    if (cupsStartDocument(c.http, name.constData(), s.jobId, document.constData(), CUPS_FORMAT_PDF, 1)
-        != HTTP_STATUS_CONTINUE) {
+    s.jobId = ippGetInteger(ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(answer);
+    s.accepted = s.jobId > 0;
+    if (!s.accepted)
         s.reason = refusal(queue);
-        return s;
-    }
-    if (cupsWriteRequestData(c.http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(c.http, name.constData());
-        s.reason = refusal(queue);
-        return s;
-    }
-    if (cupsFinishDocument(c.http, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        s.reason = refusal(queue);
-        return s;
-    }
-    s.accepted = true;
     return s;
 }
 

@@ -301,6 +301,10 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
+    // Shown at once: the scheduler may take its time to answer the first question, and the form
+    // takes no input while its copies are made.
+    progress.setLabelText(QStringLiteral("Stampa in corso: copia 1 di %1").arg(jobs.size()));
+    progress.show();
     printing::RunControl control;
     control.progress = [&progress](int done, int total) {
         progress.setLabelText(QStringLiteral("Stampa in corso: copia %1 di %2").arg(done + 1).arg(total));
