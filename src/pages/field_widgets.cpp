@@ -5,6 +5,8 @@
 #include "pages/page_window.h"
 #include "pages/typefaces.h"
 
+#include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -153,8 +155,11 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
     }
     const auto code = typedCode(e);
     if (!code) {
+        // Looked at by whole characters: the first half of a character beyond 16 bits is not
+        // printable by itself, and such a character must pass the filter all the same.
+        const QList<uint> typed = e->text().toUcs4();
         const bool typesText = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                               && !e->text().isEmpty() && e->text().front().isPrint();
+                               && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front()));
         if (typesText) {
             // Several characters in one key event (a character beyond 16 bits, a dead key
             // resolving): each passes the filter.
@@ -300,8 +305,19 @@ void FieldComboBox::focusInEvent(QFocusEvent *e)
 void FieldComboBox::focusOutEvent(QFocusEvent *e)
 {
     QComboBox::focusOutEvent(e);
-    if (isLeaving(e))
+    // Opening the list hands the keyboard to its items: the user is still in this field.
+    const QWidget *now = QApplication::focusWidget();
+    const bool intoItsList = now && (now == view() || view()->isAncestorOf(now));
+    if (isLeaving(e) && !intoItsList)
         emit focusLeft(element_);
+}
+
+// A list whose page was put away by the very click that opens it (leaving the front's last
+// list shows the back) does not open over the other page.
+void FieldComboBox::showPopup()
+{
+    if (isVisible())
+        QComboBox::showPopup();
 }
 
 } // namespace pages

@@ -48,6 +48,7 @@ public:
     void sync(Property what);
     // Picks the next item that starts with `c`, as typing a letter into a list does.
     void pickByLetter(QChar c);
+    void showPopup() override;
 
 signals:
     void focusEntered(int element);
