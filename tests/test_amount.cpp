@@ -46,7 +46,9 @@ void TestAmount::format_data()
     QTest::newRow("25 digits with cents")
         << "9999999999999999999999999,999" << "10.000.000.000.000.000.000.000.000,00";
     QTest::newRow("leading zeros") << "007" << "7,00";
-    QTest::newRow("tiny amount is not zero") << "0,001" << "0,00";
+    QTest::newRow("below half a cent is zero") << "0,001" << "0";
+    QTest::newRow("just below half a cent is zero") << "0,00499" << "0";
+    QTest::newRow("half a cent is a cent") << "0,005" << "0,01";
     QTest::newRow("not an amount is left as it is") << "12a" << "12a";
     QTest::newRow("a point that groups nothing") << "12.5" << "12.5";
     QTest::newRow("sign is left as it is") << "-5" << "-5";
@@ -81,7 +83,7 @@ void TestAmount::formatIgnoresTheMachineLocale()
 void TestAmount::leavingTwiceChangesNothing_data()
 {
     QTest::addColumn<QString>("typed");
-    for (const char *t : {"1234", "1234,5", "0,5", ",5", "12,3,4", "0", "999999,999", "1000000"})
+    for (const char *t : {"1234", "1234,5", "0,5", ",5", "12,3,4", "0", "999999,999", "1000000", "0,001", "0,005"})
         QTest::newRow(t) << QString::fromLatin1(t);
 }
 

@@ -102,9 +102,11 @@ QString FormattaImporto(const QString &text)
         d = {p.captured(1), p.captured(2)};
     }
     d.integer = stripLeadingZeros(d.integer);
-    if (allZero(d.integer) && allZero(d.fraction))
-        return QStringLiteral("0");
+    // Judged after rounding: an amount below half a cent shows as the zero it rounds to, so
+    // that its text, formatted again, stays as it is.
     const Decimal r = roundToCents(d);
+    if (allZero(r.integer) && allZero(r.fraction))
+        return QStringLiteral("0");
     return grouped(stripLeadingZeros(r.integer)) + u',' + r.fraction;
 }
 
