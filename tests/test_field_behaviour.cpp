@@ -185,6 +185,7 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
     QTest::newRow("menu paste, digits") << "menu" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("menu paste, maximum length") << "menu" << "Digits" << "98765432" << "98765";
     QTest::newRow("menu paste, line breaks") << "menu" << "Any" << "a\nb\tc" << "ABC";
+    QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "a\uFEFFb";
     QTest::newRow("shift+insert, letters") << "shift-insert" << "Letters" << "ab12" << "AB";
     QTest::newRow("drop, digits") << "drop" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("input method, letters") << "im" << "Letters" << "è1" << "È";

@@ -49,12 +49,16 @@ QString FieldInput::filterText(const QString &text) const
     for (char32_t c : text.toUcs4()) {
         if (c < 0x20 || c == 0x7F)
             continue;
+        // Appended a character at a time: QString::fromUcs4 would take a U+FEFF (a zero-width
+        // no-break space) for a byte order mark and drop it.
+        const auto units = QChar::fromUcs4(c);
+        const QStringView character = units;
         if (!filtered()) {
-            out += QString::fromUcs4(&c, 1);
+            out += character;
         } else if (c > 0xFFFF) {
             // Beyond the 16-bit codes the filters know: an "other character".
             if (e_.field.flags.all)
-                out += QString::fromUcs4(&c, 1);
+                out += character;
         } else if (const quint16 code = filter(quint16(c)).code) {
             out += QChar(char16_t(code));
         }
