@@ -3,6 +3,7 @@
 #include "pages/page_factory.h"
 #include "pages/page_model.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pages;
@@ -15,8 +16,13 @@ private slots:
     void elementsKeepPageOrderDepthFirst();
     void groupMembersAreToldApartByIndex();
     void templatesArePlacedLowerWithRaisedIndexes();
+    void stylesBuildOnTheStylesAbove();
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
+    void textThatIsNotUtf8IsRefused_data();
+    void textThatIsNotUtf8IsRefused();
+    void pageWindowNeedsItsOwnParts_data();
+    void pageWindowNeedsItsOwnParts();
     void missingFileIsNamed();
 };
 
@@ -126,6 +132,25 @@ PictureBox pic size=100x100 {
     QCOMPARE(copy.font.size, 5.25);
 }
 
+void TestPageModel::stylesBuildOnTheStylesAbove()
+{
+    const PageDefinition def = parsePageDefinition(QStringLiteral(R"(
+page caption="x" window=100x100
+balloon short=1,1,1 tall=2,2,2
+style small font="Small Fonts" pt=5.25
+style band opaque back=#C0FFC0
+style caption style=small bold tag=-1
+PictureBox pic size=100x100 {
+  Label L at=0,0 size=1x1 style=caption style=band italic
+}
+)"), QStringLiteral("fixture.def"));
+    const PageElement &l = def.elements[1];
+    QCOMPARE(l.font, (FontSpec{QStringLiteral("Small Fonts"), 5.25, true, true}));
+    QCOMPARE(l.tag, QStringLiteral("-1"));
+    QCOMPARE(l.backStyle, 1);
+    QCOMPARE(l.backColor, Colour::fixed(QColor(0xC0, 0xFF, 0xC0)));
+}
+
 void TestPageModel::malformedFilesAreRefused_data()
 {
     QTest::addColumn<QString>("body"); // the canvas's contents
@@ -168,6 +193,81 @@ void TestPageModel::malformedFilesAreRefused_data()
     QTest::newRow("placed beyond 16 bits") << "place t1 index=32767"
                                            << "element L(1): index 32768 is not a 16-bit number";
     QTest::newRow("unknown place property") << "place t1 dx=5" << "unknown place property 'dx'";
+
+    // Styles, and properties given once.
+    QTest::newRow("style using itself") << "style a pt=5 style=a" << "fixture.def:11: style a uses itself";
+    QTest::newRow("styles using each other") << "style a style=b\nstyle b style=a"
+                                             << "fixture.def:11: style b is not defined above style a";
+    QTest::newRow("style defined twice") << "style a pt=5\nstyle a pt=6" << "fixture.def:12: style a defined twice";
+    QTest::newRow("property given twice") << "Label L1 at=0,0 at=5,5 size=1x1"
+                                          << "fixture.def:11: element L1: at= given twice";
+    QTest::newRow("word given twice") << "Label L1 at=0,0 size=1x1 bold bold" << "element L1: bold given twice";
+    QTest::newRow("style, then the same property")
+        << "style a pt=5\nLabel L1 at=0,0 size=1x1 style=a pt=6"
+        << "fixture.def:12: element L1: pt= given twice (style a gives it too)";
+    QTest::newRow("two styles giving one property")
+        << "style a pt=5\nstyle b pt=6 bold\nLabel L1 at=0,0 size=1x1 style=a style=b"
+        << "fixture.def:13: element L1: pt= given twice (by style a and by style b)";
+    QTest::newRow("style building on one that gives the same")
+        << "style a pt=5\nstyle b style=a pt=6" << "fixture.def:12: pt= given twice (style a gives it too)";
+    QTest::newRow("style applied twice") << "style a pt=5\nLabel L1 at=0,0 size=1x1 style=a style=a"
+                                         << "element L1: style=a given twice";
+    QTest::newRow("fault inside a style") << "style a pt=big" << "fixture.def:11: 'big' is not a number";
+    QTest::newRow("second balloon") << "balloon short=1,1,1 tall=2,2,2" << "fixture.def:11: a second balloon statement";
+    QTest::newRow("balloon property twice") << "balloon short=1,1,1 tall=2,2,2 short=1,1,1"
+                                            << "fixture.def:11: short= given twice";
+    QTest::newRow("balloon without its tall heights") << "balloon short=1,1,1"
+                                                      << "fixture.def:11: the balloon needs both its heights";
+    QTest::newRow("second page") << "page caption=\"y\" window=100x100" << "fixture.def:11: a second page statement";
+    QTest::newRow("page without a window size") << "page caption=\"y\"" << "fixture.def:11: the page statement needs the window's size";
+
+    // Numbers: finite, in range, whole where they become counts.
+    QTest::newRow("place beyond the sheet") << "Label L1 at=0,200000 size=1x1"
+                                            << "element L1: at=0,200000: places lie from -100000 to 100000 twips";
+    QTest::newRow("place far to the left") << "Line L2 from=-1e300,0 to=1,1"
+                                           << "element L2: from=-1e300,0: places lie from -100000";
+    QTest::newRow("nan place") << "Line L2 from=nan,0 to=1,1" << "element L2: 'nan' is not a number";
+    QTest::newRow("infinite place") << "Line L2 from=0,0 to=inf,1" << "element L2: 'inf' is not a number";
+    QTest::newRow("negative size") << "Label L1 at=0,0 size=-5x1"
+                                   << "element L1: size=-5x1: sizes are above 0 and at most 100000 twips";
+    QTest::newRow("zero size") << "Shape S1 at=0,0 size=1x0" << "element S1: size=1x0: sizes are above 0";
+    QTest::newRow("huge size") << "Shape S1 at=0,0 size=1x1e9" << "element S1: size=1x1e9: sizes are above 0";
+    QTest::newRow("nan size") << "Shape S1 at=0,0 size=nanx1" << "element S1: 'nan' is not a number";
+    QTest::newRow("zero type size") << "Label L1 at=0,0 size=1x1 pt=0"
+                                    << "element L1: pt=0: type sizes are above 0 and at most 1000 points";
+    QTest::newRow("huge type size") << "Label L1 at=0,0 size=1x1 pt=1e6" << "element L1: pt=1e6: type sizes";
+    QTest::newRow("negative maximum length") << "TextBox T1 at=0,0 size=1x1 max=-1"
+                                             << "element T1: max=-1: a maximum length is a whole number from 0 to 32767";
+    QTest::newRow("maximum length beyond 16 bits") << "TextBox T1 at=0,0 size=1x1 max=40000"
+                                                   << "element T1: max=40000: a maximum length";
+    QTest::newRow("maximum length beyond int") << "TextBox T1 at=0,0 size=1x1 max=1e300"
+                                               << "element T1: max=1e300: a maximum length";
+    QTest::newRow("fractional maximum length") << "TextBox T1 at=0,0 size=1x1 max=2.5"
+                                               << "element T1: max=2.5: a maximum length";
+    QTest::newRow("negative border width") << "Shape S1 at=0,0 size=1x1 border-width=-3"
+                                           << "element S1: border-width=-3: a border width is a whole number from 0 to 100";
+    QTest::newRow("huge border width") << "Shape S1 at=0,0 size=1x1 border-width=1e12"
+                                       << "element S1: border-width=1e12: a border width";
+    QTest::newRow("negative keyboard order") << "TextBox T1 at=0,0 size=1x1 order=-1"
+                                             << "element T1: order=-1: a keyboard order is a whole number from 0 to 32767";
+    QTest::newRow("huge keyboard order") << "TextBox T1 at=0,0 size=1x1 order=1e300" << "element T1: order=1e300";
+    QTest::newRow("nan scroll fraction") << "TextBox T1 at=0,0 size=1x1 focus=\"scroll nan\""
+                                         << "element T1: 'nan' is not a number";
+    QTest::newRow("nan balloon height") << "balloon short=1,nan,1 tall=2,2,2" << "fixture.def:11: 'nan' is not a number";
+    QTest::newRow("negative balloon height") << "balloon short=1,1,1 tall=2,-2,2"
+                                             << "fixture.def:11: tall=2,-2,2: sizes are above 0";
+    QTest::newRow("huge balloon height") << "balloon short=1e99,1,1 tall=2,2,2" << "fixture.def:11: short=1e99,1,1: sizes";
+    QTest::newRow("zero window") << "page caption=\"y\" window=0x100" << "fixture.def:11: window=0x100: sizes are above 0";
+    QTest::newRow("huge window") << "page caption=\"y\" window=100x1e40" << "fixture.def:11: window=100x1e40: sizes";
+    QTest::newRow("index beyond int") << "Label L(99999999999) at=0,0 size=1x1"
+                                      << "fixture.def:11: element L(99999999999): index 99999999999 is not a 16-bit number";
+    QTest::newRow("placement raising beyond int") << "place t1 index=1e12"
+                                                  << "fixture.def:11: index=1e12: a placement raises indexes by a whole number from 0 to 32767";
+    QTest::newRow("placement lowering indexes") << "place t1 index=-1" << "fixture.def:11: index=-1: a placement raises";
+    QTest::newRow("placement moving far") << "place t1 dy=1e300" << "fixture.def:11: dy=1e300: places lie";
+    QTest::newRow("placed beyond the sheet") << "place t1 dy=99995"
+                                             << "fixture.def:5: element L(1): placed at 100005: places lie from -100000 to 100000 twips (placed by line 11)";
+    QTest::newRow("placement property twice") << "place t1 dy=5 dy=5" << "fixture.def:11: dy= given twice";
 }
 
 void TestPageModel::malformedFilesAreRefused()
@@ -179,7 +279,7 @@ void TestPageModel::malformedFilesAreRefused()
                                         "balloon short=1,1,1 tall=2,2,2\n"
                                         "help H1 \"a\"\n"
                                         "template t1 {\n"
-                                        "  Label L(1) at=0,0 size=1x1\n"
+                                        "  Label L(1) at=0,10 size=1x1\n"
                                         "}\n"
                                         "template t2 {\n"
                                         "  Shape S at=0,0 size=1x1\n"
@@ -193,6 +293,80 @@ void TestPageModel::malformedFilesAreRefused()
         const QString what = QString::fromStdString(e.what());
         QVERIFY2(what.contains(message), qPrintable(what));
         QVERIFY2(what.startsWith(QStringLiteral("fixture.def:")), qPrintable(what));
+    }
+}
+
+void TestPageModel::textThatIsNotUtf8IsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray head = "page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n";
+    QTest::newRow("Latin-1 accent") << head + "help H1 \"citt\xE0\"\n" << ":3: the text is not UTF-8";
+    QTest::newRow("stray continuation byte") << head + "# \x80\n" << ":3: the text is not UTF-8";
+    QTest::newRow("encoded surrogate") << head + "\n# \xED\xA0\x80\n" << ":4: the text is not UTF-8";
+    QTest::newRow("overlong slash") << QByteArray("# \xC0\xAF\n") + head << ":1: the text is not UTF-8";
+    QTest::newRow("cut short at the end") << head + "# \xC3" << ":3: the text is not UTF-8";
+}
+
+void TestPageModel::textThatIsNotUtf8IsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    // Through a file, as the shipped pages are read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page9.def"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    try {
+        loadPageDefinition(path);
+        QFAIL("text that is not UTF-8 was accepted");
+    } catch (const PageDefinitionError &e) {
+        QCOMPARE(QString::fromStdString(e.what()), path + message);
+    }
+}
+
+void TestPageModel::pageWindowNeedsItsOwnParts_data()
+{
+    QTest::addColumn<QString>("line"); // a line of the page below
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no vertical bar") << "VScrollBar VScroll1" << "" << "fixture.def: the page has no element VScroll1";
+    QTest::newRow("no horizontal bar") << "HScrollBar HScroll1" << "" << "fixture.def: the page has no element HScroll1";
+    QTest::newRow("no corner button") << "CommandButton cmdFiller size=300x300" << ""
+                                      << "fixture.def: the page has no element cmdFiller";
+    QTest::newRow("a button for a bar") << "VScrollBar VScroll1" << "CommandButton VScroll1 size=300x300"
+                                        << "fixture.def: element VScroll1 is a CommandButton, not a VScrollBar";
+    QTest::newRow("no balloon border") << "    Shape Shape36 at=0,0 size=50x50" << ""
+                                       << "fixture.def: the page has no element Shape36";
+}
+
+void TestPageModel::pageWindowNeedsItsOwnParts()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, replacement);
+    QFETCH(QString, message);
+    QString text = QStringLiteral(R"(page caption="x" window=100x100
+balloon short=1,1,1 tall=2,2,2
+PictureBox pic size=100x100 {
+  Frame frmCommento at=0,0 size=50x50 hidden {
+    Label lblCommento at=0,0 size=40x40
+    Shape Shape36 at=0,0 size=50x50
+  }
+}
+VScrollBar VScroll1
+HScrollBar HScroll1
+CommandButton cmdFiller size=300x300
+)");
+    QVERIFY(text.contains(line + u'\n'));
+    text.replace(line + u'\n', replacement + u'\n');
+    const PageDefinition def = parsePageDefinition(text, QStringLiteral("fixture.def"));
+    try {
+        PageWindow page(def);
+        QFAIL("a page window was made without its parts");
+    } catch (const PageDefinitionError &e) {
+        QCOMPARE(QString::fromStdString(e.what()), message);
     }
 }
 

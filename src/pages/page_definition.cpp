@@ -4,13 +4,28 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
+#include <cmath>
 #include <map>
 #include <optional>
 
 namespace pages {
 
 namespace {
+
+// Bounds far beyond anything a sheet holds (a sheet is some 12000 by 18000 twips), so that what
+// passes them stays finite and fits the integers that the view and the printer convert it to.
+constexpr double kMaxPlace = 100000; // twips either side of the origin
+constexpr double kMaxSize = 100000;  // twips
+constexpr double kMaxPoints = 1000;
+constexpr int kMaxLength = 32767;    // the longest text a line edit takes
+constexpr int kMaxBorderWidth = 100; // pixels
+constexpr int kMaxOrder = 32767;
+constexpr int kMaxIndex = 32767; // group indexes are 16-bit numbers
+
+const QString kPlaceRule = QStringLiteral("places lie from -%1 to %1 twips").arg(kMaxPlace);
+const QString kSizeRule = QStringLiteral("sizes are above 0 and at most %1 twips").arg(kMaxSize);
 
 struct Token {
     QString key;   // empty for a bare word
@@ -27,7 +42,7 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        QString where = QStringLiteral("%1:%2").arg(source_).arg(line_);
+        QString where = QStringLiteral("%1:%2").arg(source_, QString::number(line_));
         if (!element_.isEmpty())
             where += QStringLiteral(": element %1").arg(element_);
         QString message = where + QStringLiteral(": ") + what;
@@ -44,12 +59,19 @@ private:
     void elementStatement(const QVector<Token> &tokens);
     void templateStatement(const QVector<Token> &tokens);
     void placeStatement(const QVector<Token> &tokens);
-    void applyProperty(PageElement &e, const Token &t);
+    void applyProperty(PageElement &e, const Token &t, const QString &style = {});
     void checkElement(const PageElement &e);
     void checkWhole();
 
     double number(const QString &text);
-    std::pair<double, double> pair(const QString &text, QChar sep);
+    double bounded(const Token &t, const QString &text, double low, double high, bool aboveLow,
+                   const QString &rule);
+    int whole(const Token &t, int high, const QString &rule);
+    std::pair<QString, QString> pair(const QString &text, QChar sep);
+    std::pair<double, double> places(const Token &t);
+    std::pair<double, double> sizes(const Token &t);
+    void placedAt(double value);
+    void given(const Token &t, const QString &style);
     Colour colour(const QString &text);
     KeyFlags flags(const QString &text);
     void focusRule(PageElement &e, const QString &text);
@@ -60,7 +82,11 @@ private:
     QString element_;
     PageDefinition def_;
     QHash<QString, QString> help_;
+    // Each style as the properties it gives, those of the styles it builds on written out.
     QHash<QString, QVector<Token>> styles_;
+    // The properties the statement being read has given so far, each with the style that gave
+    // it, or with nothing when it is written on the statement itself.
+    QHash<QString, QString> given_;
     QVector<int> open_; // containers whose closing brace is still to come
     QSet<std::pair<QString, int>> defined_; // every element so far, by name and index
     QHash<QString, bool> grouped_;          // whether a name is that of a group
@@ -147,17 +173,77 @@ double Parser::number(const QString &text)
 {
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok)
+    // "nan" and "inf" read as numbers too, and are none of the things a number here stands for.
+    if (!ok || !std::isfinite(v))
         fail(QStringLiteral("'%1' is not a number").arg(text));
     return v;
 }
 
-std::pair<double, double> Parser::pair(const QString &text, QChar sep)
+// A number of property `t` that lies from `low` to `high`, or above `low` when `aboveLow`.
+double Parser::bounded(const Token &t, const QString &text, double low, double high, bool aboveLow,
+                       const QString &rule)
+{
+    const double v = number(text);
+    if (v > high || v < low || (aboveLow && v == low))
+        fail(QStringLiteral("%1=%2: %3").arg(t.key, t.value, rule));
+    return v;
+}
+
+// Counts become ints: only whole numbers in range, so that the conversion is exact.
+int Parser::whole(const Token &t, int high, const QString &rule)
+{
+    const double v = bounded(t, t.value, 0, high, false, rule);
+    if (v != std::floor(v))
+        fail(QStringLiteral("%1=%2: %3").arg(t.key, t.value, rule));
+    return int(v);
+}
+
+std::pair<QString, QString> Parser::pair(const QString &text, QChar sep)
 {
     const auto parts = text.split(sep);
     if (parts.size() != 2)
         fail(QStringLiteral("'%1' is not a pair of numbers separated by '%2'").arg(text, sep));
-    return {number(parts[0]), number(parts[1])};
+    return {parts[0], parts[1]};
+}
+
+std::pair<double, double> Parser::places(const Token &t)
+{
+    const auto [x, y] = pair(t.value, u',');
+    return {bounded(t, x, -kMaxPlace, kMaxPlace, false, kPlaceRule),
+            bounded(t, y, -kMaxPlace, kMaxPlace, false, kPlaceRule)};
+}
+
+std::pair<double, double> Parser::sizes(const Token &t)
+{
+    const auto [w, h] = pair(t.value, u'x');
+    return {bounded(t, w, 0, kMaxSize, true, kSizeRule), bounded(t, h, 0, kMaxSize, true, kSizeRule)};
+}
+
+// A place moved by a template's placement stays within the bounds of a written one.
+void Parser::placedAt(double value)
+{
+    if (value < -kMaxPlace || value > kMaxPlace)
+        fail(QStringLiteral("placed at %1: %2").arg(value).arg(kPlaceRule));
+}
+
+// Every property is given once on a statement, whether written there or through a style, so
+// that no value is silently replaced by another; list items are the one property that repeats.
+void Parser::given(const Token &t, const QString &style)
+{
+    if (t.key == u"item")
+        return;
+    const QString name = t.key.isEmpty() ? t.value : t.key + u'=' + (t.key == u"style" ? t.value : QString());
+    const auto earlier = given_.constFind(name);
+    if (earlier == given_.constEnd()) {
+        given_.insert(name, style);
+        return;
+    }
+    QString by;
+    if (!earlier->isEmpty() && !style.isEmpty())
+        by = QStringLiteral(" (by style %1 and by style %2)").arg(*earlier, style);
+    else if (!earlier->isEmpty() || !style.isEmpty())
+        by = QStringLiteral(" (style %1 gives it too)").arg(earlier->isEmpty() ? style : *earlier);
+    fail(QStringLiteral("%1 given twice%2").arg(name, by));
 }
 
 Colour Parser::colour(const QString &text)
@@ -232,8 +318,9 @@ void Parser::leaveRule(PageElement &e, const QString &text)
     }
 }
 
-void Parser::applyProperty(PageElement &e, const Token &t)
+void Parser::applyProperty(PageElement &e, const Token &t, const QString &style)
 {
+    given(t, style);
     const QString &k = t.key;
     const QString &v = t.value;
     if (k.isEmpty()) {
@@ -254,15 +341,16 @@ void Parser::applyProperty(PageElement &e, const Token &t)
         return;
     }
     if (k == u"at") {
-        std::tie(e.left, e.top) = pair(v, u',');
+        std::tie(e.left, e.top) = places(t);
     } else if (k == u"size") {
-        std::tie(e.width, e.height) = pair(v, u'x');
+        std::tie(e.width, e.height) = sizes(t);
     } else if (k == u"pt") {
-        e.font.size = number(v);
+        e.font.size = bounded(t, v, 0, kMaxPoints, true,
+                              QStringLiteral("type sizes are above 0 and at most %1 points").arg(kMaxPoints));
     } else if (k == u"from") {
-        std::tie(e.x1, e.y1) = pair(v, u',');
+        std::tie(e.x1, e.y1) = places(t);
     } else if (k == u"to") {
-        std::tie(e.x2, e.y2) = pair(v, u',');
+        std::tie(e.x2, e.y2) = places(t);
     } else if (k == u"caption") {
         e.caption = v;
     } else if (k == u"text") {
@@ -270,7 +358,8 @@ void Parser::applyProperty(PageElement &e, const Token &t)
     } else if (k == u"item") {
         e.items.append(v);
     } else if (k == u"max") {
-        e.maxLength = int(number(v));
+        e.maxLength = whole(t, kMaxLength,
+                            QStringLiteral("a maximum length is a whole number from 0 to %1").arg(kMaxLength));
     } else if (k == u"help") {
         if (v != u"-") {
             if (!help_.contains(v))
@@ -288,7 +377,8 @@ void Parser::applyProperty(PageElement &e, const Token &t)
     } else if (k == u"border") {
         e.borderColor = colour(v);
     } else if (k == u"border-width") {
-        e.borderWidth = int(number(v));
+        e.borderWidth = whole(t, kMaxBorderWidth,
+                              QStringLiteral("a border width is a whole number from 0 to %1").arg(kMaxBorderWidth));
     } else if (k == u"align") {
         if (v == u"left")
             e.alignment = AlignLeft;
@@ -301,7 +391,8 @@ void Parser::applyProperty(PageElement &e, const Token &t)
     } else if (k == u"tag") {
         e.tag = v;
     } else if (k == u"order") {
-        e.field.order = int(number(v));
+        e.field.order = whole(t, kMaxOrder,
+                              QStringLiteral("a keyboard order is a whole number from 0 to %1").arg(kMaxOrder));
     } else if (k == u"input") {
         e.field.filtered = v != u"none";
         if (e.field.filtered)
@@ -315,10 +406,11 @@ void Parser::applyProperty(PageElement &e, const Token &t)
     } else if (k == u"leave") {
         leaveRule(e, v);
     } else if (k == u"style") {
-        if (!styles_.contains(v))
+        const auto it = styles_.constFind(v);
+        if (it == styles_.constEnd())
             fail(QStringLiteral("style %1 is not defined").arg(v));
-        for (const Token &s : styles_.value(v))
-            applyProperty(e, s);
+        for (const Token &s : *it)
+            applyProperty(e, s, v);
     } else {
         fail(QStringLiteral("unknown property '%1'").arg(k));
     }
@@ -326,17 +418,16 @@ void Parser::applyProperty(PageElement &e, const Token &t)
 
 void Parser::pageStatement(const QVector<Token> &tokens)
 {
-    if (sawPage_)
-        fail(QStringLiteral("a second page statement"));
-    sawPage_ = true;
+    given_.clear();
     for (int i = 1; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
+        given(t, {});
         if (t.key == u"caption")
             def_.caption = t.value;
         else if (t.key == u"name" && !t.value.isEmpty())
             def_.windowName = t.value;
         else if (t.key == u"window")
-            std::tie(def_.windowWidth, def_.windowHeight) = pair(t.value, u'x');
+            std::tie(def_.windowWidth, def_.windowHeight) = sizes(t);
         else if (t.key == u"minmax" && (t.value == u"yes" || t.value == u"no"))
             def_.minMaxButtons = t.value == u"yes";
         else if (t.key == u"rules" && !t.value.isEmpty())
@@ -344,28 +435,42 @@ void Parser::pageStatement(const QVector<Token> &tokens)
         else
             fail(QStringLiteral("unknown page property '%1'").arg(t.key.isEmpty() ? t.value : t.key));
     }
+    if (!given_.contains(QStringLiteral("window=")))
+        fail(QStringLiteral("the page statement needs the window's size (window=)"));
+    if (sawPage_)
+        fail(QStringLiteral("a second page statement"));
+    sawPage_ = true;
 }
 
 void Parser::balloonStatement(const QVector<Token> &tokens)
 {
-    sawBalloon_ = true;
     BalloonSizes &b = def_.balloon;
-    auto heights = [this](const QString &v) {
-        const auto parts = v.split(u',');
+    auto heights = [this](const Token &t) {
+        const auto parts = t.value.split(u',');
         if (parts.size() != 3)
-            fail(QStringLiteral("balloon heights '%1' are not label,shape,frame").arg(v));
-        return BalloonHeights{number(parts[0]), number(parts[1]), number(parts[2])};
+            fail(QStringLiteral("balloon heights '%1' are not label,shape,frame").arg(t.value));
+        auto height = [&](const QString &text) {
+            return bounded(t, text, 0, kMaxSize, true, kSizeRule);
+        };
+        return BalloonHeights{height(parts[0]), height(parts[1]), height(parts[2])};
     };
+    given_.clear();
     for (int i = 1; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
+        given(t, {});
         if (t.key == u"short")
-            b.shortHeights = heights(t.value);
+            b.shortHeights = heights(t);
         else if (t.key == u"tall")
-            b.tallHeights = heights(t.value);
+            b.tallHeights = heights(t);
         else
             fail(QStringLiteral("unknown balloon property '%1'")
                      .arg(t.key.isEmpty() ? t.value : t.key));
     }
+    if (!given_.contains(QStringLiteral("short=")) || !given_.contains(QStringLiteral("tall=")))
+        fail(QStringLiteral("the balloon needs both its heights (short= and tall=)"));
+    if (sawBalloon_)
+        fail(QStringLiteral("a second balloon statement"));
+    sawBalloon_ = true;
 }
 
 void Parser::helpStatement(const QVector<Token> &tokens)
@@ -381,7 +486,27 @@ void Parser::styleStatement(const QVector<Token> &tokens)
 {
     if (tokens.size() < 2 || !tokens[1].key.isEmpty())
         fail(QStringLiteral("style needs a name"));
-    styles_.insert(tokens[1].value, tokens.mid(2));
+    const QString &name = tokens[1].value;
+    if (styles_.contains(name))
+        fail(QStringLiteral("style %1 defined twice").arg(name));
+    // Read here, on an element of its own, so that a fault in a style is named at its line. A
+    // style builds only on the styles above it, so none can come back to itself.
+    PageElement scratch;
+    given_.clear();
+    QVector<Token> properties;
+    for (int i = 2; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.key == u"style" && t.value == name)
+            fail(QStringLiteral("style %1 uses itself").arg(name));
+        if (t.key == u"style" && !styles_.contains(t.value))
+            fail(QStringLiteral("style %1 is not defined above style %2").arg(t.value, name));
+        applyProperty(scratch, t);
+        if (t.key == u"style")
+            properties += styles_.value(t.value);
+        else
+            properties.append(t);
+    }
+    styles_.insert(name, properties);
 }
 
 void Parser::elementStatement(const QVector<Token> &tokens)
@@ -401,14 +526,16 @@ void Parser::elementStatement(const QVector<Token> &tokens)
         fail(QStringLiteral("'%1' is not an element name").arg(tokens[1].value));
     e.name = m.captured(1);
     if (m.hasCaptured(2)) {
-        const int index = m.captured(2).toInt();
-        if (index > 32767)
-            fail(QStringLiteral("index %1 is not a 16-bit number").arg(index));
+        bool ok = false;
+        const int index = m.captured(2).toInt(&ok);
+        if (!ok || index > kMaxIndex)
+            fail(QStringLiteral("index %1 is not a 16-bit number").arg(m.captured(2)));
         e.index = qint16(index);
     }
     element_ = e.displayName();
     e.parent = open_.isEmpty() ? -1 : open_.last();
 
+    given_.clear();
     bool opens = false;
     for (int i = 2; i < tokens.size(); ++i) {
         if (tokens[i].key.isEmpty() && tokens[i].value == u"{" && !tokens[i].quoted) {
@@ -423,16 +550,19 @@ void Parser::elementStatement(const QVector<Token> &tokens)
         if (e.index < 0)
             fail(QStringLiteral("an element of a template must be a group member"));
         const int index = e.index + placing_->index;
-        if (index > 32767)
+        if (index > kMaxIndex)
             fail(QStringLiteral("index %1 is not a 16-bit number").arg(index));
         e.index = qint16(index);
+        element_ = e.displayName();
         if (e.kind == ElementKind::Line) {
             e.y1 += placing_->dy;
             e.y2 += placing_->dy;
+            placedAt(e.y1);
+            placedAt(e.y2);
         } else {
             e.top += placing_->dy;
+            placedAt(e.top);
         }
-        element_ = e.displayName();
     }
     checkElement(e);
     if (opens && placing_)
@@ -466,17 +596,19 @@ void Parser::placeStatement(const QVector<Token> &tokens)
     if (it == templates_.constEnd())
         fail(QStringLiteral("template %1 is not defined").arg(tokens[1].value));
     Placement where{line_, 0, 0};
+    given_.clear();
     for (int i = 2; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
+        given(t, {});
         if (t.key == u"index")
-            where.index = int(number(t.value));
+            where.index = whole(t, kMaxIndex,
+                                QStringLiteral("a placement raises indexes by a whole number from 0 to %1")
+                                    .arg(kMaxIndex));
         else if (t.key == u"dy")
-            where.dy = number(t.value);
+            where.dy = bounded(t, t.value, -kMaxPlace, kMaxPlace, false, kPlaceRule);
         else
             fail(QStringLiteral("unknown place property '%1'").arg(t.key.isEmpty() ? t.value : t.key));
     }
-    if (where.index < 0)
-        fail(QStringLiteral("a template's indexes are only raised"));
     placing_ = where;
     for (const TemplateLine &l : *it) {
         line_ = l.line;
@@ -622,13 +754,33 @@ PageDefinition parsePageDefinition(const QString &text, const QString &source)
     return Parser(source).run(text);
 }
 
+PageDefinition parsePageDefinition(const QByteArray &bytes, const QString &source)
+{
+    // Stateless, so that a sequence cut short at the end is an error too, not a pending one.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (!decoder.hasError())
+        return parsePageDefinition(text, source);
+    // Only a faulty file is read a second time, line by line, to name the line at fault.
+    int line = 1;
+    for (qsizetype start = 0;; ++line) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = check.decode(QByteArrayView(bytes).sliced(start, (end < 0 ? bytes.size() : end) - start));
+        if (check.hasError() || end < 0)
+            break;
+        start = end + 1;
+    }
+    throw PageDefinitionError(QStringLiteral("%1:%2: the text is not UTF-8").arg(source).arg(line).toStdString());
+}
+
 PageDefinition loadPageDefinition(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PageDefinitionError(
             QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()).toStdString());
-    return parsePageDefinition(QString::fromUtf8(file.readAll()), path);
+    return parsePageDefinition(file.readAll(), path);
 }
 
 } // namespace pages

@@ -36,6 +36,12 @@
 // focus: none | help | scroll F | scroll F; help
 // leave: none, or any of "hide help", "cap 100", "amount", "show other page" joined by "; "
 //
+// A statement gives each property once, whether written on it or through a style (item= is the
+// one that repeats); a style may build on the styles defined above it. Places lie within
+// 100000 twips of the origin, sizes (window=, size=, the balloon's heights) are above 0 and at
+// most 100000 twips, pt= is above 0 and at most 1000; max=, order= and border-width= are whole
+// numbers up to 32767, 32767 and 100.
+//
 // Shipped files are data the program cannot run without, so the loader refuses anything it
 // does not understand and names the file, the line and the element.
 
@@ -74,6 +80,8 @@ struct PageDefinition {
 };
 
 PageDefinition parsePageDefinition(const QString &text, const QString &source);
+// The bytes of a definition file, which must be UTF-8 text.
+PageDefinition parsePageDefinition(const QByteArray &bytes, const QString &source);
 PageDefinition loadPageDefinition(const QString &path);
 
 } // namespace pages

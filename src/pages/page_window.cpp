@@ -12,6 +12,29 @@
 
 namespace pages {
 
+namespace {
+
+// The bars and the corner button the page window lays out along its edges, as the page
+// definition names them: a page lacking one throws, naming the file and the element.
+void requireWindowParts(const PageModel &page)
+{
+    const std::pair<const char16_t *, ElementKind> parts[] = {
+        {u"VScroll1", ElementKind::VScrollBar},
+        {u"HScroll1", ElementKind::HScrollBar},
+        {u"cmdFiller", ElementKind::CommandButton},
+    };
+    for (const auto &[name, kind] : parts) {
+        const PageElement &e = page.at(page.require(name));
+        if (e.kind != kind)
+            throw PageDefinitionError(QStringLiteral("%1: element %2 is a %3, not a %4")
+                                          .arg(page.definition().source, e.displayName(),
+                                               kindName(e.kind), kindName(kind))
+                                          .toStdString());
+    }
+}
+
+} // namespace
+
 PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(model)
 {
     setAutoFillBackground(true);
@@ -151,8 +174,10 @@ void PageView::resizeEvent(QResizeEvent *)
 PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
     : QMdiSubWindow(parent), model_(std::make_unique<PageModel>(definition))
 {
-    // Refused before anything is built: a page that shows help needs its balloon.
+    // Refused before anything is built: a page that shows help needs its balloon, and every
+    // page its bars and corner.
     balloonParts(*model_);
+    requireWindowParts(*model_);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(definition.caption);
     setWindowIcon(QApplication::windowIcon());
