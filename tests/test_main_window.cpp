@@ -4,10 +4,13 @@
 #include "parametri.h"
 #include "support.h"
 
+#include <QDir>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace pages;
 using shell::MainWindow;
@@ -30,6 +33,8 @@ private slots:
     void switchingPagesLeavesTheFieldAsItWas();
     void esciEndsTheProgram();
     void startsWithoutFontFolder();
+    void fontNamesThatAreNoRegularFileArePassedOver_data();
+    void fontNamesThatAreNoRegularFileArePassedOver();
 
 private:
     QString text(PageWindow *page, const char *name, int index = -1)
@@ -291,6 +296,40 @@ void TestMainWindow::startsWithoutFontFolder()
     QVERIFY(other->isVisible());
     QCOMPARE(text(other->page1(), "testoprova"), page1::heading());
     delete other;
+}
+
+void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver_data()
+{
+    // What takes the name of a Futura file: a FIFO, a folder, or a link to `target` (in the
+    // temporary folder, where a FIFO named "fifo" waits, or absolute).
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("FIFO") << "fifo" << "" << false;
+    QTest::newRow("folder") << "folder" << "" << false;
+    QTest::newRow("link to a FIFO") << "link" << "fifo" << false;
+    QTest::newRow("link to a device") << "link" << "/dev/zero" << false;
+    QTest::newRow("link to a type file") << "link" << PROGRAM_DIR "/Font/LiberationSans-Regular.ttf" << true;
+}
+
+void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver()
+{
+    QFETCH(QString, made);
+    QFETCH(QString, target);
+    QFETCH(bool, registered);
+    QTemporaryDir dir;
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    const QString folder = shell::fontFolderPath(dir.path());
+    QVERIFY(QDir().mkpath(folder));
+    const QString named = folder + QStringLiteral("Futurab.ttf");
+    if (made == u"fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+    else if (made == u"folder")
+        QVERIFY(QDir().mkdir(named));
+    else
+        QVERIFY(QFile::link(QDir(dir.path()).filePath(target), named));
+    // Returning at all is half the point: opening a FIFO to read waits for a writer for good.
+    QCOMPARE(shell::registerFonts(folder).contains(named), registered);
 }
 
 QTEST_MAIN(TestMainWindow)

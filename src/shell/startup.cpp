@@ -4,9 +4,39 @@
 #include "pages/typefaces.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
 namespace shell {
+
+namespace {
+
+// The contents of a regular file, a symbolic link to one included, or nothing. Whatever else
+// takes a font's name (a FIFO, a device, a folder) would block the start or be read without
+// end, so the file is opened without waiting and judged by what was opened, not by a look at
+// the name beforehand that could be out of date by the time it is opened.
+std::optional<QByteArray> regularFileContents(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace
 
 const QStringList &namedFontFiles()
 {
@@ -27,7 +57,8 @@ QStringList registerFonts(const QString &fontFolder)
 {
     QStringList registered;
     auto add = [&registered](const QString &path) {
-        if (QFontDatabase::addApplicationFont(path) >= 0)
+        const std::optional<QByteArray> data = regularFileContents(path);
+        if (data && QFontDatabase::addApplicationFontFromData(*data) >= 0)
             registered.append(path);
     };
     for (const QString &name : namedFontFiles())

@@ -16,7 +16,8 @@ QString fontFolderPath(const QString &programDir);
 
 // Registers the named files, then, unless the system has them already, every other type file
 // of the folder (the free stand-ins), and maps each face the pages name to an installed one. A
-// file that is missing or cannot be read is passed over. Returns the files that were registered.
+// file that is missing or cannot be read, or is not a regular file, is passed over. Returns the
+// files that were registered.
 QStringList registerFonts(const QString &fontFolder);
 
 // Runs the start-up and returns the main window, shown maximised with page 1.
