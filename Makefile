@@ -9,10 +9,25 @@ JOBS ?= $(shell nproc)
 # Build: compiler, CMake, Qt 6 Widgets and PrintSupport, libcups, the stand-in fonts.
 # Tests: a private CUPS scheduler with its client tools, poppler to read printed PDFs back.
 # Running without a screen: a virtual X display.
+# Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
+# by clang, so named here) and llvm-symbolizer for readable reports.
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libcups2-dev fonts-liberation fonts-league-spartan \
-           cups cups-client cups-bsd poppler-utils xvfb xauth
+           cups cups-client cups-bsd poppler-utils xvfb xauth \
+           clang libclang-rt-14-dev llvm-14
 
-.PHONY: deps configure build run test bench clean
+# `make test-sanitize`: the whole suite built by clang with AddressSanitizer (leaks included)
+# and UndefinedBehaviorSanitizer, any report failing its test. `make fuzz`: each fuzz target of
+# tests/fuzz for FUZZ_SECONDS, from its seeds.
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+CLANG_BUILD = -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug
+SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# Any report stops the program with an error, its stack named by file and line.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+
+.PHONY: deps configure build run test test-sanitize fuzz bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -46,6 +61,28 @@ test: build
 	cd $(BUILD_DIR) && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) $(CLANG_BUILD) -DWARNINGS_AS_ERRORS=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -O1" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) \
+	  ctest --output-on-failure -j $(JOBS)
+
+# New inputs the fuzzers find go to $(FUZZ_DIR)/corpus, never into the seeds; an input that
+# fails goes to $(FUZZ_DIR)/crashes/NAME, and belongs in tests/fuzz/crashes/NAME once fixed.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) $(CLANG_BUILD) -DFUZZING=ON -DWARNINGS_AS_ERRORS=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link -O1" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+	@set -e; for seeds in tests/fuzz/corpus/*/; do \
+	  name=$$(basename $$seeds); \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$name $(FUZZ_DIR)/crashes/$$name; \
+	  dict=; if [ -f tests/fuzz/$$name.dict ]; then dict=-dict=tests/fuzz/$$name.dict; fi; \
+	  echo "fuzz_$$name: $(FUZZ_SECONDS) seconds"; \
+	  env $(SANITIZER_ENV) $(FUZZ_DIR)/tests/fuzz/fuzz_$$name $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/crashes/$$name/ $(FUZZ_DIR)/corpus/$$name $$seeds; \
+	done
+
 # Not a test: times what a user feels against a minimal Qt program, on the display there is or
 # on a virtual one.
 bench: configure
@@ -54,4 +91,4 @@ bench: configure
 	else xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/bench; fi
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

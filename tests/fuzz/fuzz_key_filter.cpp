@@ -1,0 +1,86 @@
+// The keystroke filters applied to text that arrives in one piece (pasted, dropped, composed by
+// an input method), under every combination of a field's input flags: the text that comes out
+// holds nothing the flags keep out and is never longer than the text that went in.
+
+#include "pages/field_input.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace pages;
+
+namespace {
+
+[[noreturn]] void fault(const char *what, const QString &in, const QString &out, const FieldBehaviour &f)
+{
+    std::fprintf(stderr, "%s\n  in:  %s\n  out: %s\n  filtered=%d simple=%d D=%d A=%d U=%d E=%d\n", what,
+                 qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.flags.digits, f.flags.all,
+                 f.flags.upper, f.flags.enterMovesOn);
+    std::abort();
+}
+
+bool isDigitCommaOrPoint(char32_t c)
+{
+    return (c >= U'0' && c <= U'9') || c == U',' || c == U'.';
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+void check(const QString &in, const PageElement &e)
+{
+    const FieldBehaviour &f = e.field;
+    const QString out = FieldInput(e).filterText(in);
+    if (out.size() > in.size())
+        fault("the text grew", in, out, f);
+    for (char32_t c : out.toUcs4()) {
+        if (isControl(c))
+            fault("a control character came through", in, out, f);
+        if (!f.filtered)
+            continue;
+        if (isDigitCommaOrPoint(c) && !f.flags.digits)
+            fault("a digit, comma or point came through without D", in, out, f);
+        if (!isDigitCommaOrPoint(c) && !f.flags.all)
+            fault("another character came through without A", in, out, f);
+        if (c == U'.' && !f.simpleFilter)
+            fault("a point came through the filter that makes it a comma", in, out, f);
+        if (f.flags.upper && c <= 0xFFFF && upperCase(quint16(c)) != c)
+            fault("a character U would capitalise came through", in, out, f);
+    }
+    // Unfiltered, only the control characters go.
+    if (!f.filtered && in.isValidUtf16()) {
+        QString kept;
+        for (QChar c : in)
+            if (!isControl(c.unicode()))
+                kept += c;
+        if (out != kept)
+            fault("an unfiltered field changed the text", in, out, f);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The bytes as UTF-8, the way text mostly arrives, and as UTF-16 units, which may hold
+    // surrogates that pair with nothing.
+    QString units(qsizetype(size / 2), Qt::Uninitialized);
+    if (!units.isEmpty())
+        std::memcpy(units.data(), data, size_t(units.size()) * sizeof(QChar));
+    const QString texts[] = {QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)), units};
+    for (const QString &text : texts) {
+        for (int bits = 0; bits < 64; ++bits) {
+            PageElement e;
+            e.kind = ElementKind::TextBox;
+            e.field.filtered = bits & 1;
+            e.field.simpleFilter = bits & 2;
+            e.field.flags = KeyFlags{bool(bits & 4), bool(bits & 8), bool(bits & 16), bool(bits & 32)};
+            check(text, e);
+        }
+    }
+    return 0;
+}
