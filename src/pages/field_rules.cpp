@@ -49,14 +49,21 @@ void FieldRules::onFocus(int element)
         MostraCommento(page_.model(), element, page_.viewState());
 }
 
+QString settledValue(const PageElement &e)
+{
+    QString text = e.text;
+    if (e.field.formatAmountOnLeave)
+        text = FormattaImporto(text);
+    if (e.field.capPercentOnLeave)
+        text = capPercent(text);
+    return text;
+}
+
 void FieldRules::settleValue(int element)
 {
     PageModel &m = page_.model();
-    const PageElement &e = m.at(element);
-    if (e.field.formatAmountOnLeave)
-        m.setText(element, FormattaImporto(e.text));
-    if (e.field.capPercentOnLeave)
-        m.setText(element, capPercent(e.text));
+    if (m.at(element).kind == ElementKind::TextBox)
+        m.setText(element, settledValue(m.at(element)));
 }
 
 void FieldRules::onLeave(int element)

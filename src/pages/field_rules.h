@@ -3,10 +3,16 @@
 // the focus, read from its row (scroll step, help balloon, hide help, amount, cap, page switch).
 
 #include <QObject>
+#include <QString>
 
 namespace pages {
 
 class PageWindow;
+struct PageElement;
+
+// The value a field keeps once left: its text with the field's leave rules applied (an amount
+// formatted, a share capped). Every other field's value as it is.
+QString settledValue(const PageElement &e);
 
 // While one of these exists the program is placing the focus (creating, switching or clearing
 // pages): a field it lands in is not being entered by the user, so it neither scrolls its page

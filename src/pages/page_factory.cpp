@@ -3,7 +3,6 @@
 #include "pages/page_rules.h"
 
 #include <map>
-#include <memory>
 
 namespace pages {
 
@@ -22,17 +21,32 @@ const PageDefinition &shippedDefinition(PageId id)
     return it->second;
 }
 
-PageWindow *createPage(PageId id, QWidget *parent)
+namespace {
+
+void loadAndAttach(PageModel &model)
 {
-    const PageDefinition &definition = shippedDefinition(id);
-    const PageRules &rules = rulesFor(definition);
-    auto page = std::make_unique<PageWindow>(definition, parent);
-    page->setObjectName(definition.windowName);
-    PageModel &model = page->model();
+    const PageRules &rules = rulesFor(model.definition());
     model.require(kCopyCaption);
     rules.load(model);
     rules.attach(model);
+}
+
+} // namespace
+
+PageWindow *createPage(PageId id, QWidget *parent)
+{
+    const PageDefinition &definition = shippedDefinition(id);
+    auto page = std::make_unique<PageWindow>(definition, parent);
+    page->setObjectName(definition.windowName);
+    loadAndAttach(page->model());
     return page.release();
+}
+
+std::unique_ptr<PageModel> createModel(PageId id)
+{
+    auto model = std::make_unique<PageModel>(shippedDefinition(id));
+    loadAndAttach(*model);
+    return model;
 }
 
 } // namespace pages

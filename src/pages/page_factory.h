@@ -3,6 +3,8 @@
 
 #include "pages/page_window.h"
 
+#include <memory>
+
 namespace pages {
 
 enum class PageId { Front, Back };
@@ -14,5 +16,8 @@ QString definitionPath(PageId id);
 
 // A new page window, loaded: every field empty, the page's load steps done, its rules attached.
 PageWindow *createPage(PageId id, QWidget *parent = nullptr);
+
+// The same page without a window, for work that shows nothing (saving, opening, making PDFs).
+std::unique_ptr<PageModel> createModel(PageId id);
 
 } // namespace pages
