@@ -3,8 +3,14 @@
 
 #include "shell/startup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace support {
 
@@ -43,5 +49,55 @@ inline void settle()
         QCoreApplication::processEvents();
     }
 }
+
+// Answers the modal windows the program opens from now on, one answer each, in order: a
+// message box by the caption of the button to click, a file dialog by the path to accept ("" to
+// cancel it). Returns the titles and texts of the message boxes answered, as they come.
+class ModalAnswers : public QObject {
+public:
+    explicit ModalAnswers(QStringList answers) : answers_(std::move(answers))
+    {
+        connect(&timer_, &QTimer::timeout, this, &ModalAnswers::poll);
+        timer_.start(10);
+    }
+    const QStringList &seen() const { return seen_; }
+    bool allGiven() const { return answers_.isEmpty(); }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_ || answers_.isEmpty())
+            return;
+        last_ = modal;
+        const QString answer = answers_.takeFirst();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen_ << box->objectName() + u':' + box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer) {
+                    b->click();
+                    return;
+                }
+            seen_ << QStringLiteral("no button ") + answer;
+            box->reject();
+        } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            seen_ << QStringLiteral("file dialog");
+            if (answer.isEmpty()) {
+                files->reject();
+            } else {
+                files->selectFile(answer);
+                static_cast<QDialog *>(files)->accept(); // public as a dialog
+            }
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            seen_ << QStringLiteral("dialog ") + dialog->objectName();
+            dialog->reject();
+        }
+    }
+
+    QStringList answers_;
+    QStringList seen_;
+    QPointer<QWidget> last_;
+    QTimer timer_;
+};
 
 } // namespace support

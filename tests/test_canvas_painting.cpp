@@ -172,8 +172,10 @@ void TestCanvasPainting::pictureFollowsTheModel()
         printing::RecordingSurface paper;
         printing::StampaPagina(pages, printing::Side::Front, paper, QStringLiteral("Copia per il Comune"));
     }
-    if (step == u"Dell")
+    if (step == u"Dell") {
+        const support::ModalAnswers answers({QStringLiteral("Non salvare")});
         window->command(QStringLiteral("Dell"));
+    }
     support::settle();
     for (PageWindow *p : {window->page1(), window->page2()}) {
         const QRect diff = difference(shown(p->canvas()), drawn(p->canvas(), p->model()));

@@ -97,12 +97,13 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
     QVERIFY(file);
     QCOMPARE(file->title(), QStringLiteral("File"));
-    const QList<QAction *> items = file->actions();
-    QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0]->text(), QStringLiteral("Opzioni di Stampa"));
-    QCOMPARE(items[1]->text(), QStringLiteral("Scelta Stampante"));
-    QVERIFY(items[2]->isSeparator());
-    QCOMPARE(items[3]->text(), QStringLiteral("Esci"));
+    // The declaration's files first, then the printing commands as the sheet's program has them.
+    QStringList shown;
+    for (const QAction *a : file->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-")
+                                   : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
+    QCOMPARE(shown, QStringList({"Nuovo Ctrl+N", "Apri… Ctrl+O", "Salva Ctrl+S", "Salva con nome… Ctrl+Shift+S", "-",
+                                 "File recenti", "-", "Opzioni di Stampa", "Scelta Stampante", "-", "Esci"}));
 }
 
 void TestMainWindow::switchingPages_data()
@@ -155,6 +156,7 @@ void TestMainWindow::clearingEmptiesBothPages()
     PageWindow *back = window->page2();
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
     window->command(QStringLiteral("Ava"));
+    const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     window->command(QStringLiteral("Dell"));
     support::settle();
     QVERIFY(window->page1() != front || window->page2() != back);
@@ -203,6 +205,7 @@ void TestMainWindow::keyboardFocusFollowsThePages()
     window->command(QStringLiteral("Ava"));
     QCOMPARE(QApplication::focusWidget(), backFields.at(1)); // where the user left it
     QCOMPARE(back->view()->vScroll()->value(), 700);         // and where the view was
+    const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     window->command(QStringLiteral("Dell"));
     support::settle();
     QCOMPARE(focused(), QStringLiteral("Text1"));

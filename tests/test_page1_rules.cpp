@@ -250,6 +250,7 @@ void TestPage1Rules::clearingBringsBackHeadingAndYear()
 {
     Window w;
     w.front().setText(w.front().require(u"testoprova"), QStringLiteral("altro"));
+    const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     w.w->command(QStringLiteral("Dell"));
     support::settle();
     QCOMPARE(w.text("testoprova"), QStringLiteral("Comune di VELDRIA"));

@@ -505,6 +505,7 @@ void TestPage2Rules::clearingCreatesTheBackAnew()
     for (const char *p : {"Combo3(1)=acquisto", "ComboStor(4)=SI", "Combo2(0)=SI"})
         pick(w.back(), QString::fromLatin1(p));
     QVERIFY(!unlikeAFreshPage(w.back()).isEmpty());
+    const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     w.w->command(QStringLiteral("Dell"));
     support::settle();
     const QStringList faults = unlikeAFreshPage(w.back());

@@ -250,7 +250,7 @@ void TestPrintRuns::toolbarPrintsEveryCopyAsAJobOfItsOwn()
 void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
 {
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    QAction *options = file->actions().at(0);
+    QAction *options = file->findChild<QAction *>(QStringLiteral("mnuPrintDet"));
     QVERIFY(options->isEnabled());
     QVERIFY(window->toolbarAction(QStringLiteral("Print"))->isEnabled());
     bool sawModal = false;
@@ -376,7 +376,7 @@ void TestPrintRuns::aSecondStampaDuringARunIsDropped()
 {
     QAction *stampa = window->toolbarAction(QStringLiteral("Print"));
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    QAction *options = file->actions().at(0);
+    QAction *options = file->findChild<QAction *>(QStringLiteral("mnuPrintDet"));
     bool offMeanwhile = true;
     jobs->whileSent = [&](int) {
         offMeanwhile = offMeanwhile && !stampa->isEnabled() && !options->isEnabled();
@@ -470,7 +470,7 @@ void TestPrintRuns::printerDialogWithoutPrinters()
 {
     *window->printerChoice() = PrinterChoice([] { return QStringList(); }, QString());
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    file->actions().at(1)->trigger();
+    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
     support::settle();
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(w->objectName() != u"frmset");
@@ -501,7 +501,7 @@ void TestPrintRuns::esciLeavesThePrinterDialogOpen()
 {
     *window->printerChoice() = PrinterChoice([] { return QStringList{"Alfa"}; }, "Alfa");
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    file->actions().at(1)->trigger();
+    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
     QPointer<QWidget> dialog;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == u"frmset" && w->isVisible())

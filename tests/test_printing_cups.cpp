@@ -36,7 +36,7 @@ private:
     printing::PrinterSelectionDialog *openPrinterDialog()
     {
         QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-        file->actions().at(1)->trigger();
+        file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<PrinterSelectionDialog *>(w); d && d->isVisible())
                 return d;

@@ -486,6 +486,8 @@ void TestRandomEvents::turnWheel()
 void TestRandomEvents::clearDeclaration()
 {
     note(QStringLiteral("Cancella Modulo"));
+    // What was typed is not wanted: asked whether to save it, the answer is no.
+    const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     window->command(QStringLiteral("Dell"));
     support::settle();
     checkFresh(window->page1()->model(), QStringLiteral("front"), eventFaults);

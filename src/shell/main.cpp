@@ -2,6 +2,7 @@
 #include "shell/toolbar_pictures.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <cstdio>
 
@@ -9,8 +10,16 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(shell::programIcon());
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("La dichiarazione da aprire."),
+                                 QStringLiteral("[file.ici]"));
+    parser.process(app);
     try {
-        shell::startUp(QCoreApplication::applicationDirPath());
+        shell::MainWindow *window = shell::startUp(QCoreApplication::applicationDirPath());
+        // What a run that ended without saving left comes first: it is newer than any file.
+        window->offerRecovery();
+        if (!parser.positionalArguments().isEmpty())
+            window->openFileAsking(parser.positionalArguments().constFirst());
     } catch (const std::exception &e) {
         // Only a damaged installation gets here: the page drawings ship inside the program.
         std::fprintf(stderr, "dichiarazione-ici: %s\n", e.what());

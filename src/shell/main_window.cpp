@@ -56,13 +56,15 @@ MainWindow::MainWindow(QWidget *parent)
       jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
 {
     setObjectName(QStringLiteral("mdiDichiarazione"));
-    setWindowTitle(QStringLiteral(" Dichiarazione di variazione"));
     setWindowIcon(programIcon());
     mdi_ = new QMdiArea(this);
     // The frame's empty area keeps the toolkit's workspace colour (QMdiArea's default brush).
     setCentralWidget(mdi_);
     buildToolbar();
     buildMenu();
+    recoveryTimer_.setSingleShot(true);
+    connect(&recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecovery);
+    updateTitle();
     const pages::Twips t = pages::Twips::of(this);
     resize(qRound(t.toPxX(9990)), qRound(t.toPxY(8310)));
 }
@@ -97,6 +99,7 @@ void MainWindow::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    buildFileCommands(file);
     printOptions_ = file->addAction(QStringLiteral("Opzioni di Stampa"));
     printOptions_->setObjectName(QStringLiteral("mnuPrintDet"));
     connect(printOptions_, &QAction::triggered, this, &MainWindow::openPrintOptions);
@@ -135,6 +138,7 @@ PageWindow *MainWindow::page(PageId id)
                 if (!ending_)
                     command(QStringLiteral("Ava"));
             });
+        connect(&p->model(), &pages::PageModel::changed, this, &MainWindow::fieldChanged);
         slot = p;
     }
     return slot;
@@ -240,14 +244,8 @@ void MainWindow::command(const QString &key)
     } else if (key == u"Die") {
         showOnly(PageId::Front);
     } else if (key == u"Dell") {
-        for (PageWindow *p : {page1_.data(), page2_.data()})
-            if (p)
-                p->close();
-        page1_ = nullptr;
-        page2_ = nullptr;
-        page2()->show();
-        page1()->show();
-        showOnly(PageId::Front);
+        if (maySaveChanges())
+            clearDeclaration();
     } else if (key == u"Print") {
         print(printing::fullRun());
     }
@@ -358,8 +356,13 @@ void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factor
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {
-    // Ending discards the declaration at once; nothing is asked and nothing is saved.
+    // Changes not saved are never dropped without asking.
+    if (!ending_ && !maySaveChanges()) {
+        e->ignore();
+        return;
+    }
     ending_ = true;
+    discardRecovery();
     QMainWindow::closeEvent(e);
 }
 

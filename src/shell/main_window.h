@@ -2,14 +2,21 @@
 // The main window: a multi-document frame holding the two declaration pages, with the toolbar
 // that switches, clears and prints them, and the File menu.
 
+#include "declaration/declaration.h"
 #include "pages/page_factory.h"
 #include "printing/print_run.h"
 #include "printing/printer_selection_dialog.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPointer>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QTimer>
 #include <QToolBar>
+
+#include <memory>
 
 namespace shell {
 
@@ -45,6 +52,31 @@ public:
     // Where print jobs go; a queue of the current printer unless replaced (tests count jobs).
     void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory);
 
+    // The declaration file shown; empty for a declaration never saved.
+    const QString &currentFile() const { return file_; }
+    // Whether the declaration holds changes not saved (the title shows it too).
+    bool isModified() const { return isWindowModified(); }
+    // Shows the declaration of `path` in place of the one shown, without asking first. A file
+    // that is refused changes nothing on screen: false, and a message says why.
+    bool openFile(const QString &path);
+    // The same, after asking whether to save the changes of the declaration shown.
+    bool openFileAsking(const QString &path);
+    // Saves the declaration to `path`, which becomes its file; false, with a message, when it
+    // could not be written.
+    bool saveTo(const QString &path);
+    // "Salva": to its file, or to one the user names when it has none.
+    bool save();
+    // "Salva con nome…".
+    bool saveAs();
+    // When the declaration holds changes not saved, asks whether to save them (Salva, Non
+    // salvare, Annulla). True when the declaration may be discarded.
+    bool maySaveChanges();
+    // At start-up: offers to restore the declaration a run that ended without saving left in
+    // the recovery file.
+    void offerRecovery();
+    // The files opened or saved last, most recent first.
+    QStringList recentFiles() const;
+
     QMdiArea *mdiArea() const { return mdi_; }
     QToolBar *toolbar() const { return toolbar_; }
     QAction *toolbarAction(const QString &key) const;
@@ -60,6 +92,25 @@ private:
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
 
+    // Both pages anew, empty, page 1 shown; the declaration has no file and no changes.
+    void clearDeclaration();
+    // Clears the pages and puts `d` on them; the fields whose value the rules changed.
+    QStringList showDeclaration(const declaration::Declaration &d);
+    declaration::Declaration currentDeclaration();
+    void buildFileCommands(QMenu *file);
+    void askToOpen();
+    void setModified(bool modified);
+    void setCurrentFile(const QString &path);
+    void updateTitle();
+    void fieldChanged(int element, pages::Property what);
+    void rememberRecent(const QString &path);
+    void fillRecentMenu();
+    void writeRecovery();
+    bool ownRecoveryFile();
+    void discardRecovery();
+    void inform(const QString &objectName, const QString &title, const QString &text,
+                QMessageBox::Icon icon);
+
     QMdiArea *mdi_;
     QToolBar *toolbar_ = nullptr;
     QPointer<pages::PageWindow> page1_, page2_;
@@ -70,6 +121,17 @@ private:
     std::shared_ptr<printing::PrinterChoice> printer_;
     std::unique_ptr<printing::PrintJobFactory> jobs_;
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
+
+    QString file_;
+    bool loading_ = false; // pages being cleared or filled by the program, not by the user
+    QMenu *recentMenu_ = nullptr;
+    // The recovery file is written a moment after the typing stops, and at the latest a few
+    // seconds after the first change not yet written.
+    QTimer recoveryTimer_;
+    QElapsedTimer unwrittenSince_;
+    // Held while this window may write the recovery file, so that a second instance of the
+    // program never takes the first one's work for its own.
+    std::unique_ptr<QLockFile> recoveryLock_;
 };
 
 } // namespace shell
