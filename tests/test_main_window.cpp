@@ -172,8 +172,11 @@ void TestMainWindow::userClosedPageComesBackEmpty()
     window->command(QStringLiteral("Ava"));
     PageWindow *back = window->page2();
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
-    back->close();
-    support::settle();
+    {
+        const support::ModalAnswers answers({QStringLiteral("Non salvare")});
+        back->close();
+        support::settle();
+    }
     window->command(QStringLiteral("Die"));
     window->command(QStringLiteral("Ava"));
     PageWindow *fresh = window->page2();

@@ -332,13 +332,17 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
 
 void TestPrintRuns::closedPageIsPrintedEmpty()
 {
-    PageWindow *back = window->page2();
+    // Watched, not compared by address: the page made anew may come at the same address.
+    const QPointer<PageWindow> back = window->page2();
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
-    back->close();
-    support::settle();
+    {
+        const support::ModalAnswers answers({QStringLiteral("Non salvare")});
+        back->close();
+        support::settle();
+    }
+    QVERIFY(back.isNull());
     QVERIFY(window->print(chosenRun({true, false, false, false, true})).ok);
     QCOMPARE(names(jobs->log), QStringList{doc("Retro", kContr)});
-    QVERIFY(window->page2() != back);
     QCOMPARE(text(window->page2(), 0), QString());
 }
 

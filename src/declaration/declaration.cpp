@@ -96,7 +96,7 @@ std::optional<QString> refusedCharacter(const PageElement &e, const QString &val
 {
     const pages::FieldInput input(e);
     const bool formattedAmount =
-        e.field.formatAmountOnLeave && pages::FormattaImporto(value) == value;
+        e.field.formatAmountOnLeave && pages::FormattaImporto(QString(value).remove(u'.')) == value;
     const QList<uint> characters = value.toUcs4();
     for (const uint c : characters) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);

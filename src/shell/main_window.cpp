@@ -139,6 +139,7 @@ PageWindow *MainWindow::page(PageId id)
                     command(QStringLiteral("Ava"));
             });
         connect(&p->model(), &pages::PageModel::changed, this, &MainWindow::fieldChanged);
+        p->installEventFilter(this);
         slot = p;
     }
     return slot;
@@ -352,6 +353,16 @@ printing::PrinterSelectionDialog *MainWindow::openPrinterSelection()
 void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory)
 {
     jobs_ = std::move(factory);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Close && !loading_ && !ending_
+        && (watched == page1_.data() || watched == page2_.data()) && !maySaveChanges()) {
+        e->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void MainWindow::closeEvent(QCloseEvent *e)

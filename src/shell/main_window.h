@@ -83,6 +83,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // A page window closed by the user takes its fields with it: asked about first, as ending.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     pages::PageWindow *page(pages::PageId id);

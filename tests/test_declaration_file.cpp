@@ -1,0 +1,529 @@
+// Declaration files: saved and opened whole, refused when wrong without touching the screen,
+// never a change thrown away without asking, and a recovery file that outlives a killed run.
+
+#include "declaration/declaration_file.h"
+#include "pages/page_window.h"
+#include "parametri.h"
+#include "shell/main_window.h"
+#include "support.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace pages;
+using shell::MainWindow;
+
+namespace {
+
+// A front and a back value of every kind: accents, an amount, a disabled block, crosses.
+struct Entry {
+    bool back;
+    const char *name;
+    int index;
+    QString value;
+};
+
+const Entry kFilled[] = {
+    {false, "Text1", -1, QStringLiteral("RSSMRA70A01H501U")},
+    {false, "Text27", -1, QStringLiteral("ROSSI")},
+    {false, "Text28", -1, QStringLiteral("NICOLÒ")},
+    {false, "Text29", -1, QStringLiteral("SANTA MARIA CÀ DI SOTTO")},
+    {false, "Combo3", -1, QStringLiteral("F")},
+    {false, "Combo1", 0, QStringLiteral("NO")},
+    {true, "Text99", 0, QStringLiteral("1234567,89")},
+    {true, "Combo3", 0, QStringLiteral("acquisto")},
+    {true, "Combo3", 2, QStringLiteral("cessione")},
+    {true, "Combo1", 2, QStringLiteral("NO")},
+    {true, "ComboStor", 0, QStringLiteral("SI")},
+};
+
+void put(PageModel &m, const char *name, int index, const QString &value)
+{
+    const int i = m.require(QLatin1String(name), index);
+    if (m.at(i).kind == ElementKind::ComboBox)
+        m.setListIndex(i, int(m.at(i).items.indexOf(value)));
+    else
+        m.setText(i, value);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A valid file's text with `change` applied to its object.
+QByteArray fileWith(const std::function<void(QJsonObject &)> &change)
+{
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    QJsonObject o = QJsonDocument::fromJson(declaration::toJson(d)).object();
+    change(o);
+    return QJsonDocument(o).toJson();
+}
+
+QJsonObject withField(QJsonObject o, const char *page, const QString &name, const QJsonValue &v)
+{
+    QJsonObject fields = o.value(QLatin1String(page)).toObject();
+    fields.insert(name, v);
+    o.insert(QLatin1String(page), fields);
+    return o;
+}
+
+// A message box the window opened without waiting for it, by name; its text, or nothing.
+QString shownMessage(MainWindow *w, const char *name)
+{
+    for (auto *box : w->findChildren<QMessageBox *>(QLatin1String(name)))
+        if (box->isVisible())
+            return box->text();
+    return {};
+}
+
+void closeMessages(MainWindow *w)
+{
+    for (auto *box : w->findChildren<QMessageBox *>())
+        box->close();
+    support::settle();
+}
+
+} // namespace
+
+class TestDeclarationFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void roundTripKeepsEveryValue();
+    void rulesHoldAfterOpening();
+    void badFilesAreRefusedAndChangeNothing_data();
+    void badFilesAreRefusedAndChangeNothing();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void readOnlyFolderAsAnotherUser();
+    void askBeforeDiscarding_data();
+    void askBeforeDiscarding();
+    void recoveryOutlivesAKilledRun();
+    void unreadableRecoveryIsSetAside();
+
+private:
+    MainWindow *start();
+    void fill(MainWindow *w);
+
+    QScopedPointer<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+};
+
+void TestDeclarationFile::init()
+{
+    dir.reset(new QTemporaryDir);
+    // Each case with a data folder of its own: its recovery file, its lock.
+    qputenv("XDG_DATA_HOME", dir->filePath(QStringLiteral("data")).toUtf8());
+}
+
+void TestDeclarationFile::cleanup()
+{
+    if (window) {
+        closeMessages(window);
+        delete window.data();
+    }
+    support::settle();
+}
+
+MainWindow *TestDeclarationFile::start()
+{
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+    support::settle();
+    return window;
+}
+
+void TestDeclarationFile::fill(MainWindow *w)
+{
+    for (const Entry &e : kFilled)
+        put((e.back ? w->page2() : w->page1())->model(), e.name, e.index, e.value);
+    // The amount as leaving its field leaves it.
+    PageWindow *back = w->page2();
+    back->fieldRules().settleValue(back->model().require(u"Text99", 0));
+}
+
+void TestDeclarationFile::roundTripKeepsEveryValue()
+{
+    MainWindow *w = start();
+    fill(w);
+    QVERIFY(w->isModified());
+    const QString path = dir->filePath(QStringLiteral("rossi.ici"));
+    QVERIFY(w->saveTo(path));
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->currentFile(), path);
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("rossi.ici[*]")));
+    const declaration::Declaration saved = declaration::capture(w->page1()->model(), w->page2()->model());
+    QCOMPARE(saved.back.value(QStringLiteral("Text99(0)")), QStringLiteral("1.234.567,89"));
+    QCOMPARE(saved.front.value(QStringLiteral("Text28")), QStringLiteral("NICOLÒ"));
+    // The block whose box 19 says NO holds nothing else.
+    QVERIFY(!saved.back.contains(QStringLiteral("Combo2(2)")));
+    delete w;
+
+    MainWindow *again = start();
+    QVERIFY(again->openFile(path));
+    QVERIFY(shownMessage(again, "rulesChanged").isEmpty());
+    QVERIFY(!again->isModified());
+    PageModel &front = again->page1()->model();
+    PageModel &back = again->page2()->model();
+    QCOMPARE(declaration::capture(front, back), saved);
+    // What the rules show follows the values: crosses, and boxes locked by a NO.
+    QVERIFY(back.at(back.require(u"Liney1", 0)).visible);
+    QVERIFY(!back.at(back.require(u"LineX1", 0)).visible);
+    QVERIFY(back.at(back.require(u"LineX1", 4)).visible);
+    QVERIFY(back.at(back.require(u"LineT1", 0)).visible);
+    QVERIFY(!back.at(back.require(u"Combo2", 2)).enabled);
+    QVERIFY(!front.at(front.require(u"Combo2", 0)).enabled);
+    // And the widgets show them.
+    auto *amount = again->page2()->findChild<QLineEdit *>(QStringLiteral("Text99(0)"));
+    QVERIFY(amount);
+    QCOMPARE(amount->text(), QStringLiteral("1.234.567,89"));
+
+    const QString second = dir->filePath(QStringLiteral("second.ici"));
+    QVERIFY(again->saveTo(second));
+    QCOMPARE(readAll(second), readAll(path));
+    QCOMPARE(again->recentFiles().mid(0, 2), QStringList({second, path}));
+}
+
+void TestDeclarationFile::rulesHoldAfterOpening()
+{
+    MainWindow *w = start();
+    // Box 20 "SI" under a box 19 "NO", and an amount not formatted: as if typed, box 20 comes
+    // out blank and locked and the amount formatted, and both are named.
+    const QByteArray text = fileWith([](QJsonObject &o) {
+        QJsonObject back;
+        back.insert(QStringLiteral("Combo1(0)"), QStringLiteral("NO"));
+        back.insert(QStringLiteral("Combo2(0)"), QStringLiteral("SI"));
+        back.insert(QStringLiteral("Text99(0)"), QStringLiteral("1234"));
+        o.insert(QStringLiteral("pagina2"), back);
+    });
+    const QString path = dir->filePath(QStringLiteral("rules.ici"));
+    QVERIFY(writeAll(path, text));
+    QVERIFY(w->openFile(path));
+    PageModel &back = w->page2()->model();
+    const PageElement &box20 = back.at(back.require(u"Combo2", 0));
+    QVERIFY(!box20.enabled);
+    QCOMPARE(box20.currentText().trimmed(), QString());
+    QCOMPARE(back.at(back.require(u"Text99", 0)).text, QStringLiteral("1.234,00"));
+    const QString message = shownMessage(w, "rulesChanged");
+    QVERIFY2(message.contains(QStringLiteral("Combo2(0) (pagina 2)")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Text99(0) (pagina 2)")), qPrintable(message));
+    QVERIFY(!message.contains(QStringLiteral("Combo1(0)")));
+    QCOMPARE(w->page1()->model().at(w->page1()->model().require(u"Text27")).text, QStringLiteral("ROSSI"));
+}
+
+void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // after "Impossibile aprire «path»: "
+    const QByteArray good = fileWith([](QJsonObject &) {});
+    auto edited = [](const std::function<void(QJsonObject &)> &change) { return fileWith(change); };
+    QTest::newRow("empty") << QByteArray() << "non è una dichiarazione ICI.";
+    QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è una dichiarazione ICI.";
+    QTest::newRow("truncated") << good.left(good.size() / 2) << "non è una dichiarazione ICI.";
+    QTest::newRow("JSON of something else") << QByteArray("{\"nome\": \"ROSSI\"}") << "non è una dichiarazione ICI.";
+    QTest::newRow("newer version")
+        << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), 2); })
+        << "è stata scritta da una versione più recente del programma (formato 2; questa legge il formato 1).";
+    QTest::newRow("version as text")
+        << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), QStringLiteral("1")); })
+        << "la versione del formato non è una che questo programma conosce.";
+    QTest::newRow("other municipality")
+        << edited([](QJsonObject &o) { o.insert(QStringLiteral("comune"), QStringLiteral("ALTROVE")); })
+        << "è una dichiarazione per il Comune di ALTROVE, non per il Comune di " + Parametri::NomeComune + ".";
+    QTest::newRow("other year")
+        << edited([](QJsonObject &o) { o.insert(QStringLiteral("anno"), QStringLiteral("2004")); })
+        << "è una dichiarazione per l'anno 2004, non per l'anno " + Parametri::AnnoDichiarazione + ".";
+    QTest::newRow("unknown entry")
+        << edited([](QJsonObject &o) { o.insert(QStringLiteral("pagina3"), QJsonObject()); })
+        << "contiene la voce sconosciuta «pagina3».";
+    QTest::newRow("unknown field")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text999"), QStringLiteral("X")); })
+        << "la pagina 1 non ha un campo «Text999».";
+    QTest::newRow("a label is no field")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Label4"), QStringLiteral("X")); })
+        << "la pagina 1 non ha un campo «Label4».";
+    QTest::newRow("group member beyond the group")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Combo1(7)"), QStringLiteral("SI")); })
+        << "la pagina 2 non ha un campo «Combo1(7)».";
+    QTest::newRow("too long")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text1"), QString(17, u'A')); })
+        << "il campo «Text1» (pagina 1) contiene 17 caratteri, più dei 16 che ammette.";
+    QTest::newRow("letter in a digits field")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text38"), QStringLiteral("12A")); })
+        << "il campo «Text38» (pagina 1) contiene un carattere che non ammette: «A».";
+    QTest::newRow("small letter in a capitals field")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("Rossi")); })
+        << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: «o».";
+    QTest::newRow("line break")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("A\nB")); })
+        << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: U+000A.";
+    QTest::newRow("grouping points in a text that is no amount")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text99(0)"), QStringLiteral("12.5")); })
+        << "il campo «Text99(0)» (pagina 2) contiene un carattere che non ammette: «.».";
+    QTest::newRow("unknown item")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Combo1(0)"), QStringLiteral("FORSE")); })
+        << "il campo «Combo1(0)» (pagina 2) non ha la voce «FORSE».";
+    QTest::newRow("value not text")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), 12); })
+        << "il campo «Text27» (pagina 1) non ha per valore un testo.";
+}
+
+void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    MainWindow *w = start();
+    PageModel &front = w->page1()->model();
+    put(front, "Text27", -1, QStringLiteral("BIANCHI"));
+    const declaration::Declaration before = declaration::capture(front, w->page2()->model());
+    const QString path = dir->filePath(QStringLiteral("bad.ici"));
+    QVERIFY(writeAll(path, bytes));
+    QVERIFY(!w->openFile(path));
+    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile aprire «%1»: %2").arg(path, message));
+    QCOMPARE(declaration::capture(w->page1()->model(), w->page2()->model()), before);
+    QVERIFY(w->isModified());
+    QVERIFY(w->currentFile().isEmpty());
+}
+
+void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("target"); // under the temporary folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder gone") << "gone/rossi.ici" << "il file o la cartella non esiste";
+    QTest::newRow("a folder by that name") << "folder.ici" << "è una cartella";
+    QTest::newRow("a file for a folder") << "plain/rossi.ici" << "una parte del percorso non è una cartella";
+}
+
+void TestDeclarationFile::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder.ici")));
+    QVERIFY(writeAll(dir->filePath(QStringLiteral("plain")), "x"));
+    MainWindow *w = start();
+    const QString old = dir->filePath(QStringLiteral("old.ici"));
+    put(w->page1()->model(), "Text27", -1, QStringLiteral("ROSSI"));
+    QVERIFY(w->saveTo(old));
+    const QByteArray oldBytes = readAll(old);
+    put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    const QString path = dir->filePath(target);
+    QVERIFY(!w->saveTo(path));
+    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, reason));
+    QVERIFY(w->isModified());
+    QCOMPARE(w->currentFile(), old);
+    QCOMPARE(readAll(old), oldBytes);
+    QCOMPARE(w->page1()->model().at(w->page1()->model().require(u"Text27")).text, QStringLiteral("VERDI"));
+}
+
+// A folder the user may not write into. The superuser writes anywhere, so as root the case runs
+// again in a child process that has given up its rights.
+void TestDeclarationFile::readOnlyFolderAsAnotherUser()
+{
+    if (geteuid() == 0) {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv is needed to run the case without the superuser's rights");
+        QDir(dir->path()).mkdir(QStringLiteral("home"));
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                               | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir->filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("HOME"), dir->filePath(QStringLiteral("home")));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("readOnlyFolderAsAnotherUser")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : TestDeclarationFile::readOnlyFolderAsAnotherUser()"),
+                 output.constData());
+        return;
+    }
+    MainWindow *w = start();
+    const QString folder = dir->filePath(QStringLiteral("ufficio"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/rossi.ici");
+    put(w->page1()->model(), "Text27", -1, QStringLiteral("ROSSI"));
+    QVERIFY(w->saveTo(path));
+    const QByteArray oldBytes = readAll(path);
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    QVERIFY(!w->saveTo(path));
+    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: permesso negato.").arg(path));
+    QVERIFY(w->isModified());
+    QCOMPARE(readAll(path), oldBytes);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestDeclarationFile::askBeforeDiscarding_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("answer"); // "" when nothing may be asked
+    QTest::addColumn<bool>("goesOn");    // whether the declaration goes (cleared, closed, a file asked for)
+    QTest::addColumn<bool>("saved");
+    for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close", "close page"}) {
+        const QString a = QString::fromUtf8(action);
+        QTest::addRow("%s, nothing changed", action) << a << false << "" << true << false;
+        QTest::addRow("%s, Salva", action) << a << true << "Salva" << true << true;
+        QTest::addRow("%s, Non salvare", action) << a << true << "Non salvare" << true << false;
+        QTest::addRow("%s, Annulla", action) << a << true << "Annulla" << false << false;
+    }
+}
+
+void TestDeclarationFile::askBeforeDiscarding()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, changed);
+    QFETCH(QString, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+    MainWindow *w = start();
+    PageModel &front = w->page1()->model();
+    const QString path = dir->filePath(QStringLiteral("rossi.ici"));
+    put(front, "Text27", -1, QStringLiteral("ROSSI"));
+    QVERIFY(w->saveTo(path));
+    if (changed)
+        put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    QCOMPARE(w->isModified(), changed);
+
+    QStringList answers;
+    if (!answer.isEmpty())
+        answers << answer;
+    if (action == u"Apri…" && goesOn)
+        answers << QString(); // the file dialog that follows, cancelled
+    support::ModalAnswers modal(answers);
+    if (action == u"Cancella Modulo")
+        w->toolbarAction(QStringLiteral("Dell"))->trigger();
+    else if (action == u"Nuovo")
+        w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
+    else if (action == u"Apri…")
+        w->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+    else if (action == u"Esci")
+        w->findChild<QAction *>(QStringLiteral("mnuesci"))->trigger();
+    else if (action == u"close page")
+        w->page1()->close();
+    else
+        w->close();
+    support::settle();
+
+    const QStringList seen = modal.seen();
+    QCOMPARE(modal.allGiven(), true);
+    QCOMPARE(seen.value(0).startsWith(QStringLiteral("askToSave:")), !answer.isEmpty());
+    QCOMPARE(readAll(path).contains("VERDI"), saved);
+    if (action == u"Esci" || action == u"close") {
+        // The window ends (and is deleted) only when the declaration may go.
+        QCOMPARE(window.isNull(), goesOn);
+        if (goesOn)
+            return;
+    }
+    const QString typed = w->page1()->model().at(w->page1()->model().require(u"Text27")).text;
+    const QString expected = changed ? QStringLiteral("VERDI") : QStringLiteral("ROSSI");
+    if (action == u"close page") {
+        // A page closed takes its fields with it; the page comes back empty.
+        QCOMPARE(typed, goesOn ? QString() : expected);
+    } else if (action == u"Cancella Modulo" || action == u"Nuovo") {
+        QCOMPARE(typed, goesOn ? QString() : expected);
+        QCOMPARE(w->currentFile(), goesOn ? QString() : path);
+    } else if (action == u"Apri…") {
+        QCOMPARE(seen.contains(QStringLiteral("file dialog")), goesOn);
+        QCOMPARE(typed, expected); // the dialog was cancelled: nothing opened, nothing lost
+    } else {
+        QVERIFY(w->isVisible());
+        QCOMPARE(typed, expected);
+    }
+}
+
+void TestDeclarationFile::recoveryOutlivesAKilledRun()
+{
+    // The program's own run in a child process: it types, and is killed once its recovery
+    // file is there.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("data")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--type-and-wait")});
+    QVERIFY(child.waitForStarted());
+    const QString recovery = declaration::recoveryFilePath();
+    QVERIFY(recovery.startsWith(dir->path()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 20000);
+    child.kill(); // SIGKILL: nothing of the program runs after it
+    QVERIFY(child.waitForFinished());
+
+    MainWindow *w = start();
+    {
+        support::ModalAnswers modal({QStringLiteral("Ripristina")});
+        w->offerRecovery();
+        QCOMPARE(modal.seen().value(0).section(u':', 0, 0), QStringLiteral("offerRecovery"));
+    }
+    PageModel &front = w->page1()->model();
+    QCOMPARE(front.at(front.require(u"Text27")).text, QStringLiteral("ROSSI"));
+    QCOMPARE(w->page2()->model().at(w->page2()->model().require(u"Combo1", 0)).currentText(), QStringLiteral("NO"));
+    QVERIFY(w->isModified());
+    // A clean end that discards the work leaves no recovery file behind.
+    {
+        support::ModalAnswers modal({QStringLiteral("Non salvare")});
+        QVERIFY(w->close());
+        support::settle();
+    }
+    QVERIFY(window.isNull());
+    QVERIFY(!QFileInfo::exists(recovery));
+}
+
+void TestDeclarationFile::unreadableRecoveryIsSetAside()
+{
+    const QString recovery = declaration::recoveryFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(recovery).path()));
+    QVERIFY(writeAll(recovery, "{\"formato\": \"dichiarazione-ici\", \"vers"));
+    MainWindow *w = start();
+    w->offerRecovery();
+    QVERIFY(!QFileInfo::exists(recovery));
+    const QStringList aside = QDir(QFileInfo(recovery).path()).entryList({QStringLiteral("ripristino-illeggibile-*.ici")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(QFileInfo(recovery).path() + u'/' + aside.first()), QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers"));
+    QVERIFY(shownMessage(w, "recoveryUnreadable").contains(aside.first()));
+    QVERIFY(!w->isModified());
+}
+
+// The child of the recovery case: the program as started, a name typed and a block answered,
+// then nothing until it is killed.
+static int typeAndWait(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    MainWindow *w = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    PageModel &front = w->page1()->model();
+    put(front, "Text27", -1, QStringLiteral("ROSSI"));
+    put(w->page2()->model(), "Combo1", 0, QStringLiteral("NO"));
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--type-and-wait") == 0)
+        return typeAndWait(argc, argv);
+    QApplication app(argc, argv);
+    TestDeclarationFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_declaration_file.moc"
