@@ -33,6 +33,8 @@ private slots:
     void switchingPagesLeavesTheFieldAsItWas();
     void esciEndsTheProgram();
     void startsWithoutFontFolder();
+    void fontFoldersBesideTheProgramThenInstalled_data();
+    void fontFoldersBesideTheProgramThenInstalled();
     void fontNamesThatAreNoRegularFileArePassedOver_data();
     void fontNamesThatAreNoRegularFileArePassedOver();
 
@@ -302,6 +304,32 @@ void TestMainWindow::startsWithoutFontFolder()
     QVERIFY(other->isVisible());
     QCOMPARE(text(other->page1(), "testoprova"), page1::heading());
     delete other;
+}
+
+void TestMainWindow::fontFoldersBesideTheProgramThenInstalled_data()
+{
+    // Which Font folders exist: beside the program (in PROGRAM) and in the installed data folder
+    // (DATA); the folders start-up registers, in order.
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("build tree") << true << false << QStringList{"PROGRAM/Font/"};
+    QTest::newRow("installed program") << false << true << QStringList{"DATA/Font/"};
+    QTest::newRow("both, beside first") << true << true << QStringList{"PROGRAM/Font/", "DATA/Font/"};
+    QTest::newRow("neither") << false << false << QStringList{};
+}
+
+void TestMainWindow::fontFoldersBesideTheProgramThenInstalled()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QStringList, folders);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(beside ? "PROGRAM/Font" : "PROGRAM")));
+    QVERIFY(QDir().mkpath(dir.filePath(installed ? "DATA/Font" : "DATA")));
+    for (QString &folder : folders)
+        folder = dir.filePath(folder);
+    QCOMPARE(shell::fontFolders(dir.filePath("PROGRAM"), dir.filePath("DATA")), folders);
 }
 
 void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver_data()

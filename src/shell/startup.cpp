@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 #include <fcntl.h>
@@ -53,6 +54,15 @@ QString fontFolderPath(const QString &programDir)
     return programDir + QStringLiteral("/Font/");
 }
 
+QStringList fontFolders(const QString &programDir, const QString &dataFolder)
+{
+    QStringList folders;
+    for (const QString &folder : {fontFolderPath(programDir), fontFolderPath(dataFolder)})
+        if (QFileInfo(folder).isDir())
+            folders.append(folder);
+    return folders;
+}
+
 QStringList registerFonts(const QString &fontFolder)
 {
     QStringList registered;
@@ -79,7 +89,10 @@ QStringList registerFonts(const QString &fontFolder)
 
 MainWindow *startUp(const QString &programDir)
 {
-    registerFonts(fontFolderPath(programDir));
+    for (const QString &folder : fontFolders(programDir))
+        registerFonts(folder);
+    // Without any Font folder the pages still name their faces through the stand-ins.
+    pages::installSubstitutions();
     // The frame exists before the front page so that the page is created as its child window;
     // its initialisation still runs once, after the heading is written.
     auto *window = new MainWindow;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's start-up: fonts, the front page's heading, the main window.
 
+#include "installation.h"
 #include "shell/main_window.h"
 
 #include <QString>
@@ -14,13 +15,20 @@ const QStringList &namedFontFiles();
 // The folder of the program followed by "/Font/", nothing added or removed at the join.
 QString fontFolderPath(const QString &programDir);
 
+// The Font folders start-up registers, in this order: the one beside the program, where an
+// office may drop the named files, then the one in the program's installed data folder, which
+// holds the stand-ins of an installed program. Folders that do not exist are left out.
+QStringList fontFolders(const QString &programDir,
+                        const QString &dataFolder = installation::DataFolder);
+
 // Registers the named files, then, unless the system has them already, every other type file
 // of the folder (the free stand-ins), and maps each face the pages name to an installed one. A
 // file that is missing or cannot be read, or is not a regular file, is passed over. Returns the
 // files that were registered.
 QStringList registerFonts(const QString &fontFolder);
 
-// Runs the start-up and returns the main window, shown maximised with page 1.
+// Runs the start-up, the fonts of each of the program's Font folders first, and returns the
+// main window, shown maximised with page 1.
 MainWindow *startUp(const QString &programDir);
 
 } // namespace shell
