@@ -21,6 +21,8 @@ private slots:
     void init();
     void cleanup();
     void startUpShowsTheFrontPage();
+    void windowIconIsTheDesktopPicture_data();
+    void windowIconIsTheDesktopPicture();
     void toolbarAndMenuAsGiven();
     void switchingPages_data();
     void switchingPages();
@@ -76,6 +78,32 @@ void TestMainWindow::startUpShowsTheFrontPage()
     const PageModel &m = front->model();
     QCOMPARE(m.at(m.require(u"Label4")).caption, QStringLiteral("2003"));
     QCOMPARE(front->windowTitle(), QStringLiteral("Dichiarazione ICI"));
+}
+
+void TestMainWindow::windowIconIsTheDesktopPicture_data()
+{
+    // Points of the icon's 32-unit picture (the heading band, the blank sheet, the house, the
+    // space beside the sheet) and the colour each has, drawn 64 pixels wide.
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("heading band") << QPointF(12, 8) << QColor(0x93, 0xc6, 0xe0);
+    QTest::newRow("sheet") << QPointF(20, 15) << QColor(Qt::white);
+    QTest::newRow("house") << QPointF(17, 25) << QColor(0x00, 0x5a, 0x8c);
+    QTest::newRow("beside the sheet") << QPointF(2, 16) << QColor(Qt::transparent);
+}
+
+void TestMainWindow::windowIconIsTheDesktopPicture()
+{
+    QFETCH(QPointF, at);
+    QFETCH(QColor, colour);
+    // The window shows the SVG picture the desktop shows: without Qt's SVG icon engine, or
+    // without the picture among the program's resources, the icon would come out empty.
+    const QImage icon = window->windowIcon().pixmap(64, 64).toImage();
+    QCOMPARE(icon.size(), QSize(64, 64));
+    const QColor seen = icon.pixelColor((at * 2).toPoint());
+    QCOMPARE(seen.alpha(), colour.alpha());
+    if (colour.alpha() > 0)
+        QCOMPARE(seen.rgb(), colour.rgb());
 }
 
 void TestMainWindow::toolbarAndMenuAsGiven()

@@ -1,3 +1,4 @@
+#include "installation.h"
 #include "shell/startup.h"
 #include "shell/toolbar_pictures.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(shell::programIcon());
+    QGuiApplication::setDesktopFileName(installation::ApplicationId);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("La dichiarazione da aprire."),
                                  QStringLiteral("[file.ici]"));

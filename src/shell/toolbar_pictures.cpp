@@ -1,5 +1,7 @@
 #include "shell/toolbar_pictures.h"
 
+#include "installation.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -89,18 +91,8 @@ QIcon picture(Picture which)
 
 QIcon programIcon()
 {
-    QPixmap pm(kSide, kSide);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    blankSheet(p);
-    p.setPen(QPen(QColor(0, 163, 209), 2));
-    for (int y = 13; y <= 25; y += 4)
-        p.drawLine(QPointF(10, y), QPointF(23, y));
-    p.setBrush(QColor(147, 198, 224));
-    p.setPen(Qt::NoPen);
-    p.drawRect(QRectF(8.5, 6, 10, 4));
-    return QIcon(pm);
+    // The picture the desktop shows for the program, read by Qt's SVG icon engine.
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(installation::ApplicationId));
 }
 
 } // namespace shell

@@ -1,5 +1,5 @@
 #pragma once
-// The toolbar's pictures and the window icon, drawn by the program itself.
+// The toolbar's pictures, drawn by the program itself, and the window icon.
 
 #include <QIcon>
 
@@ -8,6 +8,7 @@ namespace shell {
 enum class Picture { ArrowLeft, ArrowRight, Printer, BlankSheet };
 
 QIcon picture(Picture which);
+// The program's icon: the picture the desktop shows for it (packaging/<application id>.svg).
 QIcon programIcon();
 
 } // namespace shell
