@@ -8,12 +8,13 @@ JOBS ?= $(shell nproc)
 
 # Build: compiler, CMake, Qt 6 Widgets and PrintSupport, libcups, the stand-in fonts; Qt's SVG
 # icon engine draws the program's icon.
-# Tests: a private CUPS scheduler with its client tools, poppler to read printed PDFs back.
+# Tests: a private CUPS scheduler with its client tools, poppler to read printed PDFs back, the
+# desktop's tools that check the installed desktop entry, metainfo and MIME type.
 # Running without a screen: a virtual X display.
 # Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 libcups2-dev fonts-liberation fonts-league-spartan \
-           cups cups-client cups-bsd poppler-utils xvfb xauth \
+           cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
            clang libclang-rt-14-dev llvm-14
 
 # `make test-sanitize`: the whole suite built by clang with AddressSanitizer (leaks included)

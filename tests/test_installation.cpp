@@ -1,0 +1,178 @@
+// This build installed into a temporary prefix (cmake --install): each file where the desktop
+// and the program look for it, the desktop's own tools accepting the files, and the program's
+// font lookup finding the installed stand-ins.
+
+#include "installation.h"
+#include "shell/startup.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestInstallation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void installedFiles_data();
+    void installedFiles();
+    void everyStandInIsInstalled();
+    void installedProgramFindsItsFontFolder();
+    void desktopToolsAcceptTheFiles_data();
+    void desktopToolsAcceptTheFiles();
+    void desktopEntryNamesWhatIsInstalled();
+
+private:
+    QString installed(const QString &path) const { return prefix_.filePath(path); }
+    // Where the program looks for its data, moved from the configured prefix to the temporary
+    // one.
+    QString dataFolder() const
+    {
+        return installed(QDir(installation::Prefix).relativeFilePath(installation::DataFolder));
+    }
+    // Runs a tool to its end and returns its exit code, or -1 when it did not run to the end;
+    // what it wrote, and why it did not run, go to `output`.
+    static int run(const QString &program, const QStringList &arguments, QString *output = nullptr);
+    static QString desktopEntryValue(const QString &file, const QString &key);
+
+    QTemporaryDir prefix_;
+};
+
+int TestInstallation::run(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ended = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
+    if (output) {
+        *output = QString::fromUtf8(process.readAll());
+        if (process.error() != QProcess::UnknownError)
+            *output += process.errorString();
+    }
+    return ended ? process.exitCode() : -1;
+}
+
+QString TestInstallation::desktopEntryValue(const QString &file, const QString &key)
+{
+    QFile entry(file);
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString prefix = key + u'=';
+    for (const QString &line : QString::fromUtf8(entry.readAll()).split(u'\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return {};
+}
+
+void TestInstallation::initTestCase()
+{
+    QVERIFY(prefix_.isValid());
+    QString output;
+    QVERIFY2(run(QStringLiteral(CMAKE_COMMAND),
+                 {QStringLiteral("--install"), QStringLiteral(PROGRAM_DIR), QStringLiteral("--prefix"),
+                  prefix_.path()},
+                 &output) == 0,
+             qPrintable(output));
+}
+
+void TestInstallation::installedFiles_data()
+{
+    const QString id = installation::ApplicationId;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("program") << "bin/dichiarazione-ici" << true;
+    QTest::newRow("desktop entry") << "share/applications/" + id + ".desktop" << false;
+    QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/" + id + ".svg" << false;
+    QTest::newRow("MIME type") << "share/mime/packages/" + id + ".xml" << false;
+    QTest::newRow("metainfo") << "share/metainfo/" + id + ".metainfo.xml" << false;
+    QTest::newRow("Liberation notice") << "share/doc/dichiarazione-ici/fonts-liberation.copyright" << false;
+    QTest::newRow("League Spartan notice")
+        << "share/doc/dichiarazione-ici/fonts-league-spartan.copyright" << false;
+}
+
+void TestInstallation::installedFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, executable);
+    const QFileInfo file(installed(path));
+    QVERIFY2(file.isFile(), qPrintable(path));
+    QCOMPARE(file.isExecutable(), executable);
+}
+
+void TestInstallation::everyStandInIsInstalled()
+{
+    // The stand-ins a build puts beside its program, not the named files an office may add.
+    const QDir built(shell::fontFolderPath(QStringLiteral(PROGRAM_DIR)));
+    QStringList standIns = built.entryList(QDir::Files);
+    for (const QString &named : shell::namedFontFiles())
+        standIns.removeAll(named);
+    QVERIFY(!standIns.isEmpty());
+    const QDir installedFonts(shell::fontFolderPath(dataFolder()));
+    for (const QString &name : standIns) {
+        QFile original(built.filePath(name)), copy(installedFonts.filePath(name));
+        QVERIFY2(original.open(QIODevice::ReadOnly), qPrintable(name));
+        QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(name));
+        QVERIFY2(original.readAll() == copy.readAll(), qPrintable(name));
+    }
+}
+
+void TestInstallation::installedProgramFindsItsFontFolder()
+{
+    const QString program = installed(QStringLiteral("bin"));
+    QVERIFY(!QFileInfo::exists(shell::fontFolderPath(program)));
+    const QString fonts = shell::fontFolderPath(dataFolder());
+    QCOMPARE(shell::fontFolders(program, dataFolder()), QStringList{fonts});
+    // An office's own Futura file, dropped into the installed folder, is taken up too.
+    const QString futura = fonts + QStringLiteral("Futurab.ttf");
+    QVERIFY(QFile::copy(fonts + QStringLiteral("LiberationSans-Regular.ttf"), futura));
+    QVERIFY(shell::registerFonts(fonts).contains(futura));
+}
+
+void TestInstallation::desktopToolsAcceptTheFiles_data()
+{
+    const QString id = installation::ApplicationId;
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList{}
+                                   << "share/applications/" + id + ".desktop";
+    QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net", "--explain"}
+                              << "share/metainfo/" + id + ".metainfo.xml";
+}
+
+void TestInstallation::desktopToolsAcceptTheFiles()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    const QString program = QStandardPaths::findExecutable(tool);
+    QVERIFY2(!program.isEmpty(), qPrintable(tool + QStringLiteral(" is missing (make deps)")));
+    QString output;
+    QVERIFY2(run(program, arguments << installed(file), &output) == 0, qPrintable(output));
+}
+
+void TestInstallation::desktopEntryNamesWhatIsInstalled()
+{
+    // The desktop's MIME database built from what was installed, as the system's triggers do.
+    QString output;
+    const QString mime = installed(QStringLiteral("share/mime"));
+    QVERIFY2(run(QStringLiteral("update-mime-database"), {mime}, &output) == 0, qPrintable(output));
+    QFile globs(installed(QStringLiteral("share/mime/globs2")));
+    QVERIFY(globs.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString globbed = QString::fromUtf8(globs.readAll());
+
+    const QString entry = installed("share/applications/" + installation::ApplicationId + ".desktop");
+    const QString exec = desktopEntryValue(entry, QStringLiteral("Exec"));
+    QCOMPARE(exec, QStringLiteral("dichiarazione-ici %f"));
+    QVERIFY(QFileInfo(installed("bin/" + exec.section(u' ', 0, 0))).isExecutable());
+    QCOMPARE(desktopEntryValue(entry, QStringLiteral("Icon")), installation::ApplicationId);
+    const QString types = desktopEntryValue(entry, QStringLiteral("MimeType"));
+    QCOMPARE(types, QStringLiteral("application/x-dichiarazione-ici;"));
+    // A file named *.ici is of the type the entry opens.
+    QVERIFY2(globbed.contains(QStringLiteral(":application/x-dichiarazione-ici:*.ici\n")),
+             qPrintable(globbed));
+}
+
+QTEST_MAIN(TestInstallation)
+#include "test_installation.moc"
