@@ -13,15 +13,18 @@ JOBS ?= $(shell nproc)
 # Running without a screen: a virtual X display.
 # Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.
+# The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on).
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 libcups2-dev fonts-liberation fonts-league-spartan \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
-           clang libclang-rt-14-dev llvm-14
+           clang libclang-rt-14-dev llvm-14 \
+           dpkg-dev
 
 # `make test-sanitize`: the whole suite built by clang with AddressSanitizer (leaks included)
 # and UndefinedBehaviorSanitizer, any report failing its test. `make fuzz`: each fuzz target of
 # tests/fuzz for FUZZ_SECONDS, from its seeds.
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
+DEB_DIR ?= build-deb
 FUZZ_SECONDS ?= 60
 CLANG_BUILD = -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug
 SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -29,7 +32,7 @@ SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fr
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: deps configure build run test test-sanitize fuzz bench clean
+.PHONY: deps configure build run test test-sanitize fuzz bench deb clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -92,5 +95,16 @@ bench: configure
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/bench; \
 	else xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/bench; fi
 
+# The Debian package of this edition (pass -DNOME_COMUNE=... -DANNO_DICHIARAZIONE=... through
+# DEB_OPTIONS), built by CPack in $(DEB_DIR) for the prefix /usr, then its files listed and
+# checked. Only the program is built: installing does not wait for the tests.
+deb: deps
+	cmake -S . -B $(DEB_DIR) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  -DWARNINGS_AS_ERRORS=ON $(DEB_OPTIONS)
+	cmake --build $(DEB_DIR) --target dichiarazione-ici -j $(JOBS)
+	rm -f $(DEB_DIR)/*.deb
+	cd $(DEB_DIR) && cpack -G DEB
+	packaging/check-deb $(DEB_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)
