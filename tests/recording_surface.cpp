@@ -30,6 +30,12 @@ void RecordingSurface::filledRectangle(double x, double y, double w, double h, c
     log_ << QStringLiteral("fill %1,%2 %3x%4 %5").arg(n(x), n(y), n(w), n(h), colour.name());
 }
 
+bool RecordingSurface::newPage()
+{
+    log_ << QStringLiteral("page");
+    return true;
+}
+
 double RecordingSurface::textWidth(const QString &text) const
 {
     ++measured_;

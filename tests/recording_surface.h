@@ -27,9 +27,11 @@ public:
     void filledRectangle(double x, double y, double w, double h, const QColor &colour) override;
     double textWidth(const QString &text) const override;
     double textHeight(const QString &) const override { return 200; }
+    // Written down as "page"; every page is accepted.
+    bool newPage() override;
 
     // "line 10,20 30,40", "rect 10,20 30x40", "fill 10,20 30x40 #93c6e0", "text 10,20 ABC",
-    // in the order drawn.
+    // "page", in the order drawn.
     const QStringList &log() const { return log_; }
     const QVector<Text> &texts() const { return texts_; }
     // How often the width of a text was asked for.

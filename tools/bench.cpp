@@ -348,6 +348,8 @@ public:
     {
         return QFontMetricsF(deviceFont(), &device_).height() * scaleHeight() / printable_.height();
     }
+    // Each copy is captured on a surface of its own.
+    bool newPage() override { return true; }
 
 protected:
     void drawText(double x, double y, const QString &text) override

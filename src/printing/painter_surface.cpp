@@ -2,6 +2,7 @@
 
 #include "pages/typefaces.h"
 
+#include <QPageLayout>
 #include <QPaintDevice>
 
 namespace printing {
@@ -13,6 +14,12 @@ PainterSurface::PainterSurface(QPainter &painter, QSizeF paperTwips, QSizeF prin
     initScale(printableDots.width() * 1440.0 / d->logicalDpiX(),
               printableDots.height() * 1440.0 / d->logicalDpiY());
     painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+PainterSurface::PainterSurface(QPainter &painter, const QPagedPaintDevice &device)
+    : PainterSurface(painter, device.pageLayout().fullRect(QPageLayout::Point).size() * 20.0,
+                     QSizeF(device.width(), device.height()))
+{
 }
 
 QPointF PainterSurface::toDevice(double x, double y) const
@@ -82,6 +89,12 @@ double PainterSurface::textWidth(const QString &text) const
 double PainterSurface::textHeight(const QString &) const
 {
     return metrics().height() * scaleHeight() / printable_.height();
+}
+
+bool PainterSurface::newPage()
+{
+    auto *paged = dynamic_cast<QPagedPaintDevice *>(painter_.device());
+    return paged && paged->newPage();
 }
 
 void PainterSurface::drawText(double x, double y, const QString &text)

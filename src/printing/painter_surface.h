@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <optional>
@@ -20,6 +21,9 @@ public:
     // `painter` is active on its device and stays so while the surface is used. `paperTwips` is
     // the sheet's full size; `printableDots` the size of the printable area in device dots.
     PainterSurface(QPainter &painter, QSizeF paperTwips, QSizeF printableDots);
+    // On a paged device (a QPrinter, a QPdfWriter) the painter is active on: the paper and the
+    // printable area are the device's own.
+    PainterSurface(QPainter &painter, const QPagedPaintDevice &device);
 
     QSizeF paperSize() const override { return paper_; }
     void line(double x1, double y1, double x2, double y2) override;
@@ -27,6 +31,7 @@ public:
     void filledRectangle(double x, double y, double w, double h, const QColor &colour) override;
     double textWidth(const QString &text) const override;
     double textHeight(const QString &text) const override;
+    bool newPage() override;
 
 protected:
     void drawText(double x, double y, const QString &text) override;

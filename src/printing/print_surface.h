@@ -60,6 +60,11 @@ public:
     virtual double textWidth(const QString &text) const = 0;
     virtual double textHeight(const QString &text) const = 0;
 
+    // Ends the page drawn so far and starts a blank one of the same paper, for documents of
+    // several pages (a PDF file, a preview); the coordinate system, font, colour and position
+    // stay as they were. False when the device cannot start another page (an image).
+    virtual bool newPage() = 0;
+
 protected:
     // Until a page sets its own, user units are twips from the printable area's corner.
     void initScale(double widthTwips, double heightTwips);
