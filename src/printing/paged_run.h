@@ -1,0 +1,16 @@
+#pragma once
+// A print run drawn as the pages of one document (a PDF file, a preview) instead of one print
+// job per copy: the same copies in the same order, each drawn by the same page printing, with
+// its caption and its page's print hooks, on a page of its own.
+
+#include "printing/print_run.h"
+
+namespace printing {
+
+// Draws `jobs` on `surface`, one page each, in order: the first on the surface's current page,
+// each further one on a page the surface starts for it. Stops at the first copy that cannot be
+// drawn; the result says which and why, as for a run of print jobs. The copy captions the pages
+// showed before are theirs again afterwards, so drawing a document changes nothing on screen.
+RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface);
+
+} // namespace printing
