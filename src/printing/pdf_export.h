@@ -1,0 +1,37 @@
+#pragma once
+// The declaration as one PDF file: every copy a run would print, one A4 page each, in the
+// order of the run, drawn by the same page printing as the copies sent to a printer. Works on
+// the page models alone, with or without a window.
+
+#include "printing/print_run.h"
+
+#include <QPageLayout>
+#include <QString>
+
+namespace printing {
+
+// "Dichiarazione ICI - Comune di VELDRIA": the title a document of the declaration carries.
+QString documentTitle();
+
+// The paper of an exported document and of the preview: A4 portrait, with the margins a PDF
+// printer leaves by default, so that a page lands where it lands on a printed sheet.
+QPageLayout documentLayout();
+
+// Writes `jobs` (for instance fullRun(), or chosenRun() of the print options) from `pages` into
+// the PDF file `path`: one page per copy, in the order of the run, each copy captioned and
+// drawn with its page's print hooks, fonts embedded as subsets so that the text can be selected
+// and searched, titled documentTitle().
+//
+// The file is written whole or not at all: the document is drawn first, then written to a new
+// file beside `path` that takes its name only once complete, so a failure leaves a file already
+// at `path` as it was. On failure returns false and, when `error` is given, sets it to one
+// Italian sentence naming the file and the reason ("Impossibile scrivere «/x/y.pdf»: Permesso
+// negato"). The fields of the pages are never changed, and the copy captions are put back as
+// they were; the page rules' hooks run as for a printed copy.
+//
+// The field being edited in a window is not settled here: a caller with a window settles it
+// first, as printing does.
+bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages,
+               QString *error = nullptr);
+
+} // namespace printing

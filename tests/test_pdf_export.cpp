@@ -1,0 +1,441 @@
+// The declaration as one PDF file: what the file holds, read back with poppler's tools; what a
+// failure leaves behind.
+
+#include "pages/page_factory.h"
+#include "pages/page_rules.h"
+#include "parametri.h"
+#include "printing/pdf_export.h"
+#include "support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pages;
+using namespace printing;
+
+namespace {
+
+// The two shipped pages as models alone, loaded and with their rules, as a declaration without
+// a window has them.
+class ModelPages : public PageSource {
+public:
+    ModelPages() : front_(shippedDefinition(PageId::Front)), back_(shippedDefinition(PageId::Back))
+    {
+        for (PageModel *m : {&front_, &back_}) {
+            const PageRules &rules = rulesFor(m->definition());
+            rules.load(*m);
+            rules.attach(*m);
+        }
+    }
+    PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
+
+private:
+    PageModel front_, back_;
+};
+
+// A source whose back cannot be had: a page that fails to open.
+class BackMissing : public PageSource {
+public:
+    explicit BackMissing(PageSource &pages) : pages_(pages) {}
+    PageModel &page(Side side) override
+    {
+        if (side == Side::Back)
+            throw std::runtime_error("pagina mancante");
+        return pages_.page(side);
+    }
+
+private:
+    PageSource &pages_;
+};
+
+// "Text27" or "Combo3(0)", as the page tables name elements.
+int element(const PageModel &m, const QString &ref)
+{
+    if (!ref.contains(u'('))
+        return m.require(ref);
+    return m.require(ref.section(u'(', 0, 0), ref.section(u'(', 1).section(u')', 0, 0).toInt());
+}
+
+// "Text27=ROSSINI" types a text; "Combo3=F" picks a list's item, as a click on it does.
+void fill(PageModel &m, const QString &entry)
+{
+    const int e = element(m, entry.section(u'=', 0, 0));
+    const QString value = entry.section(u'=', 1);
+    if (m.at(e).kind == ElementKind::ComboBox)
+        m.setListIndex(e, int(m.at(e).items.indexOf(value)));
+    else
+        m.setText(e, value);
+}
+
+// What the typed texts below leave on each side's paper.
+const QStringList kFrontTexts = {"ROSSINI", "GIOVANNA", "PADOVA"};
+const QStringList kBackTexts = {"VIA DEI MILLE", "1.234,00"};
+
+// A declaration filled on both sides: texts, the sex (a cross on the front's paper only) and a
+// "SI" in box 11 of the back (a cross on the back).
+void fillDeclaration(PageSource &pages)
+{
+    for (const char *entry : {"Text27=ROSSINI", "Text28=GIOVANNA", "Text29=PADOVA", "Combo3=F"})
+        fill(pages.page(Side::Front), QString::fromUtf8(entry));
+    for (const char *entry : {"Text19=VIA DEI MILLE", "Text99(0)=1.234,00", "ComboStor(0)=SI"})
+        fill(pages.page(Side::Back), QString::fromUtf8(entry));
+}
+
+// The tools of the list missing from this machine, or nothing.
+QString missingTools(const QStringList &tools)
+{
+    QStringList missing;
+    for (const QString &t : tools)
+        if (QStandardPaths::findExecutable(t).isEmpty())
+            missing << t;
+    return missing.isEmpty() ? QString() : QStringLiteral("not installed: ") + missing.join(u", ");
+}
+
+QString run(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(tool, QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of page `n` (from 1).
+QString pageText(const QString &pdf, int n)
+{
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n),
+                pdf, QStringLiteral("-")});
+}
+
+// Every page's size as pdfinfo gives it ("595 x 842 pts (A4)"), and the title.
+struct Info {
+    QStringList sizes;
+    QString title;
+};
+
+Info info(const QString &pdf)
+{
+    const QString text = run(QStringLiteral("pdfinfo"),
+                             {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                              QStringLiteral("1000"), pdf});
+    Info i;
+    static const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    for (auto m = size.globalMatch(text); m.hasNext();)
+        i.sizes << m.next().captured(1).trimmed();
+    static const QRegularExpression title(QStringLiteral("^Title: +(.*)$"), QRegularExpression::MultilineOption);
+    i.title = title.match(text).captured(1).trimmed();
+    return i;
+}
+
+// Each page rendered small and grey, to compare drawings.
+QVector<QImage> rendered(const QString &pdf, const QString &prefix)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
+                                     QStringLiteral("-png"), pdf, prefix});
+    QVector<QImage> pages;
+    const QFileInfo base(prefix);
+    const QStringList files = QDir(base.absolutePath()).entryList({base.fileName() + QStringLiteral("-*.png")},
+                                                                   QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        pages << QImage(base.absolutePath() + u'/' + f);
+    return pages;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// What a page shows: every element's text, caption, choice and visibility, one line each.
+QStringList shown(const PageModel &m)
+{
+    QStringList lines;
+    for (const PageElement &e : m.elements())
+        lines << QStringLiteral("%1 [%2] [%3] %4 %5 %6")
+                     .arg(e.displayName(), e.text, e.caption)
+                     .arg(e.listIndex)
+                     .arg(e.visible)
+                     .arg(e.enabled);
+    return lines;
+}
+
+const QString kComune = QStringLiteral("Copia per il Comune");
+const QString kMecc = QStringLiteral("Copia per l'elaborazione meccanografica");
+const QString kContr = QStringLiteral("Copia per il Contribuente");
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<printing::JobSpec>)
+
+class TestPdfExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void holdsEachCopyOfTheRunInOrder_data();
+    void holdsEachCopyOfTheRunInOrder();
+    void fontsAreEmbeddedAsSubsets();
+    void crossesReachTheirSideOnly_data();
+    void crossesReachTheirSideOnly();
+    void writesTheFileWhole_data();
+    void writesTheFileWhole();
+    void failureLeavesWhatWasThere_data();
+    void failureLeavesWhatWasThere();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestPdfExport::initTestCase()
+{
+    support::registerProgramFonts();
+    QVERIFY(dir.isValid());
+}
+
+void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
+{
+    QTest::addColumn<QVector<JobSpec>>("jobs");
+    QTest::newRow("full run") << fullRun();
+    RunChoice frontOnly;
+    frontOnly.back = false;
+    QTest::newRow("front only") << chosenRun(frontOnly);
+    RunChoice backOnly;
+    backOnly.front = false;
+    QTest::newRow("back only") << chosenRun(backOnly);
+    RunChoice contribuente;
+    contribuente.comune = contribuente.meccanografica = false;
+    QTest::newRow("one copy of each side") << chosenRun(contribuente);
+    RunChoice one = contribuente;
+    one.contribuente = false;
+    one.meccanografica = true;
+    one.front = false;
+    QTest::newRow("one copy of one side") << chosenRun(one);
+}
+
+// One A4 page per copy in the order of the run, each with its own caption and its side's typed
+// texts, found by text search.
+void TestPdfExport::holdsEachCopyOfTheRunInOrder()
+{
+    QFETCH(QVector<JobSpec>, jobs);
+    if (const QString missing = missingTools({"pdfinfo", "pdftotext"}); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    ModelPages pages;
+    fillDeclaration(pages);
+    const QStringList before = shown(pages.page(Side::Front)) + shown(pages.page(Side::Back));
+    const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
+    QString error;
+    QVERIFY2(exportPdf(pdf, jobs, pages, &error), qPrintable(error));
+    // The copy captions drawn are the pages' own again.
+    QCOMPARE(shown(pages.page(Side::Front)) + shown(pages.page(Side::Back)), before);
+
+    const Info i = info(pdf);
+    QCOMPARE(i.sizes, QStringList(jobs.size(), QStringLiteral("595 x 842 pts (A4)")));
+    QCOMPARE(i.title, QStringLiteral("Dichiarazione ICI - Comune di ") + Parametri::NomeComune);
+    for (int n = 0; n < jobs.size(); ++n) {
+        const QString text = pageText(pdf, n + 1);
+        const QString where = QStringLiteral("page %1: %2").arg(n + 1).arg(text.left(2000));
+        for (const QString &caption : {kComune, kMecc, kContr})
+            QVERIFY2(text.contains(caption) == (caption == copyCaption(jobs[n].copy)), qPrintable(where));
+        const bool front = jobs[n].side == Side::Front;
+        for (const QString &typed : kFrontTexts)
+            QVERIFY2(text.contains(typed) == front, qPrintable(typed + u' ' + where));
+        for (const QString &typed : kBackTexts)
+            QVERIFY2(text.contains(typed) == !front, qPrintable(typed + u' ' + where));
+    }
+}
+
+// Every face is in the file, with its text mapped back to characters; and only the glyphs
+// used: each embedded font program is smaller than any whole face the program ships.
+void TestPdfExport::fontsAreEmbeddedAsSubsets()
+{
+    if (const QString missing = missingTools({"pdffonts"}); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    ModelPages pages;
+    fillDeclaration(pages);
+    const QString pdf = dir.filePath(QStringLiteral("fonts.pdf"));
+    QVERIFY(exportPdf(pdf, fullRun(), pages));
+    // name, type, encoding, emb, sub, uni, object, ID: two lines of heading, then one a font.
+    // Qt names a subset without the tag that makes pdffonts say "sub yes".
+    const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 2, qPrintable(lines.join(u'\n')));
+    for (const QString &line : lines.mid(2)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(columns.size() >= 7, qPrintable(line));
+        QCOMPARE(columns.at(columns.size() - 5), QStringLiteral("yes")); // emb
+        QCOMPARE(columns.at(columns.size() - 3), QStringLiteral("yes")); // uni
+    }
+    qint64 smallestFace = std::numeric_limits<qint64>::max();
+    const QDir faces(QStringLiteral(PROGRAM_DIR "/Font"));
+    for (const QFileInfo &face : faces.entryInfoList({"*.ttf", "*.otf"}, QDir::Files))
+        smallestFace = std::min(smallestFace, face.size());
+    QVERIFY(smallestFace < std::numeric_limits<qint64>::max());
+    static const QRegularExpression program(QStringLiteral("/Length1 (\\d+)"));
+    int programs = 0;
+    for (auto m = program.globalMatch(QString::fromLatin1(contents(pdf))); m.hasNext(); ++programs) {
+        const QRegularExpressionMatch length = m.next();
+        QVERIFY2(length.captured(1).toLongLong() < smallestFace, qPrintable(length.captured(0)));
+    }
+    QCOMPARE(programs, lines.size() - 2);
+}
+
+void TestPdfExport::crossesReachTheirSideOnly_data()
+{
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<int>("side"); // 0 front, 1 back
+    QTest::addColumn<bool>("differs");
+    QTest::newRow("sex F, drawn at print time") << "Combo3=F" << 0 << true;
+    QTest::newRow("sex M, drawn at print time") << "Combo3=M" << 0 << true;
+    QTest::newRow("box 11 SI") << "ComboStor(0)=SI" << 1 << true;
+    QTest::newRow("box 23 acquisto") << "Combo3(0)=acquisto" << 1 << true;
+    QTest::newRow("box 11 NO leaves no mark") << "ComboStor(0)=NO" << 1 << false;
+}
+
+// A pick that stands for a cross changes the copies of its side, every one of them, and nothing
+// on the other side.
+void TestPdfExport::crossesReachTheirSideOnly()
+{
+    QFETCH(QString, pick);
+    QFETCH(int, side);
+    QFETCH(bool, differs);
+    if (const QString missing = missingTools({"pdftoppm"}); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    ModelPages plain, marked;
+    fill(marked.page(side == 0 ? Side::Front : Side::Back), pick);
+    const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
+    const QString plainPdf = dir.filePath(name + QStringLiteral("-plain.pdf"));
+    const QString markedPdf = dir.filePath(name + QStringLiteral("-marked.pdf"));
+    QVERIFY(exportPdf(plainPdf, fullRun(), plain));
+    QVERIFY(exportPdf(markedPdf, fullRun(), marked));
+    const QVector<QImage> before = rendered(plainPdf, dir.filePath(name + QStringLiteral("-plain")));
+    const QVector<QImage> after = rendered(markedPdf, dir.filePath(name + QStringLiteral("-marked")));
+    QCOMPARE(before.size(), 6);
+    QCOMPARE(after.size(), 6);
+    for (int n = 0; n < 6; ++n) {
+        const bool ofSide = (n < 3) == (side == 0);
+        QVERIFY2((before[n] != after[n]) == (ofSide && differs), qPrintable(QStringLiteral("page %1").arg(n + 1)));
+    }
+}
+
+void TestPdfExport::writesTheFileWhole_data()
+{
+    QTest::addColumn<int>("existingMode"); // -1: no file there before
+    QTest::newRow("new file") << -1;
+    QTest::newRow("over a file, its permissions kept") << 0640;
+    QTest::newRow("over a read-only file") << 0444;
+}
+
+// The document takes the file's place, with the file's permissions, or a new file's; nothing
+// else is left in the folder.
+void TestPdfExport::writesTheFileWhole()
+{
+    QFETCH(int, existingMode);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("dichiarazione.pdf"));
+    if (existingMode >= 0) {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("vecchio contenuto");
+        old.close();
+        QCOMPARE(::chmod(QFile::encodeName(pdf).constData(), mode_t(existingMode)), 0);
+    }
+    ModelPages pages;
+    QString error;
+    QVERIFY2(exportPdf(pdf, fullRun(), pages, &error), qPrintable(error));
+    QVERIFY(contents(pdf).startsWith("%PDF-"));
+    QVERIFY(contents(pdf).trimmed().endsWith("%%EOF"));
+    struct stat written {};
+    QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &written), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(int(written.st_mode & 07777), existingMode >= 0 ? existingMode : int(0666 & ~mask));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"dichiarazione.pdf"});
+}
+
+void TestPdfExport::failureLeavesWhatWasThere_data()
+{
+    QTest::addColumn<QString>("target");  // under a fresh folder
+    QTest::addColumn<QString>("prepare"); // what the folder holds first
+    QTest::addColumn<bool>("drawingFails");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "manca/dichiarazione.pdf" << "" << false << "La cartella non esiste";
+    QTest::newRow("a file in the path") << "file.txt/dichiarazione.pdf" << "file.txt" << false
+                                        << "Una parte del percorso non è una cartella";
+    QTest::newRow("folder not writable") << "chiusa/dichiarazione.pdf" << "chiusa/dichiarazione.pdf readonly"
+                                         << false << "Permesso negato";
+    QTest::newRow("the name of a folder") << "cartella" << "cartella/dentro.txt" << false
+                                          << "Esiste già una cartella con questo nome";
+    QTest::newRow("a page that cannot be drawn")
+        << "dichiarazione.pdf" << "dichiarazione.pdf" << true
+        << "la Copia per il Comune del fronte non si è potuta disegnare (errore interno (pagina mancante))";
+    QTest::newRow("no name") << "manca/" << "" << false << "Nome del file mancante";
+}
+
+// A failed export says which file and why, in one sentence, and leaves the folder exactly as it
+// was: an old file byte for byte, no half-written document beside it.
+void TestPdfExport::failureLeavesWhatWasThere()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, prepare);
+    QFETCH(bool, drawingFails);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    QByteArray before;
+    if (!prepare.isEmpty()) {
+        const QString file = root + u'/' + prepare.section(u' ', 0, 0);
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 il documento di ieri\n");
+        f.close();
+        if (prepare.endsWith(QLatin1String(" readonly"))) {
+            const QByteArray parent = QFile::encodeName(QFileInfo(file).absolutePath());
+            QCOMPARE(::chmod(parent.constData(), 0555), 0);
+            if (::access(parent.constData(), W_OK) == 0) {
+                ::chmod(parent.constData(), 0755);
+                QSKIP("this user writes into any folder (root)");
+            }
+        }
+    }
+    const auto snapshot = [&root] {
+        QStringList all;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all << path + u' ' + (QFileInfo(path).isFile() ? QString::fromLatin1(contents(path).toHex()) : QString());
+        }
+        all.sort();
+        return all;
+    };
+    before = snapshot().join(u'\n').toUtf8();
+
+    ModelPages pages;
+    fillDeclaration(pages);
+    BackMissing failing(pages);
+    const QString path = root + u'/' + target;
+    QString error;
+    QVERIFY(!exportPdf(path, fullRun(), drawingFails ? static_cast<PageSource &>(failing) : pages, &error));
+    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, reason));
+    const QByteArray after = snapshot().join(u'\n').toUtf8();
+    for (const QString &dirName : {QStringLiteral("chiusa")})
+        ::chmod(QFile::encodeName(root + u'/' + dirName).constData(), 0755);
+    QCOMPARE(after, before);
+}
+
+QTEST_MAIN(TestPdfExport)
+#include "test_pdf_export.moc"
