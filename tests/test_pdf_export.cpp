@@ -1,10 +1,11 @@
-// The declaration as one PDF file: what the file holds, read back with poppler's tools; what a
-// failure leaves behind.
+// The declaration as one PDF file and its print preview: what the file holds, read back with
+// poppler's tools; what a failure leaves behind.
 
 #include "pages/page_factory.h"
 #include "pages/page_rules.h"
 #include "parametri.h"
 #include "printing/pdf_export.h"
+#include "printing/preview_dialog.h"
 #include "support.h"
 
 #include <QDir>
@@ -43,6 +44,16 @@ public:
 
 private:
     PageModel front_, back_;
+};
+
+// Lends pages it does not own, for a preview that keeps its source.
+class Borrowed : public PageSource {
+public:
+    explicit Borrowed(PageSource &pages) : pages_(pages) {}
+    PageModel &page(Side side) override { return pages_.page(side); }
+
+private:
+    PageSource &pages_;
 };
 
 // A source whose back cannot be had: a page that fails to open.
@@ -227,7 +238,7 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
 }
 
 // One A4 page per copy in the order of the run, each with its own caption and its side's typed
-// texts, found by text search.
+// texts, found by text search; the preview shows as many pages.
 void TestPdfExport::holdsEachCopyOfTheRunInOrder()
 {
     QFETCH(QVector<JobSpec>, jobs);
@@ -256,6 +267,11 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder()
         for (const QString &typed : kBackTexts)
             QVERIFY2(text.contains(typed) == !front, qPrintable(typed + u' ' + where));
     }
+
+    PreviewDialog preview(jobs, std::make_unique<Borrowed>(pages));
+    preview.show();
+    support::settle();
+    QCOMPARE(preview.view()->pageCount(), int(jobs.size()));
 }
 
 // Every face is in the file, with its text mapped back to characters; and only the glyphs

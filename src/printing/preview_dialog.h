@@ -1,0 +1,50 @@
+#pragma once
+// "Anteprima di stampa": the copies of a run as they come out of the printer, one preview page
+// per copy, drawn by the same page printing as the print jobs, to zoom into and page through.
+// The preview prints nothing itself: its "Stampa" asks for the run, so that every copy still
+// goes to the printer as a job of its own.
+
+#include "printing/print_run.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <memory>
+
+namespace printing {
+
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Shows `jobs` drawn from `pages`, which the dialog keeps for as long as it lives.
+    PreviewDialog(QVector<JobSpec> jobs, std::unique_ptr<PageSource> pages, QWidget *parent = nullptr);
+    ~PreviewDialog() override;
+
+    const QVector<JobSpec> &jobs() const { return jobs_; }
+    QPrintPreviewWidget *view() const { return view_; }
+    QPushButton *printButton() const { return print_; }
+    // "Pagina 2 di 6".
+    QLabel *pageLabel() const { return pageLabel_; }
+
+signals:
+    // "Stampa" was pressed: the run shown is to be printed.
+    void printRequested(const QVector<printing::JobSpec> &jobs);
+
+private:
+    void draw(QPrinter *printer);
+    void turnTo(int page);
+    void showPageNumber();
+
+    QVector<JobSpec> jobs_;
+    std::unique_ptr<PageSource> pages_;
+    // The paper of an exported document; drawn into by the preview, never sent anywhere.
+    QPrinter printer_;
+    QPrintPreviewWidget *view_;
+    QLabel *pageLabel_;
+    QPushButton *print_;
+};
+
+} // namespace printing
