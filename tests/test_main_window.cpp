@@ -109,13 +109,13 @@ void TestMainWindow::windowIconIsTheDesktopPicture()
 void TestMainWindow::toolbarAndMenuAsGiven()
 {
     const QList<QAction *> actions = window->toolbar()->actions();
-    QCOMPARE(actions.size(), 4);
-    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Stampa"};
-    const QStringList keys = {"Dell", "Die", "Ava", "Print"};
-    const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Stampa Documento"};
+    QCOMPARE(actions.size(), 5);
+    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Stampa", "PDF"};
+    const QStringList keys = {"Dell", "Die", "Ava", "Print", "Pdf"};
+    const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Stampa Documento", "Esporta PDF"};
     // The page buttons answer the keys their captions name.
-    const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), {}};
-    for (int i = 0; i < 4; ++i) {
+    const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), {}, {}};
+    for (int i = 0; i < 5; ++i) {
         QCOMPARE(actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
         QVERIFY(!actions[i]->icon().isNull());
@@ -133,7 +133,9 @@ void TestMainWindow::toolbarAndMenuAsGiven()
         shown << (a->isSeparator() ? QStringLiteral("-")
                                    : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
     QCOMPARE(shown, QStringList({"Nuovo Ctrl+N", "Apri… Ctrl+O", "Salva Ctrl+S", "Salva con nome… Ctrl+Shift+S", "-",
-                                 "File recenti", "-", "Opzioni di Stampa", "Scelta Stampante", "-", "Esci"}));
+                                 "File recenti", "-", "Opzioni di Stampa", "Scelta Stampante", "Anteprima di stampa", "Esporta PDF… Ctrl+E", "-", "Esci"}));
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("mnuPreview"))->text(), QStringLiteral("Anteprima di stampa"));
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("mnuExportPdf"))->text(), QStringLiteral("Esporta PDF…"));
 }
 
 void TestMainWindow::switchingPages_data()

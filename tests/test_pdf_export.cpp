@@ -1,20 +1,30 @@
 // The declaration as one PDF file and its print preview: what the file holds, read back with
-// poppler's tools; what a failure leaves behind.
+// poppler's tools; what a failure leaves behind; the menu, toolbar and preview commands of the
+// window.
 
 #include "pages/page_factory.h"
 #include "pages/page_rules.h"
 #include "parametri.h"
 #include "printing/pdf_export.h"
 #include "printing/preview_dialog.h"
+#include "recording_surface.h"
+#include "shell/output_commands.h"
+#include "shell/window_pages.h"
 #include "support.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <limits>
@@ -25,6 +35,7 @@
 
 using namespace pages;
 using namespace printing;
+using shell::MainWindow;
 
 namespace {
 
@@ -189,6 +200,46 @@ const QString kComune = QStringLiteral("Copia per il Comune");
 const QString kMecc = QStringLiteral("Copia per l'elaborazione meccanografica");
 const QString kContr = QStringLiteral("Copia per il Contribuente");
 
+// Print jobs written down by name, the one at `failAt` (from 0) refused.
+struct Jobs {
+    QStringList names;
+    int failAt = -1;
+};
+
+class CountedJob : public PrintJob {
+public:
+    CountedJob(Jobs &jobs, int n) : jobs_(jobs), n_(n) {}
+    PrintSurface *begin() override { return &surface_; }
+    bool finish() override { return n_ != jobs_.failAt; }
+    QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
+
+private:
+    Jobs &jobs_;
+    int n_;
+    RecordingSurface surface_;
+};
+
+class CountedJobs : public PrintJobFactory {
+public:
+    explicit CountedJobs(std::shared_ptr<Jobs> jobs) : jobs_(std::move(jobs)) {}
+    std::unique_ptr<PrintJob> create(const QString &name) override
+    {
+        jobs_->names << name;
+        return std::make_unique<CountedJob>(*jobs_, int(jobs_->names.size()) - 1);
+    }
+
+private:
+    std::shared_ptr<Jobs> jobs_;
+};
+
+QStringList documentNames(const QVector<JobSpec> &jobs)
+{
+    QStringList n;
+    for (const JobSpec &j : jobs)
+        n << documentName(j);
+    return n;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<printing::JobSpec>)
@@ -197,6 +248,7 @@ class TestPdfExport : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void holdsEachCopyOfTheRunInOrder_data();
     void holdsEachCopyOfTheRunInOrder();
     void fontsAreEmbeddedAsSubsets();
@@ -206,15 +258,38 @@ private slots:
     void writesTheFileWhole();
     void failureLeavesWhatWasThere_data();
     void failureLeavesWhatWasThere();
+    void commandsExportTheWindowsPages_data();
+    void commandsExportTheWindowsPages();
+    void exportLeavesTheWindowAsItWas_data();
+    void exportLeavesTheWindowAsItWas();
+    void previewPagesThrough();
+    void previewPrintsTheRunAsJobs_data();
+    void previewPrintsTheRunAsJobs();
 
 private:
+    MainWindow *openWindow(std::shared_ptr<Jobs> jobs = std::make_shared<Jobs>());
     QTemporaryDir dir;
+    QPointer<MainWindow> window;
 };
 
 void TestPdfExport::initTestCase()
 {
     support::registerProgramFonts();
     QVERIFY(dir.isValid());
+}
+
+void TestPdfExport::cleanup()
+{
+    delete window.data();
+    support::settle();
+}
+
+MainWindow *TestPdfExport::openWindow(std::shared_ptr<Jobs> jobs)
+{
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    window->setJobFactory(std::make_unique<CountedJobs>(std::move(jobs)));
+    support::settle();
+    return window;
 }
 
 void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
@@ -451,6 +526,197 @@ void TestPdfExport::failureLeavesWhatWasThere()
     for (const QString &dirName : {QStringLiteral("chiusa")})
         ::chmod(QFile::encodeName(root + u'/' + dirName).constData(), 0755);
     QCOMPARE(after, before);
+}
+
+void TestPdfExport::commandsExportTheWindowsPages_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("existing"); // "" for none, "replace" or "keep" when asked
+    QTest::newRow("menu item") << "menu" << "";
+    QTest::newRow("Ctrl+E") << "shortcut" << "";
+    QTest::newRow("toolbar button") << "toolbar" << "";
+    QTest::newRow("over a file, replaced") << "menu" << "replace";
+    QTest::newRow("over a file, kept") << "menu" << "keep";
+}
+
+// Each way in asks for a PDF file name in Italian, then writes the six copies of the window's
+// pages with the field being edited settled first, the focus left in it. A file already there
+// is replaced only when the user says so; otherwise the name is asked again.
+void TestPdfExport::commandsExportTheWindowsPages()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, existing);
+    if (const QString missing = missingTools({"pdfinfo", "pdftotext"}); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    fill(window->page1()->model(), QStringLiteral("Text27=ROSSINI"));
+    window->command(QStringLiteral("Ava"));
+    PageWindow *back = window->page2();
+    QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
+    value->setFocus(Qt::TabFocusReason);
+    support::type(value, QStringLiteral("1234"));
+    support::settle();
+
+    const QString pdf = dir.filePath(QStringLiteral("da-%1-%2.pdf").arg(how, existing));
+    const QByteArray old = "%PDF-1.4 il documento di ieri\n";
+    if (!existing.isEmpty()) {
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // Answers each modal window as it comes up, as the user would.
+    QStringList seen;
+    QTimer answer;
+    bool answering = false; // typing into a dialog lets the timer fire again meanwhile
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (answering)
+            return;
+        const QScopedValueRollback<bool> once(answering, true);
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<QFileDialog *>(modal)) {
+            const bool again = seen.contains(QStringLiteral("file dialog"));
+            seen << QStringLiteral("file dialog");
+            if (again) {
+                d->reject();
+                return;
+            }
+            seen << d->windowTitle() << d->nameFilters() << d->defaultSuffix()
+                 << QString::number(d->acceptMode() == QFileDialog::AcceptSave)
+                 << d->labelText(QFileDialog::Accept) << d->labelText(QFileDialog::Reject);
+            // In place of the name offered, without the suffix, which comes by itself.
+            auto *name = qobject_cast<QLineEdit *>(d->focusWidget());
+            QVERIFY(name);
+            name->setText(dir.filePath(QFileInfo(pdf).completeBaseName()));
+            static_cast<QDialog *>(d)->accept(); // as its Salva does
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->objectName() == u"exportReplace") {
+            seen << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == (existing == u"replace" ? u"Sostituisci" : u"Annulla"))
+                    b->click();
+        }
+    });
+    answer.start(20);
+    if (how == u"menu") {
+        QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+        QAction *item = file->findChild<QAction *>(QStringLiteral("mnuExportPdf"));
+        QVERIFY(item);
+        QVERIFY(file->actions().contains(item));
+        QCOMPARE(item->text(), QStringLiteral("Esporta PDF…"));
+        item->trigger();
+    } else if (how == u"shortcut") {
+        QTest::keyClick(value, Qt::Key_E, Qt::ControlModifier);
+    } else {
+        QAction *button = window->toolbarAction(QStringLiteral("Pdf"));
+        QVERIFY(button);
+        button->trigger();
+    }
+    answer.stop();
+    support::settle();
+
+    QStringList expected = {"file dialog", "Esporta PDF", "Documenti PDF (*.pdf)", "pdf", "1", "Salva", "Annulla"};
+    if (!existing.isEmpty())
+        expected << QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(pdf);
+    if (existing == u"keep")
+        expected << QStringLiteral("file dialog");
+    QCOMPARE(seen, expected);
+    QCOMPARE(QApplication::focusWidget(), value);
+    QVERIFY(!window->findChild<QMessageBox *>(QStringLiteral("exportFailure")));
+    if (existing == u"keep") {
+        QCOMPARE(contents(pdf), old);
+        return;
+    }
+    QCOMPARE(info(pdf).sizes.size(), 6);
+    QVERIFY(pageText(pdf, 1).contains(QStringLiteral("ROSSINI")));
+    const QString backText = pageText(pdf, 4);
+    QVERIFY2(backText.contains(QStringLiteral("1.234,00")), qPrintable(backText));
+}
+
+void TestPdfExport::exportLeavesTheWindowAsItWas_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("written") << true;
+    QTest::newRow("refused") << false;
+}
+
+// Whether the file is written or refused, the pages show what they showed, captions included;
+// a refusal is one message naming the file.
+void TestPdfExport::exportLeavesTheWindowAsItWas()
+{
+    QFETCH(bool, writable);
+    openWindow();
+    shell::WindowPages pages(*window);
+    fillDeclaration(pages);
+    const QStringList front = shown(window->page1()->model());
+    const QStringList back = shown(window->page2()->model());
+    const QString pdf = writable ? dir.filePath(QStringLiteral("finestra.pdf"))
+                                 : dir.filePath(QStringLiteral("manca/finestra.pdf"));
+    QCOMPARE(shell::exportPdfTo(*window, pdf), writable);
+    support::settle();
+    QCOMPARE(shown(window->page1()->model()), front);
+    QCOMPARE(shown(window->page2()->model()), back);
+    auto *box = window->findChild<QMessageBox *>(QStringLiteral("exportFailure"));
+    QCOMPARE(box != nullptr, !writable);
+    if (box) {
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: La cartella non esiste").arg(pdf));
+    }
+}
+
+// One preview page per copy, paged through by its buttons.
+void TestPdfExport::previewPagesThrough()
+{
+    openWindow();
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QAction *item = file->findChild<QAction *>(QStringLiteral("mnuPreview"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Anteprima di stampa"));
+    item->trigger();
+    support::settle();
+    auto *preview = qobject_cast<PreviewDialog *>(QApplication::activeModalWidget());
+    QVERIFY(preview);
+    QCOMPARE(preview->view()->pageCount(), 6);
+    QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pagina 1 di 6"));
+    preview->findChild<QAction *>(QStringLiteral("previewNext"))->trigger();
+    support::settle();
+    QCOMPARE(preview->view()->currentPage(), 2);
+    QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pagina 2 di 6"));
+    const qreal zoom = preview->view()->zoomFactor();
+    preview->findChild<QAction *>(QStringLiteral("previewZoomIn"))->trigger();
+    QVERIFY(preview->view()->zoomFactor() > zoom);
+    // The captions on screen are the pages' own again once the copies are drawn.
+    for (PageWindow *p : {window->page1(), window->page2()})
+        QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption,
+                 QStringLiteral("Copia per il contribuente"));
+}
+
+void TestPdfExport::previewPrintsTheRunAsJobs_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<int>("jobsSent");
+    QTest::newRow("every copy goes out") << -1 << 6;
+    QTest::newRow("a copy refused") << 2 << 3;
+}
+
+// The preview's Stampa is the print run: each copy a job of its own on the current printer, the
+// preview closed once all went out, left open under the message when the run stopped.
+void TestPdfExport::previewPrintsTheRunAsJobs()
+{
+    QFETCH(int, failAt);
+    QFETCH(int, jobsSent);
+    auto jobs = std::make_shared<Jobs>();
+    jobs->failAt = failAt;
+    openWindow(jobs);
+    QPointer<PreviewDialog> preview = shell::showPrintPreview(*window);
+    support::settle();
+    QVERIFY(preview->isVisible());
+    QTest::mouseClick(preview->printButton(), Qt::LeftButton);
+    support::settle();
+    QCOMPARE(jobs->names, documentNames(fullRun()).mid(0, jobsSent));
+    const bool allSent = failAt < 0;
+    QCOMPARE(!preview || !preview->isVisible(), allSent);
+    if (!allSent)
+        QVERIFY(preview->findChild<QMessageBox *>(QStringLiteral("printFailure")));
 }
 
 QTEST_MAIN(TestPdfExport)

@@ -3,7 +3,9 @@
 #include "pages/twips.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
+#include "shell/output_commands.h"
 #include "shell/toolbar_pictures.h"
+#include "shell/window_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +42,7 @@ constexpr ToolbarButton kButtons[] = {
     {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft, Qt::Key_F1},
     {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2},
     {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::Key_unknown},
+    {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, Qt::Key_unknown},
 };
 
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
@@ -106,6 +109,13 @@ void MainWindow::buildMenu()
     QAction *setPrinter = file->addAction(QStringLiteral("Scelta Stampante"));
     setPrinter->setObjectName(QStringLiteral("mnusetprinter"));
     connect(setPrinter, &QAction::triggered, this, &MainWindow::openPrinterSelection);
+    QAction *preview = file->addAction(QStringLiteral("Anteprima di stampa"));
+    preview->setObjectName(QStringLiteral("mnuPreview"));
+    connect(preview, &QAction::triggered, this, [this] { showPrintPreview(*this); });
+    QAction *toPdf = file->addAction(QStringLiteral("Esporta PDF…"));
+    toPdf->setObjectName(QStringLiteral("mnuExportPdf"));
+    toPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(toPdf, &QAction::triggered, this, [this] { exportPdf(*this); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuV"));
     QAction *quit = file->addAction(QStringLiteral("Esci"));
     quit->setObjectName(QStringLiteral("mnuesci"));
@@ -249,26 +259,11 @@ void MainWindow::command(const QString &key)
             clearDeclaration();
     } else if (key == u"Print") {
         print(printing::fullRun());
+    } else if (key == u"Pdf") {
+        exportPdf(*this);
     }
     // Any other key does nothing.
 }
-
-namespace {
-
-// A run reaches the pages through the window, which opens anew a page the user closed.
-class WindowPages : public printing::PageSource {
-public:
-    explicit WindowPages(MainWindow &w) : window_(w) {}
-    pages::PageModel &page(printing::Side side) override
-    {
-        return (side == printing::Side::Front ? window_.page1() : window_.page2())->model();
-    }
-
-private:
-    MainWindow &window_;
-};
-
-} // namespace
 
 void MainWindow::setPrintCommandsEnabled(bool enabled)
 {
@@ -285,11 +280,7 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     const QScopedValueRollback<bool> running(printing_, true);
     setPrintCommandsEnabled(false);
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    // Paper never shows an amount as typed or a share over 100: the field being edited on each
-    // page is settled first, as leaving it would, with the focus left where it is.
-    for (PageWindow *p : {page1_.data(), page2_.data()})
-        if (p)
-            p->settleEditedField();
+    settleEditedFields();
     // While the scheduler takes the copies the window keeps answering; this says how far the
     // run is, and Annulla stops it before the next copy.
     QProgressDialog progress(QString(), QStringLiteral("Annulla"), 0, int(jobs.size()),
@@ -333,6 +324,15 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
         box->open();
     }
     return result;
+}
+
+// Paper never shows an amount as typed or a share over 100: the field being edited on each page
+// is settled first, as leaving it would, with the focus left where it is.
+void MainWindow::settleEditedFields()
+{
+    for (PageWindow *p : {page1_.data(), page2_.data()})
+        if (p)
+            p->settleEditedField();
 }
 
 void MainWindow::openPrintOptions()

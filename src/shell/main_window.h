@@ -35,7 +35,8 @@ public:
     // The page currently shown, or nullptr.
     pages::PageWindow *visiblePage() const;
 
-    // The toolbar's command dispatch: "Ava", "Die", "Dell", "Print"; any other key does nothing.
+    // The toolbar's command dispatch: "Ava", "Die", "Dell", "Print", "Pdf"; any other key does
+    // nothing.
     void command(const QString &key);
 
     // Prints `jobs` on the current printer, showing how far the run is with a way to stop it.
@@ -43,6 +44,9 @@ public:
     // null), without waiting for it to be read; the outcome comes back as well. While a run is
     // going the print commands are off, and a second call does nothing.
     printing::RunResult print(const QVector<printing::JobSpec> &jobs, QWidget *over = nullptr);
+    // The field being edited on each open page settled as leaving it would, the focus left
+    // where it is: what paper shows is never an amount as typed.
+    void settleEditedFields();
     // "Opzioni di Stampa": the print options, modal; returns when they are closed.
     void openPrintOptions();
     // "Scelta Stampante": the printer choice, modeless; nullptr when no printer is installed.

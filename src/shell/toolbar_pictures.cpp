@@ -64,6 +64,22 @@ void blankSheet(QPainter &p)
     p.drawPolygon(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
 }
 
+// A sheet with a red band across it, lettered "PDF".
+void pdfSheet(QPainter &p)
+{
+    blankSheet(p);
+    const QRectF band(3, 15, 22, 10);
+    p.setPen(QPen(QColor(140, 20, 20), 1));
+    p.setBrush(QColor(200, 30, 30));
+    p.drawRoundedRect(band, 1.5, 1.5);
+    QFont type = p.font();
+    type.setBold(true);
+    type.setPixelSize(8);
+    p.setFont(type);
+    p.setPen(Qt::white);
+    p.drawText(band, Qt::AlignCenter, QStringLiteral("PDF"));
+}
+
 } // namespace
 
 QIcon picture(Picture which)
@@ -84,6 +100,9 @@ QIcon picture(Picture which)
         break;
     case Picture::BlankSheet:
         blankSheet(p);
+        break;
+    case Picture::Pdf:
+        pdfSheet(p);
         break;
     }
     return QIcon(pm);
