@@ -260,6 +260,7 @@ private slots:
     void failureLeavesWhatWasThere();
     void commandsExportTheWindowsPages_data();
     void commandsExportTheWindowsPages();
+    void fieldsLeaveTheWindowsKeysToIt();
     void exportLeavesTheWindowAsItWas_data();
     void exportLeavesTheWindowAsItWas();
     void previewPagesThrough();
@@ -630,6 +631,35 @@ void TestPdfExport::commandsExportTheWindowsPages()
     QVERIFY(pageText(pdf, 1).contains(QStringLiteral("ROSSINI")));
     const QString backText = pageText(pdf, 4);
     QVERIFY2(backText.contains(QStringLiteral("1.234,00")), qPrintable(backText));
+}
+
+// A key the window's commands answer reaches them from a field even where the field would take
+// it for itself: on X11 a line edit takes Ctrl+E (end of line) from Esporta PDF. Ctrl+A,
+// which a field takes on every desktop (select all), stands in for it here.
+void TestPdfExport::fieldsLeaveTheWindowsKeysToIt()
+{
+    openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    PageWindow *front = window->page1();
+    auto *field = qobject_cast<QLineEdit *>(front->canvas()->widgetFor(front->model().require(u"Text27")));
+    QVERIFY(field);
+    field->setFocus(Qt::TabFocusReason);
+    support::type(field, QStringLiteral("ROSSINI"));
+    QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(field, &probe);
+    QVERIFY2(probe.isAccepted(), "a field takes Ctrl+A for itself when no command has it");
+
+    auto *command = new QAction(window);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    window->addAction(command);
+    QSignalSpy triggered(command, &QAction::triggered);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(!field->hasSelectedText());
+    command->setEnabled(false);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(field->selectedText(), QStringLiteral("ROSSINI"));
 }
 
 void TestPdfExport::exportLeavesTheWindowAsItWas_data()

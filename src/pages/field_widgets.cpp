@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 
+#include <algorithm>
 #include <utility>
 
 namespace pages {
@@ -99,6 +101,31 @@ void FieldLineEdit::sync(Property what)
     if (what == Property::Text && text() != e.text)
         setText(e.text);
     syncCommon(this, e, what);
+}
+
+namespace {
+
+// A command of the window answers this key (Ctrl+E, Esporta PDF).
+bool windowCommandKey(const QWidget *field, const QKeyEvent *e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier))
+        return false;
+    const QKeySequence typed(e->keyCombination());
+    const QList<QAction *> commands = field->window()->findChildren<QAction *>();
+    return std::any_of(commands.begin(), commands.end(), [&typed](const QAction *a) {
+        return a->isEnabled() && a->shortcuts().contains(typed);
+    });
+}
+
+} // namespace
+
+// The window's commands keep their keys in a field: the line-editing keys of some desktops
+// would take Ctrl+E (end of line, on X11) from Esporta PDF. The End key still ends the line.
+bool FieldLineEdit::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride && windowCommandKey(this, static_cast<QKeyEvent *>(e)))
+        return false;
+    return QLineEdit::event(e);
 }
 
 void FieldLineEdit::focusInEvent(QFocusEvent *e)

@@ -25,6 +25,7 @@ signals:
     void focusLeft(int element);
 
 protected:
+    bool event(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
