@@ -1,13 +1,14 @@
 // Times what a clerk feels, the program against a minimal Qt program doing the same thing, in
 // one run: idle CPU with the caret blinking, CPU and latency of a typed key, Tab, a scroll step,
-// a page switch, start-up to the first painted page, and a six-copy print run to PDF against
-// the same primitives drawn raw. Prints each figure, its baseline, the ratio and a verdict per
-// goal. Usage: bench [--rounds N]   (make bench builds and runs it; it needs a display or
-// QT_QPA_PLATFORM=offscreen).
+// a page switch, start-up to the first painted page, a six-copy print run to PDF and the export
+// of the six copies into one PDF file, these two against the same primitives drawn raw. Prints
+// each figure, its baseline, the ratio and a verdict per goal. Usage: bench [--rounds N]
+// (make bench builds and runs it; it needs a display or QT_QPA_PLATFORM=offscreen).
 
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
 #include "printing/painter_surface.h"
+#include "printing/pdf_export.h"
 #include "printing/print_run.h"
 #include "shell/startup.h"
 
@@ -378,13 +379,8 @@ private:
     QSizeF paper_, printable_;
 };
 
-void drawRaw(const Copy &copy, const QString &path)
+void drawCopy(QPainter &p, const Copy &copy)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
     for (const Primitive &d : copy.drawn) {
         switch (d.kind) {
         case Primitive::Line:
@@ -407,6 +403,33 @@ void drawRaw(const Copy &copy, const QString &path)
             p.drawText(d.rect.topLeft(), d.text);
             break;
         }
+    }
+}
+
+void drawRaw(const Copy &copy, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    drawCopy(p, copy);
+}
+
+// Every copy a page of one titled document, as a program exporting the sheet with QPainter
+// would write it.
+void drawRawDocument(const std::vector<Copy> &copies, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(printing::documentTitle());
+    QPainter p(&writer);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        drawCopy(p, copies[i]);
     }
 }
 
@@ -674,6 +697,21 @@ int main(int argc, char **argv)
     figures.append({QStringLiteral("six-copy print run to PDF: CPU"), median(printP), median(printM),
                     QStringLiteral("ms"), 1.2});
     figures.last().what += QStringLiteral(" (baseline: raw)");
+
+    std::printf("PDF export...\n");
+    std::vector<double> exportP, exportM;
+    for (int r = 0; r < rounds; ++r) {
+        double start = cpuMs();
+        QString error;
+        if (!printing::exportPdf(out.filePath(QStringLiteral("export.pdf")), printing::fullRun(), pages, &error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        exportP.push_back(cpuMs() - start);
+        start = cpuMs();
+        drawRawDocument(copies, out.filePath(QStringLiteral("raw-export.pdf")));
+        exportM.push_back(cpuMs() - start);
+    }
+    figures.append({QStringLiteral("PDF export, six copies: CPU (baseline: raw)"), median(exportP),
+                    median(exportM), QStringLiteral("ms"), 1.2});
 
     report();
     return 0;
