@@ -80,7 +80,11 @@ PreviewDialog::PreviewDialog(QVector<JobSpec> jobs, std::unique_ptr<PageSource> 
     }
 }
 
-PreviewDialog::~PreviewDialog() = default;
+// The view draws from the printer: it goes first.
+PreviewDialog::~PreviewDialog()
+{
+    delete view_;
+}
 
 void PreviewDialog::draw(QPrinter *printer)
 {
