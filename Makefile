@@ -7,14 +7,14 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
 # Build: compiler, CMake, Qt 6 Widgets and PrintSupport, libcups, the stand-in fonts; Qt's SVG
-# icon engine draws the program's icon.
+# icon engine draws the program's icon; its Italian translations word its own dialogs.
 # Tests: a private CUPS scheduler with its client tools, poppler to read printed PDFs back, the
 # desktop's tools that check the installed desktop entry, metainfo and MIME type.
 # Running without a screen: a virtual X display.
 # Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.
 # The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on).
-PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 libcups2-dev fonts-liberation fonts-league-spartan \
+PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libcups2-dev fonts-liberation fonts-league-spartan \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
            clang libclang-rt-14-dev llvm-14 \
            dpkg-dev

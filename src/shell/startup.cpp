@@ -87,12 +87,17 @@ QStringList registerFonts(const QString &fontFolder)
     return registered;
 }
 
-MainWindow *startUp(const QString &programDir)
+void registerProgramFonts(const QString &programDir)
 {
     for (const QString &folder : fontFolders(programDir))
         registerFonts(folder);
     // Without any Font folder the pages still name their faces through the stand-ins.
     pages::installSubstitutions();
+}
+
+MainWindow *startUp(const QString &programDir)
+{
+    registerProgramFonts(programDir);
     // The frame exists before the front page so that the page is created as its child window;
     // its initialisation still runs once, after the heading is written.
     auto *window = new MainWindow;

@@ -27,6 +27,10 @@ QStringList fontFolders(const QString &programDir,
 // files that were registered.
 QStringList registerFonts(const QString &fontFolder);
 
+// The fonts of each of the program's Font folders, then the faces the pages name mapped onto
+// installed ones: what drawing a page needs, with or without a window.
+void registerProgramFonts(const QString &programDir);
+
 // Runs the start-up, the fonts of each of the program's Font folders first, and returns the
 // main window, shown maximised with page 1.
 MainWindow *startUp(const QString &programDir);

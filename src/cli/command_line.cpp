@@ -1,0 +1,246 @@
+#include "cli/command_line.h"
+
+#include "declaration/declaration_file.h"
+#include "installation.h"
+#include "pages/page_factory.h"
+#include "parametri.h"
+#include "printing/pdf_export.h"
+#include "printing/printer_choice.h"
+#include "printing/printer_jobs.h"
+#include "shell/startup.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+const char *const kWindowless[] = {"--help", "-h", "--version", "-v", "--pdf", "--pdf-dir", "--stampa"};
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(line));
+}
+
+void print(const QString &text)
+{
+    std::fputs(qPrintable(text), stdout);
+    std::fflush(stdout);
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Uso: dichiarazione-ici [FILE.ici]\n"
+        "     dichiarazione-ici --pdf USCITA.pdf [--copie COPIE] FILE.ici\n"
+        "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] FILE.ici...\n"
+        "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] FILE.ici\n"
+        "\n"
+        "Compila e stampa la dichiarazione ICI (Comune di %1, anno %2).\n"
+        "Senza opzioni apre la finestra, con la dichiarazione FILE.ici se indicata.\n"
+        "\n"
+        "Opzioni:\n"
+        "  --pdf USCITA.pdf     scrive il PDF di FILE.ici in USCITA.pdf, senza finestra\n"
+        "  --pdf-dir CARTELLA   scrive un PDF per ogni FILE.ici in CARTELLA, con lo stesso nome\n"
+        "  --stampa             stampa FILE.ici, una copia per lavoro di stampa, senza finestra\n"
+        "  --stampante NOME     la stampante per --stampa (altrimenti quella predefinita)\n"
+        "  --copie COPIE        le copie, separate da virgole: comune, meccanografica,\n"
+        "                       contribuente (predefinito: tutte e tre, fronte e retro)\n"
+        "  -h, --help           mostra questo aiuto\n"
+        "  -v, --version        mostra la versione\n"
+        "\n"
+        "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito, 2 uso errato.\n")
+        .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione);
+}
+
+// The pages of one declaration, loaded without a window.
+class LoadedPages : public printing::PageSource {
+public:
+    explicit LoadedPages(const declaration::Declaration &d)
+        : front_(pages::createModel(pages::PageId::Front)), back_(pages::createModel(pages::PageId::Back))
+    {
+        declaration::apply(d, *front_, *back_);
+    }
+    pages::PageModel &page(printing::Side side) override
+    {
+        return side == printing::Side::Front ? *front_ : *back_;
+    }
+
+private:
+    std::unique_ptr<pages::PageModel> front_, back_;
+};
+
+// The copies `--copie` names, of both sides, in the order of a run; nothing when a name is not
+// a copy.
+std::optional<QVector<printing::JobSpec>> chosenCopies(const QString &list)
+{
+    printing::RunChoice choice{false, false, false, true, true};
+    for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed().toLower();
+        if (n == u"comune")
+            choice.comune = true;
+        else if (n == u"meccanografica")
+            choice.meccanografica = true;
+        else if (n == u"contribuente")
+            choice.contribuente = true;
+        else
+            return std::nullopt;
+    }
+    if (!choice.comune && !choice.meccanografica && !choice.contribuente)
+        return std::nullopt;
+    return printing::chosenRun(choice);
+}
+
+bool writePdf(const QString &file, const QString &out, const QVector<printing::JobSpec> &jobs)
+{
+    try {
+        LoadedPages pages(declaration::readFile(file));
+        QString error;
+        if (!printing::exportPdf(out, jobs, pages, &error)) {
+            say(error);
+            return false;
+        }
+        return true;
+    } catch (const declaration::DeclarationError &e) {
+        say(e.message());
+        return false;
+    }
+}
+
+int printFile(const QString &file, const QString &printer, const QVector<printing::JobSpec> &jobs)
+{
+    try {
+        LoadedPages pages(declaration::readFile(file));
+        auto choice = std::make_shared<printing::PrinterChoice>();
+        if (!printer.isEmpty()) {
+            if (!choice->installed().contains(printer)) {
+                say(QStringLiteral("la stampante «%1» non è installata.").arg(printer));
+                return kSomeFailed;
+            }
+            choice->setCurrent(printer);
+        } else if (choice->current().isEmpty()) {
+            say(QStringLiteral("nessuna stampante predefinita: indicarne una con --stampante."));
+            return kSomeFailed;
+        }
+        printing::QueueJobFactory factory(choice);
+        const printing::RunResult result = printing::printRun(jobs, pages, factory);
+        if (!result.ok) {
+            // The run's message, one line: the copy that failed, why, what went out.
+            say(printing::failureMessage(result).split(u'\n', Qt::SkipEmptyParts).join(u' '));
+            return kSomeFailed;
+        }
+        return kDone;
+    } catch (const declaration::DeclarationError &e) {
+        say(e.message());
+        return kSomeFailed;
+    }
+}
+
+} // namespace
+
+bool runsWithoutWindow(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        for (const char *option : kWindowless)
+            if (std::strcmp(argv[i], option) == 0
+                || (std::strncmp(argv[i], option, std::strlen(option)) == 0 && argv[i][std::strlen(option)] == '='))
+                return true;
+    }
+    return false;
+}
+
+std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("USCITA"));
+    const QCommandLineOption pdfDir(QStringLiteral("pdf-dir"), QString(), QStringLiteral("CARTELLA"));
+    const QCommandLineOption copies(QStringLiteral("copie"), QString(), QStringLiteral("COPIE"));
+    const QCommandLineOption printOut(QStringLiteral("stampa"), QString());
+    const QCommandLineOption printer(QStringLiteral("stampante"), QString(), QStringLiteral("NOME"));
+    parser.addOptions({help, version, pdf, pdfDir, copies, printOut, printer});
+    auto usage = [](const QString &why) {
+        say(why + QStringLiteral(" (dichiarazione-ici --help per l'aiuto)"));
+        return kUsage;
+    };
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(help)) {
+        print(helpText());
+        return kDone;
+    }
+    if (parser.isSet(version)) {
+        print(QStringLiteral("dichiarazione-ici %1 (Comune di %2, anno %3)\n")
+                  .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione));
+        return kDone;
+    }
+    const QStringList files = parser.positionalArguments();
+    const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut));
+    if (modes > 1)
+        return usage(QStringLiteral("--pdf, --pdf-dir e --stampa non vanno insieme."));
+    if (modes == 0) {
+        if (parser.isSet(copies) || parser.isSet(printer))
+            return usage(QStringLiteral("--copie e --stampante valgono con --pdf, --pdf-dir o --stampa."));
+        if (files.size() > 1)
+            return usage(QStringLiteral("la finestra apre una dichiarazione sola."));
+        *fileToOpen = files.value(0);
+        return std::nullopt;
+    }
+    if (parser.isSet(printer) && !parser.isSet(printOut))
+        return usage(QStringLiteral("--stampante vale solo con --stampa."));
+    QVector<printing::JobSpec> jobs = printing::fullRun();
+    if (parser.isSet(copies)) {
+        const auto chosen = chosenCopies(parser.value(copies));
+        if (!chosen)
+            return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
+                             .arg(parser.value(copies)));
+        jobs = *chosen;
+    }
+    if (files.isEmpty())
+        return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
+    if (!parser.isSet(pdfDir) && files.size() > 1)
+        return usage(QStringLiteral("una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir."));
+
+    shell::registerProgramFonts(programDir);
+    if (parser.isSet(pdf))
+        return writePdf(files.first(), parser.value(pdf), jobs) ? kDone : kSomeFailed;
+    if (parser.isSet(printOut))
+        return printFile(files.first(), parser.value(printer), jobs);
+
+    const QString folder = parser.value(pdfDir);
+    if (!QFileInfo(folder).isDir())
+        return usage(QStringLiteral("la cartella «%1» non esiste.").arg(QDir::toNativeSeparators(folder)));
+    // Two files of one name would write one PDF over the other.
+    QStringList names;
+    for (const QString &file : files)
+        names << QFileInfo(file).completeBaseName();
+    const bool progress = isatty(STDERR_FILENO);
+    int failed = 0;
+    for (int n = 0; n < files.size(); ++n) {
+        const QString &file = files.at(n);
+        if (progress)
+            std::fprintf(stderr, "%d/%d %s\n", n + 1, int(files.size()), qPrintable(QFileInfo(file).fileName()));
+        if (names.count(names.at(n)) > 1) {
+            say(QStringLiteral("«%1»: un altro file dà lo stesso nome al PDF; non scritto.").arg(file));
+            ++failed;
+            continue;
+        }
+        if (!writePdf(file, QDir(folder).filePath(names.at(n) + QStringLiteral(".pdf")), jobs))
+            ++failed;
+    }
+    return failed == 0 ? kDone : kSomeFailed;
+}
+
+} // namespace cli

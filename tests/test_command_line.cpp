@@ -1,0 +1,170 @@
+// The program's command line, run as a user runs it: the built program in a process of its own,
+// with no display at all.
+
+#include "declaration/declaration.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+QByteArray declarationText(const QString &surname)
+{
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text27"), surname);
+    d.back.insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
+    return declaration::toJson(d);
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished();
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const auto m = pages.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void commands_data();
+    void commands();
+
+private:
+    Run run(const QStringList &arguments);
+    QTemporaryDir dir;
+};
+
+void TestCommandLine::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("poppler-utils is needed to read the PDFs back");
+    auto write = [this](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("rossi.ici", declarationText(QStringLiteral("ROSSI")));
+    write("bianchi.ici", declarationText(QStringLiteral("BIANCHI")));
+    write("rotto.ici", "{\"formato\": \"dichiarazione-ici\", \"vers");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("many")));
+}
+
+Run TestCommandLine::run(const QStringList &arguments)
+{
+    QProcess p;
+    // No display, and no platform chosen for it: the program must do without by itself.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), arguments);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void TestCommandLine::commands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");      // found in standard output
+    QTest::addColumn<QStringList>("err");  // each line of standard error, in order
+    // PDFs that must exist afterwards, with their page counts and a text each holds
+    QTest::addColumn<QStringList>("pdfs");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Uso: dichiarazione-ici" << QStringList{}
+                          << QStringList{} << QList<int>{} << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "dichiarazione-ici 1.0" << QStringList{}
+                             << QStringList{} << QList<int>{} << "";
+    QTest::newRow("one file") << QStringList{"--pdf", "out/rossi.pdf", "rossi.ici"} << 0 << "" << QStringList{}
+                              << QStringList{"out/rossi.pdf"} << QList<int>{6} << "ROSSI";
+    QTest::newRow("chosen copies") << QStringList{"--pdf", "out/due.pdf", "--copie", "comune,contribuente", "rossi.ici"}
+                                   << 0 << "" << QStringList{} << QStringList{"out/due.pdf"} << QList<int>{4}
+                                   << "Copia per il Contribuente";
+    QTest::newRow("a folder of files, one broken")
+        << QStringList{"--pdf-dir", "many", "rossi.ici", "rotto.ici", "bianchi.ici"} << 1 << ""
+        << QStringList{"dichiarazione-ici: Impossibile aprire «rotto.ici»: non è una dichiarazione ICI."}
+        << QStringList{"many/rossi.pdf", "many/bianchi.pdf"} << QList<int>{6, 6} << "Copia per il Comune";
+    QTest::newRow("a file that is not there")
+        << QStringList{"--pdf", "out/nessuno.pdf", "nessuno.ici"} << 1 << ""
+        << QStringList{"dichiarazione-ici: Impossibile aprire «nessuno.ici»: il file non esiste."} << QStringList{}
+        << QList<int>{} << "";
+    QTest::newRow("output that cannot be written")
+        << QStringList{"--pdf", "rossi.ici/x.pdf", "rossi.ici"} << 1 << ""
+        << QStringList{"dichiarazione-ici: Impossibile scrivere «rossi.ici/x.pdf»"} << QStringList{} << QList<int>{} << "";
+    QTest::newRow("printer not installed")
+        << QStringList{"--stampa", "--stampante", "nessuna", "rossi.ici"} << 1 << ""
+        << QStringList{"dichiarazione-ici: la stampante «nessuna» non è installata."} << QStringList{}
+        << QList<int>{} << "";
+    const QString help = QStringLiteral(" (dichiarazione-ici --help per l'aiuto)");
+    QTest::newRow("unknown option") << QStringList{"--pdf", "x.pdf", "--bogus", "rossi.ici"} << 2 << ""
+                                    << QStringList{"dichiarazione-ici: Opzione sconosciuta 'bogus'." + help}
+                                    << QStringList{} << QList<int>{} << "";
+    QTest::newRow("no file") << QStringList{"--pdf", "x.pdf"} << 2 << ""
+                             << QStringList{"dichiarazione-ici: manca la dichiarazione (FILE.ici)." + help}
+                             << QStringList{} << QList<int>{} << "";
+    QTest::newRow("two files for one PDF") << QStringList{"--pdf", "x.pdf", "rossi.ici", "bianchi.ici"} << 2 << ""
+                                           << QStringList{"dichiarazione-ici: una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir." + help}
+                                           << QStringList{} << QList<int>{} << "";
+    QTest::newRow("two things at once") << QStringList{"--pdf", "x.pdf", "--stampa", "rossi.ici"} << 2 << ""
+                                        << QStringList{"dichiarazione-ici: --pdf, --pdf-dir e --stampa non vanno insieme." + help}
+                                        << QStringList{} << QList<int>{} << "";
+    QTest::newRow("unknown copy") << QStringList{"--pdf", "x.pdf", "--copie", "comune,ufficio", "rossi.ici"} << 2 << ""
+                                  << QStringList{"dichiarazione-ici: --copie «comune,ufficio»: le copie sono comune, meccanografica, contribuente." + help}
+                                  << QStringList{} << QList<int>{} << "";
+    QTest::newRow("folder missing") << QStringList{"--pdf-dir", "nowhere", "rossi.ici"} << 2 << ""
+                                    << QStringList{"dichiarazione-ici: la cartella «nowhere» non esiste." + help}
+                                    << QStringList{} << QList<int>{} << "";
+}
+
+void TestCommandLine::commands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QStringList, err);
+    QFETCH(QStringList, pdfs);
+    QFETCH(QList<int>, pages);
+    QFETCH(QString, text);
+    const Run r = run(arguments);
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("exit %1, standard error: %2").arg(r.code).arg(r.err)));
+    QVERIFY2(r.out.contains(out), qPrintable(r.out));
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), err.size());
+    for (int i = 0; i < err.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(err.at(i)), qPrintable(lines.at(i)));
+    for (int i = 0; i < pdfs.size(); ++i) {
+        const QString path = dir.filePath(pdfs.at(i));
+        QCOMPARE(pdfPages(path), pages.at(i));
+        QVERIFY(pdfText(path).contains(text));
+    }
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "test_command_line.moc"
