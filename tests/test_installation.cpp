@@ -3,6 +3,7 @@
 // font lookup finding the installed stand-ins.
 
 #include "installation.h"
+#include "parametri.h"
 #include "shell/startup.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ private slots:
     void installedFiles();
     void everyStandInIsInstalled();
     void installedProgramFindsItsFontFolder();
+    void installedProgramMakesAPdfWithItsOwnFonts();
     void desktopToolsAcceptTheFiles_data();
     void desktopToolsAcceptTheFiles();
     void desktopEntryNamesWhatIsInstalled();
@@ -127,6 +129,47 @@ void TestInstallation::installedProgramFindsItsFontFolder()
     const QString futura = fonts + QStringLiteral("Futurab.ttf");
     QVERIFY(QFile::copy(fonts + QStringLiteral("LiberationSans-Regular.ttf"), futura));
     QVERIFY(shell::registerFonts(fonts).contains(futura));
+}
+
+// The installed program run as a user runs it, on a system whose font configuration knows no
+// font at all: the PDF's text can only come from the stand-ins of its installed data folder.
+void TestInstallation::installedProgramMakesAPdfWithItsOwnFonts()
+{
+    const QString program = installed(QStringLiteral("bin/dichiarazione-ici"));
+    QString output;
+    QCOMPARE(run(program, {QStringLiteral("--version")}, &output), 0);
+    QVERIFY2(output.startsWith(QStringLiteral("dichiarazione-ici ") + installation::Version), qPrintable(output));
+
+    QTemporaryDir work;
+    QFile config(work.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig><dir>" + work.filePath(QStringLiteral("none")).toUtf8()
+                 + "</dir><cachedir>" + work.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+    config.close();
+    QFile declaration(work.filePath(QStringLiteral("rossi.ici")));
+    QVERIFY(declaration.open(QIODevice::WriteOnly));
+    declaration.write(R"({"formato": "dichiarazione-ici", "versione": 1, "comune": ")" + Parametri::NomeComune.toUtf8()
+                      + R"(", "anno": ")" + Parametri::AnnoDichiarazione.toUtf8()
+                      + R"(", "pagina1": {"Text27": "ROSSI"}})");
+    declaration.close();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString pdf = work.filePath(QStringLiteral("rossi.pdf"));
+    p.start(program, {QStringLiteral("--pdf"), pdf, declaration.fileName()});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+    QVERIFY2(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &output) == 0, qPrintable(output));
+    QVERIFY(output.contains(QStringLiteral("ROSSI")));
+    QVERIFY(output.contains(QStringLiteral("Copia per il Comune")));
+    QVERIFY2(run(QStringLiteral("pdffonts"), {pdf}, &output) == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("Liberation")) || output.contains(QStringLiteral("LeagueSpartan")),
+             qPrintable(output));
 }
 
 void TestInstallation::desktopToolsAcceptTheFiles_data()

@@ -2,12 +2,15 @@
 // second of them the default.
 
 #include "cups_scheduler.h"
+#include "declaration/declaration.h"
 #include "printing/printer_jobs.h"
 #include "support.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,6 +29,8 @@ private slots:
     void cleanupTestCase() { cups.reset(); }
     void printerDialogListsTheQueues();
     void settaSendsTheRunToThePickedQueue();
+    void commandLinePrintsOneJobPerCopy_data();
+    void commandLinePrintsOneJobPerCopy();
     void queueFaults_data();
     void queueFaults();
     void hungSchedulerLeavesTheWindowAnswering();
@@ -67,6 +72,42 @@ private:
 };
 
 const QString kJobName = QStringLiteral("Dichiarazione ICI - %1 - %2");
+
+void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("the default printer") << QStringList{} << "beta" << 6;
+    QTest::newRow("a printer named") << QStringList{"--stampante", "gamma"} << "gamma" << 6;
+    QTest::newRow("chosen copies") << QStringList{"--stampante", "alfa", "--copie", "contribuente"} << "alfa" << 2;
+}
+
+// The program run from a shell with no display: the same run of jobs as the window's.
+void TestPrintingCups::commandLinePrintsOneJobPerCopy()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, queue);
+    QFETCH(int, jobs);
+    QTemporaryDir dir;
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
+    QFile file(dir.filePath(QStringLiteral("rossi.ici")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(declaration::toJson(d));
+    file.close();
+    const qsizetype before = cups->jobs(queue).size();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env); // CUPS_SERVER names the test's scheduler
+    p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+            QStringList{QStringLiteral("--stampa")} + options + QStringList{file.fileName()});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QTRY_COMPARE(cups->jobs(queue).size(), before + jobs);
+}
 
 void TestPrintingCups::initTestCase()
 {

@@ -239,9 +239,7 @@ void MainWindow::askToOpen()
 bool MainWindow::saveTo(const QString &path)
 {
     // Saved as it will print: the field being edited is settled first, as leaving it would.
-    for (PageWindow *p : {page1_.data(), page2_.data()})
-        if (p)
-            p->settleEditedField();
+    settleEditedFields();
     try {
         declaration::writeFile(path, currentDeclaration());
     } catch (const declaration::DeclarationError &e) {

@@ -56,9 +56,16 @@ QString fontFolderPath(const QString &programDir)
 
 QStringList fontFolders(const QString &programDir, const QString &dataFolder)
 {
+    QStringList candidates = {fontFolderPath(programDir)};
+    if (!dataFolder.isEmpty()) {
+        candidates << fontFolderPath(dataFolder);
+    } else {
+        candidates << fontFolderPath(QDir::cleanPath(programDir + u'/' + installation::DataFolderFromProgram))
+                   << fontFolderPath(installation::DataFolder);
+    }
     QStringList folders;
-    for (const QString &folder : {fontFolderPath(programDir), fontFolderPath(dataFolder)})
-        if (QFileInfo(folder).isDir())
+    for (const QString &folder : candidates)
+        if (QFileInfo(folder).isDir() && !folders.contains(folder))
             folders.append(folder);
     return folders;
 }

@@ -18,8 +18,10 @@ QString fontFolderPath(const QString &programDir);
 // The Font folders start-up registers, in this order: the one beside the program, where an
 // office may drop the named files, then the one in the program's installed data folder, which
 // holds the stand-ins of an installed program. Folders that do not exist are left out.
-QStringList fontFolders(const QString &programDir,
-                        const QString &dataFolder = installation::DataFolder);
+// The installed data folder is looked for beside the program first (an installed tree moved
+// or installed under another prefix), then where this build installs it; `dataFolder` names
+// it instead.
+QStringList fontFolders(const QString &programDir, const QString &dataFolder = {});
 
 // Registers the named files, then, unless the system has them already, every other type file
 // of the folder (the free stand-ins), and maps each face the pages name to an installed one. A
