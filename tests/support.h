@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the test executables: the program's fonts, and small waits on the event loop.
 
+#include "pages/page_model.h"
 #include "shell/startup.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,16 @@ inline void registerProgramFonts()
         return true;
     }();
     Q_UNUSED(done);
+}
+
+// The element "Text27" or "Combo3(0)" names, as the page tables and the files name them; a
+// name the page lacks throws, as the program's own lookups do.
+inline int element(const pages::PageModel &m, const QString &displayName)
+{
+    const int i = m.findDisplayed(displayName);
+    if (i < 0)
+        throw pages::PageDefinitionError("the page has no element " + displayName.toStdString());
+    return i;
 }
 
 // Types as a user does: each character a key press carrying it (accented letters included),

@@ -37,18 +37,11 @@ QStringList crossLines()
     return lines;
 }
 
-// "Combo1(2)" or "Text19", as the tables name elements.
-int element(const PageModel &m, const QString &ref)
-{
-    if (!ref.contains(u'('))
-        return m.require(ref);
-    return m.require(ref.section(u'(', 0, 0), ref.section(u'(', 1).section(u')', 0, 0).toInt());
-}
 
 // "Combo1(2)=NO": picks the item as a click on the list does.
 void pick(PageModel &m, const QString &pick)
 {
-    const int e = element(m, pick.section(u'=', 0, 0));
+    const int e = support::element(m, pick.section(u'=', 0, 0));
     const qsizetype item = m.at(e).items.indexOf(pick.section(u'=', 1));
     QVERIFY2(item >= 0, qPrintable(pick));
     m.setListIndex(e, int(item));
@@ -67,10 +60,10 @@ QStringList unlikeAFreshPage(const PageModel &m)
             faults << e.displayName() + " disabled";
     }
     for (const QString &line : crossLines())
-        if (m.at(element(m, line)).visible)
+        if (m.at(support::element(m, line)).visible)
             faults << line + " shown";
     for (const QString &band : kBands) {
-        const PageElement &e = m.at(element(m, band));
+        const PageElement &e = m.at(support::element(m, band));
         if (!e.backColor || e.backColor->resolved() != kBandBlue || !e.borderColor
             || e.borderColor->resolved() != kBandBlue)
             faults << band + " not blue";
@@ -149,9 +142,9 @@ private:
         PageModel &back() { return w->page2()->model(); }
         QWidget *widget(const QString &ref)
         {
-            return w->page2()->canvas()->widgetFor(element(back(), ref));
+            return w->page2()->canvas()->widgetFor(support::element(back(), ref));
         }
-        QString text(const QString &ref) { return back().at(element(back(), ref)).currentText(); }
+        QString text(const QString &ref) { return back().at(support::element(back(), ref)).currentText(); }
         bool balloonShown() { return back().at(back().require(u"frmCommento")).visible; }
         void focus(const QString &ref)
         {
@@ -279,7 +272,7 @@ void TestPage2Rules::listsShowTheirCrosses()
         pick(page.m, p);
     QStringList visible;
     for (const QString &line : crossLines())
-        if (page.m.at(element(page.m, line)).visible)
+        if (page.m.at(support::element(page.m, line)).visible)
             visible << line;
     std::sort(shown.begin(), shown.end());
     std::sort(visible.begin(), visible.end());
@@ -314,7 +307,7 @@ void TestPage2Rules::repickingNoInBox20BlanksAgain()
 void TestPage2Rules::eachPickReachesTheRulesOnce()
 {
     Window w;
-    const int box = element(w.back(), QStringLiteral("Combo2(0)"));
+    const int box = support::element(w.back(), QStringLiteral("Combo2(0)"));
     QSignalSpy changes(&w.back(), &PageModel::changed);
     auto picks = [&changes, box] {
         return std::count_if(changes.cbegin(), changes.cend(), [box](const QList<QVariant> &c) {
@@ -393,7 +386,7 @@ void TestPage2Rules::focusScrollsThePage()
     QCOMPARE(v->value(), int(roundHalfEven16(fraction * v->maximum())));
     // The balloon is placed against the scrolled view.
     const PageModel &m = w.back();
-    const PageElement &f = m.at(element(m, field));
+    const PageElement &f = m.at(support::element(m, field));
     const int frame = m.require(u"frmCommento");
     if (!f.toolTip.isEmpty()) {
         const BalloonPlacement p = placeBalloon(m.definition().balloon, m.at(frame).width, f.toolTip,
@@ -433,7 +426,7 @@ void TestPage2Rules::balloonOnFocusAndLeave()
     QFETCH(bool, shown);
     Window w;
     w.focus(first);
-    QCOMPARE(w.balloonShown(), !w.back().at(element(w.back(), first)).toolTip.isEmpty());
+    QCOMPARE(w.balloonShown(), !w.back().at(support::element(w.back(), first)).toolTip.isEmpty());
     w.focus(second);
     QCOMPARE(w.balloonShown(), shown);
 }

@@ -7,7 +7,7 @@
 #include "parametri.h"
 #include "printing/pdf_export.h"
 #include "printing/preview_dialog.h"
-#include "recording_surface.h"
+#include "counted_jobs.h"
 #include "shell/output_commands.h"
 #include "shell/window_pages.h"
 #include "support.h"
@@ -36,6 +36,7 @@
 using namespace pages;
 using namespace printing;
 using shell::MainWindow;
+using namespace support;
 
 namespace {
 
@@ -82,18 +83,11 @@ private:
     PageSource &pages_;
 };
 
-// "Text27" or "Combo3(0)", as the page tables name elements.
-int element(const PageModel &m, const QString &ref)
-{
-    if (!ref.contains(u'('))
-        return m.require(ref);
-    return m.require(ref.section(u'(', 0, 0), ref.section(u'(', 1).section(u')', 0, 0).toInt());
-}
 
 // "Text27=ROSSINI" types a text; "Combo3=F" picks a list's item, as a click on it does.
 void fill(PageModel &m, const QString &entry)
 {
-    const int e = element(m, entry.section(u'=', 0, 0));
+    const int e = support::element(m, entry.section(u'=', 0, 0));
     const QString value = entry.section(u'=', 1);
     if (m.at(e).kind == ElementKind::ComboBox)
         m.setListIndex(e, int(m.at(e).items.indexOf(value)));
@@ -195,42 +189,6 @@ QStringList shown(const PageModel &m)
                      .arg(e.enabled);
     return lines;
 }
-
-const QString kComune = QStringLiteral("Copia per il Comune");
-const QString kMecc = QStringLiteral("Copia per l'elaborazione meccanografica");
-const QString kContr = QStringLiteral("Copia per il Contribuente");
-
-// Print jobs written down by name, the one at `failAt` (from 0) refused.
-struct Jobs {
-    QStringList names;
-    int failAt = -1;
-};
-
-class CountedJob : public PrintJob {
-public:
-    CountedJob(Jobs &jobs, int n) : jobs_(jobs), n_(n) {}
-    PrintSurface *begin() override { return &surface_; }
-    bool finish() override { return n_ != jobs_.failAt; }
-    QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
-
-private:
-    Jobs &jobs_;
-    int n_;
-    RecordingSurface surface_;
-};
-
-class CountedJobs : public PrintJobFactory {
-public:
-    explicit CountedJobs(std::shared_ptr<Jobs> jobs) : jobs_(std::move(jobs)) {}
-    std::unique_ptr<PrintJob> create(const QString &name) override
-    {
-        jobs_->names << name;
-        return std::make_unique<CountedJob>(*jobs_, int(jobs_->names.size()) - 1);
-    }
-
-private:
-    std::shared_ptr<Jobs> jobs_;
-};
 
 QStringList documentNames(const QVector<JobSpec> &jobs)
 {
@@ -736,13 +694,14 @@ void TestPdfExport::previewPrintsTheRunAsJobs()
     QFETCH(int, jobsSent);
     auto jobs = std::make_shared<Jobs>();
     jobs->failAt = failAt;
+    jobs->failAtBegin = false; // refused once sent
     openWindow(jobs);
     QPointer<PreviewDialog> preview = shell::showPrintPreview(*window);
     support::settle();
     QVERIFY(preview->isVisible());
     QTest::mouseClick(preview->printButton(), Qt::LeftButton);
     support::settle();
-    QCOMPARE(jobs->names, documentNames(fullRun()).mid(0, jobsSent));
+    QCOMPARE(names(jobs->log), documentNames(fullRun()).mid(0, jobsSent));
     const bool allSent = failAt < 0;
     QCOMPARE(!preview || !preview->isVisible(), allSent);
     if (!allSent)

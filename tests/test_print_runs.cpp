@@ -4,7 +4,7 @@
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
 #include "printing/printer_selection_dialog.h"
-#include "recording_surface.h"
+#include "counted_jobs.h"
 #include "support.h"
 
 #include <QMenuBar>
@@ -16,80 +16,13 @@ using namespace pages;
 using namespace printing;
 using shell::MainWindow;
 
+using namespace support;
+
 namespace {
-
-// What each job received: its document name and the copy captions drawn on it.
-struct JobLog {
-    QString name;
-    QStringList captions;
-    bool finished = false;
-    QStringList texts; // every text drawn
-};
-
-struct Jobs {
-    QVector<JobLog> log;
-    int failAt = -1;         // the job (from 0) that fails, -1 for none
-    bool failAtBegin = true; // or when it is ended
-    std::function<void(int job)> whileSent; // what the user does while a job is being sent
-};
-
-class CountedJob : public PrintJob {
-public:
-    CountedJob(Jobs &jobs, int n) : jobs_(jobs), n_(n) {}
-    PrintSurface *begin() override
-    {
-        return jobs_.failAt == n_ && jobs_.failAtBegin ? nullptr : &surface_;
-    }
-    bool finish() override
-    {
-        JobLog &j = jobs_.log[n_];
-        for (const QString &entry : surface_.log()) {
-            if (entry.contains(QLatin1String(" Copia per ")))
-                j.captions << entry.section(' ', 2, -1);
-            if (entry.startsWith(QLatin1String("text ")))
-                j.texts << entry.section(' ', 2, -1);
-        }
-        j.finished = !(jobs_.failAt == n_ && !jobs_.failAtBegin);
-        if (jobs_.whileSent)
-            jobs_.whileSent(n_);
-        return j.finished;
-    }
-    QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
-
-private:
-    Jobs &jobs_;
-    int n_;
-    RecordingSurface surface_;
-};
-
-class CountedJobs : public PrintJobFactory {
-public:
-    explicit CountedJobs(std::shared_ptr<Jobs> jobs) : jobs_(std::move(jobs)) {}
-    std::unique_ptr<PrintJob> create(const QString &name) override
-    {
-        jobs_->log.append({name, {}, false, {}});
-        return std::make_unique<CountedJob>(*jobs_, int(jobs_->log.size()) - 1);
-    }
-
-private:
-    std::shared_ptr<Jobs> jobs_;
-};
-
-const QString kComune = QStringLiteral("Copia per il Comune");
-const QString kMecc = QStringLiteral("Copia per l'elaborazione meccanografica");
-const QString kContr = QStringLiteral("Copia per il Contribuente");
 
 QString doc(const char *side, const QString &copy)
 {
     return QStringLiteral("Dichiarazione ICI - %1 - %2").arg(QLatin1String(side), copy);
-}
-
-QStringList names(const QVector<JobLog> &log)
-{
-    QStringList n;
-    for (const JobLog &j : log)
-        n << j.name;
-    return n;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // each figure, its baseline, the ratio and a verdict per goal. Usage: bench [--rounds N]
 // (make bench builds and runs it; it needs a display or QT_QPA_PLATFORM=offscreen).
 
+#include "declaration/declaration.h"
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
 #include "printing/painter_surface.h"
@@ -36,8 +37,11 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -498,6 +502,39 @@ void add(const QString &what, double program, double baseline, const QString &un
     figures.append({what, program, baseline, unit, goal, absolute});
 }
 
+// CPU of the children that have ended, in milliseconds.
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// `count` declarations with both pages filled, each a little different, written into `folder`.
+QStringList writeDeclarations(const QString &folder, int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        declaration::Declaration d;
+        const QString n = QString::number(i).rightJustified(3, u'0');
+        d.front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA70A01H") + n + u'U');
+        d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI ") + n);
+        d.front.insert(QStringLiteral("Text28"), QStringLiteral("MARIO"));
+        d.front.insert(QStringLiteral("Text29"), QStringLiteral("VIA ROMA"));
+        d.front.insert(QStringLiteral("Combo3"), QStringLiteral("M"));
+        d.back.insert(QStringLiteral("Text19"), QStringLiteral("VIA GARIBALDI ") + n);
+        d.back.insert(QStringLiteral("Text99(0)"), QStringLiteral("1.234,") + n.right(2));
+        d.back.insert(QStringLiteral("Combo1(0)"), QStringLiteral("SI"));
+        d.back.insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
+        d.back.insert(QStringLiteral("ComboStor(0)"), QStringLiteral("SI"));
+        QFile f(folder + QStringLiteral("/dichiarazione-") + n + QStringLiteral(".ici"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(declaration::toJson(d));
+        files << f.fileName();
+    }
+    return files;
+}
+
 void report()
 {
     std::printf("\n%-44s %12s %12s %8s   %s\n", "", "program", "minimal", "ratio", "goal");
@@ -712,6 +749,42 @@ int main(int argc, char **argv)
     }
     figures.append({QStringLiteral("PDF export, six copies: CPU (baseline: raw)"), median(exportP),
                     median(exportM), QStringLiteral("ms"), 1.2});
+
+    // A batch as an office runs it: the program itself, on one core.
+    constexpr int kBatch = 100;
+    std::printf("--pdf-dir over %d declarations...\n", kBatch);
+    QTemporaryDir batch;
+    const QStringList files = writeDeclarations(batch.path(), kBatch);
+    QDir(batch.path()).mkdir(QStringLiteral("pdf"));
+    std::vector<double> batchCpu, batchWall;
+    bool batchOk = true;
+    for (int r = 0; r < rounds; ++r) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        child.setProcessEnvironment(env);
+        const double start = childrenCpuMs();
+        QElapsedTimer t;
+        t.start();
+        child.start(QStringLiteral("taskset"),
+                    QStringList{QStringLiteral("-c"), QStringLiteral("0"),
+                                QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
+                                QStringLiteral("--pdf-dir"), batch.filePath(QStringLiteral("pdf"))}
+                        + files);
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the batch failed: %s\n", child.readAllStandardError().constData());
+            batchOk = false;
+        }
+        batchWall.push_back(t.nsecsElapsed() / 1e6);
+        batchCpu.push_back(childrenCpuMs() - start);
+    }
+    std::printf("(%.1f declarations a second by the clock, %.1f per CPU second)\n",
+                kBatch / (median(batchWall) / 1e3), kBatch / (median(batchCpu) / 1e3));
+    // At least 20 declarations a second on one core: at most 50 ms of CPU each.
+    // A batch that failed made no PDFs: its time says nothing, and the goal is not met.
+    add(QStringLiteral("--pdf-dir, CPU per declaration"),
+        batchOk ? median(batchCpu) / kBatch : std::numeric_limits<double>::infinity(), 0,
+        QStringLiteral("ms"), 0, 50);
 
     report();
     return 0;

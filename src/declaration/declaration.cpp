@@ -136,17 +136,8 @@ PageValues readPage(const QJsonValue &json, PageId id)
     PageValues values;
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString &name = it.key();
-        const int open = name.indexOf(u'(');
-        int i = -1;
-        if (open < 0) {
-            i = fresh.find(name);
-        } else if (name.endsWith(u')')) {
-            bool ok = false;
-            const int index = name.mid(open + 1).chopped(1).toInt(&ok);
-            if (ok && index >= 0)
-                i = fresh.find(QStringView(name).left(open), index);
-        }
-        if (i < 0 || !fresh.at(i).isField() || fresh.at(i).displayName() != name)
+        const int i = fresh.findDisplayed(name);
+        if (i < 0 || !fresh.at(i).isField())
             refuse(QStringLiteral("la %1 non ha un campo «%2»").arg(pageName(id), name));
         if (!it.value().isString())
             refuse(QStringLiteral("%1 non ha per valore un testo").arg(fieldNamed(name, id)));

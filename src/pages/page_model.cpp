@@ -17,6 +17,20 @@ int PageModel::find(QAnyStringView name, int index) const
     return positions_.value({name.toString(), index}, -1);
 }
 
+int PageModel::findDisplayed(const QString &displayName) const
+{
+    const qsizetype open = displayName.indexOf(u'(');
+    if (open < 0)
+        return find(displayName);
+    if (!displayName.endsWith(u')'))
+        return -1;
+    bool ok = false;
+    const int index = QStringView(displayName).sliced(open + 1).chopped(1).toInt(&ok);
+    const int i = ok && index >= 0 ? find(QStringView(displayName).left(open), index) : -1;
+    // Only the name as displayName() writes it: "Combo3(00)" or "Combo3(+0)" name nothing.
+    return i >= 0 && at(i).displayName() == displayName ? i : -1;
+}
+
 int PageModel::require(QAnyStringView name, int index) const
 {
     const int i = find(name, index);

@@ -39,6 +39,9 @@ public:
     // Like find, for elements the program cannot do without: a missing one is a fault of the
     // page definition and throws.
     int require(QAnyStringView name, int index = -1) const;
+    // Position of the element as displayName() names it ("Text27", "Combo3(0)"), -1 when the
+    // page has none.
+    int findDisplayed(const QString &displayName) const;
     // The fields in keyboard order.
     QVector<int> keyboardOrder() const;
 

@@ -98,7 +98,9 @@ private:
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
 
-    // Both pages anew, empty, page 1 shown; the declaration has no file and no changes.
+    // Both pages anew, empty, page 1 shown.
+    void clearPages();
+    // The same, and the declaration has no file and no changes.
     void clearDeclaration();
     // Clears the pages and puts `d` on them; the fields whose value the rules changed.
     QStringList showDeclaration(const declaration::Declaration &d);

@@ -172,27 +172,30 @@ declaration::Declaration MainWindow::currentDeclaration()
     return declaration::capture(page1()->model(), page2()->model());
 }
 
+void MainWindow::clearPages()
+{
+    const QScopedValueRollback<bool> loading(loading_, true);
+    const pages::ProgramFocus placing;
+    for (PageWindow *p : {page1_.data(), page2_.data()})
+        if (p)
+            p->close();
+    page1_ = nullptr;
+    page2_ = nullptr;
+    page2()->show();
+    page1()->show();
+    showOnly(PageId::Front);
+}
+
 void MainWindow::clearDeclaration()
 {
-    {
-        const QScopedValueRollback<bool> loading(loading_, true);
-        const pages::ProgramFocus placing;
-        for (PageWindow *p : {page1_.data(), page2_.data()})
-            if (p)
-                p->close();
-        page1_ = nullptr;
-        page2_ = nullptr;
-        page2()->show();
-        page1()->show();
-        showOnly(PageId::Front);
-    }
+    clearPages();
     setCurrentFile({});
     setModified(false);
 }
 
 QStringList MainWindow::showDeclaration(const declaration::Declaration &d)
 {
-    clearDeclaration();
+    clearPages();
     const QScopedValueRollback<bool> loading(loading_, true);
     return declaration::apply(d, page1()->model(), page2()->model());
 }
@@ -208,6 +211,7 @@ bool MainWindow::openFile(const QString &path)
     }
     const QStringList changed = showDeclaration(d);
     setCurrentFile(path);
+    setModified(false);
     rememberRecent(path);
     if (!changed.isEmpty())
         inform(QStringLiteral("rulesChanged"), QStringLiteral("Apri"),
@@ -340,9 +344,11 @@ void MainWindow::offerRecovery()
         declaration::removeRecoveryFile();
         return;
     }
+    // The recovery file stays where it is until the restored declaration is written over it.
     showDeclaration(d);
     setCurrentFile(d.origin);
     setModified(true);
+    writeRecovery();
 }
 
 } // namespace shell
