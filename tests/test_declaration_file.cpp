@@ -338,6 +338,10 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
     if (geteuid() == 0) {
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("setpriv is needed to run the case without the superuser's rights");
+        // The unprivileged user must be able to reach this program and the build beside it.
+        for (QFileInfo d(QCoreApplication::applicationDirPath()); !d.isRoot(); d = QFileInfo(d.path()))
+            if (!(d.permissions() & QFileDevice::ExeOther))
+                QSKIP(qPrintable(d.filePath() + QStringLiteral(" is closed to other users")));
         QDir(dir->path()).mkdir(QStringLiteral("home"));
         QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                | QFileDevice::ExeOwner | QFileDevice::ReadOther
