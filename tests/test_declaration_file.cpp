@@ -112,6 +112,7 @@ private slots:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
+    void fullDiskKeepsTheOldFile();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
     void recoveryOutlivesAKilledRun();
@@ -377,6 +378,36 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A disk with no room left: a small file system of its own, which only the superuser may
+// mount; elsewhere the case is skipped.
+void TestDeclarationFile::fullDiskKeepsTheOldFile()
+{
+    const QString disk = dir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                     QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                                     QStringLiteral("tmpfs"), disk}) != 0)
+        QSKIP("a small file system can be mounted only by the superuser, where it is allowed");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+    MainWindow *w = start();
+    const QString path = disk + QStringLiteral("/rossi.ici");
+    put(w->page1()->model(), "Text27", -1, QStringLiteral("ROSSI"));
+    QVERIFY(w->saveTo(path));
+    const QByteArray oldBytes = readAll(path);
+    {
+        QFile fill(disk + QStringLiteral("/fill"));
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        while (fill.write(QByteArray(4096, 'x')) > 0 && fill.flush()) {
+        }
+    }
+    put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    QVERIFY(!w->saveTo(path));
+    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
+    QVERIFY(w->isModified());
+    QCOMPARE(readAll(path), oldBytes);
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"fill", "rossi.ici"}));
 }
 
 void TestDeclarationFile::askBeforeDiscarding_data()

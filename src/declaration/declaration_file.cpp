@@ -71,7 +71,9 @@ std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly))
         return reason(errno, file);
     errno = 0;
-    if (file.write(bytes) != bytes.size()) {
+    // Flushed here, not left to commit(): a write that fails while commit() flushes (the disk
+    // full) is not seen by commit(), which would then put the short file in place of the old.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const int error = errno;
         file.cancelWriting();
         return reason(error, file);
