@@ -352,6 +352,7 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir->filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("HOME"), dir->filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral("setpriv"),
@@ -496,6 +497,7 @@ void TestDeclarationFile::recoveryOutlivesAKilledRun()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--type-and-wait")});
     QVERIFY(child.waitForStarted());
