@@ -59,7 +59,7 @@ QFont resolve(const FontSpec &font, bool installed)
 // is resolved once, and again only after the fonts on the system or the program's own change.
 class ResolvedTypes {
 public:
-    QFont fontFor(const FontSpec &spec)
+    QFont fontFor(const FontSpec &type)
     {
         QMutexLocker lock(&mutex_);
         if (!watching_ && qGuiApp) {
@@ -73,16 +73,16 @@ public:
             });
             watching_ = true;
         }
-        if (const auto it = fonts_.constFind(spec); it != fonts_.constEnd())
+        if (const auto it = fonts_.constFind(type); it != fonts_.constEnd())
             return *it;
         // The pages name a few faces in many sizes: whether a face is installed is asked once.
-        auto face = installed_.constFind(spec.face);
+        auto face = installed_.constFind(type.face);
         if (face == installed_.constEnd())
-            face = installed_.insert(spec.face, QFontDatabase::hasFamily(spec.face));
-        const QFont f = resolve(spec, *face);
+            face = installed_.insert(type.face, QFontDatabase::hasFamily(type.face));
+        const QFont f = resolve(type, *face);
         // Without an application to say when fonts change, nothing is kept.
         if (watching_)
-            fonts_.insert(spec, f);
+            fonts_.insert(type, f);
         else
             installed_.clear();
         return f;
