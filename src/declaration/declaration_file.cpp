@@ -1,13 +1,15 @@
 #include "declaration/declaration_file.h"
 
+#include "common/whole_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace declaration {
@@ -24,7 +26,7 @@ QString shown(const QString &path)
 
 // The reason for a failed file operation in the user's language, from the system's error
 // number where there is one.
-QString reason(int error, const QFileDevice &file)
+QString reason(int error, const QString &otherwise)
 {
     switch (error) {
     case EACCES:
@@ -47,7 +49,7 @@ QString reason(int error, const QFileDevice &file)
     case ENAMETOOLONG:
         return QStringLiteral("nome troppo lungo");
     default:
-        return file.errorString();
+        return otherwise;
     }
 }
 
@@ -66,21 +68,9 @@ std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
 {
     if (QFileInfo(path).isDir())
         return QStringLiteral("è una cartella");
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return reason(errno, file);
-    errno = 0;
-    // Flushed here, not left to commit(): a write that fails while commit() flushes (the disk
-    // full) is not seen by commit(), which would then put the short file in place of the old.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int error = errno;
-        file.cancelWriting();
-        return reason(error, file);
-    }
-    errno = 0;
-    if (!file.commit())
-        return reason(errno, file);
+    files::WholeFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        return reason(file.error(), QString::fromLocal8Bit(std::strerror(file.error())));
     return std::nullopt;
 }
 
@@ -99,10 +89,10 @@ Declaration readFile(const QString &path)
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        cannotOpen(path, reason(errno, file));
+        cannotOpen(path, reason(errno, file.errorString()));
     const QByteArray bytes = file.read(kLargestFile + 1);
     if (file.error() != QFileDevice::NoError)
-        cannotOpen(path, reason(errno, file));
+        cannotOpen(path, reason(errno, file.errorString()));
     try {
         return fromJson(bytes);
     } catch (const DeclarationError &e) {

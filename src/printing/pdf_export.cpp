@@ -1,12 +1,12 @@
 #include "printing/pdf_export.h"
 
+#include "common/whole_file.h"
 #include "parametri.h"
 #include "printing/paged_run.h"
 #include "printing/painter_surface.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 
@@ -14,10 +14,6 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace printing {
 
@@ -67,99 +63,6 @@ QString systemReason(int err)
     return QStringLiteral("Errore di sistema %1 (%2)").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
 }
 
-// A new file beside the target that becomes the target, by a rename, only once it is complete
-// and on disk. Until then the target keeps whatever it held; a file not made whole is removed.
-// Written with the system's calls, so that every refusal comes with its own reason.
-class WholeFile {
-public:
-    explicit WholeFile(const QString &path)
-    {
-        // Through a link to a file, the file is what gets replaced, as a save in place does.
-        const QFileInfo info(path);
-        target_ = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    }
-    ~WholeFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!temporary_.isEmpty() && !committed_)
-            ::unlink(temporary_.constData());
-    }
-    WholeFile(const WholeFile &) = delete;
-    WholeFile &operator=(const WholeFile &) = delete;
-
-    // Creates the new file: what is wrong with the folder shows here, before anything is drawn.
-    bool open()
-    {
-        const QFileInfo info(target_);
-        QByteArray name =
-            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-        fd_ = ::mkstemp(name.data());
-        if (fd_ < 0)
-            return failed();
-        temporary_ = name;
-        // The permissions a file at the target has, or those a new file gets.
-        struct stat existing {};
-        mode_t mode;
-        if (::stat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-            mode = existing.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (::fchmod(fd_, mode) != 0)
-            return failed();
-        return true;
-    }
-
-    bool write(const QByteArray &data)
-    {
-        const char *at = data.constData();
-        qsizetype left = data.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, at, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return failed();
-            at += n;
-            left -= n;
-        }
-        return true;
-    }
-
-    // On disk first, then in the target's place.
-    bool commit()
-    {
-        if (::fsync(fd_) != 0)
-            return failed();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            return failed();
-        if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0)
-            return failed();
-        committed_ = true;
-        return true;
-    }
-
-    int error() const { return error_; }
-
-private:
-    bool failed()
-    {
-        error_ = errno;
-        return false;
-    }
-
-    QString target_;
-    QByteArray temporary_;
-    int fd_ = -1;
-    int error_ = 0;
-    bool committed_ = false;
-};
-
 // Draws the copies into an A4 PDF document in memory; nothing when that went through,
 // otherwise why not.
 std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSource &pages)
@@ -200,7 +103,7 @@ bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pa
         return fail(QStringLiteral("Nome del file mancante"));
     if (jobs.isEmpty())
         return fail(QStringLiteral("nessuna copia da esportare"));
-    WholeFile file(path);
+    files::WholeFile file(path);
     if (!file.open())
         return fail(systemReason(file.error()));
     QBuffer document;
