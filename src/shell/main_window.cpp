@@ -4,6 +4,7 @@
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
 #include "shell/output_commands.h"
+#include "shell/focus_kept.h"
 #include "shell/toolbar_pictures.h"
 #include "shell/window_pages.h"
 
@@ -279,7 +280,7 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
         return {};
     const QScopedValueRollback<bool> running(printing_, true);
     setPrintCommandsEnabled(false);
-    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const FocusKept focus;
     settleEditedFields();
     // While the scheduler takes the copies the window keeps answering; this says how far the
     // run is, and Annulla stops it before the next copy.
@@ -307,13 +308,7 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     // Clicks that came in while the run went on are spent here, on disabled commands.
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     setPrintCommandsEnabled(true);
-    // The keyboard goes back to where it was, as it was left: not as a field entered anew.
-    // Asked for, not left to a window manager, which a bare display does not have.
-    if (focused) {
-        const pages::ProgramFocus placing;
-        focused->window()->activateWindow();
-        focused->setFocus(Qt::OtherFocusReason);
-    }
+    focus.restore();
     if (!result.ok) {
         // Not waited for: the run is over, and the box only tells what happened.
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Stampa"),

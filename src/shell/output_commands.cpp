@@ -2,6 +2,7 @@
 
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
+#include "shell/focus_kept.h"
 #include "shell/main_window.h"
 #include "shell/window_pages.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -31,24 +31,6 @@ public:
     ~Busy() { QApplication::restoreOverrideCursor(); }
     Busy(const Busy &) = delete;
     Busy &operator=(const Busy &) = delete;
-};
-
-// The keyboard goes back where it was once a dialog is gone, as it was left: not as a field
-// entered anew. Asked for, not left to a window manager, which a bare display does not have.
-class FocusKept {
-public:
-    FocusKept() : focused_(QApplication::focusWidget()) {}
-    void restore() const
-    {
-        if (!focused_)
-            return;
-        const pages::ProgramFocus placing;
-        focused_->window()->activateWindow();
-        focused_->setFocus(Qt::OtherFocusReason);
-    }
-
-private:
-    QPointer<QWidget> focused_;
 };
 
 // The toolkit's file dialog speaks English unless told otherwise: its labels are set here, its
