@@ -11,11 +11,12 @@
 
 namespace files {
 
-WholeFile::WholeFile(const QString &path)
+WholeFile::WholeFile(const QString &path, Link link)
 {
     // Through a link to a file, the file is what gets replaced, as a save in place does.
     const QFileInfo info(path);
-    target_ = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    target_ = link == Link::Follow && info.isSymLink() && info.exists() ? info.canonicalFilePath()
+                                                                        : info.absoluteFilePath();
 }
 
 WholeFile::~WholeFile()
@@ -38,7 +39,7 @@ bool WholeFile::open()
     // The permissions a file at the target has, or those a new file gets.
     struct stat existing {};
     mode_t mode;
-    if (::stat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -11,7 +11,11 @@ namespace files {
 
 class WholeFile {
 public:
-    explicit WholeFile(const QString &path);
+    // What a symbolic link at the target's place stands for: a saved file reached through a
+    // link is the file linked to; a file the program keeps for itself is its own name, and a
+    // link found there is replaced, never written through.
+    enum class Link { Follow, Replace };
+    explicit WholeFile(const QString &path, Link link = Link::Follow);
     ~WholeFile();
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;

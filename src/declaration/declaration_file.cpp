@@ -108,30 +108,4 @@ void writeFile(const QString &path, const Declaration &d)
         cannotSave(path, *why);
 }
 
-QString recoveryFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/dichiarazione-ici/ripristino.ici");
-}
-
-bool writeRecoveryFile(const Declaration &d)
-{
-    const QString path = recoveryFilePath();
-    return QDir().mkpath(QFileInfo(path).path()) && !writeWhole(path, toJson(d));
-}
-
-void removeRecoveryFile()
-{
-    QFile::remove(recoveryFilePath());
-}
-
-QString setRecoveryFileAside()
-{
-    const QString path = recoveryFilePath();
-    const QString aside = QFileInfo(path).path() + QStringLiteral("/ripristino-illeggibile-")
-                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
-                          + QStringLiteral(".ici");
-    return QFile::rename(path, aside) ? aside : QString();
-}
-
 } // namespace declaration

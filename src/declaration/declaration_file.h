@@ -14,14 +14,4 @@ Declaration readFile(const QString &path);
 // it was.
 void writeFile(const QString &path, const Declaration &d);
 
-// Where the declaration being worked on is kept while it has changes not saved, in the user's
-// data folder: a run that ends without saving (a crash, a power cut) leaves it behind.
-QString recoveryFilePath();
-// Writes the recovery file; false when it could not be written (the work goes on regardless).
-bool writeRecoveryFile(const Declaration &d);
-void removeRecoveryFile();
-// Moves a recovery file that cannot be read out of the way, keeping it for whoever wants to
-// look at it; returns where it went, or nothing when it could not be moved.
-QString setRecoveryFileAside();
-
 } // namespace declaration
