@@ -1,5 +1,5 @@
 // Declaration files: saved and opened whole, refused when wrong without touching the screen,
-// never a change thrown away without asking, and a recovery file that outlives a killed run.
+// never a change thrown away without asking.
 
 #include "declaration/declaration_file.h"
 #include "pages/page_window.h"
@@ -115,8 +115,6 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
-    void recoveryOutlivesAKilledRun();
-    void unreadableRecoveryIsSetAside();
 
 private:
     MainWindow *start();
@@ -490,74 +488,8 @@ void TestDeclarationFile::askBeforeDiscarding()
     }
 }
 
-void TestDeclarationFile::recoveryOutlivesAKilledRun()
-{
-    // The program's own run in a child process: it types, and is killed once its recovery
-    // file is there.
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--type-and-wait")});
-    QVERIFY(child.waitForStarted());
-    const QString recovery = declaration::recoveryFilePath();
-    QVERIFY(recovery.startsWith(dir->path()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 20000);
-    child.kill(); // SIGKILL: nothing of the program runs after it
-    QVERIFY(child.waitForFinished());
-
-    MainWindow *w = start();
-    {
-        support::ModalAnswers modal({QStringLiteral("Ripristina")});
-        w->offerRecovery();
-        QCOMPARE(modal.seen().value(0).section(u':', 0, 0), QStringLiteral("offerRecovery"));
-    }
-    PageModel &front = w->page1()->model();
-    QCOMPARE(front.at(front.require(u"Text27")).text, QStringLiteral("ROSSI"));
-    QCOMPARE(w->page2()->model().at(w->page2()->model().require(u"Combo1", 0)).currentText(), QStringLiteral("NO"));
-    QVERIFY(w->isModified());
-    // A clean end that discards the work leaves no recovery file behind.
-    {
-        support::ModalAnswers modal({QStringLiteral("Non salvare")});
-        QVERIFY(w->close());
-        support::settle();
-    }
-    QVERIFY(window.isNull());
-    QVERIFY(!QFileInfo::exists(recovery));
-}
-
-void TestDeclarationFile::unreadableRecoveryIsSetAside()
-{
-    const QString recovery = declaration::recoveryFilePath();
-    QVERIFY(QDir().mkpath(QFileInfo(recovery).path()));
-    QVERIFY(writeAll(recovery, "{\"formato\": \"dichiarazione-ici\", \"vers"));
-    MainWindow *w = start();
-    w->offerRecovery();
-    QVERIFY(!QFileInfo::exists(recovery));
-    const QStringList aside = QDir(QFileInfo(recovery).path()).entryList({QStringLiteral("ripristino-illeggibile-*.ici")});
-    QCOMPARE(aside.size(), 1);
-    QCOMPARE(readAll(QFileInfo(recovery).path() + u'/' + aside.first()), QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers"));
-    QVERIFY(shownMessage(w, "recoveryUnreadable").contains(aside.first()));
-    QVERIFY(!w->isModified());
-}
-
-// The child of the recovery case: the program as started, a name typed and a block answered,
-// then nothing until it is killed.
-static int typeAndWait(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    MainWindow *w = shell::startUp(QStringLiteral(PROGRAM_DIR));
-    PageModel &front = w->page1()->model();
-    put(front, "Text27", -1, QStringLiteral("ROSSI"));
-    put(w->page2()->model(), "Combo1", 0, QStringLiteral("NO"));
-    return app.exec();
-}
-
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--type-and-wait") == 0)
-        return typeAndWait(argc, argv);
     QApplication app(argc, argv);
     TestDeclarationFile test;
     return QTest::qExec(&test, argc, argv);

@@ -57,7 +57,8 @@ public:
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), printer_(std::make_shared<printing::PrinterChoice>()),
-      jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
+      jobs_(std::make_unique<printing::QueueJobFactory>(printer_)),
+      document_([this] { return currentDeclaration(); })
 {
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowIcon(programIcon());
@@ -66,8 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(mdi_);
     buildToolbar();
     buildMenu();
-    recoveryTimer_.setSingleShot(true);
-    connect(&recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecovery);
+    connectDocument();
     updateTitle();
     const pages::Twips t = pages::Twips::of(this);
     resize(qRound(t.toPxX(9990)), qRound(t.toPxY(8310)));
@@ -242,6 +242,7 @@ void MainWindow::showOnly(PageId shown)
     show->showMaximized();
     mdi_->setActiveSubWindow(show);
     show->restoreFieldFocus();
+    updateTitle();
 }
 
 void MainWindow::command(const QString &key)
@@ -368,7 +369,8 @@ void MainWindow::closeEvent(QCloseEvent *e)
         return;
     }
     ending_ = true;
-    discardRecovery();
+    // Ending with the changes discarded (or none): this run's recovery copy goes with them.
+    document_.markSaved();
     QMainWindow::closeEvent(e);
 }
 

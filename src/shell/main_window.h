@@ -2,7 +2,7 @@
 // The main window: a multi-document frame holding the two declaration pages, with the toolbar
 // that switches, clears and prints them, and the File menu.
 
-#include "declaration/declaration.h"
+#include "declaration/document.h"
 #include "pages/page_factory.h"
 #include "printing/print_run.h"
 #include "printing/printer_selection_dialog.h"
@@ -11,9 +11,6 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
-#include <QElapsedTimer>
-#include <QLockFile>
-#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -56,10 +53,12 @@ public:
     // Where print jobs go; a queue of the current printer unless replaced (tests count jobs).
     void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory);
 
+    // The declaration shown: its file, its changes not saved, its recovery copy.
+    declaration::Document &document() { return document_; }
     // The declaration file shown; empty for a declaration never saved.
-    const QString &currentFile() const { return file_; }
-    // Whether the declaration holds changes not saved (the title shows it too).
-    bool isModified() const { return isWindowModified(); }
+    const QString &currentFile() const { return document_.fileName(); }
+    // Whether the declaration holds changes not saved, on any page (the title shows it too).
+    bool isModified() const { return document_.isModified(); }
     // Shows the declaration of `path` in place of the one shown, without asking first. A file
     // that is refused changes nothing on screen: false, and a message says why.
     bool openFile(const QString &path);
@@ -75,9 +74,13 @@ public:
     // When the declaration holds changes not saved, asks whether to save them (Salva, Non
     // salvare, Annulla). True when the declaration may be discarded.
     bool maySaveChanges();
-    // At start-up: offers to restore the declaration a run that ended without saving left in
-    // the recovery file.
+    // At start-up: offers to restore each declaration that a run which ended without saving
+    // left in a recovery copy, newest first. A copy is removed only when the user discards it;
+    // one restored becomes this run's own.
     void offerRecovery();
+    // The program is being ended from outside (a logout, a shutdown): the changes not saved go
+    // to the recovery copy, offered at the next start, and the program ends without asking.
+    void endFromOutside();
     // The files opened or saved last, most recent first.
     QStringList recentFiles() const;
 
@@ -107,15 +110,11 @@ private:
     declaration::Declaration currentDeclaration();
     void buildFileCommands(QMenu *file);
     void askToOpen();
-    void setModified(bool modified);
-    void setCurrentFile(const QString &path);
     void updateTitle();
+    void connectDocument();
     void fieldChanged(int element, pages::Property what);
     void rememberRecent(const QString &path);
     void fillRecentMenu();
-    void writeRecovery();
-    bool ownRecoveryFile();
-    void discardRecovery();
     void inform(const QString &objectName, const QString &title, const QString &text,
                 QMessageBox::Icon icon);
 
@@ -130,16 +129,9 @@ private:
     std::unique_ptr<printing::PrintJobFactory> jobs_;
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
 
-    QString file_;
+    declaration::Document document_;
     bool loading_ = false; // pages being cleared or filled by the program, not by the user
     QMenu *recentMenu_ = nullptr;
-    // The recovery file is written a moment after the typing stops, and at the latest a few
-    // seconds after the first change not yet written.
-    QTimer recoveryTimer_;
-    QElapsedTimer unwrittenSince_;
-    // Held while this window may write the recovery file, so that a second instance of the
-    // program never takes the first one's work for its own.
-    std::unique_ptr<QLockFile> recoveryLock_;
 };
 
 } // namespace shell

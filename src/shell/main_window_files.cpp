@@ -2,17 +2,20 @@
 // changes are discarded, and the recovery file kept while there are changes not saved.
 
 #include "declaration/declaration_file.h"
+#include "declaration/recovery.h"
 #include "shell/main_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -24,10 +27,6 @@ using pages::PageWindow;
 namespace {
 
 constexpr int kRecentFiles = 5;
-// The recovery file follows the typing: written once it pauses this long...
-constexpr int kRecoveryPauseMs = 2000;
-// ...and at the latest this long after the first change it does not hold yet.
-constexpr int kRecoveryLatestMs = 10000;
 
 const QString kTitle = QStringLiteral("Dichiarazione di variazione");
 
@@ -99,31 +98,23 @@ void MainWindow::fillRecentMenu()
 
 void MainWindow::updateTitle()
 {
+    const QString &file = document_.fileName();
     // "[*]" is where the window shows its modified mark.
-    setWindowTitle(file_.isEmpty()
-                       ? QStringLiteral(" %1[*]").arg(kTitle)
-                       : QStringLiteral("%1[*] - %2").arg(QFileInfo(file_).fileName(), kTitle));
+    setWindowTitle(file.isEmpty() ? QStringLiteral(" %1[*]").arg(kTitle)
+                                  : QStringLiteral("%1[*] - %2").arg(QFileInfo(file).fileName(), kTitle));
+    // The frame hands its own mark to the page it maximises, and back: the declaration's state
+    // is put back over whatever a page switch left.
+    setWindowModified(document_.isModified());
 }
 
-void MainWindow::setCurrentFile(const QString &path)
+void MainWindow::connectDocument()
 {
-    file_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    updateTitle();
-}
-
-void MainWindow::setModified(bool modified)
-{
-    setWindowModified(modified);
-    if (modified) {
-        // Written a moment after the typing stops, never on every key; and at the latest a few
-        // seconds after the first change not yet written, however long the typing goes on.
-        if (!recoveryTimer_.isActive())
-            unwrittenSince_.start();
-        const qint64 left = kRecoveryLatestMs - unwrittenSince_.elapsed();
-        recoveryTimer_.start(int(std::clamp<qint64>(left, 0, kRecoveryPauseMs)));
-    } else {
-        discardRecovery();
-    }
+    connect(&document_, &declaration::Document::modifiedChanged, this, &MainWindow::updateTitle);
+    connect(&document_, &declaration::Document::fileNameChanged, this, &MainWindow::updateTitle);
+    connect(&document_, &declaration::Document::recoveryUnavailable, this, [this](const QString &message) {
+        statusBar()->showMessage(message);
+    });
+    connect(&document_, &declaration::Document::recoveryAvailable, this, [this] { statusBar()->clearMessage(); });
 }
 
 void MainWindow::fieldChanged(int element, pages::Property what)
@@ -132,7 +123,7 @@ void MainWindow::fieldChanged(int element, pages::Property what)
         return;
     const auto *model = qobject_cast<const pages::PageModel *>(sender());
     if (model && model->at(element).isField())
-        setModified(true);
+        document_.changed();
 }
 
 void MainWindow::inform(const QString &objectName, const QString &title, const QString &text,
@@ -189,8 +180,8 @@ void MainWindow::clearPages()
 void MainWindow::clearDeclaration()
 {
     clearPages();
-    setCurrentFile({});
-    setModified(false);
+    document_.setFileName({});
+    document_.markSaved();
 }
 
 QStringList MainWindow::showDeclaration(const declaration::Declaration &d)
@@ -210,8 +201,8 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     const QStringList changed = showDeclaration(d);
-    setCurrentFile(path);
-    setModified(false);
+    document_.setFileName(path);
+    document_.markSaved();
     rememberRecent(path);
     if (!changed.isEmpty())
         inform(QStringLiteral("rulesChanged"), QStringLiteral("Apri"),
@@ -231,9 +222,9 @@ void MainWindow::askToOpen()
 {
     if (!maySaveChanges())
         return;
-    const QString folder = file_.isEmpty()
+    const QString folder = currentFile().isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(file_).path();
+                               : QFileInfo(currentFile()).path();
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Apri dichiarazione"), folder, fileFilter());
     if (!path.isEmpty())
@@ -250,15 +241,15 @@ bool MainWindow::saveTo(const QString &path)
         inform(QStringLiteral("fileError"), QStringLiteral("Salva"), e.message(), QMessageBox::Warning);
         return false;
     }
-    setCurrentFile(path);
-    setModified(false);
+    document_.setFileName(path);
+    document_.markSaved();
     rememberRecent(path);
     return true;
 }
 
 bool MainWindow::save()
 {
-    return file_.isEmpty() ? saveAs() : saveTo(file_);
+    return currentFile().isEmpty() ? saveAs() : saveTo(currentFile());
 }
 
 bool MainWindow::saveAs()
@@ -267,88 +258,96 @@ bool MainWindow::saveAs()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(fileFilter());
     dialog.setDefaultSuffix(QString::fromUtf16(declaration::kFileSuffix));
-    if (file_.isEmpty())
+    if (currentFile().isEmpty())
         dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     else
-        dialog.selectFile(file_);
+        dialog.selectFile(currentFile());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     return saveTo(dialog.selectedFiles().constFirst());
 }
 
-bool MainWindow::ownRecoveryFile()
+namespace {
+
+// "ROSSI MARIO" as typed on the front, or nothing.
+QString taxpayerOf(const declaration::Declaration &d)
 {
-    if (!recoveryLock_) {
-        const QString path = declaration::recoveryFilePath();
-        QDir().mkpath(QFileInfo(path).path());
-        auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-        // The lock of a run that was killed is taken over once its process is gone.
-        if (!lock->tryLock(0))
-            return false;
-        recoveryLock_ = std::move(lock);
-    }
-    return true;
+    return (d.front.value(QStringLiteral("Text27")) + u' ' + d.front.value(QStringLiteral("Text28"))).trimmed();
 }
 
-void MainWindow::writeRecovery()
-{
-    if (!isModified() || ending_ || !ownRecoveryFile())
-        return;
-    declaration::Declaration d = currentDeclaration();
-    d.origin = file_;
-    // A recovery file that cannot be written costs nothing typed: the work goes on, and the
-    // next change tries again.
-    declaration::writeRecoveryFile(d);
-}
-
-void MainWindow::discardRecovery()
-{
-    recoveryTimer_.stop();
-    if (ownRecoveryFile())
-        declaration::removeRecoveryFile();
-}
+} // namespace
 
 void MainWindow::offerRecovery()
 {
-    const QString path = declaration::recoveryFilePath();
-    // Another run of the program holds it: that run's work, not this one's to offer.
-    if (!QFileInfo::exists(path) || !ownRecoveryFile())
-        return;
-    declaration::Declaration d;
-    try {
-        d = declaration::readFile(path);
-    } catch (const declaration::DeclarationError &e) {
-        const QString aside = declaration::setRecoveryFileAside();
-        inform(QStringLiteral("recoveryUnreadable"), QStringLiteral("Ripristino"),
-               QStringLiteral("La dichiarazione lasciata dall'ultima sessione non si può "
-                              "ripristinare. %1 %2")
-                   .arg(e.message(),
-                        aside.isEmpty() ? QString()
-                                        : QStringLiteral("Il file è stato conservato in «%1».")
-                                              .arg(QDir::toNativeSeparators(aside))),
-               QMessageBox::Warning);
-        return;
+    std::vector<declaration::LeftCopy> left = declaration::leftCopies();
+    int kept = 0;
+    for (auto it = left.begin(); it != left.end(); ++it) {
+        declaration::LeftCopy &c = *it;
+        if (!c.declaration) {
+            const QString aside = declaration::setAside(*c.copy);
+            inform(QStringLiteral("recoveryUnreadable"), QStringLiteral("Ripristino"),
+                   QStringLiteral("Una dichiarazione lasciata da una sessione precedente non si può "
+                                  "ripristinare. %1 %2")
+                       .arg(c.error,
+                            aside.isEmpty() ? QString()
+                                            : QStringLiteral("Il file è stato conservato in «%1».")
+                                                  .arg(QDir::toNativeSeparators(aside))),
+                   QMessageBox::Warning);
+            continue;
+        }
+        const QString who = taxpayerOf(*c.declaration);
+        const QString origin = c.declaration->origin;
+        QString details = QStringLiteral("Ultima modifica: %1.")
+                              .arg(QLocale(QLocale::Italian).toString(c.written, QStringLiteral("d MMMM yyyy, HH:mm:ss")));
+        if (!who.isEmpty())
+            details += QStringLiteral("\nContribuente: %1.").arg(who);
+        details += origin.isEmpty() ? QStringLiteral("\nNon ancora salvata in un file.")
+                                    : QStringLiteral("\nFile: «%1».").arg(QDir::toNativeSeparators(origin));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Ripristino"),
+                        QStringLiteral("Una sessione precedente si è chiusa lasciando una dichiarazione "
+                                       "non salvata."),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("offerRecovery"));
+        box.setInformativeText(details + QStringLiteral("\n\nRipristinarla?"));
+        QPushButton *restore = box.addButton(QStringLiteral("Ripristina"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(QStringLiteral("Scarta"), QMessageBox::DestructiveRole);
+        QPushButton *later = box.addButton(QStringLiteral("Più tardi"), QMessageBox::RejectRole);
+        box.setDefaultButton(restore);
+        // Nothing is thrown away by a key pressed in haste.
+        box.setEscapeButton(later);
+        box.exec();
+        if (ending_)
+            return;
+        if (box.clickedButton() == discard) {
+            c.copy->remove();
+            continue;
+        }
+        if (box.clickedButton() != restore) {
+            ++kept;
+            continue;
+        }
+        // The window holds one declaration: the copies not yet offered wait for the next start.
+        kept += int(std::distance(it, left.end())) - 1;
+        showDeclaration(*c.declaration);
+        document_.setFileName(origin);
+        // The copy becomes this run's own, rewritten as the work goes on.
+        document_.adopt(std::move(c.copy));
+        break;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Ripristino"),
-                    QStringLiteral("L'ultima sessione si è chiusa lasciando una dichiarazione "
-                                   "non salvata."),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("offerRecovery"));
-    box.setInformativeText(QStringLiteral("Ripristinarla?"));
-    QPushButton *restore = box.addButton(QStringLiteral("Ripristina"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Scarta"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(restore);
-    box.setEscapeButton(restore);
-    box.exec();
-    if (box.clickedButton() == discard) {
-        declaration::removeRecoveryFile();
+    if (kept > 0)
+        statusBar()->showMessage(kept == 1 ? QStringLiteral("Un'altra dichiarazione non salvata sarà offerta al prossimo avvio.")
+                                           : QStringLiteral("Altre %1 dichiarazioni non salvate saranno offerte al prossimo avvio.").arg(kept),
+                                 15000);
+}
+
+void MainWindow::endFromOutside()
+{
+    if (ending_)
         return;
-    }
-    // The recovery file stays where it is until the restored declaration is written over it.
-    showDeclaration(d);
-    setCurrentFile(d.origin);
-    setModified(true);
-    writeRecovery();
+    ending_ = true;
+    document_.writeRecoveryNow();
+    // Any dialog open ends with the program; the recovery copy stays for the next start.
+    QCoreApplication::exit(0);
 }
 
 } // namespace shell

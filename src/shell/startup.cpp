@@ -2,6 +2,7 @@
 
 #include "pages/page1/page1_rules.h"
 #include "pages/typefaces.h"
+#include "shell/termination.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,9 @@ MainWindow *startUp(const QString &programDir)
     pages::PageWindow *front = window->page1();
     front->model().setText(front->model().require(u"testoprova"), pages::page1::heading());
     window->initialise();
+    // A logout or a shutdown ends the program: what was typed goes to the recovery copy first.
+    auto *termination = new Termination(window);
+    QObject::connect(termination, &Termination::requested, window, &MainWindow::endFromOutside);
     return window;
 }
 

@@ -1,0 +1,398 @@
+// What was typed outlives the program: the unsaved state of the whole declaration, whichever
+// page is shown; a recovery copy for every running copy of the program, written soon and often,
+// kept on a logout or a kill, never written through a link, and offered at the next start.
+
+#include "declaration/document.h"
+#include "declaration/declaration_file.h"
+#include "pages/page_window.h"
+#include "shell/main_window.h"
+#include "support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+using namespace pages;
+using shell::MainWindow;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The recovery copies in the data folder, by file name.
+QStringList copies()
+{
+    return QDir(declaration::recoveryFolder())
+        .entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files | QDir::System, QDir::Name)
+        .filter(QRegularExpression(QStringLiteral("^ripristino-\\d")));
+}
+
+QString copyHolding(const QByteArray &text)
+{
+    for (const QString &name : copies())
+        if (readAll(declaration::recoveryFolder() + u'/' + name).contains(text))
+            return name;
+    return {};
+}
+
+QString textOf(const PageModel &m, const char *name, int index = -1)
+{
+    const int i = m.require(QLatin1String(name), index);
+    return m.at(i).kind == ElementKind::ComboBox ? m.at(i).currentText() : m.at(i).text;
+}
+
+// Types into a field as the user does: key presses on its widget.
+void typeInto(PageWindow *page, const char *name, const QString &text, int index = -1)
+{
+    QWidget *field = page->canvas()->widgetFor(page->model().require(QLatin1String(name), index));
+    field->setFocus(Qt::MouseFocusReason);
+    support::type(field, text);
+}
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pageSwitchKeepsTheDeclarationModified_data();
+    void pageSwitchKeepsTheDeclarationModified();
+    void everyRunningCopyKeepsItsOwnCopy();
+    void endedFromOutsideLeavesACopy_data();
+    void endedFromOutsideLeavesACopy();
+    void firstCopySoonThenEveryFewSeconds();
+    void aLinkAtTheCopysPlaceIsReplaced();
+    void unwritableFolderIsSaidOnce_data();
+    void unwritableFolderIsSaidOnce();
+    void unreadableCopyIsSetAside();
+
+private:
+    MainWindow *start();
+    QProcess *child(const QString &name);
+
+    QScopedPointer<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+    QList<QProcess *> children;
+};
+
+void TestRecovery::init()
+{
+    dir.reset(new QTemporaryDir);
+    // Each case with a data folder of its own.
+    qputenv("XDG_DATA_HOME", dir->filePath(QStringLiteral("data")).toUtf8());
+}
+
+void TestRecovery::cleanup()
+{
+    for (QProcess *p : std::as_const(children)) {
+        p->kill();
+        p->waitForFinished();
+        delete p;
+    }
+    children.clear();
+    if (window) {
+        for (auto *box : window->findChildren<QMessageBox *>())
+            box->close();
+        support::settle();
+        delete window.data();
+    }
+}
+
+MainWindow *TestRecovery::start()
+{
+    support::registerProgramFonts();
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    support::settle();
+    return window;
+}
+
+// The program's own run in a child process, with this case's data folder: it types `name` as
+// the taxpayer's surname and waits, until it is killed or a file "quit-NAME" appears beside the
+// data folder, when it ends as a user does who discards the work.
+QProcess *TestRecovery::child(const QString &name)
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), name, dir->path()});
+    children << p;
+    return p;
+}
+
+void TestRecovery::pageSwitchKeepsTheDeclarationModified_data()
+{
+    QTest::addColumn<QString>("where");  // front, back, both
+    QTest::addColumn<QString>("action");
+    for (const char *where : {"front", "back", "both"})
+        for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close", "close page"})
+            QTest::addRow("%s, %s", where, action) << QString::fromLatin1(where) << QString::fromUtf8(action);
+}
+
+// Typed on one page, then the other page shown (F1/F2 go through the same command): every way
+// of discarding the declaration asks first, and the title keeps its mark.
+void TestRecovery::pageSwitchKeepsTheDeclarationModified()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, action);
+    MainWindow *w = start();
+    if (where != u"back")
+        typeInto(w->page1(), "Text27", QStringLiteral("rossi"));
+    if (where != u"front") {
+        w->command(QStringLiteral("Ava"));
+        typeInto(w->page2(), "Text19", QStringLiteral("via roma"));
+    }
+    // The page the changes were not typed on is shown last.
+    w->command(where == u"front" ? QStringLiteral("Ava") : QStringLiteral("Die"));
+    support::settle();
+    QVERIFY(w->isModified());
+    QVERIFY(w->isWindowModified());
+
+    support::ModalAnswers modal({QStringLiteral("Annulla")});
+    if (action == u"Cancella Modulo")
+        w->toolbarAction(QStringLiteral("Dell"))->trigger();
+    else if (action == u"Nuovo")
+        w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
+    else if (action == u"Apri…")
+        w->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+    else if (action == u"Esci")
+        w->findChild<QAction *>(QStringLiteral("mnuesci"))->trigger();
+    else if (action == u"close page")
+        w->visiblePage()->close();
+    else
+        w->close();
+    support::settle();
+
+    QVERIFY(modal.allGiven());
+    QVERIFY(modal.seen().value(0).startsWith(QStringLiteral("askToSave:")));
+    QVERIFY(!window.isNull());
+    QVERIFY(w->isModified());
+    if (where != u"back")
+        QCOMPARE(textOf(w->page1()->model(), "Text27"), QStringLiteral("ROSSI"));
+    if (where != u"front")
+        QCOMPARE(textOf(w->page2()->model(), "Text19"), QStringLiteral("VIA ROMA"));
+}
+
+// Two copies of the program at once: each keeps its own recovery copy; one killed leaves its
+// copy, the other ending cleanly removes only its own; the next start offers the killed one's.
+void TestRecovery::everyRunningCopyKeepsItsOwnCopy()
+{
+    QProcess *a = child(QStringLiteral("ROSSI"));
+    QProcess *b = child(QStringLiteral("VERDI"));
+    QVERIFY(a->waitForStarted() && b->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!copyHolding("ROSSI").isEmpty() && !copyHolding("VERDI").isEmpty(), 20000);
+    QCOMPARE(copies().size(), 2);
+    const QString ofA = copyHolding("ROSSI");
+
+    a->kill(); // SIGKILL: nothing of the program runs after it
+    QVERIFY(a->waitForFinished());
+    QVERIFY(writeAll(dir->filePath(QStringLiteral("quit-VERDI")), "now"));
+    QVERIFY(b->waitForFinished(20000));
+    QCOMPARE(b->exitCode(), 0);
+    QCOMPARE(copies(), QStringList{ofA});
+
+    // A copy of the program started now while another runs offers only what is left by the
+    // dead one, and removes nothing before the user chose.
+    MainWindow *w = start();
+    {
+        support::ModalAnswers modal({QStringLiteral("Più tardi")});
+        w->offerRecovery();
+        QCOMPARE(modal.seen().size(), 1);
+        QVERIFY(modal.seen().value(0).startsWith(QStringLiteral("offerRecovery:")));
+    }
+    QCOMPARE(copies(), QStringList{ofA});
+    QVERIFY(!w->isModified());
+    {
+        support::ModalAnswers modal({QStringLiteral("Ripristina")});
+        w->offerRecovery();
+        QVERIFY(modal.allGiven());
+    }
+    QCOMPARE(textOf(w->page1()->model(), "Text27"), QStringLiteral("ROSSI"));
+    QVERIFY(w->isModified());
+    // Restored, the copy is this run's own: a clean end that discards the work removes it.
+    {
+        support::ModalAnswers modal({QStringLiteral("Non salvare")});
+        QVERIFY(w->close());
+        support::settle();
+    }
+    QVERIFY(window.isNull());
+    QCOMPARE(copies(), QStringList());
+}
+
+void TestRecovery::endedFromOutsideLeavesACopy_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A logout or a shutdown ends the program at once, before any copy was due: the work goes to
+// the recovery copy on the way out, and the next start offers it.
+void TestRecovery::endedFromOutsideLeavesACopy()
+{
+    QFETCH(int, signal);
+    QProcess *p = child(QStringLiteral("BIANCHI"));
+    QVERIFY(p->waitForStarted());
+    QVERIFY(p->waitForReadyRead(20000)); // the child says when it has typed
+    ::kill(pid_t(p->processId()), signal);
+    QVERIFY(p->waitForFinished(20000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QVERIFY(!copyHolding("BIANCHI").isEmpty());
+
+    MainWindow *w = start();
+    support::ModalAnswers modal({QStringLiteral("Ripristina")});
+    w->offerRecovery();
+    QCOMPARE(textOf(w->page1()->model(), "Text27"), QStringLiteral("BIANCHI"));
+}
+
+// The first copy within two seconds of the first change; while the typing goes on, copies at
+// most five seconds apart, and not on every key.
+void TestRecovery::firstCopySoonThenEveryFewSeconds()
+{
+    QVector<qint64> writes;
+    QElapsedTimer clock;
+    declaration::Document doc([&] {
+        writes << clock.elapsed();
+        return declaration::Declaration{};
+    });
+    clock.start();
+    while (clock.elapsed() < 7600) {
+        doc.changed(); // a key every tenth of a second
+        QTest::qWait(100);
+    }
+    QVERIFY2(writes.size() >= 2, qPrintable(QString::number(writes.size())));
+    QVERIFY2(writes.first() <= declaration::Document::kFirstWriteMs + 300, qPrintable(QString::number(writes.first())));
+    for (int i = 1; i < writes.size(); ++i) {
+        const qint64 gap = writes[i] - writes[i - 1];
+        QVERIFY2(gap <= declaration::Document::kWriteSpacingMs + 300, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= declaration::Document::kFirstWriteMs, qPrintable(QString::number(gap)));
+    }
+}
+
+// A link put where the copy lies is replaced by the copy, never written through; the folder is
+// the user's alone.
+void TestRecovery::aLinkAtTheCopysPlaceIsReplaced()
+{
+    MainWindow *w = start();
+    typeInto(w->page1(), "Text27", QStringLiteral("rossi"));
+    QVERIFY(w->document().writeRecoveryNow());
+    const QString copy = declaration::recoveryFolder() + u'/' + copyHolding("ROSSI");
+    QVERIFY(QFileInfo(copy).isFile());
+    struct stat folder {};
+    QCOMPARE(::stat(QFile::encodeName(declaration::recoveryFolder()).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 0777, mode_t(0700));
+
+    const QString victim = dir->filePath(QStringLiteral("victim.txt"));
+    QVERIFY(writeAll(victim, "untouched"));
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QFile::link(victim, copy));
+    typeInto(w->page1(), "Text28", QStringLiteral("mario"));
+    QVERIFY(w->document().writeRecoveryNow());
+    QCOMPARE(readAll(victim), QByteArray("untouched"));
+    QVERIFY(!QFileInfo(copy).isSymLink());
+    QVERIFY(readAll(copy).contains("MARIO"));
+}
+
+void TestRecovery::unwritableFolderIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("fileInItsPlace");
+    QTest::newRow("a file in the folder's place") << true;
+    QTest::newRow("a folder not writable") << false;
+}
+
+void TestRecovery::unwritableFolderIsSaidOnce()
+{
+    QFETCH(bool, fileInItsPlace);
+    const QString folder = declaration::recoveryFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    if (fileInItsPlace) {
+        QVERIFY(writeAll(folder, "not a folder"));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    MainWindow *w = start();
+    QSignalSpy said(&w->document(), &declaration::Document::recoveryUnavailable);
+    typeInto(w->page1(), "Text27", QStringLiteral("rossi"));
+    QVERIFY(!w->document().writeRecoveryNow());
+    typeInto(w->page1(), "Text28", QStringLiteral("mario"));
+    QVERIFY(!w->document().writeRecoveryNow());
+    QCOMPARE(said.size(), 1);
+    QVERIFY(w->statusBar()->currentMessage().contains(folder));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestRecovery::unreadableCopyIsSetAside()
+{
+    QVERIFY(declaration::makeRecoveryFolder());
+    const QString copy = declaration::recoveryFolder() + QStringLiteral("/ripristino-20260101-101010-000-1.ici");
+    QVERIFY(writeAll(copy, "{\"formato\": \"dichiarazione-ici\", \"vers"));
+    MainWindow *w = start();
+    w->offerRecovery();
+    QVERIFY(!QFileInfo::exists(copy));
+    const QStringList aside = QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-illeggibile-*.ici")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(declaration::recoveryFolder() + u'/' + aside.first()),
+             QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers"));
+    bool told = false;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("recoveryUnreadable")))
+        told = told || box->text().contains(aside.first());
+    QVERIFY(told);
+    QVERIFY(!w->isModified());
+}
+
+// The child of the cases above: the program as started, a surname typed, then waiting.
+static int childRun(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    const QString quit = QString::fromLocal8Bit(argv[3]) + QStringLiteral("/quit-") + name;
+    MainWindow *w = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    PageModel &front = w->page1()->model();
+    front.setText(front.require(u"Text27"), name);
+    std::printf("typed\n");
+    std::fflush(stdout);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!QFileInfo::exists(quit))
+            return;
+        poll.stop();
+        auto *answers = new support::ModalAnswers({QStringLiteral("Non salvare")});
+        answers->setParent(&app);
+        w->close();
+    });
+    poll.start(100);
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 3 && qstrcmp(argv[1], "--child") == 0)
+        return childRun(argc, argv);
+    QApplication app(argc, argv);
+    TestRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_recovery.moc"
