@@ -2,6 +2,9 @@
 
 #include "pages/page1/page1_rules.h"
 #include "parametri.h"
+#include "shell/help_menu.h"
+#include "shell/output_commands.h"
+#include "shell/remembered.h"
 #include "support.h"
 
 #include <QDir>
@@ -34,6 +37,10 @@ private slots:
     void switchingPagesLeavesTheFieldAsItWas_data();
     void switchingPagesLeavesTheFieldAsItWas();
     void esciEndsTheProgram();
+    void keysReachTheMenusAndCommands();
+    void exportProposesTheDeclarationsName_data();
+    void exportProposesTheDeclarationsName();
+    void printerChoiceWithNoPrinterSaysSo();
     void startsWithoutFontFolder();
     void fontFoldersBesideTheProgramThenInstalled_data();
     void fontFoldersBesideTheProgramThenInstalled();
@@ -114,7 +121,8 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     const QStringList keys = {"Dell", "Die", "Ava", "Print", "Pdf"};
     const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Stampa Documento", "Esporta PDF"};
     // The page buttons answer the keys their captions name.
-    const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), {}, {}};
+    const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
+                                           QKeySequence(Qt::CTRL | Qt::Key_P), {}};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
@@ -126,16 +134,26 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     QCOMPARE(window->toolbar()->height(), 58); // 870 twips
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
     QVERIFY(file);
-    QCOMPARE(file->title(), QStringLiteral("File"));
+    QCOMPARE(file->title(), QStringLiteral("&File"));
     // The declaration's files first, then the printing commands as the sheet's program has them.
     QStringList shown;
     for (const QAction *a : file->actions())
         shown << (a->isSeparator() ? QStringLiteral("-")
                                    : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
-    QCOMPARE(shown, QStringList({"Nuovo Ctrl+N", "Apri… Ctrl+O", "Salva Ctrl+S", "Salva con nome… Ctrl+Shift+S", "-",
-                                 "File recenti", "-", "Opzioni di Stampa", "Scelta Stampante", "Anteprima di stampa", "Esporta PDF… Ctrl+E", "-", "Esci"}));
-    QCOMPARE(window->findChild<QAction *>(QStringLiteral("mnuPreview"))->text(), QStringLiteral("Anteprima di stampa"));
-    QCOMPARE(window->findChild<QAction *>(QStringLiteral("mnuExportPdf"))->text(), QStringLiteral("Esporta PDF…"));
+    // Each item has a letter of its own to be chosen by.
+    QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N", "&Apri… Ctrl+O", "&Salva Ctrl+S", "Salva &con nome… Ctrl+Shift+S", "-",
+                                 "File &recenti", "-", "&Opzioni di Stampa", "Scelta S&tampante", "Ante&prima di stampa",
+                                 "&Esporta PDF… Ctrl+E", "-", "Esc&i Ctrl+Q"}));
+    QStringList menus;
+    for (const QAction *a : window->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus.first(), QStringLiteral("&File"));
+    QCOMPARE(menus.last(), QStringLiteral("&Aiuto"));
+    // The list of keys names every command that has one, the page keys included.
+    const QString listed = shell::shortcutList(*window);
+    for (const char *row : {"Ctrl+P</td><td>Stampa", "F1</td><td>Indietro F1", "F2</td><td>Avanti F2",
+                            "Ctrl+Q</td><td>Esci", "Ctrl+E</td><td>Esporta PDF…", "F10</td>"})
+        QVERIFY2(listed.contains(QString::fromUtf8(row)), row);
 }
 
 void TestMainWindow::switchingPages_data()
@@ -323,6 +341,75 @@ void TestMainWindow::esciEndsTheProgram()
     file->actions().last()->trigger();
     support::settle();
     QVERIFY(window.isNull()); // closed and gone, pages with it
+}
+
+// F10 opens the File menu and Ctrl+Q ends, even from inside a field; Ctrl+P is the toolbar's
+// Stampa.
+void TestMainWindow::keysReachTheMenusAndCommands()
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    PageWindow *front = window->page1();
+    QWidget *field = front->canvas()->widgetFor(front->model().require(u"Text27"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F10);
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QCOMPARE(window->menuBar()->activeAction(), file->menuAction());
+    QTRY_VERIFY(QApplication::activePopupWidget() == file);
+    // Escape closes the menu, and again leaves the menu bar for the field.
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(window->toolbarAction(QStringLiteral("Print"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    support::settle();
+    QVERIFY(window.isNull());
+}
+
+void TestMainWindow::exportProposesTheDeclarationsName_data()
+{
+    QTest::addColumn<QString>("file");    // the declaration's file, relative to a scratch folder
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // "*/" stands for the folder the export remembers
+    QTest::newRow("saved: beside its file") << "pratiche/rossi.ici" << "ROSSI" << "" << "pratiche/rossi.pdf";
+    QTest::newRow("new: the taxpayer's name") << "" << "ROSSI" << "MARIO" << "*/ROSSI MARIO.pdf";
+    QTest::newRow("new, nothing typed") << "" << "" << "" << "*/Dichiarazione ICI.pdf";
+    QTest::newRow("a name that would be a path") << "" << "S.R.L. A/B" << "" << "*/S.R.L. A B.pdf";
+    QTest::newRow("a name that climbs up") << "" << "../X" << "" << "*/Dichiarazione ICI.pdf";
+    QTest::newRow("a name that would hide the file") << "" << "." << "" << "*/Dichiarazione ICI.pdf";
+}
+
+void TestMainWindow::exportProposesTheDeclarationsName()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QTemporaryDir scratch;
+    PageModel &front = window->page1()->model();
+    front.setText(front.require(u"Text27"), surname);
+    front.setText(front.require(u"Text28"), name);
+    if (!file.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(scratch.filePath(file)).path()));
+        QVERIFY(window->saveTo(scratch.filePath(file)));
+        expected = scratch.filePath(expected);
+    } else {
+        expected.replace(QStringLiteral("*"), shell::rememberedFolder(QStringLiteral("pdf")));
+    }
+    QCOMPARE(shell::proposedPdfPath(*window), expected);
+}
+
+// With no printer to choose from, the choice says so instead of never showing.
+void TestMainWindow::printerChoiceWithNoPrinterSaysSo()
+{
+    qputenv("CUPS_SERVER", "127.0.0.1:9"); // nothing listens there
+    window->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
+    qunsetenv("CUPS_SERVER");
+    auto *box = window->findChild<QMessageBox *>(QStringLiteral("noPrinter"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->text().contains(QStringLiteral("stampanti")));
 }
 
 void TestMainWindow::startsWithoutFontFolder()

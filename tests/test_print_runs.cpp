@@ -90,13 +90,15 @@ void TestPrintRuns::dialogAsGiven()
         {"Copia per l'elaborazione meccanografica", {2, 42, 231, 19}},
         {"Stampa Fronte", {234, 0, 141, 19}},
         {"Stampa Retro", {234, 20, 141, 19}},
+        {"Fronte e retro insieme", {234, 40, 141, 19}},
     };
     QWidget *expectedNext = d.check(0);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(d.check(i)->objectName(), QStringLiteral("Check1(%1)").arg(i));
         QCOMPARE(d.check(i)->text(), QString::fromUtf8(boxes[i].caption));
         QCOMPARE(d.check(i)->geometry(), boxes[i].at);
-        QVERIFY(d.check(i)->isChecked());
+        // The copies of the front come before those of the back unless asked otherwise.
+        QCOMPARE(d.check(i)->isChecked(), i != 5);
         QCOMPARE(d.check(i), expectedNext);
         expectedNext = d.check(i)->nextInFocusChain();
     }
@@ -106,27 +108,39 @@ void TestPrintRuns::dialogAsGiven()
     QCOMPARE(d.printButton()->geometry(), QRect(84, 68, 111, 27));
     QCOMPARE(d.exitButton()->text(), QStringLiteral("Esci"));
     QCOMPARE(d.exitButton()->geometry(), QRect(198, 68, 117, 27));
+    QCOMPARE(d.exitButton()->nextInFocusChain(), d.exportButton());
+    QCOMPARE(d.exportButton()->text(), QStringLiteral("Esporta PDF…"));
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 void TestPrintRuns::dialogPrintsTheChosenRun_data()
 {
-    // The boxes in dialog order: Contribuente, Comune, meccanografica, Fronte, Retro.
+    // The boxes in dialog order: Contribuente, Comune, meccanografica, Fronte, Retro, Fronte e
+    // retro insieme.
     QTest::addColumn<QString>("boxes");
     QTest::addColumn<QStringList>("expected");
     const QStringList all = {doc("Fronte", kComune), doc("Fronte", kMecc), doc("Fronte", kContr),
                              doc("Retro", kComune),  doc("Retro", kMecc),  doc("Retro", kContr)};
-    QTest::newRow("all, as opened") << "11111" << all;
-    QTest::newRow("no copy") << "00011" << QStringList();
-    QTest::newRow("no side") << "11100" << QStringList();
+    QTest::newRow("all, as opened") << "111110" << all;
+    QTest::newRow("no copy") << "000110" << QStringList();
+    QTest::newRow("no side") << "111000" << QStringList();
     QTest::newRow("only Contribuente")
-        << "10011" << QStringList{doc("Fronte", kContr), doc("Retro", kContr)};
-    QTest::newRow("back only") << "11101" << all.mid(3);
+        << "100110" << QStringList{doc("Fronte", kContr), doc("Retro", kContr)};
+    QTest::newRow("back only") << "111010" << all.mid(3);
     QTest::newRow("front, Contribuente and meccanografica")
-        << "10110" << QStringList{doc("Fronte", kMecc), doc("Fronte", kContr)};
+        << "101100" << QStringList{doc("Fronte", kMecc), doc("Fronte", kContr)};
     QTest::newRow("half-checked counts as unchecked")
-        << "1h111"
+        << "1h1110"
         << QStringList{doc("Fronte", kMecc), doc("Fronte", kContr), doc("Retro", kMecc),
+                       doc("Retro", kContr)};
+    QTest::newRow("front and back together")
+        << "111111"
+        << QStringList{doc("Fronte", kComune), doc("Retro", kComune), doc("Fronte", kMecc),
+                       doc("Retro", kMecc), doc("Fronte", kContr), doc("Retro", kContr)};
+    QTest::newRow("together, back only") << "111011" << all.mid(3);
+    QTest::newRow("together, Contribuente and Comune")
+        << "110111"
+        << QStringList{doc("Fronte", kComune), doc("Retro", kComune), doc("Fronte", kContr),
                        doc("Retro", kContr)};
 }
 
@@ -144,7 +158,7 @@ void TestPrintRuns::dialogPrintsTheChosenRun()
         runs << n;
     });
     d.show();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         d.check(i)->setTristate(boxes[i] == u'h');
         d.check(i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
                                   : boxes[i] == u'h' ? Qt::PartiallyChecked

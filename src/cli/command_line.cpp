@@ -54,6 +54,8 @@ QString helpText()
         "  --stampante NOME     la stampante per --stampa (altrimenti quella predefinita)\n"
         "  --copie COPIE        le copie, separate da virgole: comune, meccanografica,\n"
         "                       contribuente (predefinito: tutte e tre, fronte e retro)\n"
+        "  --fronte-retro       ogni copia con il retro subito dopo il fronte (per la stampa\n"
+        "                       su due facciate); altrimenti tutti i fronti, poi tutti i retro\n"
         "  -h, --help           mostra questo aiuto\n"
         "  -v, --version        mostra la versione\n"
         "\n"
@@ -80,9 +82,13 @@ private:
 
 // The copies `--copie` names, of both sides, in the order of a run; nothing when a name is not
 // a copy.
-std::optional<QVector<printing::JobSpec>> chosenCopies(const QString &list)
+std::optional<QVector<printing::JobSpec>> chosenCopies(const QString &list, bool frontAndBackTogether)
 {
-    printing::RunChoice choice{false, false, false, true, true};
+    printing::RunChoice choice{false, false, false, true, true, frontAndBackTogether};
+    if (list.isNull()) {
+        choice.comune = choice.meccanografica = choice.contribuente = true;
+        return printing::chosenRun(choice);
+    }
     for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
         const QString n = name.trimmed().toLower();
         if (n == u"comune")
@@ -170,7 +176,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     const QCommandLineOption copies(QStringLiteral("copie"), QString(), QStringLiteral("COPIE"));
     const QCommandLineOption printOut(QStringLiteral("stampa"), QString());
     const QCommandLineOption printer(QStringLiteral("stampante"), QString(), QStringLiteral("NOME"));
-    parser.addOptions({help, version, pdf, pdfDir, copies, printOut, printer});
+    const QCommandLineOption together(QStringLiteral("fronte-retro"), QString());
+    parser.addOptions({help, version, pdf, pdfDir, copies, printOut, printer, together});
     auto usage = [](const QString &why) {
         say(why + QStringLiteral(" (dichiarazione-ici --help per l'aiuto)"));
         return kUsage;
@@ -191,8 +198,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     if (modes > 1)
         return usage(QStringLiteral("--pdf, --pdf-dir e --stampa non vanno insieme."));
     if (modes == 0) {
-        if (parser.isSet(copies) || parser.isSet(printer))
-            return usage(QStringLiteral("--copie e --stampante valgono con --pdf, --pdf-dir o --stampa."));
+        if (parser.isSet(copies) || parser.isSet(printer) || parser.isSet(together))
+            return usage(QStringLiteral("--copie, --fronte-retro e --stampante valgono con --pdf, --pdf-dir o --stampa."));
         if (files.size() > 1)
             return usage(QStringLiteral("la finestra apre una dichiarazione sola."));
         *fileToOpen = files.value(0);
@@ -200,14 +207,11 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     }
     if (parser.isSet(printer) && !parser.isSet(printOut))
         return usage(QStringLiteral("--stampante vale solo con --stampa."));
-    QVector<printing::JobSpec> jobs = printing::fullRun();
-    if (parser.isSet(copies)) {
-        const auto chosen = chosenCopies(parser.value(copies));
-        if (!chosen)
-            return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
-                             .arg(parser.value(copies)));
-        jobs = *chosen;
-    }
+    const auto chosen = chosenCopies(parser.isSet(copies) ? parser.value(copies) : QString(), parser.isSet(together));
+    if (!chosen)
+        return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
+                         .arg(parser.value(copies)));
+    const QVector<printing::JobSpec> jobs = *chosen;
     if (files.isEmpty())
         return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
     if (!parser.isSet(pdfDir) && files.size() > 1)

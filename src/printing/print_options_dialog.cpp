@@ -18,9 +18,12 @@ constexpr Place kChecks[] = {
     {"Copia per l'elaborazione meccanografica", 30, 630, 3465, 285},
     {"Stampa Fronte", 3510, 0, 2115, 285},
     {"Stampa Retro", 3510, 300, 2115, 285},
+    {"Fronte e retro insieme", 3510, 600, 2115, 285},
 };
 constexpr Place kPrint = {"Stampa", 1260, 1020, 1665, 405};
 constexpr Place kExit = {"Esci", 2970, 1020, 1755, 405};
+constexpr Place kExport = {"Esporta PDF…", 30, 1020, 1185, 405};
+constexpr int kTogether = 5;
 
 void place(QWidget *w, const Place &p, const pages::Twips &t)
 {
@@ -39,7 +42,7 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget *parent)
     for (int i = 0; i < int(std::size(kChecks)); ++i) {
         auto *box = new QCheckBox(QString::fromUtf8(kChecks[i].caption), this);
         box->setObjectName(QStringLiteral("Check1(%1)").arg(i));
-        box->setChecked(true);
+        box->setChecked(i != kTogether);
         place(box, kChecks[i], t);
         if (previous)
             setTabOrder(previous, box);
@@ -54,8 +57,14 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget *parent)
     exit_->setObjectName(QStringLiteral("Command2"));
     exit_->setAutoDefault(false);
     place(exit_, kExit, t);
+    export_ = new QPushButton(QString::fromUtf8(kExport.caption), this);
+    export_->setObjectName(QStringLiteral("Command3"));
+    export_->setAutoDefault(false);
+    place(export_, kExport, t);
     setTabOrder(previous, print_);
     setTabOrder(print_, exit_);
+    setTabOrder(exit_, export_);
+    connect(export_, &QPushButton::clicked, this, [this] { emit exportRequested(choice()); });
     connect(print_, &QPushButton::clicked, this,
             [this] { emit printRequested(chosenRun(choice())); });
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
@@ -70,6 +79,7 @@ RunChoice PrintOptionsDialog::choice() const
     c.meccanografica = on(2);
     c.front = on(3);
     c.back = on(4);
+    c.frontAndBackTogether = on(kTogether);
     return c;
 }
 

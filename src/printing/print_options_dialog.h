@@ -16,10 +16,12 @@ public:
     explicit PrintOptionsDialog(QWidget *parent = nullptr);
 
     // Check1(0) "Copia per il Contribuente", (1) "Copia per il Comune", (2) "Copia per
-    // l'elaborazione meccanografica", (3) "Stampa Fronte", (4) "Stampa Retro".
+    // l'elaborazione meccanografica", (3) "Stampa Fronte", (4) "Stampa Retro", (5) "Fronte e
+    // retro insieme" (off on opening: the copies of the front, then those of the back).
     QCheckBox *check(int index) const { return checks_.at(index); }
     QPushButton *printButton() const { return print_; }
     QPushButton *exitButton() const { return exit_; }
+    QPushButton *exportButton() const { return export_; }
 
     // What the boxes ask for; a box counts only when fully checked.
     RunChoice choice() const;
@@ -27,11 +29,14 @@ public:
 signals:
     // "Stampa" was pressed: the chosen run, empty when nothing is chosen.
     void printRequested(const QVector<printing::JobSpec> &jobs);
+    // "Esporta PDF…" was pressed: the chosen copies, as the boxes ask for them.
+    void exportRequested(const printing::RunChoice &choice);
 
 private:
     QVector<QCheckBox *> checks_;
     QPushButton *print_;
     QPushButton *exit_;
+    QPushButton *export_;
 };
 
 } // namespace printing

@@ -47,9 +47,17 @@ QVector<JobSpec> chosenRun(const RunChoice &choice)
                : c == Copy::Meccanografica ? choice.meccanografica
                                            : choice.contribuente;
     };
+    auto sideChosen = [&choice](Side side) { return side == Side::Front ? choice.front : choice.back; };
     QVector<JobSpec> jobs;
+    if (choice.frontAndBackTogether) {
+        for (Copy c : kPrintOrder)
+            for (Side side : {Side::Front, Side::Back})
+                if (chosen(c) && sideChosen(side))
+                    jobs.append({side, c});
+        return jobs;
+    }
     for (Side side : {Side::Front, Side::Back}) {
-        if (!(side == Side::Front ? choice.front : choice.back))
+        if (!sideChosen(side))
             continue;
         for (Copy c : kPrintOrder)
             if (chosen(c))

@@ -42,9 +42,13 @@ struct RunChoice {
     bool meccanografica = true;
     bool front = true;
     bool back = true;
+    // "Fronte e retro insieme": each copy's back right after its front, for a document printed
+    // on both sides of the sheet.
+    bool frontAndBackTogether = false;
 };
 // The chosen copies of the front, then of the back, each side's in the order of printing
-// (Comune, elaborazione meccanografica, Contribuente).
+// (Comune, elaborazione meccanografica, Contribuente); with frontAndBackTogether, copy by copy,
+// front then back.
 QVector<JobSpec> chosenRun(const RunChoice &choice);
 
 // One print job: one copy of one side, a document of its own for the printer.

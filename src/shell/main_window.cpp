@@ -5,6 +5,7 @@
 #include "printing/printer_jobs.h"
 #include "shell/output_commands.h"
 #include "shell/focus_kept.h"
+#include "shell/help_menu.h"
 #include "shell/toolbar_pictures.h"
 #include "shell/window_pages.h"
 
@@ -33,17 +34,17 @@ struct ToolbarButton {
     const char *key;
     const char *toolTip; // nullptr: the button has no tooltip
     Picture picture;
-    Qt::Key shortcut; // the key the caption names; Qt::Key_unknown for none
+    QKeyCombination shortcut; // the key the caption names, or the usual one; none when empty
 };
 
 // Left to right, captions exactly as shown, blanks included. The page buttons answer the
-// function keys their captions promise.
+// function keys their captions promise, "Stampa" the usual Ctrl+P; "Cancella Modulo" is the File menu's "Nuovo" (Ctrl+N), "PDF" its "Esporta PDF…" (Ctrl+E).
 constexpr ToolbarButton kButtons[] = {
-    {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet, Qt::Key_unknown},
+    {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet, {}},
     {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft, Qt::Key_F1},
     {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2},
-    {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::Key_unknown},
-    {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, Qt::Key_unknown},
+    {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P},
+    {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
 };
 
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
@@ -89,7 +90,7 @@ void MainWindow::buildToolbar()
         QAction *a = toolbar_->addAction(picture(b.picture), QString::fromUtf8(b.caption));
         a->setData(QString::fromLatin1(b.key));
         a->setObjectName(QString::fromLatin1(b.key));
-        if (b.shortcut != Qt::Key_unknown)
+        if (b.shortcut != QKeyCombination())
             a->setShortcut(QKeySequence(b.shortcut));
         if (b.toolTip)
             a->setToolTip(QString::fromUtf8(b.toolTip));
@@ -101,26 +102,36 @@ void MainWindow::buildToolbar()
 
 void MainWindow::buildMenu()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    // Every command is a key away: the menus by their underlined letters (Alt+F) and F10.
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     buildFileCommands(file);
-    printOptions_ = file->addAction(QStringLiteral("Opzioni di Stampa"));
+    printOptions_ = file->addAction(QStringLiteral("&Opzioni di Stampa"));
     printOptions_->setObjectName(QStringLiteral("mnuPrintDet"));
     connect(printOptions_, &QAction::triggered, this, &MainWindow::openPrintOptions);
-    QAction *setPrinter = file->addAction(QStringLiteral("Scelta Stampante"));
+    QAction *setPrinter = file->addAction(QStringLiteral("Scelta S&tampante"));
     setPrinter->setObjectName(QStringLiteral("mnusetprinter"));
     connect(setPrinter, &QAction::triggered, this, &MainWindow::openPrinterSelection);
-    QAction *preview = file->addAction(QStringLiteral("Anteprima di stampa"));
+    QAction *preview = file->addAction(QStringLiteral("Ante&prima di stampa"));
     preview->setObjectName(QStringLiteral("mnuPreview"));
     connect(preview, &QAction::triggered, this, [this] { showPrintPreview(*this); });
-    QAction *toPdf = file->addAction(QStringLiteral("Esporta PDF…"));
+    QAction *toPdf = file->addAction(QStringLiteral("&Esporta PDF…"));
     toPdf->setObjectName(QStringLiteral("mnuExportPdf"));
     toPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(toPdf, &QAction::triggered, this, [this] { exportPdf(*this); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuV"));
-    QAction *quit = file->addAction(QStringLiteral("Esci"));
+    QAction *quit = file->addAction(QStringLiteral("Esc&i"));
     quit->setObjectName(QStringLiteral("mnuesci"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this, file] {
+        menuBar()->setActiveAction(file->menuAction());
+    });
+    addAction(menuKey);
+    buildHelpMenu(*this);
 }
 
 QAction *MainWindow::toolbarAction(const QString &key) const
@@ -338,12 +349,26 @@ void MainWindow::openPrintOptions()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &printing::PrintOptionsDialog::printRequested, this,
             [this, dialog](const QVector<printing::JobSpec> &jobs) { print(jobs, dialog); });
+    connect(dialog, &printing::PrintOptionsDialog::exportRequested, this,
+            [this](const printing::RunChoice &choice) { exportPdf(*this, choice); });
     dialog->exec();
 }
 
 printing::PrinterSelectionDialog *MainWindow::openPrinterSelection()
 {
-    return printing::PrinterSelectionDialog::openOrRaise(printerDialog_, printer_);
+    printing::PrinterSelectionDialog *dialog = printing::PrinterSelectionDialog::openOrRaise(printerDialog_, printer_);
+    if (!dialog) {
+        // Nothing to choose from: said, not a dialog that never shows.
+        const printing::QueueList queues = printer_->look();
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Scelta Stampante"),
+                                    queues.reached ? QStringLiteral("Nessuna stampante installata.")
+                                                   : QStringLiteral("Impossibile elencare le stampanti: %1.").arg(queues.reason),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("noPrinter"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    return dialog;
 }
 
 void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory)

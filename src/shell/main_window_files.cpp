@@ -4,6 +4,7 @@
 #include "declaration/declaration_file.h"
 #include "declaration/recovery.h"
 #include "shell/main_window.h"
+#include "shell/remembered.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,10 @@ const QString kTitle = QStringLiteral("Dichiarazione di variazione");
 
 QSettings settings()
 {
-    return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici"));
+    return programSettings();
 }
+
+const QString kDeclarationFolders = QStringLiteral("dichiarazioni");
 
 QString fileFilter()
 {
@@ -52,12 +55,12 @@ void MainWindow::buildFileCommands(QMenu *file)
         connect(a, &QAction::triggered, this, run);
     };
     // "Nuovo" is what "Cancella Modulo" does.
-    add("Nuovo", "mnuNew", QKeySequence::New, [this] { command(QStringLiteral("Dell")); });
-    add("Apri…", "mnuOpen", QKeySequence::Open, [this] { askToOpen(); });
-    add("Salva", "mnuSave", QKeySequence::Save, [this] { save(); });
-    add("Salva con nome…", "mnuSaveAs", QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { saveAs(); });
+    add("&Nuovo", "mnuNew", QKeySequence::New, [this] { command(QStringLiteral("Dell")); });
+    add("&Apri…", "mnuOpen", QKeySequence::Open, [this] { askToOpen(); });
+    add("&Salva", "mnuSave", QKeySequence::Save, [this] { save(); });
+    add("Salva &con nome…", "mnuSaveAs", QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { saveAs(); });
     file->addSeparator();
-    recentMenu_ = file->addMenu(QStringLiteral("File recenti"));
+    recentMenu_ = file->addMenu(QStringLiteral("File &recenti"));
     recentMenu_->setObjectName(QStringLiteral("mnuRecent"));
     connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     fillRecentMenu();
@@ -222,13 +225,12 @@ void MainWindow::askToOpen()
 {
     if (!maySaveChanges())
         return;
-    const QString folder = currentFile().isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(currentFile()).path();
+    const QString folder = currentFile().isEmpty() ? rememberedFolder(kDeclarationFolders)
+                                                   : QFileInfo(currentFile()).path();
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Apri dichiarazione"), folder, fileFilter());
-    if (!path.isEmpty())
-        openFile(path);
+    if (!path.isEmpty() && openFile(path))
+        rememberFolder(kDeclarationFolders, path);
 }
 
 bool MainWindow::saveTo(const QString &path)
@@ -259,12 +261,16 @@ bool MainWindow::saveAs()
     dialog.setNameFilter(fileFilter());
     dialog.setDefaultSuffix(QString::fromUtf16(declaration::kFileSuffix));
     if (currentFile().isEmpty())
-        dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        dialog.setDirectory(rememberedFolder(kDeclarationFolders));
     else
         dialog.selectFile(currentFile());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    return saveTo(dialog.selectedFiles().constFirst());
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!saveTo(path))
+        return false;
+    rememberFolder(kDeclarationFolders, path);
+    return true;
 }
 
 namespace {

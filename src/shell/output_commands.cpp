@@ -4,25 +4,26 @@
 #include "printing/pdf_export.h"
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
+#include "shell/remembered.h"
 #include "shell/window_pages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace shell {
 
 namespace {
 
-// Where the last file was written this session: the next export starts there.
-QString &lastFolder()
-{
-    static QString folder = QDir::homePath();
-    return folder;
-}
+const QString kPdfFolders = QStringLiteral("pdf");
 
 // The drawing takes a moment; the pointer says so.
 class Busy {
@@ -61,17 +62,50 @@ bool replaceConfirmed(QWidget *over, const QString &path)
 
 } // namespace
 
-void exportPdf(MainWindow &window)
+QString proposedPdfPath(MainWindow &window)
+{
+    const QString file = window.currentFile();
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
+    }
+    // A declaration never saved is named after its taxpayer, as typed on the front.
+    const pages::PageModel &front = window.page1()->model();
+    QString name;
+    for (const char16_t *field : {u"Text27", u"Text28"}) {
+        const int i = front.find(QStringView(field));
+        if (i >= 0)
+            name += u' ' + front.at(i).text;
+    }
+    // Nothing of a name that would make another path or an unreadable file name.
+    name.replace(u'/', u' ').remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+    name = name.simplified();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name = QStringLiteral("Dichiarazione ICI");
+    return rememberedFolder(kPdfFolders) + u'/' + name + QStringLiteral(".pdf");
+}
+
+void exportPdf(MainWindow &window, const printing::RunChoice &choice)
 {
     const FocusKept focus;
-    QFileDialog ask(&window, QStringLiteral("Esporta PDF"), lastFolder(),
+    window.settleEditedFields();
+    const QFileInfo proposed(proposedPdfPath(window));
+    QFileDialog ask(&window, QStringLiteral("Esporta PDF"), proposed.absolutePath(),
                     QStringLiteral("Documenti PDF (*.pdf)"));
     ask.setObjectName(QStringLiteral("exportPdfDialog"));
     ask.setAcceptMode(QFileDialog::AcceptSave);
     ask.setFileMode(QFileDialog::AnyFile);
     ask.setDefaultSuffix(QStringLiteral("pdf"));
+    // The toolkit's own dialog, which takes the check box below.
+    ask.setOption(QFileDialog::DontUseNativeDialog);
     italian(ask);
-    ask.selectFile(QStringLiteral("Dichiarazione ICI.pdf"));
+    ask.selectFile(proposed.fileName());
+    auto *together = new QCheckBox(QStringLiteral("Fronte e retro insieme"), &ask);
+    together->setObjectName(QStringLiteral("frontAndBackTogether"));
+    together->setToolTip(QStringLiteral("Ogni copia con il suo retro subito dopo il fronte, per stampare su due facciate"));
+    together->setChecked(choice.frontAndBackTogether);
+    if (auto *grid = qobject_cast<QGridLayout *>(ask.layout()))
+        grid->addWidget(together, grid->rowCount(), 0, 1, -1);
     // A file not to be replaced sends the user back to the choice of a name.
     QString path;
     while (path.isEmpty() && ask.exec() == QDialog::Accepted && !ask.selectedFiles().isEmpty()) {
@@ -82,11 +116,13 @@ void exportPdf(MainWindow &window)
     focus.restore();
     if (path.isEmpty())
         return;
-    if (exportPdfTo(window, path))
-        lastFolder() = QFileInfo(path).absolutePath();
+    printing::RunChoice chosen = choice;
+    chosen.frontAndBackTogether = together->isChecked();
+    if (exportPdfTo(window, path, printing::chosenRun(chosen)))
+        rememberFolder(kPdfFolders, path);
 }
 
-bool exportPdfTo(MainWindow &window, const QString &path)
+bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing::JobSpec> &jobs)
 {
     window.settleEditedFields();
     WindowPages pages(window);
@@ -94,10 +130,26 @@ bool exportPdfTo(MainWindow &window, const QString &path)
     bool written;
     {
         const Busy busy;
-        written = printing::exportPdf(path, printing::fullRun(), pages, &error);
+        written = printing::exportPdf(path, jobs, pages, &error);
     }
-    if (written)
+    if (written) {
+        // Where it went, and a way to look at it in the desktop's viewer.
+        auto *done = window.findChild<QLabel *>(QStringLiteral("exportDone"));
+        if (!done) {
+            done = new QLabel(&window);
+            done->setObjectName(QStringLiteral("exportDone"));
+            done->setTextFormat(Qt::RichText);
+            done->setOpenExternalLinks(true);
+            done->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            window.statusBar()->addWidget(done, 1);
+        }
+        const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        done->setText(QStringLiteral("PDF esportato in «%1» — <a href=\"%2\">Apri il PDF</a>")
+                          .arg(shown.toHtmlEscaped(),
+                               QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toHtmlEscaped()));
+        done->show();
         return true;
+    }
     // Not waited for: the export is over, and the box only tells what happened.
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Esporta PDF"), error,
                                 QMessageBox::Ok, &window);
