@@ -352,6 +352,18 @@ void MainWindow::openPrintOptions()
     connect(dialog, &printing::PrintOptionsDialog::exportRequested, this,
             [this](const printing::RunChoice &choice) { exportPdf(*this, choice); });
     dialog->exec();
+    giveKeyboardBack();
+}
+
+void MainWindow::giveKeyboardBack()
+{
+    if (ending_ || !isVisible())
+        return;
+    const pages::ProgramFocus placing;
+    activateWindow();
+    const QWidget *focused = QApplication::focusWidget();
+    if ((!focused || focused->window() != this) && visiblePage())
+        visiblePage()->restoreFieldFocus();
 }
 
 printing::PrinterSelectionDialog *MainWindow::openPrinterSelection()

@@ -112,6 +112,9 @@ private:
     void askToOpen();
     void updateTitle();
     void connectDocument();
+    // After a dialog of the window's own: the window active again and the keyboard in the
+    // page's field, as a window manager would leave them (a bare display has none).
+    void giveKeyboardBack();
     void fieldChanged(int element, pages::Property what);
     void rememberRecent(const QString &path);
     void fillRecentMenu();

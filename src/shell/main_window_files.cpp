@@ -154,6 +154,7 @@ bool MainWindow::maySaveChanges()
     box.setDefaultButton(saveButton);
     box.setEscapeButton(cancel);
     box.exec();
+    giveKeyboardBack();
     if (box.clickedButton() == discard)
         return true;
     if (box.clickedButton() == saveButton)
@@ -229,6 +230,7 @@ void MainWindow::askToOpen()
                                                    : QFileInfo(currentFile()).path();
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Apri dichiarazione"), folder, fileFilter());
+    giveKeyboardBack();
     if (!path.isEmpty() && openFile(path))
         rememberFolder(kDeclarationFolders, path);
 }
@@ -264,7 +266,9 @@ bool MainWindow::saveAs()
         dialog.setDirectory(rememberedFolder(kDeclarationFolders));
     else
         dialog.selectFile(currentFile());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    giveKeyboardBack();
+    if (!chosen)
         return false;
     const QString path = dialog.selectedFiles().constFirst();
     if (!saveTo(path))
@@ -322,6 +326,7 @@ void MainWindow::offerRecovery()
         // Nothing is thrown away by a key pressed in haste.
         box.setEscapeButton(later);
         box.exec();
+        giveKeyboardBack();
         if (ending_)
             return;
         if (box.clickedButton() == discard) {
