@@ -234,9 +234,49 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::addColumn<QString>("message"); // after "Impossibile aprire «path»: "
     const QByteArray good = fileWith([](QJsonObject &) {});
     auto edited = [](const std::function<void(QJsonObject &)> &change) { return fileWith(change); };
-    QTest::newRow("empty") << QByteArray() << "non è una dichiarazione ICI.";
-    QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è una dichiarazione ICI.";
-    QTest::newRow("truncated") << good.left(good.size() / 2) << "non è una dichiarazione ICI.";
+    // The header of a valid file, for files that go wrong after it.
+    const QByteArray header = "{\"formato\": \"dichiarazione-ici\", \"versione\": 1, \"comune\": \""
+                              + Parametri::NomeComune.toUtf8() + "\", \"anno\": \""
+                              + Parametri::AnnoDichiarazione.toUtf8() + "\"";
+    const QString halfOf = QStringLiteral("la voce «%1» contiene %2, metà di un carattere senza l'altra metà.");
+    QTest::newRow("empty") << QByteArray() << "il file è vuoto.";
+    QTest::newRow("blanks only") << QByteArray(" \n\t\r\n") << "il file è vuoto.";
+    QTest::newRow("not UTF-8")
+        << QByteArray("{\"formato\": \"dichiarazione-ici\",\n \"comune\": \"NICOL\xd2\"}")
+        << "non è testo UTF-8 (riga 2, byte 51 del file).";
+    QTest::newRow("a surrogate encoded in UTF-8") << QByteArray("{\"a\": \"\xed\xa0\x80\"}")
+                                                  << "non è testo UTF-8 (riga 1, byte 8 del file).";
+    QTest::newRow("cut inside a character") << QByteArray("{\"a\": \"\xc3")
+                                            << "non è testo UTF-8 (riga 1, byte 8 del file).";
+    QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è testo JSON (riga 1, colonna 1).";
+    QTest::newRow("not JSON further on") << QByteArray("{\n  \"formato\": \"dichiarazione-ici\",\n  \"città\" 1}")
+                                         << "non è testo JSON (riga 3, colonna 11).";
+    QTest::newRow("a comma too many") << header + ",}" << "non è testo JSON (riga 1, colonna " + QString::number(header.size() + 2) + ").";
+    QTest::newRow("truncated") << QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers")
+                               << "il testo JSON finisce a metà (riga 1, colonna 39).";
+    QTest::newRow("trailing data") << good + "{}" << "dopo la fine del testo JSON ci sono altri dati (riga "
+                                                         + QString::number(good.count('\n') + 1) + ", colonna 1).";
+    QTest::newRow("a key twice")
+        << header + ", \"versione\": 2}" << "la voce «versione» compare due volte.";
+    QTest::newRow("a key twice, once escaped")
+        << header + ", \"\\u0063omune\": \"ALTROVE\"}" << "la voce «comune» compare due volte.";
+    QTest::newRow("a field twice")
+        << header + ", \"pagina1\": {\"Text27\": \"ROSSI\", \"Text28\": \"MARIO\", \"Text27\": \"VERDI\"}}"
+        << "la voce «Text27» compare due volte in «pagina1».";
+    QTest::newRow("a page twice")
+        << header + ", \"pagina2\": {}, \"pagina2\": {}}" << "la voce «pagina2» compare due volte.";
+    QTest::newRow("a lone high surrogate")
+        << header + ", \"pagina1\": {\"Text27\": \"ROSSI\\ud800\"}}"
+        << halfOf.arg(QStringLiteral("Text27» in «pagina1"), QStringLiteral("\\ud800"));
+    QTest::newRow("a high surrogate before another character")
+        << header + ", \"pagina1\": {\"Text27\": \"\\uD800\\u0041\"}}"
+        << halfOf.arg(QStringLiteral("Text27» in «pagina1"), QStringLiteral("\\uD800"));
+    QTest::newRow("a lone low surrogate at the top")
+        << QByteArray("{\"comune\": \"\\udc00\"}") << halfOf.arg(QStringLiteral("comune"), QStringLiteral("\\udc00"));
+    // Both halves: a whole character, which the field then refuses as one.
+    QTest::newRow("a surrogate pair")
+        << header + ", \"pagina1\": {\"Text38\": \"\\ud83d\\ude00\"}}"
+        << QStringLiteral("il campo «Text38» (pagina 1) contiene un carattere che non ammette: «\U0001F600».");
     QTest::newRow("JSON of something else") << QByteArray("{\"nome\": \"ROSSI\"}") << "non è una dichiarazione ICI.";
     QTest::newRow("newer version")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), 2); })
