@@ -346,7 +346,7 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("target"); // under the temporary folder
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder gone") << "gone/rossi.ici" << "il file o la cartella non esiste";
+    QTest::newRow("folder gone") << "gone/rossi.ici" << "la cartella «%1/gone» non esiste";
     QTest::newRow("a folder by that name") << "folder.ici" << "è una cartella";
     QTest::newRow("a file for a folder") << "plain/rossi.ici" << "una parte del percorso non è una cartella";
 }
@@ -365,7 +365,8 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
     const QString path = dir->filePath(target);
     QVERIFY(!w->saveTo(path));
-    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, reason));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, QString(reason).replace(QStringLiteral("%1"), dir->path())));
     QVERIFY(w->isModified());
     QCOMPARE(w->currentFile(), old);
     QCOMPARE(readAll(old), oldBytes);
@@ -415,7 +416,8 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
     QVERIFY(!w->saveTo(path));
-    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: permesso negato.").arg(path));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile salvare «%1»: permesso negato sulla cartella «%2».").arg(path, folder));
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -421,18 +421,17 @@ void TestPdfExport::failureLeavesWhatWasThere_data()
     QTest::addColumn<QString>("target");  // under a fresh folder
     QTest::addColumn<QString>("prepare"); // what the folder holds first
     QTest::addColumn<bool>("drawingFails");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder missing") << "manca/dichiarazione.pdf" << "" << false << "La cartella non esiste";
+    QTest::addColumn<QString>("reason"); // %1: the fresh folder
+    QTest::newRow("folder missing") << "manca/dichiarazione.pdf" << "" << false << "la cartella «%1/manca» non esiste";
     QTest::newRow("a file in the path") << "file.txt/dichiarazione.pdf" << "file.txt" << false
-                                        << "Una parte del percorso non è una cartella";
+                                        << "una parte del percorso non è una cartella";
     QTest::newRow("folder not writable") << "chiusa/dichiarazione.pdf" << "chiusa/dichiarazione.pdf readonly"
-                                         << false << "Permesso negato";
-    QTest::newRow("the name of a folder") << "cartella" << "cartella/dentro.txt" << false
-                                          << "Esiste già una cartella con questo nome";
+                                         << false << "permesso negato sulla cartella «%1/chiusa»";
+    QTest::newRow("the name of a folder") << "cartella" << "cartella/dentro.txt" << false << "è una cartella";
     QTest::newRow("a page that cannot be drawn")
         << "dichiarazione.pdf" << "dichiarazione.pdf" << true
         << "la Copia per il Comune del fronte non si è potuta disegnare (errore interno (pagina mancante))";
-    QTest::newRow("no name") << "manca/" << "" << false << "Nome del file mancante";
+    QTest::newRow("no name") << "manca/" << "" << false << "nome del file mancante";
 }
 
 // A failed export says which file and why, in one sentence, and leaves the folder exactly as it
@@ -480,7 +479,7 @@ void TestPdfExport::failureLeavesWhatWasThere()
     const QString path = root + u'/' + target;
     QString error;
     QVERIFY(!exportPdf(path, fullRun(), drawingFails ? static_cast<PageSource &>(failing) : pages, &error));
-    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, reason));
+    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, QString(reason).replace(QStringLiteral("%1"), root)));
     const QByteArray after = snapshot().join(u'\n').toUtf8();
     for (const QString &dirName : {QStringLiteral("chiusa")})
         ::chmod(QFile::encodeName(root + u'/' + dirName).constData(), 0755);
@@ -647,7 +646,8 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
     QCOMPARE(box != nullptr, !writable);
     if (box) {
         QVERIFY(box->isVisible());
-        QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: La cartella non esiste").arg(pdf));
+        QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: la cartella «%2» non esiste")
+                                  .arg(pdf, dir.filePath(QStringLiteral("manca"))));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "common/whole_file.h"
 
+#include "common/system_reason.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,7 +36,7 @@ bool WholeFile::open()
         QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0)
-        return failed();
+        return failed(true);
     temporary_ = name;
     // The permissions a file at the target has, or those a new file gets.
     struct stat existing {};
@@ -80,9 +83,22 @@ bool WholeFile::commit()
     return true;
 }
 
-bool WholeFile::failed()
+QString WholeFile::reason() const
+{
+    if (folderFailed_) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(target_).absolutePath());
+        if (error_ == EACCES || error_ == EPERM)
+            return QStringLiteral("permesso negato sulla cartella «%1»").arg(folder);
+        if (error_ == ENOENT)
+            return QStringLiteral("la cartella «%1» non esiste").arg(folder);
+    }
+    return systemReason(error_);
+}
+
+bool WholeFile::failed(bool inFolder)
 {
     error_ = errno;
+    folderFailed_ = inFolder;
     return false;
 }
 

@@ -23,14 +23,18 @@ public:
     bool commit();
     // The system's error number of the step that failed.
     int error() const { return error_; }
+    // Why the step that failed failed, in Italian as it reads inside a sentence; it names the
+    // folder when the folder is what refused.
+    QString reason() const;
 
 private:
-    bool failed();
+    bool failed(bool inFolder = false);
 
     QString target_;
     QByteArray temporary_;
     int fd_ = -1;
     int error_ = 0;
+    bool folderFailed_ = false;
     bool committed_ = false;
 };
 

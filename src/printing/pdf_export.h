@@ -25,8 +25,8 @@ QPageLayout documentLayout();
 // The file is written whole or not at all: the document is drawn first, then written to a new
 // file beside `path` that takes its name only once complete, so a failure leaves a file already
 // at `path` as it was. On failure returns false and, when `error` is given, sets it to one
-// Italian sentence naming the file and the reason ("Impossibile scrivere «/x/y.pdf»: Permesso
-// negato"). The fields of the pages are never changed, and the copy captions are put back as
+// Italian sentence naming the file and the reason ("Impossibile scrivere «/x/y.pdf»: permesso
+// negato sulla cartella «/x»"). The fields of the pages are never changed, and the copy captions are put back as
 // they were; the page rules' hooks run as for a printed copy.
 //
 // The field being edited in a window is not settled here: a caller with a window settles it
