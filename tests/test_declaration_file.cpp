@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace pages;
@@ -113,6 +115,8 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
     void fullDiskKeepsTheOldFile();
+    void saveRefusesWhatItWouldDestroy_data();
+    void saveRefusesWhatItWouldDestroy();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
     void recoveryOutlivesAKilledRun();
@@ -451,6 +455,58 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"fill", "rossi.ici"}));
+}
+
+void TestDeclarationFile::saveRefusesWhatItWouldDestroy_data()
+{
+    QTest::addColumn<QString>("standing"); // what holds the name saved to
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a read-only declaration") << "read-only" << "il file è in sola lettura";
+    QTest::newRow("a FIFO") << "fifo" << "è una FIFO, non un file: non viene sostituita";
+    QTest::newRow("a device node") << "device" << "è un dispositivo, non un file: non viene sostituito";
+    QTest::newRow("a folder") << "folder" << "è una cartella";
+}
+
+// A save replaces the file by a rename, which would take the place of anything: what must not
+// be replaced is refused, named, and left as it was, whoever runs the program.
+void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, reason);
+    const QString path = dir->filePath(QStringLiteral("rossi.ici"));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray old = declaration::toJson({});
+    if (standing == u"read-only") {
+        QVERIFY(writeAll(path, old));
+        QCOMPARE(::chmod(name.constData(), 0444), 0);
+    } else if (standing == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (standing == u"device") {
+        if (geteuid() != 0)
+            QSKIP("only the superuser makes device nodes");
+        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("device nodes cannot be made here");
+    } else {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("rossi.ici")));
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text27"), QStringLiteral("VERDI"));
+    try {
+        declaration::writeFile(path, d);
+        QFAIL("the save went through");
+    } catch (const declaration::DeclarationError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, reason));
+    }
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    if (standing == u"read-only")
+        QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"rossi.ici"});
 }
 
 void TestDeclarationFile::askBeforeDiscarding_data()

@@ -7,12 +7,60 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
+
+namespace {
+
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[size_t(i)] == group)
+            return true;
+    return false;
+}
+
+// Whether the file's permissions let the effective user write it. The superuser may write
+// anything, but a file nobody may write was set so on purpose: it is not replaced either.
+bool permitsWriting(const struct stat &st)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_uid == user)
+        return (st.st_mode & S_IWUSR) != 0;
+    if (inGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+QString notAFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("è una cartella");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("è un dispositivo, non un file: non viene sostituito");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("è una FIFO, non un file: non viene sostituita");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("è un socket, non un file: non viene sostituito");
+    return QStringLiteral("non è un file ordinario: non viene sostituito");
+}
+
+} // namespace
 
 WholeFile::WholeFile(const QString &path)
 {
@@ -29,8 +77,28 @@ WholeFile::~WholeFile()
         ::unlink(temporary_.constData());
 }
 
+bool WholeFile::targetRefused()
+{
+    struct stat existing {};
+    if (::stat(QFile::encodeName(target_).constData(), &existing) != 0)
+        return errno == ENOENT ? false : !failed();
+    if (!S_ISREG(existing.st_mode))
+        return !refused(notAFile(existing.st_mode));
+    for (const QString &input : inputs_) {
+        struct stat read {};
+        if (::stat(QFile::encodeName(input).constData(), &read) == 0 && read.st_dev == existing.st_dev
+            && read.st_ino == existing.st_ino)
+            return !refused(QStringLiteral("è il file da cui si legge: non viene sovrascritto"));
+    }
+    if (!permitsWriting(existing))
+        return !refused(QStringLiteral("il file è in sola lettura"));
+    return false;
+}
+
 bool WholeFile::open()
 {
+    if (targetRefused())
+        return false;
     const QFileInfo info(target_);
     QByteArray name =
         QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
@@ -85,6 +153,8 @@ bool WholeFile::commit()
 
 QString WholeFile::reason() const
 {
+    if (!refusal_.isEmpty())
+        return refusal_;
     if (folderFailed_) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(target_).absolutePath());
         if (error_ == EACCES || error_ == EPERM)
@@ -99,6 +169,13 @@ bool WholeFile::failed(bool inFolder)
 {
     error_ = errno;
     folderFailed_ = inFolder;
+    return false;
+}
+
+bool WholeFile::refused(const QString &why)
+{
+    error_ = 0;
+    refusal_ = why;
     return false;
 }
 

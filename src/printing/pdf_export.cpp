@@ -60,7 +60,8 @@ std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSour
 
 } // namespace
 
-bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages, QString *error)
+bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages, QString *error,
+               const QStringList &readFrom)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -72,6 +73,7 @@ bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pa
     if (jobs.isEmpty())
         return fail(QStringLiteral("nessuna copia da esportare"));
     files::WholeFile file(path);
+    file.keepApart(readFrom);
     if (!file.open())
         return fail(file.reason());
     QBuffer document;
