@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -117,6 +121,10 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void saveRefusesWhatItWouldDestroy_data();
     void saveRefusesWhatItWouldDestroy();
+    void longestNamesAreWritten_data();
+    void longestNamesAreWritten();
+    void leftoversOfKilledWritersGo_data();
+    void leftoversOfKilledWritersGo();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
     void recoveryOutlivesAKilledRun();
@@ -507,6 +515,99 @@ void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
         QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"rossi.ici"});
+}
+
+void TestDeclarationFile::longestNamesAreWritten_data()
+{
+    QTest::addColumn<int>("length"); // bytes of the file's name
+    QTest::newRow("252 bytes") << 252;
+    QTest::newRow("255 bytes, the most a name may have") << 255;
+    QTest::newRow("accented, 254 bytes") << 254;
+}
+
+// The new file beside the target needs a name too: it must fit wherever the target's does.
+void TestDeclarationFile::longestNamesAreWritten()
+{
+    QFETCH(int, length);
+    QString base = QString(length - 4, u'A');
+    if (QTest::currentDataTag() == QByteArray("accented, 254 bytes"))
+        base = QString((length - 4) / 2, u'\u00C0'); // two bytes each in UTF-8
+    const QString path = dir->filePath(base + QStringLiteral(".ici"));
+    QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), length);
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    try {
+        declaration::writeFile(path, d);
+    } catch (const declaration::DeclarationError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(declaration::readFile(path), d);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(path).fileName()});
+}
+
+void TestDeclarationFile::leftoversOfKilledWritersGo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, held (a writer at work), fifo, link, folder
+    QTest::addColumn<bool>("old");     // last changed minutes ago
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed writer") << ".dici-Ab12Cd" << "file" << true << true;
+    QTest::newRow("a writer at work") << ".dici-Ab12Cd" << "held" << true << false;
+    QTest::newRow("just made, not yet held") << ".dici-Ab12Cd" << "file" << false << false;
+    QTest::newRow("a FIFO") << ".dici-Ab12Cd" << "fifo" << true << false;
+    QTest::newRow("a link") << ".dici-Ab12Cd" << "link" << true << false;
+    QTest::newRow("a folder") << ".dici-Ab12Cd" << "folder" << true << false;
+    QTest::newRow("a longer name") << ".dici-Ab12Cd.ici" << "file" << true << false;
+    QTest::newRow("a shorter name") << ".dici-Ab12C" << "file" << true << false;
+    QTest::newRow("not hidden") << "dici-Ab12Cd" << "file" << true << false;
+    QTest::newRow("another character") << ".dici-Ab12C_" << "file" << true << false;
+    QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << true << false;
+}
+
+// A writer killed mid-write leaves its new file behind, hidden; the next write in that folder
+// takes it away, and nothing else: not a file some writer still holds, not the user's own.
+void TestDeclarationFile::leftoversOfKilledWritersGo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, old);
+    QFETCH(bool, removed);
+    const QString folder = dir->filePath(QStringLiteral("ufficio"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u'/' + name;
+    const QByteArray entry = QFile::encodeName(path);
+    const QString elsewhere = dir->filePath(QStringLiteral("altro.ici"));
+    QVERIFY(writeAll(elsewhere, "{}"));
+    int held = -1;
+    const auto release = qScopeGuard([&held] {
+        if (held >= 0)
+            ::close(held);
+    });
+    if (kind == u"file" || kind == u"held") {
+        QVERIFY(writeAll(path, ""));
+        if (kind == u"held") {
+            held = ::open(entry.constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_EX), 0);
+        }
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(entry.constData(), 0600), 0);
+    } else if (kind == u"link") {
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), entry.constData()), 0);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    if (old) {
+        struct timespec times[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, entry.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(elsewhere).constData(), times, 0), 0);
+    }
+    declaration::writeFile(folder + QStringLiteral("/rossi.ici"), {});
+    struct stat st {};
+    QCOMPARE(::lstat(entry.constData(), &st) != 0, removed);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/rossi.ici")));
+    QCOMPARE(readAll(elsewhere), QByteArray("{}"));
 }
 
 void TestDeclarationFile::askBeforeDiscarding_data()

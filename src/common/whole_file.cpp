@@ -8,15 +8,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
 
 namespace {
+
+// The new file's name beside the target: short and fixed, so that a target whose name is as
+// long as the system allows still has room for it, and so that a leftover is known for one of
+// ours.
+constexpr char kTemporaryPrefix[] = ".dici-";
+constexpr int kTemporaryRandom = 6; // the X's mkstemp fills in
+// A temporary file younger than this may belong to a writer that has created it and not yet
+// taken its lock.
+constexpr time_t kLeftoverAge = 60;
+
+bool isTemporaryName(const char *name)
+{
+    const size_t prefix = sizeof kTemporaryPrefix - 1;
+    if (std::strncmp(name, kTemporaryPrefix, prefix) != 0 || std::strlen(name) != prefix + kTemporaryRandom)
+        return false;
+    for (const char *c = name + prefix; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
 
 bool inGroup(gid_t group)
 {
@@ -99,13 +122,18 @@ bool WholeFile::open()
 {
     if (targetRefused())
         return false;
-    const QFileInfo info(target_);
-    QByteArray name =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    fd_ = ::mkstemp(name.data());
+    const QString folder = QFileInfo(target_).absolutePath();
+    removeLeftoverTemporaries(folder);
+    QByteArray name = QFile::encodeName(folder + u'/' + QLatin1String(kTemporaryPrefix))
+                      + QByteArray(kTemporaryRandom, 'X');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0)
         return failed(true);
     temporary_ = name;
+    // Held until the file is closed, or the process ends however it ends: a file under a lock
+    // is being written, one without is a leftover.
+    if (::flock(fd_, LOCK_EX) != 0)
+        return failed();
     // The permissions a file at the target has, or those a new file gets.
     struct stat existing {};
     mode_t mode;
@@ -177,6 +205,34 @@ bool WholeFile::refused(const QString &why)
     error_ = 0;
     refusal_ = why;
     return false;
+}
+
+void removeLeftoverTemporaries(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int at = ::dirfd(dir);
+    const time_t now = std::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        // Looked at without following a link or opening a device.
+        struct stat seen {};
+        if (::fstatat(at, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)
+            || now - seen.st_mtime < kLeftoverAge)
+            continue;
+        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        // The lock taken means no writer holds the file; and it is still the file looked at.
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace files

@@ -52,4 +52,8 @@ private:
     bool committed_ = false;
 };
 
+// Removes what writers of this program left in `folder` when they were killed mid-write: only
+// regular files named as its temporary files are, and only those no running writer holds.
+void removeLeftoverTemporaries(const QString &folder);
+
 } // namespace files
