@@ -27,8 +27,9 @@ namespace {
 constexpr char kTemporaryPrefix[] = ".dici-";
 constexpr int kTemporaryRandom = 6; // the X's mkstemp fills in
 // A temporary file younger than this may belong to a writer that has created it and not yet
-// taken its lock.
-constexpr time_t kLeftoverAge = 60;
+// taken its lock, a matter of microseconds; the rest is room for clocks that disagree. Short,
+// so that a run started again soon after a killed one clears what that one left.
+constexpr time_t kLeftoverAge = 10;
 
 bool isTemporaryName(const char *name)
 {
