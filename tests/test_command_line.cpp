@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -49,9 +51,11 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void ownOutputThatCannotBeWritten_data();
+    void ownOutputThatCannotBeWritten();
 
 private:
-    Run run(const QStringList &arguments);
+    Run run(const QStringList &arguments, const QString &outputFile = QString());
     QTemporaryDir dir;
 };
 
@@ -67,13 +71,19 @@ void TestCommandLine::initTestCase()
     write("rossi.ici", declarationText(QStringLiteral("ROSSI")));
     write("bianchi.ici", declarationText(QStringLiteral("BIANCHI")));
     write("rotto.ici", "{\"formato\": \"dichiarazione-ici\", \"vers");
+    write("copia.ici", declarationText(QStringLiteral("ROSSI")));
+    write("dichiarazione.pdf", declarationText(QStringLiteral("ROSSI")));
+    write("doppio.ici", "{\"formato\": \"dichiarazione-ici\", \"formato\": \"dichiarazione-ici\"}");
+    QCOMPARE(::symlink("giro.ici", QFile::encodeName(dir.filePath(QStringLiteral("giro.ici"))).constData()), 0);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("many")));
 }
 
-Run TestCommandLine::run(const QStringList &arguments)
+Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile)
 {
     QProcess p;
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     // No display, and no platform chosen for it: the program must do without by itself.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -109,7 +119,7 @@ void TestCommandLine::commands_data()
                                    << "Copia per il Contribuente";
     QTest::newRow("a folder of files, one broken")
         << QStringList{"--pdf-dir", "many", "rossi.ici", "rotto.ici", "bianchi.ici"} << 1 << ""
-        << QStringList{"dichiarazione-ici: Impossibile aprire «rotto.ici»: non è una dichiarazione ICI."}
+        << QStringList{"dichiarazione-ici: Impossibile aprire «rotto.ici»: il testo JSON finisce a metà (riga 1, colonna 39)."}
         << QStringList{"many/rossi.pdf", "many/bianchi.pdf"} << QList<int>{6, 6} << "Copia per il Comune";
     QTest::newRow("a file that is not there")
         << QStringList{"--pdf", "out/nessuno.pdf", "nessuno.ici"} << 1 << ""
@@ -141,6 +151,36 @@ void TestCommandLine::commands_data()
     QTest::newRow("folder missing") << QStringList{"--pdf-dir", "nowhere", "rossi.ici"} << 2 << ""
                                     << QStringList{"dichiarazione-ici: la cartella «nowhere» non esiste." + help}
                                     << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a file for the folder") << QStringList{"--pdf-dir", "rossi.ici", "bianchi.ici"} << 2 << ""
+                                           << QStringList{"dichiarazione-ici: «rossi.ici» non è una cartella." + help}
+                                           << QStringList{} << QList<int>{} << "";
+    // An option where a value belongs: the value was left out; no file is named after the option.
+    QTest::newRow("an option for the PDF's name") << QStringList{"--pdf", "--stampa", "rossi.ici"} << 2 << ""
+                                                  << QStringList{"dichiarazione-ici: --pdf vuole un valore, non l'opzione «--stampa»." + help}
+                                                  << QStringList{} << QList<int>{} << "";
+    QTest::newRow("an option, one dash, for the folder") << QStringList{"--pdf-dir", "-stampa", "rossi.ici"} << 2 << ""
+                                                         << QStringList{"dichiarazione-ici: --pdf-dir vuole un valore, non l'opzione «-stampa»." + help}
+                                                         << QStringList{} << QList<int>{} << "";
+    QTest::newRow("an option for the printer") << QStringList{"--stampa", "--stampante", "--copie=comune", "rossi.ici"} << 2 << ""
+                                               << QStringList{"dichiarazione-ici: --stampante vuole un valore, non l'opzione «--copie=comune»." + help}
+                                               << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a name that only starts with a dash") << QStringList{"--pdf", "-rossi.pdf", "rossi.ici"} << 0 << ""
+                                                         << QStringList{} << QStringList{"-rossi.pdf"} << QList<int>{6} << "ROSSI";
+    QTest::newRow("the declaration as its own PDF") << QStringList{"--pdf", "copia.ici", "copia.ici"} << 1 << ""
+                                                    << QStringList{"dichiarazione-ici: Impossibile scrivere «copia.ici»: è il file da cui si legge: non viene sovrascritto"}
+                                                    << QStringList{} << QList<int>{} << "";
+    // Named .pdf, the declaration would be written over by its own PDF.
+    QTest::newRow("a declaration as its own PDF in a folder")
+        << QStringList{"--pdf-dir", dir.path(), "dichiarazione.pdf"} << 1 << ""
+        << QStringList{"dichiarazione-ici: Impossibile scrivere «" + dir.filePath(QStringLiteral("dichiarazione.pdf"))
+                       + "»: è il file da cui si legge: non viene sovrascritto"}
+        << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a loop of links") << QStringList{"--pdf", "out/giro.pdf", "giro.ici"} << 1 << ""
+                                     << QStringList{"dichiarazione-ici: Impossibile aprire «giro.ici»: i collegamenti simbolici del percorso formano un ciclo."}
+                                     << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a key twice") << QStringList{"--pdf", "out/doppio.pdf", "doppio.ici"} << 1 << ""
+                                 << QStringList{"dichiarazione-ici: Impossibile aprire «doppio.ici»: la voce «formato» compare due volte."}
+                                 << QStringList{} << QList<int>{} << "";
 }
 
 void TestCommandLine::commands()
@@ -164,6 +204,29 @@ void TestCommandLine::commands()
         QCOMPARE(pdfPages(path), pages.at(i));
         QVERIFY(pdfText(path).contains(text));
     }
+    // No declaration is ever replaced by a PDF, nor a file named after an option.
+    for (const char *name : {"copia.ici", "dichiarazione.pdf"})
+        QCOMPARE(QFile(dir.filePath(QLatin1String(name))).size(), declarationText(QStringLiteral("ROSSI")).size());
+    for (const char *option : {"--stampa", "-stampa", "--copie=comune"})
+        QVERIFY(!QFileInfo::exists(dir.filePath(QLatin1String(option))));
+}
+
+void TestCommandLine::ownOutputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+}
+
+// Help or version into a full disk: the command failed, and says so.
+void TestCommandLine::ownOutputThatCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("/dev/full is needed");
+    const Run r = run(arguments, QStringLiteral("/dev/full"));
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("dichiarazione-ici: impossibile scrivere sull'uscita standard: spazio esaurito sul disco.\n"));
 }
 
 QTEST_MAIN(TestCommandLine)

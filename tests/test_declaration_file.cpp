@@ -14,6 +14,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace pages;
@@ -113,6 +119,12 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
     void fullDiskKeepsTheOldFile();
+    void saveRefusesWhatItWouldDestroy_data();
+    void saveRefusesWhatItWouldDestroy();
+    void longestNamesAreWritten_data();
+    void longestNamesAreWritten();
+    void leftoversOfKilledWritersGo_data();
+    void leftoversOfKilledWritersGo();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
 
@@ -232,9 +244,49 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::addColumn<QString>("message"); // after "Impossibile aprire «path»: "
     const QByteArray good = fileWith([](QJsonObject &) {});
     auto edited = [](const std::function<void(QJsonObject &)> &change) { return fileWith(change); };
-    QTest::newRow("empty") << QByteArray() << "non è una dichiarazione ICI.";
-    QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è una dichiarazione ICI.";
-    QTest::newRow("truncated") << good.left(good.size() / 2) << "non è una dichiarazione ICI.";
+    // The header of a valid file, for files that go wrong after it.
+    const QByteArray header = "{\"formato\": \"dichiarazione-ici\", \"versione\": 1, \"comune\": \""
+                              + Parametri::NomeComune.toUtf8() + "\", \"anno\": \""
+                              + Parametri::AnnoDichiarazione.toUtf8() + "\"";
+    const QString halfOf = QStringLiteral("la voce «%1» contiene %2, metà di un carattere senza l'altra metà.");
+    QTest::newRow("empty") << QByteArray() << "il file è vuoto.";
+    QTest::newRow("blanks only") << QByteArray(" \n\t\r\n") << "il file è vuoto.";
+    QTest::newRow("not UTF-8")
+        << QByteArray("{\"formato\": \"dichiarazione-ici\",\n \"comune\": \"NICOL\xd2\"}")
+        << "non è testo UTF-8 (riga 2, byte 51 del file).";
+    QTest::newRow("a surrogate encoded in UTF-8") << QByteArray("{\"a\": \"\xed\xa0\x80\"}")
+                                                  << "non è testo UTF-8 (riga 1, byte 8 del file).";
+    QTest::newRow("cut inside a character") << QByteArray("{\"a\": \"\xc3")
+                                            << "non è testo UTF-8 (riga 1, byte 8 del file).";
+    QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è testo JSON (riga 1, colonna 1).";
+    QTest::newRow("not JSON further on") << QByteArray("{\n  \"formato\": \"dichiarazione-ici\",\n  \"città\" 1}")
+                                         << "non è testo JSON (riga 3, colonna 11).";
+    QTest::newRow("a comma too many") << header + ",}" << "non è testo JSON (riga 1, colonna " + QString::number(header.size() + 2) + ").";
+    QTest::newRow("truncated") << QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers")
+                               << "il testo JSON finisce a metà (riga 1, colonna 39).";
+    QTest::newRow("trailing data") << good + "{}" << "dopo la fine del testo JSON ci sono altri dati (riga "
+                                                         + QString::number(good.count('\n') + 1) + ", colonna 1).";
+    QTest::newRow("a key twice")
+        << header + ", \"versione\": 2}" << "la voce «versione» compare due volte.";
+    QTest::newRow("a key twice, once escaped")
+        << header + ", \"\\u0063omune\": \"ALTROVE\"}" << "la voce «comune» compare due volte.";
+    QTest::newRow("a field twice")
+        << header + ", \"pagina1\": {\"Text27\": \"ROSSI\", \"Text28\": \"MARIO\", \"Text27\": \"VERDI\"}}"
+        << "la voce «Text27» compare due volte in «pagina1».";
+    QTest::newRow("a page twice")
+        << header + ", \"pagina2\": {}, \"pagina2\": {}}" << "la voce «pagina2» compare due volte.";
+    QTest::newRow("a lone high surrogate")
+        << header + ", \"pagina1\": {\"Text27\": \"ROSSI\\ud800\"}}"
+        << halfOf.arg(QStringLiteral("Text27» in «pagina1"), QStringLiteral("\\ud800"));
+    QTest::newRow("a high surrogate before another character")
+        << header + ", \"pagina1\": {\"Text27\": \"\\uD800\\u0041\"}}"
+        << halfOf.arg(QStringLiteral("Text27» in «pagina1"), QStringLiteral("\\uD800"));
+    QTest::newRow("a lone low surrogate at the top")
+        << QByteArray("{\"comune\": \"\\udc00\"}") << halfOf.arg(QStringLiteral("comune"), QStringLiteral("\\udc00"));
+    // Both halves: a whole character, which the field then refuses as one.
+    QTest::newRow("a surrogate pair")
+        << header + ", \"pagina1\": {\"Text38\": \"\\ud83d\\ude00\"}}"
+        << QStringLiteral("il campo «Text38» (pagina 1) contiene un carattere che non ammette: «\U0001F600».");
     QTest::newRow("JSON of something else") << QByteArray("{\"nome\": \"ROSSI\"}") << "non è una dichiarazione ICI.";
     QTest::newRow("newer version")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), 2); })
@@ -304,7 +356,7 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("target"); // under the temporary folder
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder gone") << "gone/rossi.ici" << "il file o la cartella non esiste";
+    QTest::newRow("folder gone") << "gone/rossi.ici" << "la cartella «%1/gone» non esiste";
     QTest::newRow("a folder by that name") << "folder.ici" << "è una cartella";
     QTest::newRow("a file for a folder") << "plain/rossi.ici" << "una parte del percorso non è una cartella";
 }
@@ -323,7 +375,8 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
     const QString path = dir->filePath(target);
     QVERIFY(!w->saveTo(path));
-    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, reason));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, QString(reason).replace(QStringLiteral("%1"), dir->path())));
     QVERIFY(w->isModified());
     QCOMPARE(w->currentFile(), old);
     QCOMPARE(readAll(old), oldBytes);
@@ -373,7 +426,8 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
     QVERIFY(!w->saveTo(path));
-    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: permesso negato.").arg(path));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile salvare «%1»: permesso negato sulla cartella «%2».").arg(path, folder));
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -407,6 +461,151 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"fill", "rossi.ici"}));
+}
+
+void TestDeclarationFile::saveRefusesWhatItWouldDestroy_data()
+{
+    QTest::addColumn<QString>("standing"); // what holds the name saved to
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a read-only declaration") << "read-only" << "il file è in sola lettura";
+    QTest::newRow("a FIFO") << "fifo" << "è una FIFO, non un file: non viene sostituita";
+    QTest::newRow("a device node") << "device" << "è un dispositivo, non un file: non viene sostituito";
+    QTest::newRow("a folder") << "folder" << "è una cartella";
+}
+
+// A save replaces the file by a rename, which would take the place of anything: what must not
+// be replaced is refused, named, and left as it was, whoever runs the program.
+void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, reason);
+    const QString path = dir->filePath(QStringLiteral("rossi.ici"));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray old = declaration::toJson({});
+    if (standing == u"read-only") {
+        QVERIFY(writeAll(path, old));
+        QCOMPARE(::chmod(name.constData(), 0444), 0);
+    } else if (standing == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (standing == u"device") {
+        if (geteuid() != 0)
+            QSKIP("only the superuser makes device nodes");
+        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("device nodes cannot be made here");
+    } else {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("rossi.ici")));
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text27"), QStringLiteral("VERDI"));
+    try {
+        declaration::writeFile(path, d);
+        QFAIL("the save went through");
+    } catch (const declaration::DeclarationError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, reason));
+    }
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    if (standing == u"read-only")
+        QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"rossi.ici"});
+}
+
+void TestDeclarationFile::longestNamesAreWritten_data()
+{
+    QTest::addColumn<int>("length"); // bytes of the file's name
+    QTest::newRow("252 bytes") << 252;
+    QTest::newRow("255 bytes, the most a name may have") << 255;
+    QTest::newRow("accented, 254 bytes") << 254;
+}
+
+// The new file beside the target needs a name too: it must fit wherever the target's does.
+void TestDeclarationFile::longestNamesAreWritten()
+{
+    QFETCH(int, length);
+    QString base = QString(length - 4, u'A');
+    if (QTest::currentDataTag() == QByteArray("accented, 254 bytes"))
+        base = QString((length - 4) / 2, u'\u00C0'); // two bytes each in UTF-8
+    const QString path = dir->filePath(base + QStringLiteral(".ici"));
+    QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), length);
+    declaration::Declaration d;
+    d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    try {
+        declaration::writeFile(path, d);
+    } catch (const declaration::DeclarationError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(declaration::readFile(path), d);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(path).fileName()});
+}
+
+void TestDeclarationFile::leftoversOfKilledWritersGo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, held (a writer at work), fifo, link, folder
+    QTest::addColumn<bool>("old");     // last changed minutes ago
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed writer") << ".dici-Ab12Cd" << "file" << true << true;
+    QTest::newRow("a writer at work") << ".dici-Ab12Cd" << "held" << true << false;
+    QTest::newRow("just made, not yet held") << ".dici-Ab12Cd" << "file" << false << false;
+    QTest::newRow("a FIFO") << ".dici-Ab12Cd" << "fifo" << true << false;
+    QTest::newRow("a link") << ".dici-Ab12Cd" << "link" << true << false;
+    QTest::newRow("a folder") << ".dici-Ab12Cd" << "folder" << true << false;
+    QTest::newRow("a longer name") << ".dici-Ab12Cd.ici" << "file" << true << false;
+    QTest::newRow("a shorter name") << ".dici-Ab12C" << "file" << true << false;
+    QTest::newRow("not hidden") << "dici-Ab12Cd" << "file" << true << false;
+    QTest::newRow("another character") << ".dici-Ab12C_" << "file" << true << false;
+    QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << true << false;
+}
+
+// A writer killed mid-write leaves its new file behind, hidden; the next write in that folder
+// takes it away, and nothing else: not a file some writer still holds, not the user's own.
+void TestDeclarationFile::leftoversOfKilledWritersGo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, old);
+    QFETCH(bool, removed);
+    const QString folder = dir->filePath(QStringLiteral("ufficio"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u'/' + name;
+    const QByteArray entry = QFile::encodeName(path);
+    const QString elsewhere = dir->filePath(QStringLiteral("altro.ici"));
+    QVERIFY(writeAll(elsewhere, "{}"));
+    int held = -1;
+    const auto release = qScopeGuard([&held] {
+        if (held >= 0)
+            ::close(held);
+    });
+    if (kind == u"file" || kind == u"held") {
+        QVERIFY(writeAll(path, ""));
+        if (kind == u"held") {
+            held = ::open(entry.constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_EX), 0);
+        }
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(entry.constData(), 0600), 0);
+    } else if (kind == u"link") {
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), entry.constData()), 0);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    if (old) {
+        struct timespec times[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, entry.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(elsewhere).constData(), times, 0), 0);
+    }
+    declaration::writeFile(folder + QStringLiteral("/rossi.ici"), {});
+    struct stat st {};
+    QCOMPARE(::lstat(entry.constData(), &st) != 0, removed);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/rossi.ici")));
+    QCOMPARE(readAll(elsewhere), QByteArray("{}"));
 }
 
 void TestDeclarationFile::askBeforeDiscarding_data()

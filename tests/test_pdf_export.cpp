@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace pages;
@@ -216,6 +217,8 @@ private slots:
     void writesTheFileWhole();
     void failureLeavesWhatWasThere_data();
     void failureLeavesWhatWasThere();
+    void refusesWhatItWouldDestroy_data();
+    void refusesWhatItWouldDestroy();
     void commandsExportTheWindowsPages_data();
     void commandsExportTheWindowsPages();
     void fieldsLeaveTheWindowsKeysToIt();
@@ -385,7 +388,6 @@ void TestPdfExport::writesTheFileWhole_data()
     QTest::addColumn<int>("existingMode"); // -1: no file there before
     QTest::newRow("new file") << -1;
     QTest::newRow("over a file, its permissions kept") << 0640;
-    QTest::newRow("over a read-only file") << 0444;
 }
 
 // The document takes the file's place, with the file's permissions, or a new file's; nothing
@@ -421,18 +423,17 @@ void TestPdfExport::failureLeavesWhatWasThere_data()
     QTest::addColumn<QString>("target");  // under a fresh folder
     QTest::addColumn<QString>("prepare"); // what the folder holds first
     QTest::addColumn<bool>("drawingFails");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder missing") << "manca/dichiarazione.pdf" << "" << false << "La cartella non esiste";
+    QTest::addColumn<QString>("reason"); // %1: the fresh folder
+    QTest::newRow("folder missing") << "manca/dichiarazione.pdf" << "" << false << "la cartella «%1/manca» non esiste";
     QTest::newRow("a file in the path") << "file.txt/dichiarazione.pdf" << "file.txt" << false
-                                        << "Una parte del percorso non è una cartella";
+                                        << "una parte del percorso non è una cartella";
     QTest::newRow("folder not writable") << "chiusa/dichiarazione.pdf" << "chiusa/dichiarazione.pdf readonly"
-                                         << false << "Permesso negato";
-    QTest::newRow("the name of a folder") << "cartella" << "cartella/dentro.txt" << false
-                                          << "Esiste già una cartella con questo nome";
+                                         << false << "permesso negato sulla cartella «%1/chiusa»";
+    QTest::newRow("the name of a folder") << "cartella" << "cartella/dentro.txt" << false << "è una cartella";
     QTest::newRow("a page that cannot be drawn")
         << "dichiarazione.pdf" << "dichiarazione.pdf" << true
         << "la Copia per il Comune del fronte non si è potuta disegnare (errore interno (pagina mancante))";
-    QTest::newRow("no name") << "manca/" << "" << false << "Nome del file mancante";
+    QTest::newRow("no name") << "manca/" << "" << false << "nome del file mancante";
 }
 
 // A failed export says which file and why, in one sentence, and leaves the folder exactly as it
@@ -480,11 +481,93 @@ void TestPdfExport::failureLeavesWhatWasThere()
     const QString path = root + u'/' + target;
     QString error;
     QVERIFY(!exportPdf(path, fullRun(), drawingFails ? static_cast<PageSource &>(failing) : pages, &error));
-    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, reason));
+    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, QString(reason).replace(QStringLiteral("%1"), root)));
     const QByteArray after = snapshot().join(u'\n').toUtf8();
     for (const QString &dirName : {QStringLiteral("chiusa")})
         ::chmod(QFile::encodeName(root + u'/' + dirName).constData(), 0755);
     QCOMPARE(after, before);
+}
+
+void TestPdfExport::refusesWhatItWouldDestroy_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands at the output's name
+    QTest::addColumn<QString>("reason");
+    const QString input = QStringLiteral("è il file da cui si legge: non viene sovrascritto");
+    const QString fifo = QStringLiteral("è una FIFO, non un file: non viene sostituita");
+    QTest::newRow("the declaration read") << "input" << input;
+    QTest::newRow("the declaration, spelled otherwise") << "input by another path" << input;
+    QTest::newRow("the declaration through a link") << "link to the input" << input;
+    QTest::newRow("the declaration by a second name") << "hard link to the input" << input;
+    QTest::newRow("a FIFO") << "fifo" << fifo;
+    QTest::newRow("a link to a FIFO") << "link to a fifo" << fifo;
+    QTest::newRow("a device node") << "device" << "è un dispositivo, non un file: non viene sostituito";
+    QTest::newRow("a read-only file") << "read-only file" << "il file è in sola lettura";
+}
+
+// A rename replaces whatever holds the name: the declaration being exported, /dev/null, a file
+// set read-only. Each is refused, named, and left exactly as it was, whoever runs the program.
+void TestPdfExport::refusesWhatItWouldDestroy()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("rossi.ici"));
+    {
+        QFile f(input);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"formato\": \"dichiarazione-ici\"}\n");
+    }
+    QString out = folder.filePath(QStringLiteral("uscita.pdf"));
+    const QByteArray name = QFile::encodeName(out);
+    const QByteArray fifoName = QFile::encodeName(folder.filePath(QStringLiteral("coda")));
+    if (standing == u"input") {
+        out = input;
+    } else if (standing == u"input by another path") {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("x")));
+        out = folder.path() + QStringLiteral("/x/../rossi.ici");
+    } else if (standing == u"link to the input") {
+        QCOMPARE(::symlink(QFile::encodeName(input).constData(), name.constData()), 0);
+    } else if (standing == u"hard link to the input") {
+        QCOMPARE(::link(QFile::encodeName(input).constData(), name.constData()), 0);
+    } else if (standing == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    } else if (standing == u"link to a fifo") {
+        QCOMPARE(::mkfifo(fifoName.constData(), 0666), 0);
+        QCOMPARE(::symlink(fifoName.constData(), name.constData()), 0);
+    } else if (standing == u"device") {
+        if (geteuid() != 0)
+            QSKIP("only the superuser makes device nodes");
+        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("device nodes cannot be made here");
+    } else {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 il documento di ieri\n");
+        f.close();
+        QCOMPARE(::chmod(name.constData(), 0444), 0);
+    }
+    // Each entry of the folder as the system has it, and a regular file's bytes.
+    const auto snapshot = [&folder] {
+        QStringList all;
+        for (const QString &entry : QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                  | QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            const QString path = folder.filePath(entry);
+            ::lstat(QFile::encodeName(path).constData(), &st);
+            all << QStringLiteral("%1 %2 %3 %4")
+                       .arg(entry)
+                       .arg(st.st_mode, 0, 8)
+                       .arg(st.st_ino)
+                       .arg(S_ISREG(st.st_mode) ? QString::fromLatin1(contents(path).toHex()) : QString());
+        }
+        return all;
+    };
+    const QStringList before = snapshot();
+    ModelPages pages;
+    QString error;
+    QVERIFY(!exportPdf(out, fullRun(), pages, &error, {input}));
+    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(out, reason));
+    QCOMPARE(snapshot(), before);
 }
 
 void TestPdfExport::commandsExportTheWindowsPages_data()
@@ -647,7 +730,8 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
     QCOMPARE(box != nullptr, !writable);
     if (box) {
         QVERIFY(box->isVisible());
-        QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: La cartella non esiste").arg(pdf));
+        QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: la cartella «%2» non esiste")
+                                  .arg(pdf, dir.filePath(QStringLiteral("manca"))));
     }
 }
 

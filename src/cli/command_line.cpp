@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "common/system_reason.h"
 #include "declaration/declaration_file.h"
 #include "installation.h"
 #include "pages/page_factory.h"
@@ -13,10 +14,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
@@ -30,10 +33,29 @@ void say(const QString &line)
     std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(line));
 }
 
-void print(const QString &text)
+// The program's own output: what cannot be written (a full disk, a closed pipe) is a failure of
+// the command, not a success with nothing to show.
+bool print(const QString &text)
 {
-    std::fputs(qPrintable(text), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written = std::fputs(qPrintable(text), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written)
+        say(QStringLiteral("impossibile scrivere sull'uscita standard: %1.")
+                .arg(errno != 0 ? files::systemReason(errno) : QStringLiteral("errore di scrittura")));
+    return written;
+}
+
+// Whether `value` is one of `options` as the parser takes it (one dash or two, with or without
+// "=..."): given where a value belongs, it means the value was left out, not a file named so.
+bool namesAnOption(const QString &value, const QList<QCommandLineOption> &options)
+{
+    if (!value.startsWith(u'-'))
+        return false;
+    const QString name = value.mid(value.startsWith(QStringLiteral("--")) ? 2 : 1).section(u'=', 0, 0);
+    for (const QCommandLineOption &option : options)
+        if (option.names().contains(name))
+            return true;
+    return false;
 }
 
 QString helpText()
@@ -105,12 +127,14 @@ std::optional<QVector<printing::JobSpec>> chosenCopies(const QString &list, bool
     return printing::chosenRun(choice);
 }
 
-bool writePdf(const QString &file, const QString &out, const QVector<printing::JobSpec> &jobs)
+// `inputs`: every declaration of the command, none of which a PDF may take the place of.
+bool writePdf(const QString &file, const QString &out, const QVector<printing::JobSpec> &jobs,
+              const QStringList &inputs)
 {
     try {
         LoadedPages pages(declaration::readFile(file));
         QString error;
-        if (!printing::exportPdf(out, jobs, pages, &error)) {
+        if (!printing::exportPdf(out, jobs, pages, &error, inputs)) {
             say(error);
             return false;
         }
@@ -177,22 +201,25 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     const QCommandLineOption printOut(QStringLiteral("stampa"), QString());
     const QCommandLineOption printer(QStringLiteral("stampante"), QString(), QStringLiteral("NOME"));
     const QCommandLineOption together(QStringLiteral("fronte-retro"), QString());
-    parser.addOptions({help, version, pdf, pdfDir, copies, printOut, printer, together});
+    const QList<QCommandLineOption> all = {help, version, pdf, pdfDir, copies, printOut, printer, together};
+    parser.addOptions(all);
     auto usage = [](const QString &why) {
         say(why + QStringLiteral(" (dichiarazione-ici --help per l'aiuto)"));
         return kUsage;
     };
     if (!parser.parse(arguments))
         return usage(parser.errorText());
-    if (parser.isSet(help)) {
-        print(helpText());
-        return kDone;
-    }
-    if (parser.isSet(version)) {
-        print(QStringLiteral("dichiarazione-ici %1 (Comune di %2, anno %3)\n")
-                  .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione));
-        return kDone;
-    }
+    for (const QCommandLineOption &option : {pdf, pdfDir, copies, printer})
+        if (parser.isSet(option) && namesAnOption(parser.value(option), all))
+            return usage(QStringLiteral("--%1 vuole un valore, non l'opzione «%2».")
+                             .arg(option.names().constFirst(), parser.value(option)));
+    if (parser.isSet(help))
+        return print(helpText()) ? kDone : kSomeFailed;
+    if (parser.isSet(version))
+        return print(QStringLiteral("dichiarazione-ici %1 (Comune di %2, anno %3)\n")
+                         .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione))
+                   ? kDone
+                   : kSomeFailed;
     const QStringList files = parser.positionalArguments();
     const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut));
     if (modes > 1)
@@ -219,13 +246,18 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
 
     shell::registerProgramFonts(programDir);
     if (parser.isSet(pdf))
-        return writePdf(files.first(), parser.value(pdf), jobs) ? kDone : kSomeFailed;
+        return writePdf(files.first(), parser.value(pdf), jobs, files) ? kDone : kSomeFailed;
     if (parser.isSet(printOut))
         return printFile(files.first(), parser.value(printer), jobs);
 
     const QString folder = parser.value(pdfDir);
-    if (!QFileInfo(folder).isDir())
-        return usage(QStringLiteral("la cartella «%1» non esiste.").arg(QDir::toNativeSeparators(folder)));
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return usage(errno == ENOENT ? QStringLiteral("la cartella «%1» non esiste.").arg(shownFolder)
+                                     : QStringLiteral("la cartella «%1»: %2.").arg(shownFolder, files::systemReason(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return usage(QStringLiteral("«%1» non è una cartella.").arg(shownFolder));
     // Two files of one name would write one PDF over the other.
     QStringList names;
     for (const QString &file : files)
@@ -241,7 +273,7 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
             ++failed;
             continue;
         }
-        if (!writePdf(file, QDir(folder).filePath(names.at(n) + QStringLiteral(".pdf")), jobs))
+        if (!writePdf(file, QDir(folder).filePath(names.at(n) + QStringLiteral(".pdf")), jobs, files))
             ++failed;
     }
     return failed == 0 ? kDone : kSomeFailed;

@@ -1,17 +1,92 @@
 #include "common/whole_file.h"
 
+#include "common/system_reason.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
 
-WholeFile::WholeFile(const QString &path, Link link)
+namespace {
+
+// The new file's name beside the target: short and fixed, so that a target whose name is as
+// long as the system allows still has room for it, and so that a leftover is known for one of
+// ours.
+constexpr char kTemporaryPrefix[] = ".dici-";
+constexpr int kTemporaryRandom = 6; // the X's mkstemp fills in
+// A temporary file younger than this may belong to a writer that has created it and not yet
+// taken its lock, a matter of microseconds; the rest is room for clocks that disagree. Short,
+// so that a run started again soon after a killed one clears what that one left.
+constexpr time_t kLeftoverAge = 10;
+
+bool isTemporaryName(const char *name)
+{
+    const size_t prefix = sizeof kTemporaryPrefix - 1;
+    if (std::strncmp(name, kTemporaryPrefix, prefix) != 0 || std::strlen(name) != prefix + kTemporaryRandom)
+        return false;
+    for (const char *c = name + prefix; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
+
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[size_t(i)] == group)
+            return true;
+    return false;
+}
+
+// Whether the file's permissions let the effective user write it. The superuser may write
+// anything, but a file nobody may write was set so on purpose: it is not replaced either.
+bool permitsWriting(const struct stat &st)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_uid == user)
+        return (st.st_mode & S_IWUSR) != 0;
+    if (inGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+QString notAFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("è una cartella");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("è un dispositivo, non un file: non viene sostituito");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("è una FIFO, non un file: non viene sostituita");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("è un socket, non un file: non viene sostituito");
+    return QStringLiteral("non è un file ordinario: non viene sostituito");
+}
+
+} // namespace
+
+WholeFile::WholeFile(const QString &path, Link link) : link_(link)
 {
     // Through a link to a file, the file is what gets replaced, as a save in place does.
     const QFileInfo info(path);
@@ -27,15 +102,44 @@ WholeFile::~WholeFile()
         ::unlink(temporary_.constData());
 }
 
+bool WholeFile::targetRefused()
+{
+    struct stat existing {};
+    // A link at a name the program keeps for itself is replaced, whatever it points to.
+    if (link_ == Link::Replace && ::lstat(QFile::encodeName(target_).constData(), &existing) == 0
+        && S_ISLNK(existing.st_mode))
+        return false;
+    if (::stat(QFile::encodeName(target_).constData(), &existing) != 0)
+        return errno == ENOENT ? false : !failed();
+    if (!S_ISREG(existing.st_mode))
+        return !refused(notAFile(existing.st_mode));
+    for (const QString &input : inputs_) {
+        struct stat read {};
+        if (::stat(QFile::encodeName(input).constData(), &read) == 0 && read.st_dev == existing.st_dev
+            && read.st_ino == existing.st_ino)
+            return !refused(QStringLiteral("è il file da cui si legge: non viene sovrascritto"));
+    }
+    if (!permitsWriting(existing))
+        return !refused(QStringLiteral("il file è in sola lettura"));
+    return false;
+}
+
 bool WholeFile::open()
 {
-    const QFileInfo info(target_);
-    QByteArray name =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    fd_ = ::mkstemp(name.data());
+    if (targetRefused())
+        return false;
+    const QString folder = QFileInfo(target_).absolutePath();
+    removeLeftoverTemporaries(folder);
+    QByteArray name = QFile::encodeName(folder + u'/' + QLatin1String(kTemporaryPrefix))
+                      + QByteArray(kTemporaryRandom, 'X');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0)
-        return failed();
+        return failed(true);
     temporary_ = name;
+    // Held until the file is closed, or the process ends however it ends: a file under a lock
+    // is being written, one without is a leftover.
+    if (::flock(fd_, LOCK_EX) != 0)
+        return failed();
     // The permissions a file at the target has, or those a new file gets.
     struct stat existing {};
     mode_t mode;
@@ -81,10 +185,60 @@ bool WholeFile::commit()
     return true;
 }
 
-bool WholeFile::failed()
+QString WholeFile::reason() const
+{
+    if (!refusal_.isEmpty())
+        return refusal_;
+    if (folderFailed_) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(target_).absolutePath());
+        if (error_ == EACCES || error_ == EPERM)
+            return QStringLiteral("permesso negato sulla cartella «%1»").arg(folder);
+        if (error_ == ENOENT)
+            return QStringLiteral("la cartella «%1» non esiste").arg(folder);
+    }
+    return systemReason(error_);
+}
+
+bool WholeFile::failed(bool inFolder)
 {
     error_ = errno;
+    folderFailed_ = inFolder;
     return false;
+}
+
+bool WholeFile::refused(const QString &why)
+{
+    error_ = 0;
+    refusal_ = why;
+    return false;
+}
+
+void removeLeftoverTemporaries(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int at = ::dirfd(dir);
+    const time_t now = std::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        // Looked at without following a link or opening a device.
+        struct stat seen {};
+        if (::fstatat(at, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)
+            || now - seen.st_mtime < kLeftoverAge)
+            continue;
+        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        // The lock taken means no writer holds the file; and it is still the file looked at.
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace files

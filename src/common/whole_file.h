@@ -3,9 +3,15 @@
 // place by a rename only once it is complete and on disk. Until then the target keeps whatever
 // it held, and a file not made whole is removed. Written with the system's calls, so that every
 // refusal (no permission, the folder gone, the disk full) comes with its own error number.
+//
+// A rename replaces whatever holds the name, so what must not be replaced is refused before
+// anything is made: a file the work was read from, a device or a FIFO (a rename would put a
+// plain file in place of /dev/null), a folder, and a file its permissions keep from being
+// written, which a rename would otherwise replace regardless.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace files {
 
@@ -20,22 +26,39 @@ public:
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;
 
-    // Creates the new file: what is wrong with the folder shows here, before anything is made.
+    // The files the work was read from: the target is refused when it is one of them, by
+    // whatever name it is reached.
+    void keepApart(const QStringList &inputs) { inputs_ = inputs; }
+    // Checks the target and creates the new file: what is wrong with either shows here, before
+    // anything is made.
     bool open();
     bool write(const QByteArray &data);
     // On disk first, then in the target's place.
     bool commit();
-    // The system's error number of the step that failed.
+    // The system's error number of the step that failed; 0 for a target refused by open().
     int error() const { return error_; }
+    // Why the step that failed failed, in Italian as it reads inside a sentence; it names the
+    // folder when the folder is what refused.
+    QString reason() const;
 
 private:
-    bool failed();
+    bool failed(bool inFolder = false);
+    bool refused(const QString &why);
+    bool targetRefused();
 
     QString target_;
+    Link link_;
+    QStringList inputs_;
     QByteArray temporary_;
+    QString refusal_;
     int fd_ = -1;
     int error_ = 0;
+    bool folderFailed_ = false;
     bool committed_ = false;
 };
+
+// Removes what writers of this program left in `folder` when they were killed mid-write: only
+// regular files named as its temporary files are, and only those no running writer holds.
+void removeLeftoverTemporaries(const QString &folder);
 
 } // namespace files

@@ -1,5 +1,6 @@
 #include "declaration/declaration.h"
 
+#include "common/strict_json.h"
 #include "pages/amount.h"
 #include "pages/field_input.h"
 #include "pages/field_rules.h"
@@ -214,6 +215,9 @@ QByteArray toJson(const Declaration &d)
 
 Declaration fromJson(const QByteArray &bytes)
 {
+    // The toolkit's reader would let a key given twice or half a character through unseen.
+    if (const std::optional<QString> problem = files::jsonProblem(bytes))
+        refuse(*problem);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()

@@ -1,5 +1,6 @@
 #include "declaration/declaration_file.h"
 
+#include "common/system_reason.h"
 #include "common/whole_file.h"
 
 #include <QDateTime>
@@ -9,8 +10,9 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace declaration {
 
@@ -22,35 +24,6 @@ constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// The reason for a failed file operation in the user's language, from the system's error
-// number where there is one.
-QString reason(int error, const QString &otherwise)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permesso negato");
-    case ENOENT:
-        return QStringLiteral("il file o la cartella non esiste");
-    case ENOTDIR:
-        return QStringLiteral("una parte del percorso non è una cartella");
-    case EISDIR:
-        return QStringLiteral("è una cartella");
-    case ENOSPC:
-        return QStringLiteral("spazio esaurito sul disco");
-    case EDQUOT:
-        return QStringLiteral("spazio concesso sul disco esaurito");
-    case EROFS:
-        return QStringLiteral("il disco è in sola lettura");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura sul disco");
-    case ENAMETOOLONG:
-        return QStringLiteral("nome troppo lungo");
-    default:
-        return otherwise;
-    }
 }
 
 [[noreturn]] void cannotOpen(const QString &path, const QString &why)
@@ -66,11 +39,9 @@ QString reason(int error, const QString &otherwise)
 // Writes `bytes` to `path` whole or not at all; the reason when it could not.
 std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("è una cartella");
     files::WholeFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
-        return reason(file.error(), QString::fromLocal8Bit(std::strerror(file.error())));
+        return file.reason();
     return std::nullopt;
 }
 
@@ -78,21 +49,23 @@ std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
 
 Declaration readFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        cannotOpen(path, QStringLiteral("il file non esiste"));
+    // Asked of the system itself, so that a loop of links is told apart from a file not there.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        cannotOpen(path, errno == ENOENT ? QStringLiteral("il file non esiste") : files::systemReason(errno));
     // A FIFO or a device would hold the program, waiting to be read.
-    if (!info.isFile())
+    if (!S_ISREG(st.st_mode))
         cannotOpen(path, QStringLiteral("non è un file"));
-    if (info.size() > kLargestFile)
+    if (st.st_size > kLargestFile)
         cannotOpen(path, QStringLiteral("non è una dichiarazione ICI"));
     QFile file(path);
+    const auto why = [&file] { return errno != 0 ? files::systemReason(errno) : file.errorString(); };
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        cannotOpen(path, reason(errno, file.errorString()));
+        cannotOpen(path, why());
     const QByteArray bytes = file.read(kLargestFile + 1);
     if (file.error() != QFileDevice::NoError)
-        cannotOpen(path, reason(errno, file.errorString()));
+        cannotOpen(path, why());
     try {
         return fromJson(bytes);
     } catch (const DeclarationError &e) {

@@ -1,5 +1,6 @@
 #include "declaration/recovery.h"
 
+#include "common/system_reason.h"
 #include "common/whole_file.h"
 #include "declaration/declaration_file.h"
 
@@ -41,11 +42,6 @@ std::unique_ptr<QLockFile> lockFor(const QString &copy)
     if (!lock->tryLock(0))
         return nullptr;
     return lock;
-}
-
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -98,7 +94,7 @@ std::optional<QString> RecoveryCopy::write(const Declaration &d) const
 {
     files::WholeFile file(path_, files::WholeFile::Link::Replace);
     if (!file.open() || !file.write(toJson(d)) || !file.commit())
-        return reasonOf(file.error());
+        return file.reason();
     return std::nullopt;
 }
 

@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -32,36 +30,6 @@ namespace {
 
 // The resolution copies are drawn at, as for a print queue.
 constexpr int kDotsPerInch = 1200;
-
-// Why the system refused, in words for the user. The toolkit's own messages are English, and
-// the system's follow the machine's language: the reason is named here, in Italian, from the
-// error number itself.
-QString systemReason(int err)
-{
-    switch (err) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Permesso negato");
-    case ENOENT:
-        return QStringLiteral("La cartella non esiste");
-    case ENOTDIR:
-        return QStringLiteral("Una parte del percorso non è una cartella");
-    case EISDIR:
-        return QStringLiteral("Esiste già una cartella con questo nome");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Spazio su disco esaurito");
-    case EROFS:
-        return QStringLiteral("Il disco è in sola lettura");
-    case ENAMETOOLONG:
-        return QStringLiteral("Nome del file troppo lungo");
-    case EIO:
-        return QStringLiteral("Errore di lettura o scrittura sul disco");
-    default:
-        break;
-    }
-    return QStringLiteral("Errore di sistema %1 (%2)").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
-}
 
 // Draws the copies into an A4 PDF document in memory; nothing when that went through,
 // otherwise why not.
@@ -92,7 +60,8 @@ std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSour
 
 } // namespace
 
-bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages, QString *error)
+bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages, QString *error,
+               const QStringList &readFrom)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -100,12 +69,13 @@ bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pa
         return false;
     };
     if (QFileInfo(path).fileName().isEmpty())
-        return fail(QStringLiteral("Nome del file mancante"));
+        return fail(QStringLiteral("nome del file mancante"));
     if (jobs.isEmpty())
         return fail(QStringLiteral("nessuna copia da esportare"));
     files::WholeFile file(path);
+    file.keepApart(readFrom);
     if (!file.open())
-        return fail(systemReason(file.error()));
+        return fail(file.reason());
     QBuffer document;
     document.open(QIODevice::WriteOnly);
     // Whatever goes wrong on the way must end the export, not the program: the declaration
@@ -117,7 +87,7 @@ bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pa
         return fail(QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what())));
     }
     if (!file.write(document.data()) || !file.commit())
-        return fail(systemReason(file.error()));
+        return fail(file.reason());
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 namespace printing {
 
@@ -24,14 +25,16 @@ QPageLayout documentLayout();
 //
 // The file is written whole or not at all: the document is drawn first, then written to a new
 // file beside `path` that takes its name only once complete, so a failure leaves a file already
-// at `path` as it was. On failure returns false and, when `error` is given, sets it to one
-// Italian sentence naming the file and the reason ("Impossibile scrivere «/x/y.pdf»: Permesso
-// negato"). The fields of the pages are never changed, and the copy captions are put back as
+// at `path` as it was. A file `path` must not replace is refused before anything is drawn: one
+// of `readFrom` (the files the declaration was read from), a device, a FIFO, a file its
+// permissions keep from being written. On failure returns false and, when `error` is given,
+// sets it to one Italian sentence naming the file and the reason ("Impossibile scrivere
+// «/x/y.pdf»: permesso negato sulla cartella «/x»"). The fields of the pages are never changed, and the copy captions are put back as
 // they were; the page rules' hooks run as for a printed copy.
 //
 // The field being edited in a window is not settled here: a caller with a window settles it
 // first, as printing does.
 bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages,
-               QString *error = nullptr);
+               QString *error = nullptr, const QStringList &readFrom = {});
 
 } // namespace printing

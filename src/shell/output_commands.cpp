@@ -130,7 +130,9 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
     bool written;
     {
         const Busy busy;
-        written = printing::exportPdf(path, jobs, pages, &error);
+        // The declaration's own file is never replaced by its PDF.
+        const QStringList readFrom = window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()};
+        written = printing::exportPdf(path, jobs, pages, &error, readFrom);
     }
     if (written) {
         // Where it went, and a way to look at it in the desktop's viewer.
