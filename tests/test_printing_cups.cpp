@@ -34,6 +34,7 @@ private slots:
     void queueFaults_data();
     void queueFaults();
     void hungSchedulerLeavesTheWindowAnswering();
+    void unansweredCopyMayHaveBeenPrinted();
     void schedulerGoneAfterTheFirstCopy();
     void stoppedSchedulerShowsTheFailure();
 
@@ -262,7 +263,44 @@ void TestPrintingCups::hungSchedulerLeavesTheWindowAnswering()
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
 }
 
-// A copy the scheduler accepted has gone out, even when the scheduler goes away right after.
+// A scheduler that stops answering once a copy's whole document reached it may still make a job
+// of it: that copy is reported as perhaps printed, apart from those sent and those not sent, and
+// the counts agree with the jobs the scheduler holds once it runs again.
+void TestPrintingCups::unansweredCopyMayHaveBeenPrinted()
+{
+    struct Pages : PageSource {
+        MainWindow &w;
+        explicit Pages(MainWindow &window) : w(window) {}
+        PageModel &page(Side s) override { return (s == Side::Front ? w.page1() : w.page2())->model(); }
+    } pages(*window);
+    const QString queue = window->printerChoice()->current();
+    const qsizetype before = cups->jobs(queue).size();
+    QueueJobFactory jobs(window->printerChoice(), CupsTimeouts{1000, 1000});
+    RunControl control;
+    control.progress = [this](int done, int) {
+        if (done == 1)
+            cups->pause();
+    };
+    const RunResult result = printRun(fullRun(), pages, jobs, control);
+    cups->resume();
+    QVERIFY(!result.ok);
+    QCOMPARE(result.printed, 1);
+    QCOMPARE(result.unconfirmed, 1);
+    QCOMPARE(result.notSent, 4);
+    QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
+    const QString message = failureMessage(result);
+    QVERIFY2(message.contains(QStringLiteral("la Copia per l'elaborazione meccanografica del fronte "
+                                             "potrebbe essere stata stampata: controllare la coda della "
+                                             "stampante prima di stamparla di nuovo")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("La copia precedente è stata inviata")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Le 4 copie seguenti non sono state inviate")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("si può stampare di nuovo")), qPrintable(message));
+    QTRY_COMPARE_WITH_TIMEOUT(cups->jobs(queue).size(), before + result.printed + result.unconfirmed, 15000);
+}
+
+// A copy the scheduler accepted has gone out, even when the scheduler goes away right after;
+// the next one, refused before anything was sent, surely did not.
 void TestPrintingCups::schedulerGoneAfterTheFirstCopy()
 {
     struct Pages : PageSource {
@@ -279,8 +317,12 @@ void TestPrintingCups::schedulerGoneAfterTheFirstCopy()
     const RunResult result = printRun(fullRun(), pages, jobs, control);
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 1);
+    QCOMPARE(result.unconfirmed, 0);
+    QCOMPARE(result.notSent, 5);
     QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
     QVERIFY2(failureMessage(result).contains(QStringLiteral("La copia precedente è stata inviata")),
+             qPrintable(failureMessage(result)));
+    QVERIFY2(failureMessage(result).contains(QStringLiteral("non è stata stampata")),
              qPrintable(failureMessage(result)));
 }
 

@@ -211,13 +211,19 @@ Submission submitPdf(const QString &queue, const QString &title, const QByteArra
     ipp_t *answer = nullptr;
     // The length announced is that of the whole body: the request, then the document.
     const size_t length = ippLength(request) + size_t(pdf.size());
-    if (cupsSendRequest(c.http, request, resource.constData(), length) == HTTP_STATUS_CONTINUE
-        && cupsWriteRequestData(c.http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE)
+    // Once the last byte of the document has left, the scheduler holds a whole request and may
+    // make a job of it even if its answer never reaches us; before that, it has nothing to
+    // print.
+    const bool sent = cupsSendRequest(c.http, request, resource.constData(), length) == HTTP_STATUS_CONTINUE
+                      && cupsWriteRequestData(c.http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE
+                      && httpFlushWrite(c.http) >= 0;
+    if (sent)
         answer = cupsGetResponse(c.http, resource.constData());
     ippDelete(request);
     if (!answer || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // No answer at all is a scheduler not heard, whatever libcups last noted.
         s.reason = c.timedOut() || !answer ? unreachable() : refusal(queue);
+        s.unanswered = sent && !answer;
         ippDelete(answer);
         return s;
     }

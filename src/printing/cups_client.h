@@ -30,6 +30,9 @@ QueueList listQueues(const CupsTimeouts &timeouts = {});
 
 struct Submission {
     bool accepted = false; // the scheduler took the document: the copy is on its way
+    // The whole document went out but no answer came back: the scheduler may have made a job
+    // of it all the same, so the copy may be printed.
+    bool unanswered = false;
     int jobId = 0;
     QString reason;        // why not, in words for the user
 };
