@@ -78,6 +78,8 @@ Run TestCommandLine::run(const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
+    // A print scheduler that is not there, whatever the machine runs: nothing listens on port 1.
+    env.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:1"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), arguments);
@@ -118,10 +120,11 @@ void TestCommandLine::commands_data()
     QTest::newRow("output that cannot be written")
         << QStringList{"--pdf", "rossi.ici/x.pdf", "rossi.ici"} << 1 << ""
         << QStringList{"dichiarazione-ici: Impossibile scrivere «rossi.ici/x.pdf»"} << QStringList{} << QList<int>{} << "";
-    QTest::newRow("printer not installed")
-        << QStringList{"--stampa", "--stampante", "nessuna", "rossi.ici"} << 1 << ""
-        << QStringList{"dichiarazione-ici: la stampante «nessuna» non è installata."} << QStringList{}
-        << QList<int>{} << "";
+    // Without a scheduler no printer is known: that is no reason to call one missing.
+    const QString unheard = QStringLiteral("dichiarazione-ici: il servizio di stampa non risponde.");
+    QTest::newRow("printer named, no scheduler")
+        << QStringList{"--stampa", "--stampante", "nessuna", "rossi.ici"} << 1 << "" << QStringList{unheard}
+        << QStringList{} << QList<int>{} << "";
     const QString help = QStringLiteral(" (dichiarazione-ici --help per l'aiuto)");
     QTest::newRow("unknown option") << QStringList{"--pdf", "x.pdf", "--bogus", "rossi.ici"} << 2 << ""
                                     << QStringList{"dichiarazione-ici: Opzione sconosciuta 'bogus'." + help}

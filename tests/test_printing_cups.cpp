@@ -78,10 +78,20 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("paused"); // the queue is made anew and paused first
     QTest::addColumn<int>("jobs");
-    QTest::newRow("the default printer") << QStringList{} << "beta" << 6;
-    QTest::newRow("a printer named") << QStringList{"--stampante", "gamma"} << "gamma" << 6;
-    QTest::newRow("chosen copies") << QStringList{"--stampante", "alfa", "--copie", "contribuente"} << "alfa" << 2;
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said"); // the one line on standard error, or nothing
+    QTest::newRow("the default printer") << QStringList{} << "beta" << false << 6 << 0 << "";
+    QTest::newRow("a printer named") << QStringList{"--stampante", "gamma"} << "gamma" << false << 6 << 0 << "";
+    QTest::newRow("chosen copies") << QStringList{"--stampante", "alfa", "--copie", "contribuente"} << "alfa"
+                                   << false << 2 << 0 << "";
+    QTest::newRow("printer not installed") << QStringList{"--stampante", "nessuna"} << "alfa" << false << 0 << 1
+                                           << "dichiarazione-ici: la stampante «nessuna» non è installata.";
+    // The jobs wait in the queue: done, but the user must hear that nothing comes out yet.
+    QTest::newRow("a paused printer") << QStringList{"--stampante", "pausa"} << "pausa" << true << 6 << 0
+                                      << "dichiarazione-ici: la stampante «pausa» è in pausa: le copie "
+                                         "restano in coda finché non viene riattivata.";
 }
 
 // The program run from a shell with no display: the same run of jobs as the window's.
@@ -89,7 +99,14 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, queue);
+    QFETCH(bool, paused);
     QFETCH(int, jobs);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    if (paused) {
+        QCOMPARE(cups->addQueue(queue), QString());
+        QCOMPARE(cups->command("cupsdisable", {queue}), QString());
+    }
     QTemporaryDir dir;
     declaration::Declaration d;
     d.front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
@@ -106,7 +123,9 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
     p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
             QStringList{QStringLiteral("--stampa")} + options + QStringList{file.fileName()});
     QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == code, qPrintable(err));
+    QCOMPARE(err.split(u'\n', Qt::SkipEmptyParts), said.isEmpty() ? QStringList{} : QStringList{said});
     QTRY_COMPARE(cups->jobs(queue).size(), before + jobs);
 }
 

@@ -120,8 +120,15 @@ int printFile(const QString &file, const QString &printer, const QVector<printin
     try {
         LoadedPages pages(declaration::readFile(file));
         auto choice = std::make_shared<printing::PrinterChoice>();
+        // A scheduler not heard from knows no printer at all: that is what to say, not that the
+        // printer is missing.
+        const printing::QueueList queues = choice->look();
+        if (!queues.reached) {
+            say(queues.reason + u'.');
+            return kSomeFailed;
+        }
         if (!printer.isEmpty()) {
-            if (!choice->installed().contains(printer)) {
+            if (!queues.names.contains(printer)) {
                 say(QStringLiteral("la stampante «%1» non è installata.").arg(printer));
                 return kSomeFailed;
             }
@@ -137,6 +144,11 @@ int printFile(const QString &file, const QString &printer, const QVector<printin
             say(printing::failureMessage(result).split(u'\n', Qt::SkipEmptyParts).join(u' '));
             return kSomeFailed;
         }
+        // A paused queue takes the jobs and holds them: done, but nothing comes out yet.
+        if (queues.stopped.contains(choice->current()))
+            say(QStringLiteral("la stampante «%1» è in pausa: le copie restano in coda finché non "
+                               "viene riattivata.")
+                    .arg(choice->current()));
         return kDone;
     } catch (const declaration::DeclarationError &e) {
         say(e.message());

@@ -24,6 +24,7 @@ struct QueueList {
     QStringList names;           // the installed queues, in the scheduler's order
     QString defaultName;         // the system's default queue, or empty
     QHash<QString, QString> paper; // each queue's default media name, where it states one
+    QStringList stopped;         // the queues paused: they take jobs and hold them
 };
 
 QueueList listQueues(const CupsTimeouts &timeouts = {});
