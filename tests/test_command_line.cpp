@@ -125,7 +125,37 @@ void TestCommandLine::commands_data()
     QTest::newRow("printer named, no scheduler")
         << QStringList{"--stampa", "--stampante", "nessuna", "rossi.ici"} << 1 << "" << QStringList{unheard}
         << QStringList{} << QList<int>{} << "";
+    QTest::newRow("default printer, no scheduler, one dash")
+        << QStringList{"-stampa", "rossi.ici"} << 1 << "" << QStringList{unheard} << QStringList{}
+        << QList<int>{} << "";
+    QTest::newRow("one dash") << QStringList{"-pdf", "out/trattino.pdf", "rossi.ici"} << 0 << "" << QStringList{}
+                              << QStringList{"out/trattino.pdf"} << QList<int>{6} << "ROSSI";
+    // The window, asked for with no display: said in one line, never a crash.
+    const QStringList noScreen{QStringLiteral("dichiarazione-ici: nessuno schermo disponibile, la finestra "
+                                              "non si può aprire; senza schermo, il PDF di una "
+                                              "dichiarazione: dichiarazione-ici --pdf USCITA.pdf FILE.ici")};
+    QTest::newRow("window, nothing named") << QStringList{} << 1 << "" << noScreen << QStringList{}
+                                           << QList<int>{} << "";
+    QTest::newRow("window, a file to open") << QStringList{"rossi.ici"} << 1 << "" << noScreen
+                                            << QStringList{} << QList<int>{} << "";
+    QTest::newRow("window, a file named after --") << QStringList{"--", "--pdf"} << 1 << "" << noScreen
+                                                   << QStringList{} << QList<int>{} << "";
+    QTest::newRow("window, platform xcb") << QStringList{"-platform", "xcb", "rossi.ici"} << 1 << ""
+                                          << noScreen << QStringList{} << QList<int>{} << "";
+    QTest::newRow("window, platform wayland") << QStringList{"--platform", "wayland"} << 1 << ""
+                                              << noScreen << QStringList{} << QList<int>{} << "";
     const QString help = QStringLiteral(" (dichiarazione-ici --help per l'aiuto)");
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 2 << ""
+                                          << QStringList{"dichiarazione-ici: Opzione sconosciuta 'bogus'." + help}
+                                          << QStringList{} << QList<int>{} << "";
+    QTest::newRow("printer without printing") << QStringList{"--stampante", "q1", "rossi.ici"} << 2 << ""
+                                              << QStringList{"dichiarazione-ici: --copie e --stampante valgono "
+                                                             "con --pdf, --pdf-dir o --stampa." + help}
+                                              << QStringList{} << QList<int>{} << "";
+    QTest::newRow("two files for the window") << QStringList{"rossi.ici", "bianchi.ici"} << 2 << ""
+                                              << QStringList{"dichiarazione-ici: la finestra apre una "
+                                                             "dichiarazione sola." + help}
+                                              << QStringList{} << QList<int>{} << "";
     QTest::newRow("unknown option") << QStringList{"--pdf", "x.pdf", "--bogus", "rossi.ici"} << 2 << ""
                                     << QStringList{"dichiarazione-ici: Opzione sconosciuta 'bogus'." + help}
                                     << QStringList{} << QList<int>{} << "";
