@@ -27,6 +27,7 @@ struct Jobs {
     QVector<JobLog> log;
     int failAt = -1;         // the job (from 0) that fails, -1 for none
     bool failAtBegin = true; // or when it is ended
+    bool unanswered = false; // a job failing when ended went out whole, with no answer after
     std::function<void(int job)> whileSent; // what the user does while a job is being sent
 };
 
@@ -52,6 +53,10 @@ public:
         return j.finished;
     }
     QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
+    bool mayHavePrinted() const override
+    {
+        return jobs_.unanswered && jobs_.failAt == n_ && !jobs_.failAtBegin;
+    }
 
 private:
     Jobs &jobs_;

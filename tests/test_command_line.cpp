@@ -48,6 +48,8 @@ QString pdfText(const QString &path)
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
+    void frontAndBackTogether_data();
+    void frontAndBackTogether();
     void initTestCase();
     void commands_data();
     void commands();
@@ -88,6 +90,8 @@ Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
+    // A print scheduler that is not there, whatever the machine runs: nothing listens on port 1.
+    env.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:1"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), arguments);
@@ -95,6 +99,37 @@ Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void TestCommandLine::frontAndBackTogether_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("order"); // side of each page, as the page's own text tells
+    QTest::newRow("as the run prints") << QStringList{} << QStringList{"F", "F", "B", "B"};
+    QTest::newRow("front and back together") << QStringList{"--fronte-retro"} << QStringList{"F", "B", "F", "B"};
+}
+
+// Each copy's back right after its front, for a PDF printed on both sides of the sheet.
+void TestCommandLine::frontAndBackTogether()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, order);
+    const QString pdf = dir.filePath(QStringLiteral("out/ordine.pdf"));
+    const Run r = run(QStringList{"--pdf", pdf, "--copie", "comune,contribuente"} + options
+                      + QStringList{dir.filePath(QStringLiteral("rossi.ici"))});
+    QCOMPARE(r.code, 0);
+    QStringList seen;
+    for (int page = 1; page <= 4; ++page) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                 QString::number(page), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        seen << (t.contains(QStringLiteral("CONTRIBUENTE")) ? QStringLiteral("F")
+                 : t.contains(QStringLiteral("MODELLO N.")) ? QStringLiteral("B")
+                                                           : QStringLiteral("?"));
+    }
+    QCOMPARE(seen, order);
 }
 
 void TestCommandLine::commands_data()
@@ -128,11 +163,42 @@ void TestCommandLine::commands_data()
     QTest::newRow("output that cannot be written")
         << QStringList{"--pdf", "rossi.ici/x.pdf", "rossi.ici"} << 1 << ""
         << QStringList{"dichiarazione-ici: Impossibile scrivere «rossi.ici/x.pdf»"} << QStringList{} << QList<int>{} << "";
-    QTest::newRow("printer not installed")
-        << QStringList{"--stampa", "--stampante", "nessuna", "rossi.ici"} << 1 << ""
-        << QStringList{"dichiarazione-ici: la stampante «nessuna» non è installata."} << QStringList{}
+    // Without a scheduler no printer is known: that is no reason to call one missing.
+    const QString unheard = QStringLiteral("dichiarazione-ici: il servizio di stampa non risponde.");
+    QTest::newRow("printer named, no scheduler")
+        << QStringList{"--stampa", "--stampante", "nessuna", "rossi.ici"} << 1 << "" << QStringList{unheard}
+        << QStringList{} << QList<int>{} << "";
+    QTest::newRow("default printer, no scheduler, one dash")
+        << QStringList{"-stampa", "rossi.ici"} << 1 << "" << QStringList{unheard} << QStringList{}
         << QList<int>{} << "";
+    QTest::newRow("one dash") << QStringList{"-pdf", "out/trattino.pdf", "rossi.ici"} << 0 << "" << QStringList{}
+                              << QStringList{"out/trattino.pdf"} << QList<int>{6} << "ROSSI";
+    // The window, asked for with no display: said in one line, never a crash.
+    const QStringList noScreen{QStringLiteral("dichiarazione-ici: nessuno schermo disponibile, la finestra "
+                                              "non si può aprire; senza schermo, il PDF di una "
+                                              "dichiarazione: dichiarazione-ici --pdf USCITA.pdf FILE.ici")};
+    QTest::newRow("window, nothing named") << QStringList{} << 1 << "" << noScreen << QStringList{}
+                                           << QList<int>{} << "";
+    QTest::newRow("window, a file to open") << QStringList{"rossi.ici"} << 1 << "" << noScreen
+                                            << QStringList{} << QList<int>{} << "";
+    QTest::newRow("window, a file named after --") << QStringList{"--", "--pdf"} << 1 << "" << noScreen
+                                                   << QStringList{} << QList<int>{} << "";
+    QTest::newRow("window, platform xcb") << QStringList{"-platform", "xcb", "rossi.ici"} << 1 << ""
+                                          << noScreen << QStringList{} << QList<int>{} << "";
+    QTest::newRow("window, platform wayland") << QStringList{"--platform", "wayland"} << 1 << ""
+                                              << noScreen << QStringList{} << QList<int>{} << "";
     const QString help = QStringLiteral(" (dichiarazione-ici --help per l'aiuto)");
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 2 << ""
+                                          << QStringList{"dichiarazione-ici: Opzione sconosciuta 'bogus'." + help}
+                                          << QStringList{} << QList<int>{} << "";
+    QTest::newRow("printer without printing") << QStringList{"--stampante", "q1", "rossi.ici"} << 2 << ""
+                                              << QStringList{"dichiarazione-ici: --copie, --fronte-retro e --stampante valgono "
+                                                             "con --pdf, --pdf-dir o --stampa." + help}
+                                              << QStringList{} << QList<int>{} << "";
+    QTest::newRow("two files for the window") << QStringList{"rossi.ici", "bianchi.ici"} << 2 << ""
+                                              << QStringList{"dichiarazione-ici: la finestra apre una "
+                                                             "dichiarazione sola." + help}
+                                              << QStringList{} << QList<int>{} << "";
     QTest::newRow("unknown option") << QStringList{"--pdf", "x.pdf", "--bogus", "rossi.ici"} << 2 << ""
                                     << QStringList{"dichiarazione-ici: Opzione sconosciuta 'bogus'." + help}
                                     << QStringList{} << QList<int>{} << "";

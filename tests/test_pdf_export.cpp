@@ -644,7 +644,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
         QAction *item = file->findChild<QAction *>(QStringLiteral("mnuExportPdf"));
         QVERIFY(item);
         QVERIFY(file->actions().contains(item));
-        QCOMPARE(item->text(), QStringLiteral("Esporta PDF…"));
+        QCOMPARE(item->text().remove(u'&'), QStringLiteral("Esporta PDF…"));
         item->trigger();
     } else if (how == u"shortcut") {
         QTest::keyClick(value, Qt::Key_E, Qt::ControlModifier);
@@ -742,7 +742,7 @@ void TestPdfExport::previewPagesThrough()
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
     QAction *item = file->findChild<QAction *>(QStringLiteral("mnuPreview"));
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Anteprima di stampa"));
+    QCOMPARE(item->text().remove(u'&'), QStringLiteral("Anteprima di stampa"));
     item->trigger();
     support::settle();
     auto *preview = qobject_cast<PreviewDialog *>(QApplication::activeModalWidget());

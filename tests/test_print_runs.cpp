@@ -238,11 +238,13 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage_data()
     QTest::addColumn<int>("failAt");
     QTest::addColumn<bool>("atBegin");
     QTest::addColumn<QString>("names"); // of the failed copy and side, as the message gives them
-    QTest::newRow("first job, cannot start") << 0 << true << "Copia per il Comune del fronte";
+    QTest::addColumn<bool>("unanswered"); // the failed job went out whole with no answer
+    QTest::newRow("first job, cannot start") << 0 << true << "Copia per il Comune del fronte" << false;
     QTest::newRow("second job, refused at the end")
-        << 1 << false << "Copia per l'elaborazione meccanografica del fronte";
+        << 1 << false << "Copia per l'elaborazione meccanografica del fronte" << false;
     QTest::newRow("fifth job, cannot start")
-        << 4 << true << "Copia per l'elaborazione meccanografica del retro";
+        << 4 << true << "Copia per l'elaborazione meccanografica del retro" << false;
+    QTest::newRow("third job, sent with no answer") << 2 << false << "Copia per il Contribuente del fronte" << true;
 }
 
 void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
@@ -250,8 +252,10 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
     QFETCH(int, failAt);
     QFETCH(bool, atBegin);
     QFETCH(QString, names);
+    QFETCH(bool, unanswered);
     jobs->failAt = failAt;
     jobs->failAtBegin = atBegin;
+    jobs->unanswered = unanswered;
     PageModel &front = window->page1()->model();
     PageModel &back = window->page2()->model();
     front.setText(front.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
@@ -261,6 +265,8 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
     const RunResult result = window->print(fullRun());
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, failAt);
+    QCOMPARE(result.unconfirmed, unanswered ? 1 : 0);
+    QCOMPARE(result.notSent, 6 - result.printed - result.unconfirmed);
     QCOMPARE(jobs->log.size(), failAt + 1); // nothing after the failed job
     QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
     QCOMPARE(boxes.size(), 1);
@@ -268,6 +274,11 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
     const QString message = boxes.first()->text();
     QVERIFY2(message.contains(names), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("la coda di prova è ferma")), qPrintable(message));
+    // A copy that may be printed is never offered for printing again: that could print it twice.
+    QCOMPARE(message.contains(QStringLiteral("potrebbe essere stata stampata: controllare la coda della "
+                                             "stampante prima di stamparla di nuovo")),
+             unanswered);
+    QCOMPARE(message.contains(QStringLiteral("si può stampare di nuovo")), !unanswered);
     QCOMPARE(front.at(front.require(u"Text1")).text, QStringLiteral("RSSMRA80A01H501U"));
     QCOMPARE(front.at(front.require(u"Combo3")).currentText(), QStringLiteral("F"));
     QVERIFY(front.at(front.require(u"Combo3")).visible);

@@ -34,6 +34,7 @@ private slots:
     void queueFaults_data();
     void queueFaults();
     void hungSchedulerLeavesTheWindowAnswering();
+    void unansweredCopyMayHaveBeenPrinted();
     void schedulerGoneAfterTheFirstCopy();
     void stoppedSchedulerShowsTheFailure();
 
@@ -77,10 +78,20 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("paused"); // the queue is made anew and paused first
     QTest::addColumn<int>("jobs");
-    QTest::newRow("the default printer") << QStringList{} << "beta" << 6;
-    QTest::newRow("a printer named") << QStringList{"--stampante", "gamma"} << "gamma" << 6;
-    QTest::newRow("chosen copies") << QStringList{"--stampante", "alfa", "--copie", "contribuente"} << "alfa" << 2;
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said"); // the one line on standard error, or nothing
+    QTest::newRow("the default printer") << QStringList{} << "beta" << false << 6 << 0 << "";
+    QTest::newRow("a printer named") << QStringList{"--stampante", "gamma"} << "gamma" << false << 6 << 0 << "";
+    QTest::newRow("chosen copies") << QStringList{"--stampante", "alfa", "--copie", "contribuente"} << "alfa"
+                                   << false << 2 << 0 << "";
+    QTest::newRow("printer not installed") << QStringList{"--stampante", "nessuna"} << "alfa" << false << 0 << 1
+                                           << "dichiarazione-ici: la stampante «nessuna» non è installata.";
+    // The jobs wait in the queue: done, but the user must hear that nothing comes out yet.
+    QTest::newRow("a paused printer") << QStringList{"--stampante", "pausa"} << "pausa" << true << 6 << 0
+                                      << "dichiarazione-ici: la stampante «pausa» è in pausa: le copie "
+                                         "restano in coda finché non viene riattivata.";
 }
 
 // The program run from a shell with no display: the same run of jobs as the window's.
@@ -88,7 +99,14 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, queue);
+    QFETCH(bool, paused);
     QFETCH(int, jobs);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    if (paused) {
+        QCOMPARE(cups->addQueue(queue), QString());
+        QCOMPARE(cups->command("cupsdisable", {queue}), QString());
+    }
     QTemporaryDir dir;
     declaration::Declaration d;
     d.front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
@@ -105,7 +123,9 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
     p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
             QStringList{QStringLiteral("--stampa")} + options + QStringList{file.fileName()});
     QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == code, qPrintable(err));
+    QCOMPARE(err.split(u'\n', Qt::SkipEmptyParts), said.isEmpty() ? QStringList{} : QStringList{said});
     QTRY_COMPARE(cups->jobs(queue).size(), before + jobs);
 }
 
@@ -262,7 +282,44 @@ void TestPrintingCups::hungSchedulerLeavesTheWindowAnswering()
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
 }
 
-// A copy the scheduler accepted has gone out, even when the scheduler goes away right after.
+// A scheduler that stops answering once a copy's whole document reached it may still make a job
+// of it: that copy is reported as perhaps printed, apart from those sent and those not sent, and
+// the counts agree with the jobs the scheduler holds once it runs again.
+void TestPrintingCups::unansweredCopyMayHaveBeenPrinted()
+{
+    struct Pages : PageSource {
+        MainWindow &w;
+        explicit Pages(MainWindow &window) : w(window) {}
+        PageModel &page(Side s) override { return (s == Side::Front ? w.page1() : w.page2())->model(); }
+    } pages(*window);
+    const QString queue = window->printerChoice()->current();
+    const qsizetype before = cups->jobs(queue).size();
+    QueueJobFactory jobs(window->printerChoice(), CupsTimeouts{1000, 1000});
+    RunControl control;
+    control.progress = [this](int done, int) {
+        if (done == 1)
+            cups->pause();
+    };
+    const RunResult result = printRun(fullRun(), pages, jobs, control);
+    cups->resume();
+    QVERIFY(!result.ok);
+    QCOMPARE(result.printed, 1);
+    QCOMPARE(result.unconfirmed, 1);
+    QCOMPARE(result.notSent, 4);
+    QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
+    const QString message = failureMessage(result);
+    QVERIFY2(message.contains(QStringLiteral("la Copia per l'elaborazione meccanografica del fronte "
+                                             "potrebbe essere stata stampata: controllare la coda della "
+                                             "stampante prima di stamparla di nuovo")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("La copia precedente è stata inviata")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Le 4 copie seguenti non sono state inviate")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("si può stampare di nuovo")), qPrintable(message));
+    QTRY_COMPARE_WITH_TIMEOUT(cups->jobs(queue).size(), before + result.printed + result.unconfirmed, 15000);
+}
+
+// A copy the scheduler accepted has gone out, even when the scheduler goes away right after;
+// the next one, refused before anything was sent, surely did not.
 void TestPrintingCups::schedulerGoneAfterTheFirstCopy()
 {
     struct Pages : PageSource {
@@ -279,8 +336,12 @@ void TestPrintingCups::schedulerGoneAfterTheFirstCopy()
     const RunResult result = printRun(fullRun(), pages, jobs, control);
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 1);
+    QCOMPARE(result.unconfirmed, 0);
+    QCOMPARE(result.notSent, 5);
     QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
     QVERIFY2(failureMessage(result).contains(QStringLiteral("La copia precedente è stata inviata")),
+             qPrintable(failureMessage(result)));
+    QVERIFY2(failureMessage(result).contains(QStringLiteral("non è stata stampata")),
              qPrintable(failureMessage(result)));
 }
 

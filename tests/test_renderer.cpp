@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace pages;
 using namespace printing;
 
@@ -367,6 +369,9 @@ void TestRenderer::shorterPaperTakesTheWholeSheet_data()
     QTest::addColumn<QSizeF>("paper"); // twips
     QTest::addColumn<bool>("shrunk");
     QTest::newRow("A4, as the sheet") << QSizeF(11906, 16838) << false;
+    // The size a queue's A4 comes in: whole points, 595 x 842.
+    QTest::newRow("A4, in whole points") << QSizeF(11900, 16840) << false;
+    QTest::newRow("a little more than a millimetre narrower") << QSizeF(11840, 16838) << true;
     QTest::newRow("Letter, shorter") << QSizeF(12240, 15840) << true;
     QTest::newRow("A5, smaller both ways") << QSizeF(8391, 11906) << true;
 }
@@ -389,7 +394,8 @@ void TestRenderer::shorterPaperTakesTheWholeSheet()
     if (shrunk)
         QCOMPARE(printer.scaleWidth() / area.width(), printer.scaleHeight() / area.height());
     else
-        QCOMPARE(QSizeF(printer.scaleWidth(), printer.scaleHeight()), QSizeF(11906, 16838));
+        QCOMPARE(QSizeF(printer.scaleWidth(), printer.scaleHeight()),
+                 QSizeF(std::floor(paper.width()), std::floor(paper.height())));
 }
 
 QTEST_MAIN(TestRenderer)

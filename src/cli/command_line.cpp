@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -26,7 +25,40 @@ namespace cli {
 
 namespace {
 
-const char *const kWindowless[] = {"--help", "-h", "--version", "-v", "--pdf", "--pdf-dir", "--stampa"};
+// The options of the program itself.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QString()};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QString()};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("USCITA")};
+    QCommandLineOption pdfDir{QStringLiteral("pdf-dir"), QString(), QStringLiteral("CARTELLA")};
+    QCommandLineOption copies{QStringLiteral("copie"), QString(), QStringLiteral("COPIE")};
+    QCommandLineOption printOut{QStringLiteral("stampa"), QString()};
+    QCommandLineOption printer{QStringLiteral("stampante"), QString(), QStringLiteral("NOME")};
+    QCommandLineOption together{QStringLiteral("fronte-retro"), QString()};
+
+    QList<QCommandLineOption> all() const { return {help, version, pdf, pdfDir, copies, printOut, printer, together}; }
+
+    explicit Options(QCommandLineParser &parser)
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions(all());
+    }
+};
+
+// The toolkit's own options, which the application object takes off the command line before
+// the program reads it: those that take a value, and those that do not.
+const char *const kToolkitValued[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                      "qwindowgeometry", "qwindowtitle", "qwindowicon", "session",
+                                      "display", "style", "stylesheet"};
+const char *const kToolkitFlags[] = {"reverse", "widgetcount"};
+
+// The toolkit takes its options with one dash or two.
+QString toolkitOption(const QString &argument)
+{
+    if (!argument.startsWith(u'-') || argument.startsWith(QLatin1String("---")))
+        return {};
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+}
 
 void say(const QString &line)
 {
@@ -150,8 +182,15 @@ int printFile(const QString &file, const QString &printer, const QVector<printin
     try {
         LoadedPages pages(declaration::readFile(file));
         auto choice = std::make_shared<printing::PrinterChoice>();
+        // A scheduler not heard from knows no printer at all: that is what to say, not that the
+        // printer is missing.
+        const printing::QueueList queues = choice->look();
+        if (!queues.reached) {
+            say(queues.reason + u'.');
+            return kSomeFailed;
+        }
         if (!printer.isEmpty()) {
-            if (!choice->installed().contains(printer)) {
+            if (!queues.names.contains(printer)) {
                 say(QStringLiteral("la stampante «%1» non è installata.").arg(printer));
                 return kSomeFailed;
             }
@@ -167,6 +206,11 @@ int printFile(const QString &file, const QString &printer, const QVector<printin
             say(printing::failureMessage(result).split(u'\n', Qt::SkipEmptyParts).join(u' '));
             return kSomeFailed;
         }
+        // A paused queue takes the jobs and holds them: done, but nothing comes out yet.
+        if (queues.stopped.contains(choice->current()))
+            say(QStringLiteral("la stampante «%1» è in pausa: le copie restano in coda finché non "
+                               "viene riattivata.")
+                    .arg(choice->current()));
         return kDone;
     } catch (const declaration::DeclarationError &e) {
         say(e.message());
@@ -176,33 +220,61 @@ int printFile(const QString &file, const QString &printer, const QVector<printin
 
 } // namespace
 
-bool runsWithoutWindow(int argc, char **argv)
+ToolkitOptions toolkitOptions(int argc, char **argv)
 {
+    ToolkitOptions found;
+    found.rest << QString::fromLocal8Bit(argv[0]);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return false;
-        for (const char *option : kWindowless)
-            if (std::strcmp(argv[i], option) == 0
-                || (std::strncmp(argv[i], option, std::strlen(option)) == 0 && argv[i][std::strlen(option)] == '='))
-                return true;
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == u"--") { // what follows is the program's, whatever it looks like
+            for (; i < argc; ++i)
+                found.rest << QString::fromLocal8Bit(argv[i]);
+            break;
+        }
+        QString name = toolkitOption(argument);
+        // `-style=fusion` as well as `-style fusion`.
+        const QString joined = name.section(u'=', 1);
+        name = name.section(u'=', 0, 0);
+        bool valued = false, flag = false;
+        for (const char *option : kToolkitValued)
+            valued = valued || name == QLatin1String(option);
+        for (const char *option : kToolkitFlags)
+            flag = flag || name == QLatin1String(option);
+        if (valued && argument.contains(u'=')) {
+            found.values.insert(name, joined);
+            continue;
+        }
+        if (valued && i + 1 < argc) {
+            found.values.insert(name, QString::fromLocal8Bit(argv[++i]));
+            continue;
+        }
+        if (flag)
+            continue;
+        found.rest << argument;
     }
-    return false;
+    return found;
+}
+
+bool runsWithoutWindow(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const Options o(parser);
+    // A command line that is wrong is said to be so without a window, as is help.
+    if (!parser.parse(arguments) || parser.isSet(o.help) || parser.isSet(o.version))
+        return true;
+    return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut)
+           || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.positionalArguments().size() > 1;
 }
 
 std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("USCITA"));
-    const QCommandLineOption pdfDir(QStringLiteral("pdf-dir"), QString(), QStringLiteral("CARTELLA"));
-    const QCommandLineOption copies(QStringLiteral("copie"), QString(), QStringLiteral("COPIE"));
-    const QCommandLineOption printOut(QStringLiteral("stampa"), QString());
-    const QCommandLineOption printer(QStringLiteral("stampante"), QString(), QStringLiteral("NOME"));
-    const QCommandLineOption together(QStringLiteral("fronte-retro"), QString());
-    const QList<QCommandLineOption> all = {help, version, pdf, pdfDir, copies, printOut, printer, together};
-    parser.addOptions(all);
+    const Options options(parser);
+    const QCommandLineOption &help = options.help, &version = options.version, &pdf = options.pdf,
+                             &pdfDir = options.pdfDir, &copies = options.copies,
+                             &printOut = options.printOut, &printer = options.printer,
+                             &together = options.together;
+    const QList<QCommandLineOption> all = options.all();
     auto usage = [](const QString &why) {
         say(why + QStringLiteral(" (dichiarazione-ici --help per l'aiuto)"));
         return kUsage;

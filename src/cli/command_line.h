@@ -2,6 +2,7 @@
 // The program's command line: help and version, PDFs of declaration files, one or many, and
 // printing a declaration file, all without a window; or the declaration to open in the window.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,19 @@ inline constexpr int kDone = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kUsage = 2;
 
-// Whether `argv` asks for work that shows nothing (help, version, PDFs, printing), so that the
-// program can choose a platform that needs no display before its application object exists.
-bool runsWithoutWindow(int argc, char **argv);
+// The toolkit's own options on a command line (`-platform offscreen`, `-style fusion`), which
+// the application object takes for itself, and the program's arguments without them.
+struct ToolkitOptions {
+    QHash<QString, QString> values; // by name, without dashes
+    QStringList rest;               // the program's name first, as in `argv`
+};
+ToolkitOptions toolkitOptions(int argc, char **argv);
+
+// Whether `arguments` (the program's, as toolkitOptions leaves them) ask for anything but the
+// window: help, version, PDFs, printing, or a command line that is wrong and will be said so.
+// Read before the application object exists, so that the program can choose a platform that
+// needs no display.
+bool runsWithoutWindow(const QStringList &arguments);
 
 // Does what the command line asks and returns the exit code; or, when it asks for the window,
 // nothing, with `fileToOpen` set to the declaration named, if any. The application object must

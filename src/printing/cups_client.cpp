@@ -132,8 +132,8 @@ QueueList listQueues(const CupsTimeouts &timeouts)
         return list;
     }
     ipp_t *printers = ask(c.http, IPP_OP_CUPS_GET_PRINTERS, "/", [](ipp_t *request) {
-        static const char *const wanted[] = {"printer-name", "media-default"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+        static const char *const wanted[] = {"printer-name", "media-default", "printer-state"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3,
                       nullptr, wanted);
     });
     // No queue at all is an answer too; anything else that failed is a scheduler not heard.
@@ -144,14 +144,18 @@ QueueList listQueues(const CupsTimeouts &timeouts)
     list.reached = true;
     if (printers) {
         QString name, media;
+        bool stopped = false;
         auto record = [&] {
             if (!name.isEmpty()) {
                 list.names << name;
                 if (!media.isEmpty())
                     list.paper.insert(name, media);
+                if (stopped)
+                    list.stopped << name;
             }
             name.clear();
             media.clear();
+            stopped = false;
         };
         for (ipp_attribute_t *a = ippFirstAttribute(printers); a; a = ippNextAttribute(printers)) {
             if (!ippGetName(a)) { // a separator between two printers
@@ -164,6 +168,8 @@ QueueList listQueues(const CupsTimeouts &timeouts)
                 name = stringOf(a);
             else if (qstrcmp(ippGetName(a), "media-default") == 0)
                 media = stringOf(a);
+            else if (qstrcmp(ippGetName(a), "printer-state") == 0)
+                stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
         }
         record();
         ippDelete(printers);
@@ -211,13 +217,19 @@ Submission submitPdf(const QString &queue, const QString &title, const QByteArra
     ipp_t *answer = nullptr;
     // The length announced is that of the whole body: the request, then the document.
     const size_t length = ippLength(request) + size_t(pdf.size());
-    if (cupsSendRequest(c.http, request, resource.constData(), length) == HTTP_STATUS_CONTINUE
-        && cupsWriteRequestData(c.http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE)
+    // Once the last byte of the document has left, the scheduler holds a whole request and may
+    // make a job of it even if its answer never reaches us; before that, it has nothing to
+    // print.
+    const bool sent = cupsSendRequest(c.http, request, resource.constData(), length) == HTTP_STATUS_CONTINUE
+                      && cupsWriteRequestData(c.http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE
+                      && httpFlushWrite(c.http) >= 0;
+    if (sent)
         answer = cupsGetResponse(c.http, resource.constData());
     ippDelete(request);
     if (!answer || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // No answer at all is a scheduler not heard, whatever libcups last noted.
         s.reason = c.timedOut() || !answer ? unreachable() : refusal(queue);
+        s.unanswered = sent && !answer;
         ippDelete(answer);
         return s;
     }

@@ -24,12 +24,16 @@ struct QueueList {
     QStringList names;           // the installed queues, in the scheduler's order
     QString defaultName;         // the system's default queue, or empty
     QHash<QString, QString> paper; // each queue's default media name, where it states one
+    QStringList stopped;         // the queues paused: they take jobs and hold them
 };
 
 QueueList listQueues(const CupsTimeouts &timeouts = {});
 
 struct Submission {
     bool accepted = false; // the scheduler took the document: the copy is on its way
+    // The whole document went out but no answer came back: the scheduler may have made a job
+    // of it all the same, so the copy may be printed.
+    bool unanswered = false;
     int jobId = 0;
     QString reason;        // why not, in words for the user
 };

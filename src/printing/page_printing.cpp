@@ -16,6 +16,9 @@ namespace {
 
 // The sheet the pages are laid out for: A4, in twips.
 constexpr double kSheetWidth = 11906, kSheetHeight = 16838;
+// Paper sizes reach us rounded to whole points (A4 as 595 x 842, 11,900 twips wide): paper
+// within about a millimetre of the sheet is the sheet.
+constexpr double kPaperTolerance = 57;
 
 // The paper's full size in twips spans the printable area, from its top-left corner: a page
 // laid out for a whole sheet lands whole inside what the printer can reach. On paper narrower
@@ -26,7 +29,8 @@ void preparePrinter(PrintSurface &printer)
 {
     printer.setLineWidth(2);
     const QSizeF paper = printer.paperSize();
-    const bool fits = paper.width() >= kSheetWidth - 1 && paper.height() >= kSheetHeight - 1;
+    const bool fits = paper.width() >= kSheetWidth - kPaperTolerance
+                      && paper.height() >= kSheetHeight - kPaperTolerance;
     const QSizeF area = printer.printableArea();
     if (fits || area.isEmpty()) {
         printer.setScale(0, 0, std::floor(paper.width()), std::floor(paper.height()));

@@ -68,16 +68,21 @@ QVector<JobSpec> chosenRun(const RunChoice &choice)
 
 namespace {
 
+struct JobFailure {
+    QString reason;
+    bool mayHavePrinted = false;
+};
+
 // Carries out one job; nothing when it went through, otherwise why it did not.
-std::optional<QString> printOne(const JobSpec &copy, PageSource &pages, PrintJobFactory &factory)
+std::optional<JobFailure> printOne(const JobSpec &copy, PageSource &pages, PrintJobFactory &factory)
 {
     const std::unique_ptr<PrintJob> job = factory.create(documentName(copy));
     PrintSurface *surface = job->begin();
     if (!surface)
-        return job->error();
+        return JobFailure{job->error()};
     StampaPagina(pages, copy.side, *surface, copyCaption(copy.copy));
     if (!job->finish())
-        return job->error();
+        return JobFailure{job->error(), job->mayHavePrinted()};
     return std::nullopt;
 }
 
@@ -88,27 +93,31 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
 {
     RunResult result;
     factory.runStarting();
+    const int total = int(jobs.size());
     for (const JobSpec &job : jobs) {
         if (control.cancelled && control.cancelled()) {
             result.ok = false;
             result.cancelled = true;
             result.failed = job;
+            result.notSent = total - result.printed;
             return result;
         }
         if (control.progress)
-            control.progress(result.printed, int(jobs.size()));
-        std::optional<QString> reason;
+            control.progress(result.printed, total);
+        std::optional<JobFailure> failure;
         // Whatever goes wrong on the way to the printer must end the run, not the program: the
         // declaration exists only in the fields on screen.
         try {
-            reason = printOne(job, pages, factory);
+            failure = printOne(job, pages, factory);
         } catch (const std::exception &e) {
-            reason = QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what()));
+            failure = JobFailure{QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what()))};
         }
-        if (reason) {
+        if (failure) {
             result.ok = false;
             result.failed = job;
-            result.reason = reason->isEmpty() ? QStringLiteral("errore sconosciuto") : *reason;
+            result.reason = failure->reason.isEmpty() ? QStringLiteral("errore sconosciuto") : failure->reason;
+            result.unconfirmed = failure->mayHavePrinted ? 1 : 0;
+            result.notSent = total - result.printed - result.unconfirmed;
             return result;
         }
         ++result.printed;
@@ -116,10 +125,39 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
     return result;
 }
 
+namespace {
+
+// A copy that may have been printed is not offered for printing again: that could print it
+// twice. What went out before it, and what did not go out after it, is said apart.
+QString unconfirmedMessage(const RunResult &result, const QString &side)
+{
+    QString text = QStringLiteral("Stampa interrotta: la %1 del %2 potrebbe essere stata stampata: "
+                                  "controllare la coda della stampante prima di stamparla di nuovo.\n"
+                                  "Motivo: %3.\n\n")
+                       .arg(copyCaption(result.failed.copy), side, result.reason);
+    if (result.printed == 0)
+        text += QStringLiteral("Nessuna copia precedente è stata inviata alla stampante.");
+    else if (result.printed == 1)
+        text += QStringLiteral("La copia precedente è stata inviata alla stampante.");
+    else
+        text += QStringLiteral("Le %1 copie precedenti sono state inviate alla stampante.")
+                    .arg(result.printed);
+    if (result.notSent == 1)
+        text += QStringLiteral("\nLa copia seguente non è stata inviata.");
+    else if (result.notSent > 1)
+        text += QStringLiteral("\nLe %1 copie seguenti non sono state inviate.").arg(result.notSent);
+    text += QStringLiteral("\nI dati del modulo sono intatti.");
+    return text;
+}
+
+} // namespace
+
 QString failureMessage(const RunResult &result)
 {
     const QString side = result.failed.side == Side::Front ? QStringLiteral("fronte")
                                                            : QStringLiteral("retro");
+    if (result.unconfirmed > 0 && !result.cancelled)
+        return unconfirmedMessage(result, side);
     QString text = result.cancelled
                        ? QStringLiteral("Stampa annullata prima della %1 del %2.\n\n")
                              .arg(copyCaption(result.failed.copy), side)

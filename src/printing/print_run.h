@@ -62,6 +62,9 @@ public:
     virtual bool finish() = 0;
     // Why the job failed, in words for the user.
     virtual QString error() const = 0;
+    // After a failed finish(): the whole document reached the printer but no answer came back,
+    // so the copy may be printed all the same.
+    virtual bool mayHavePrinted() const { return false; }
 };
 
 class PrintJobFactory {
@@ -84,6 +87,10 @@ struct RunResult {
     bool ok = true;
     bool cancelled = false; // the user stopped the run before the copy `failed`
     int printed = 0;        // jobs handed over before the run stopped
+    // Jobs whose document went out whole with no answer after it (the job `failed`, when so):
+    // they may be printed, so they count neither as printed nor as not sent.
+    int unconfirmed = 0;
+    int notSent = 0;        // jobs of the run that surely did not reach the printer
     JobSpec failed{};       // the job the run stopped at, when not ok
     QString reason;         // why, in words for the user
 };

@@ -16,8 +16,9 @@ constexpr int kDotsPerInch = 1200;
 
 class QueueJob : public PrintJob {
 public:
-    QueueJob(QString queue, QueueList queues, QString documentName)
-        : queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName))
+    QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts)
+        : queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
+          timeouts_(timeouts)
     {
     }
 
@@ -56,14 +57,17 @@ public:
         writer_.reset();
         const QByteArray pdf = buffer_.data();
         const QString queue = queue_, title = document_, media = queues_.paper.value(queue_);
+        const CupsTimeouts timeouts = timeouts_;
         const Submission s = awaitOffThread<Submission>(
-            [queue, title, pdf, media] { return submitPdf(queue, title, pdf, media); });
+            [queue, title, pdf, media, timeouts] { return submitPdf(queue, title, pdf, media, timeouts); });
         if (!s.accepted)
             error_ = s.reason;
+        unanswered_ = s.unanswered;
         return s.accepted;
     }
 
     QString error() const override { return error_; }
+    bool mayHavePrinted() const override { return unanswered_; }
 
 private:
     bool ready()
@@ -92,6 +96,8 @@ private:
     QString queue_;
     QueueList queues_;
     QString document_;
+    CupsTimeouts timeouts_;
+    bool unanswered_ = false;
     QBuffer buffer_;
     std::optional<QPdfWriter> writer_;
     QPainter painter_;
@@ -101,8 +107,8 @@ private:
 
 } // namespace
 
-QueueJobFactory::QueueJobFactory(std::shared_ptr<const PrinterChoice> choice)
-    : choice_(std::move(choice))
+QueueJobFactory::QueueJobFactory(std::shared_ptr<const PrinterChoice> choice, const CupsTimeouts &timeouts)
+    : choice_(std::move(choice)), timeouts_(timeouts)
 {
 }
 
@@ -115,7 +121,7 @@ std::unique_ptr<PrintJob> QueueJobFactory::create(const QString &documentName)
 {
     if (!queues_)
         runStarting();
-    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName);
+    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName, timeouts_);
 }
 
 } // namespace printing

@@ -13,13 +13,14 @@ namespace printing {
 // Jobs on the queue of the printer current when the run starts.
 class QueueJobFactory : public PrintJobFactory {
 public:
-    explicit QueueJobFactory(std::shared_ptr<const PrinterChoice> choice);
+    explicit QueueJobFactory(std::shared_ptr<const PrinterChoice> choice, const CupsTimeouts &timeouts = {});
     // The scheduler is asked once for the run: the installed queues, the current one's paper.
     void runStarting() override;
     std::unique_ptr<PrintJob> create(const QString &documentName) override;
 
 private:
     std::shared_ptr<const PrinterChoice> choice_;
+    CupsTimeouts timeouts_;
     std::optional<QueueList> queues_;
 };
 

@@ -20,14 +20,41 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
         std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
 }
 
+// Whether the window has somewhere to appear: a platform that needs no display, or the
+// display its platform needs. The toolkit cannot be asked: without a display it ends the
+// program as it starts.
+bool displayAvailable(const cli::ToolkitOptions &toolkit)
+{
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || toolkit.values.contains(QStringLiteral("display"));
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platforms =
+        toolkit.values.value(QStringLiteral("platform"), qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (platforms.trimmed().isEmpty())
+        return x11 || wayland;
+    // A list of platforms, each tried in turn, each perhaps with options after a colon.
+    for (const QString &entry : platforms.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name == u"xcb" ? x11 : name.startsWith(QLatin1String("wayland")) ? wayland : true)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Work that shows nothing needs no display: over ssh, in a batch, in CI.
-    if (cli::runsWithoutWindow(argc, argv)) {
+    // The whole command line is read before anything needs a display. Work that shows nothing
+    // needs none: over ssh, in a batch, in CI.
+    const cli::ToolkitOptions toolkitArguments = cli::toolkitOptions(argc, argv);
+    if (cli::runsWithoutWindow(toolkitArguments.rest)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(onlyErrors);
+    } else if (!displayAvailable(toolkitArguments)) {
+        std::fprintf(stderr, "dichiarazione-ici: nessuno schermo disponibile, la finestra non si può "
+                             "aprire; senza schermo, il PDF di una dichiarazione: dichiarazione-ici "
+                             "--pdf USCITA.pdf FILE.ici (altro con --help).\n");
+        return 1;
     }
     QApplication app(argc, argv);
     // The toolkit's own words (file dialogs, buttons, command-line errors) in Italian.
