@@ -270,20 +270,24 @@ void TestFieldBehaviour::splitBoxes_data()
     QTest::addColumn<QString>("typed"); // "\b" is Backspace
     QTest::addColumn<QStringList>("boxes"); // Day, Month, Year, Tens, Units
     QTest::addColumn<QString>("focused");
-    QTest::newRow("a date in one go") << "Day" << "010180" << QStringList{"01", "01", "80", "", ""} << "Tax";
-    QTest::newRow("a box not full keeps the focus") << "Day" << "0" << QStringList{"0", "", "", "", ""} << "Day";
-    QTest::newRow("months, a digit a box") << "Tens" << "12" << QStringList{"", "", "", "1", "2"} << "After";
+    QTest::addColumn<bool>("queued"); // all keys on their way before the first is read
+    QTest::newRow("a date in one go") << "Day" << "010180" << QStringList{"01", "01", "80", "", ""} << "Tax" << false;
+    QTest::newRow("a date typed faster than it is read") << "Day" << "010180" << QStringList{"01", "01", "80", "", ""}
+                                                         << "Tax" << true;
+    QTest::newRow("a box not full keeps the focus")
+        << "Day" << "0" << QStringList{"0", "", "", "", ""} << "Day" << false;
+    QTest::newRow("months, a digit a box") << "Tens" << "12" << QStringList{"", "", "", "1", "2"} << "After" << false;
     QTest::newRow("backspace in an empty box goes back")
-        << "Day" << "0101\b" << QStringList{"01", "01", "", "", ""} << "Month";
+        << "Day" << "0101\b" << QStringList{"01", "01", "", "", ""} << "Month" << false;
     QTest::newRow("backspace then empties the box before")
-        << "Day" << "0101\b\b" << QStringList{"01", "", "", "", ""} << "Month";
-    QTest::newRow("and goes on back") << "Day" << "0101\b\b\b" << QStringList{"01", "", "", "", ""} << "Day";
+        << "Day" << "0101\b\b" << QStringList{"01", "", "", "", ""} << "Month" << false;
+    QTest::newRow("and goes on back") << "Day" << "0101\b\b\b" << QStringList{"01", "", "", "", ""} << "Day" << false;
     QTest::newRow("backspace in a box with text deletes")
-        << "Day" << "0\b" << QStringList{"", "", "", "", ""} << "Day";
+        << "Day" << "0\b" << QStringList{"", "", "", "", ""} << "Day" << false;
     QTest::newRow("first box: back to the field before") << "Day" << "\b" << QStringList{"", "", "", "", ""}
-                                                          << "Amount";
+                                                          << "Amount" << false;
     QTest::newRow("typing on after going back") << "Tens" << "1\b\b7" << QStringList{"", "", "", "7", ""}
-                                                << "Units";
+                                                << "Units" << false;
 }
 
 // Each key goes where the keyboard is, as keys from the desktop do.
@@ -291,9 +295,19 @@ void TestFieldBehaviour::splitBoxes()
 {
     QFETCH(QString, start);
     QFETCH(QString, typed);
+    QFETCH(bool, queued);
     focus(qPrintable(start));
-    for (QChar c : typed)
-        support::type(QApplication::focusWidget(), QString(c));
+    for (QChar c : typed) {
+        if (queued) {
+            // Read from the window's queue, each goes to the field that has the keyboard then.
+            const auto key = Qt::Key(c.unicode());
+            QWindow *window = area->windowHandle();
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, c));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, c));
+        } else {
+            support::type(QApplication::focusWidget(), QString(c));
+        }
+    }
     support::settle();
     const QStringList boxes{text("Day"), text("Month"), text("Year"), text("Tens"), text("Units")};
     QTEST(boxes, "boxes");
