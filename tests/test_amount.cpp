@@ -50,7 +50,14 @@ void TestAmount::format_data()
     QTest::newRow("just below half a cent is zero") << "0,00499" << "0";
     QTest::newRow("half a cent is a cent") << "0,005" << "0,01";
     QTest::newRow("not an amount is left as it is") << "12a" << "12a";
-    QTest::newRow("a point that groups nothing") << "12.5" << "12.5";
+    QTest::newRow("thousands point") << "125.000" << "125.000,00";
+    QTest::newRow("thousands points and decimal comma") << "1.234.567,89" << "1.234.567,89";
+    QTest::newRow("a point that groups nothing is the decimal mark") << "12.5" << "12,50";
+    QTest::newRow("four digits after a point: decimal") << "1.2345" << "1,23";
+    QTest::newRow("two digits after a point: decimal") << "1.50" << "1,50";
+    QTest::newRow("grouping point, then a decimal point") << "1.000.5" << "1.000,50";
+    QTest::newRow("grouping point before a comma") << "125.000,5" << "125.000,50";
+    QTest::newRow("leading decimal point dropped") << ".5" << "5,00";
     QTest::newRow("sign is left as it is") << "-5" << "-5";
 }
 
@@ -83,7 +90,8 @@ void TestAmount::formatIgnoresTheMachineLocale()
 void TestAmount::leavingTwiceChangesNothing_data()
 {
     QTest::addColumn<QString>("typed");
-    for (const char *t : {"1234", "1234,5", "0,5", ",5", "12,3,4", "0", "999999,999", "1000000", "0,001", "0,005"})
+    for (const char *t : {"1234", "1234,5", "0,5", ",5", "12,3,4", "0", "999999,999", "1000000", "0,001", "0,005",
+                          "125.000", "1.234.567,89", "12.5", "1.000.5", "1.2345", "12a.500"})
         QTest::newRow(t) << QString::fromLatin1(t);
 }
 

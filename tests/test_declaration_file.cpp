@@ -41,6 +41,7 @@ const Entry kFilled[] = {
     {false, "Text28", -1, QStringLiteral("NICOLÒ")},
     {false, "Text29", -1, QStringLiteral("SANTA MARIA CÀ DI SOTTO")},
     {false, "Combo3", -1, QStringLiteral("F")},
+    {false, "Text31", 0, QStringLiteral("VIA G. VERDI 3")},
     {false, "Combo1", 0, QStringLiteral("NO")},
     {true, "Text99", 0, QStringLiteral("1234567,89")},
     {true, "Combo3", 0, QStringLiteral("acquisto")},
@@ -324,9 +325,9 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("line break")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("A\nB")); })
         << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: U+000A.";
-    QTest::newRow("grouping points in a text that is no amount")
-        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text99(0)"), QStringLiteral("12.5")); })
-        << "il campo «Text99(0)» (pagina 2) contiene un carattere che non ammette: «.».";
+    QTest::newRow("a point in a share, where typing gives the comma")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text23"), QStringLiteral("50.5")); })
+        << "il campo «Text23» (pagina 1) contiene un carattere che non ammette: «.».";
     QTest::newRow("unknown item")
         << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Combo1(0)"), QStringLiteral("FORSE")); })
         << "il campo «Combo1(0)» (pagina 2) non ha la voce «FORSE».";

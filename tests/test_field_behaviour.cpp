@@ -27,6 +27,7 @@ balloon short=450,575,595 tall=1250,1365,1395
 help S34 "Trentaquattro caratteri giusti qui"
 help T35 "Trentacinque caratteri giusti qui!!"
 help H "Aiuto"
+help M "Mese"
 PictureBox pic size=20000x30000 {
   TextBox Digits at=100,100 size=1500x285 max=5 order=0 input=D-UE focus=help leave="hide help" help=S34
   TextBox Letters at=2000,100 size=1500x285 max=10 order=1 input=-AUE focus=help help=T35
@@ -40,6 +41,14 @@ PictureBox pic size=20000x30000 {
   TextBox NoFocus at=2000,2000 size=1500x285 order=9 input=DAUE focus=none help=H
   TextBox Deep at=100,10000 size=1500x285 order=10 input=DAUE focus="scroll 0.5; help" help=H
   TextBox Free at=4000,2000 size=1500x285
+  TextBox Amount at=8000,2000 size=1500x285 order=11 input=D-UE leave=amount
+  TextBox Day at=100,3000 size=330x285 max=2 order=12 input=D-UE
+  TextBox Month at=500,3000 size=330x285 max=2 order=13 input=D-UE focus=help help=M
+  TextBox Year at=900,3000 size=330x285 max=2 order=14 input=D-UE
+  TextBox Tax at=1500,3000 size=3000x285 max=16 order=15 input=DAUE
+  TextBox Tens at=5000,3000 size=285x285 max=1 order=16 input=D-UE
+  TextBox Units at=5400,3000 size=285x285 max=1 order=17 input=D-UE
+  TextBox After at=6000,3000 size=1500x285 order=18 input=DAUE
   Frame frmCommento at=4140,3690 size=3045x1455 back=#C0FFFF hidden {
     Label lblCommento at=45,45 size=2895x1170 pt=9.75 bold tag=-2012
     Shape Shape36 at=0,0 size=3015x1290 border=#FF0000 border-width=3 tag=-2012
@@ -60,9 +69,16 @@ private slots:
     void cleanup();
     void typingPassesTheFilter_data();
     void typingPassesTheFilter();
+    void amountShownOnLeaving_data();
+    void amountShownOnLeaving();
+    void altKeysNeverType_data();
+    void altKeysNeverType();
+    void splitBoxes_data();
+    void splitBoxes();
+    void movingOnFromASplitBoxRunsTheFocusRules();
     void enterMovesAlongTheOrder();
-    void pasteShortcutFollowsTheFlags_data();
-    void pasteShortcutFollowsTheFlags();
+    void pasteShortcut_data();
+    void pasteShortcut();
     void everyOtherWayInIsFiltered_data();
     void everyOtherWayInIsFiltered();
     void listPicksByLetter_data();
@@ -129,8 +145,14 @@ void TestFieldBehaviour::typingPassesTheFilter_data()
     QTest::newRow("backspace works") << "Digits" << "12\b3" << "13";
     QTest::newRow("backspace in a letters field") << "Letters" << "ab\bc" << "AC";
     QTest::newRow("letters upper-cased") << "Letters" << "rossi è" << "ROSSI È";
-    QTest::newRow("letters field drops digits") << "Letters" << "a1.b" << "AB";
-    QTest::newRow("everything") << "Any" << "via 3.a" << "VIA 3,A";
+    QTest::newRow("letters field drops digits, keeps the point") << "Letters" << "a1.b" << "A.B";
+    QTest::newRow("letters field drops the comma") << "Letters" << "a,b" << "AB";
+    QTest::newRow("everything") << "Any" << "via 3/a" << "VIA 3/A";
+    // A point is the comma only where digits alone go in and no amount is formatted.
+    QTest::newRow("point in an address") << "Tax" << "via g. verdi 3" << "VIA G. VERDI 3";
+    QTest::newRow("point in a name") << "Letters" << "s. maria" << "S. MARIA";
+    QTest::newRow("point in an amount, while typing") << "Amount" << "125.000" << "125.000";
+    QTest::newRow("amount drops letters") << "Amount" << "1a2 -3" << "123";
     QTest::newRow("simple filter keeps the point") << "Simple" << "a.1" << "A.1";
     QTest::newRow("no filter") << "Free" << "a.1" << "a.1";
 }
@@ -143,6 +165,164 @@ void TestFieldBehaviour::typingPassesTheFilter()
     focus(qPrintable(name));
     support::type(w, typed);
     QTEST(text(qPrintable(name)), "shown");
+}
+
+void TestFieldBehaviour::amountShownOnLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("keypad"); // points typed with the keypad's decimal key
+    QTest::addColumn<QString>("whileTyping");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("thousands point") << "125.000" << false << "125.000" << "125.000,00";
+    QTest::newRow("thousands points, decimal comma") << "1.234.567,89" << false << "1.234.567,89" << "1.234.567,89";
+    QTest::newRow("decimal comma") << "1234,5" << false << "1234,5" << "1.234,50";
+    QTest::newRow("decimal point") << "12.5" << false << "12.5" << "12,50";
+    QTest::newRow("empty") << "" << false << "" << "";
+    QTest::newRow("1234") << "1234" << false << "1234" << "1.234,00";
+    QTest::newRow("0,5") << "0,5" << false << "0,5" << "0,50";
+    QTest::newRow("leading comma dropped") << ",5" << false << ",5" << "5,00";
+    QTest::newRow("second comma dropped") << "12,3,4" << false << "12,3,4" << "12,34";
+    QTest::newRow("zero") << "0" << false << "0" << "0";
+    QTest::newRow("zero with decimals") << "0,00" << false << "0,00" << "0";
+    QTest::newRow("comma alone") << "," << false << "," << "";
+    QTest::newRow("keypad decimal key gives the comma") << "1234.5" << true << "1234,5" << "1.234,50";
+    QTest::newRow("keypad decimal key is never a thousands point")
+        << "125.000" << true << "125,000" << "125,00";
+}
+
+// Typed as a user does, then left with Tab: what the field shows is what goes on paper.
+void TestFieldBehaviour::amountShownOnLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, keypad);
+    QWidget *w = field("Amount");
+    focus("Amount");
+    for (QChar c : typed) {
+        if (keypad && c == u'.') {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."));
+            QCoreApplication::sendEvent(w, &press);
+        } else {
+            support::type(w, QString(c));
+        }
+    }
+    QTEST(text("Amount"), "whileTyping");
+    QTest::keyClick(w, Qt::Key_Tab);
+    support::settle();
+    QVERIFY(!w->hasFocus());
+    QTEST(text("Amount"), "shown");
+    QTEST(qobject_cast<QLineEdit *>(w)->text(), "shown");
+    // Leaving it again changes nothing.
+    focus("Amount");
+    QTest::keyClick(w, Qt::Key_Tab);
+    support::settle();
+    QTEST(text("Amount"), "shown");
+}
+
+void TestFieldBehaviour::altKeysNeverType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("shown");
+    const int alt = Qt::AltModifier;
+    const int altGr = Qt::GroupSwitchModifier;
+    QTest::newRow("Alt+x in a surname") << "Letters" << "ro" << int(Qt::Key_X) << alt << "x" << "si" << "ROSI";
+    QTest::newRow("Alt+Shift+x") << "Letters" << "ro" << int(Qt::Key_X) << (alt | int(Qt::ShiftModifier)) << "X"
+                                 << "si" << "ROSI";
+    QTest::newRow("Ctrl+Alt+x") << "Letters" << "ro" << int(Qt::Key_X) << (alt | int(Qt::ControlModifier)) << "x"
+                                << "si" << "ROSI";
+    QTest::newRow("Alt+digit in digits") << "Digits" << "1" << int(Qt::Key_5) << alt << "5" << "2" << "12";
+    QTest::newRow("Alt+x, no input rule") << "Free" << "ro" << int(Qt::Key_X) << alt << "x" << "si" << "rosi";
+    QTest::newRow("Alt+n picks nothing in a list") << "List" << "s" << int(Qt::Key_N) << alt << "n" << "" << "SI";
+    QTest::newRow("AltGr with the group switch") << "Any" << "ro" << int(Qt::Key_At) << altGr << "@" << "si"
+                                                 << "RO@SI";
+    QTest::newRow("AltGr as Ctrl+Alt with the group switch")
+        << "Letters" << "ro" << int(Qt::Key_E) << (altGr | alt | int(Qt::ControlModifier)) << "è" << "si" << "ROÈSI";
+    QTest::newRow("AltGr on X11: plain text") << "Letters" << "ro" << int(Qt::Key_E) << int(Qt::NoModifier) << "€"
+                                              << "si" << "RO€SI";
+}
+
+void TestFieldBehaviour::altKeysNeverType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, keyText);
+    QFETCH(QString, after);
+    QWidget *w = field(qPrintable(name));
+    focus(qPrintable(name));
+    support::type(w, before);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), keyText);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), keyText);
+    QCoreApplication::sendEvent(w, &release);
+    support::type(w, after);
+    QTEST(text(qPrintable(name)), "shown");
+}
+
+void TestFieldBehaviour::splitBoxes_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed"); // "\b" is Backspace
+    QTest::addColumn<QStringList>("boxes"); // Day, Month, Year, Tens, Units
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("queued"); // all keys on their way before the first is read
+    QTest::newRow("a date in one go") << "Day" << "010180" << QStringList{"01", "01", "80", "", ""} << "Tax" << false;
+    QTest::newRow("a date typed faster than it is read") << "Day" << "010180" << QStringList{"01", "01", "80", "", ""}
+                                                         << "Tax" << true;
+    QTest::newRow("a box not full keeps the focus")
+        << "Day" << "0" << QStringList{"0", "", "", "", ""} << "Day" << false;
+    QTest::newRow("months, a digit a box") << "Tens" << "12" << QStringList{"", "", "", "1", "2"} << "After" << false;
+    QTest::newRow("backspace in an empty box goes back")
+        << "Day" << "0101\b" << QStringList{"01", "01", "", "", ""} << "Month" << false;
+    QTest::newRow("backspace then empties the box before")
+        << "Day" << "0101\b\b" << QStringList{"01", "", "", "", ""} << "Month" << false;
+    QTest::newRow("and goes on back") << "Day" << "0101\b\b\b" << QStringList{"01", "", "", "", ""} << "Day" << false;
+    QTest::newRow("backspace in a box with text deletes")
+        << "Day" << "0\b" << QStringList{"", "", "", "", ""} << "Day" << false;
+    QTest::newRow("first box: back to the field before") << "Day" << "\b" << QStringList{"", "", "", "", ""}
+                                                          << "Amount" << false;
+    QTest::newRow("typing on after going back") << "Tens" << "1\b\b7" << QStringList{"", "", "", "7", ""}
+                                                << "Units" << false;
+}
+
+// Each key goes where the keyboard is, as keys from the desktop do.
+void TestFieldBehaviour::splitBoxes()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(bool, queued);
+    focus(qPrintable(start));
+    for (QChar c : typed) {
+        if (queued) {
+            // Read from the window's queue, each goes to the field that has the keyboard then.
+            const auto key = Qt::Key(c.unicode());
+            QWindow *window = area->windowHandle();
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, c));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, c));
+        } else {
+            support::type(QApplication::focusWidget(), QString(c));
+        }
+    }
+    support::settle();
+    const QStringList boxes{text("Day"), text("Month"), text("Year"), text("Tens"), text("Units")};
+    QTEST(boxes, "boxes");
+    QTEST(QApplication::focusWidget()->objectName(), "focused");
+}
+
+// The next box is entered as by Tab: its help shows.
+void TestFieldBehaviour::movingOnFromASplitBoxRunsTheFocusRules()
+{
+    focus("Day");
+    QVERIFY(!balloon().visible);
+    support::type(QApplication::focusWidget(), QStringLiteral("01"));
+    QCOMPARE(QApplication::focusWidget(), field("Month"));
+    QVERIFY(balloon().visible);
+    QCOMPARE(page->model().at(page->model().require(u"lblCommento")).caption, QStringLiteral("Mese"));
 }
 
 void TestFieldBehaviour::enterMovesAlongTheOrder()
@@ -159,21 +339,34 @@ void TestFieldBehaviour::enterMovesAlongTheOrder()
     QCOMPARE(text("Digits"), QString()); // Enter typed nothing
 }
 
-void TestFieldBehaviour::pasteShortcutFollowsTheFlags_data()
+void TestFieldBehaviour::pasteShortcut_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("digits only: swallowed") << "Digits" << "";
-    QTest::newRow("all: pasted through the filter") << "Any" << "12,5AB";
+    QTest::addColumn<QString>("left"); // once the field is left
+    QTest::newRow("digits only: through the filter") << "Digits" << "12.5ab" << "12,5" << "12,5";
+    QTest::newRow("all: through the filter") << "Any" << "12.5ab" << "12.5AB" << "12.5AB";
+    QTest::newRow("an amount as copied") << "Amount" << "125.000,00" << "125.000,00" << "125.000,00";
+    QTest::newRow("an amount without decimals") << "Amount" << "125.000" << "125.000" << "125.000,00";
+    QTest::newRow("blanks around a code dropped")
+        << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U" << "RSSMRA80A01H501U";
+    QTest::newRow("blanks inside stay") << "Tax" << " via  g. \n" << "VIA  G." << "VIA  G.";
+    QTest::newRow("no input rule, blanks dropped") << "Free" << "  a b  " << "a b" << "a b";
 }
 
-void TestFieldBehaviour::pasteShortcutFollowsTheFlags()
+void TestFieldBehaviour::pasteShortcut()
 {
     QFETCH(QString, name);
-    QGuiApplication::clipboard()->setText(QStringLiteral("12.5ab"));
+    QFETCH(QString, clipboard);
+    QGuiApplication::clipboard()->setText(clipboard);
     focus(qPrintable(name));
-    QTest::keyClick(field(qPrintable(name)), Qt::Key_V, Qt::ControlModifier);
+    QWidget *w = field(qPrintable(name));
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
     QTEST(text(qPrintable(name)), "shown");
+    QTest::keyClick(w, Qt::Key_Tab);
+    support::settle();
+    QTEST(text(qPrintable(name)), "left");
 }
 
 void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
@@ -188,6 +381,7 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
     QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "a\uFEFFb";
     QTest::newRow("shift+insert, letters") << "shift-insert" << "Letters" << "ab12" << "AB";
     QTest::newRow("drop, digits") << "drop" << "Digits" << "12.5ab" << "12,5";
+    QTest::newRow("drop, blanks around dropped") << "drop" << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U";
     QTest::newRow("input method, letters") << "im" << "Letters" << "è1" << "È";
 }
 

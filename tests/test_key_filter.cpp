@@ -13,6 +13,8 @@ private slots:
     void filter();
     void simpleFilterKeepsThePoint_data();
     void simpleFilterKeepsThePoint();
+    void filterKeepingPoint_data();
+    void filterKeepingPoint();
     void upperCase_data();
     void upperCase();
 };
@@ -95,6 +97,33 @@ void TestKeyFilter::simpleFilterKeepsThePoint()
     QFETCH(int, in);
     const FilteredKey k = FiltraTastoSemplice(quint16(in), flags[0] == u'D', flags[1] == u'A',
                                               flags[2] == u'U', flags[3] == u'E');
+    QTEST(int(k.code), "out");
+    QCOMPARE(k.moveOn, in == 13);
+}
+
+void TestKeyFilter::filterKeepingPoint_data()
+{
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("point in an address") << "DAUE" << int(u'.') << int(u'.');
+    QTest::newRow("point in a name, no digits") << "-AUE" << int(u'.') << int(u'.');
+    QTest::newRow("point in an amount") << "D-UE" << int(u'.') << int(u'.');
+    QTest::newRow("comma still needs D") << "-AUE" << int(u',') << 0;
+    QTest::newRow("digit still needs D") << "-AUE" << int(u'4') << 0;
+    QTest::newRow("comma in an amount") << "D-UE" << int(u',') << int(u',');
+    QTest::newRow("letter in an amount") << "D-UE" << int(u'a') << 0;
+    QTest::newRow("letter upper-cased") << "-AUE" << int(u'g') << int(u'G');
+    QTest::newRow("nothing on") << "----" << int(u'.') << 0;
+    QTest::newRow("enter moves on") << "D-UE" << 13 << 13;
+}
+
+void TestKeyFilter::filterKeepingPoint()
+{
+    QFETCH(QString, flags);
+    QFETCH(int, in);
+    const FilteredKey k = pages::filterKeepingPoint(quint16(in), flags[0] == u'D', flags[1] == u'A',
+                                                   flags[2] == u'U', flags[3] == u'E');
     QTEST(int(k.code), "out");
     QCOMPARE(k.moveOn, in == 13);
 }

@@ -189,7 +189,7 @@ void TestPage1Rules::fieldsFilterAsTheirRow_data()
     QTest::newRow("declarant's province takes letters") << "Text35" << 1 << "mi9" << "MI";
     QTest::newRow("birth day takes digits") << "Text35" << 0 << "1a2" << "12";
     QTest::newRow("order number takes digits") << "Text35" << 2 << "x7" << "7";
-    QTest::newRow("tax code upper-cased") << "Text1" << -1 << "rss.m" << "RSS,M";
+    QTest::newRow("tax code upper-cased, a point kept") << "Text1" << -1 << "rss.m" << "RSS.M";
     QTest::newRow("place of birth drops digits") << "Text29" << -1 << "roma 1" << "ROMA ";
     QTest::newRow("telephone drops letters") << "Text39" << -1 << "06a.5" << "06,5";
 }

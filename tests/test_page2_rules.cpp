@@ -438,9 +438,9 @@ void TestPage2Rules::fieldsFilterAsTheirRow_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("order number keeps a point") << "Text64(1)" << "1.2" << "1.2";
     QTest::newRow("order number holds three") << "Text64(0)" << "1234" << "123";
-    QTest::newRow("value turns a point into a comma") << "Text21" << "1.5" << "1,5";
+    QTest::newRow("value keeps a point until it is left") << "Text21" << "1.5" << "1.5";
     QTest::newRow("characteristics drops letters") << "Text16" << "a3.b" << "3,";
-    QTest::newRow("address upper-cased") << "Text19" << "via roma 1.a" << "VIA ROMA 1,A";
+    QTest::newRow("address upper-cased, a point kept") << "Text19" << "via roma 1.a" << "VIA ROMA 1.A";
     QTest::newRow("digit into a list box dropped") << "Combo1(0)" << "1" << "";
     QTest::newRow("s picks SI") << "Combo2(1)" << "s" << "SI";
     QTest::newRow("c picks cessione") << "Combo3(2)" << "c" << "cessione";

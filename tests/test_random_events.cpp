@@ -143,8 +143,9 @@ void checkBack(const PageModel &m, QStringList &faults)
 
 // What a text field may hold, from its own row: its length, and the characters its keystroke
 // filter lets in. Digits-only fields take digits and commas (a typed point turns into a comma);
-// the filter that keeps a point adds the point, and so does the amount format, whose grouping
-// points it writes when the field is left. Letters-only fields take no digit, comma or point.
+// the filter that keeps a point adds the point, and so do amounts, where a typed point stays
+// until the field is left and the format writes grouping points. Letters-only fields take no
+// digit or comma; a point there is part of a name.
 void checkTextFields(const PageModel &m, const QString &page, QStringList &faults)
 {
     for (const PageElement &e : m.elements()) {
@@ -166,11 +167,10 @@ void checkTextFields(const PageModel &m, const QString &page, QStringList &fault
         // other half reads as U+FFFD and fails every rule but the free one.
         for (char32_t c : t.toUcs4()) {
             const bool digit = c >= u'0' && c <= u'9';
-            const bool separator = c == u',' || c == u'.';
             QString wrong;
             if (f.digits && !f.all && !(digit || c == u',' || (c == u'.' && pointAllowed)))
                 wrong = QStringLiteral("digits only");
-            else if (!f.digits && f.all && (digit || separator))
+            else if (!f.digits && f.all && (digit || c == u','))
                 wrong = QStringLiteral("no digits");
             else if (!f.digits && !f.all)
                 wrong = QStringLiteral("nothing typed");

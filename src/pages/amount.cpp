@@ -6,6 +6,11 @@ namespace pages {
 
 namespace {
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 bool isSeparator(QChar c)
 {
     return c == u',' || c == u'.';
@@ -24,6 +29,31 @@ QString cleanSeparators(const QString &text)
             out += c;
             kept = true;
         }
+    }
+    return out;
+}
+
+// Amounts are written as people write them: "125.000" is a hundred and twenty-five thousand
+// and "12.5" twelve and a half. A point with exactly three digits after it, and then the end,
+// another point or the comma, groups thousands and goes; any other point is the decimal mark
+// and becomes the comma. An amount already formatted reads as what it shows, so leaving the
+// field again changes nothing.
+QString withDecimalComma(const QString &text)
+{
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'.') {
+            out += text[i];
+            continue;
+        }
+        qsizetype digits = 0;
+        while (digits < 4 && i + 1 + digits < n && isDigit(text[i + 1 + digits]))
+            ++digits;
+        const qsizetype after = i + 1 + digits;
+        const bool groups = digits == 3 && (after == n || text[after] == u'.' || text[after] == u',');
+        if (!groups)
+            out += u',';
     }
     return out;
 }
@@ -85,23 +115,14 @@ QString FormattaImporto(const QString &text)
 {
     if (text.isEmpty())
         return QString();
-    // An amount already formatted (grouping points every three digits, a decimal comma) is read
-    // as what it shows, so leaving the field again changes nothing.
-    static const QRegularExpression formatted(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+)(?:,(\\d*))?$"));
     static const QRegularExpression plain(QStringLiteral("^(\\d+)(?:,(\\d*))?$"));
-    Decimal d;
-    if (const auto m = formatted.match(text); m.hasMatch()) {
-        d = {m.captured(1).remove(u'.'), m.captured(2)};
-    } else {
-        const QString cleaned = cleanSeparators(text);
-        if (cleaned.isEmpty())
-            return QString();
-        const auto p = plain.match(cleaned);
-        if (!p.hasMatch())
-            return text;
-        d = {p.captured(1), p.captured(2)};
-    }
-    d.integer = stripLeadingZeros(d.integer);
+    const QString cleaned = cleanSeparators(withDecimalComma(text));
+    if (cleaned.isEmpty())
+        return QString();
+    const auto p = plain.match(cleaned);
+    if (!p.hasMatch())
+        return text;
+    Decimal d{stripLeadingZeros(p.captured(1)), p.captured(2)};
     // Judged after rounding: an amount below half a cent shows as the zero it rounds to, so
     // that its text, formatted again, stays as it is.
     const Decimal r = roundToCents(d);

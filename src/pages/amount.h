@@ -7,9 +7,11 @@
 namespace pages {
 
 // The text to put back into an amount field when it is left: "1234" gives "1.234,00",
-// "12,3,4" gives "12,34", an amount that rounds to zero (below half a cent) "0", only
-// separators the empty text. A text already in this form comes back unchanged, and a text that
-// does not read as an amount is left as it is.
+// "125.000" gives "125.000,00" (a point before exactly three digits groups thousands), "12.5"
+// gives "12,50" (any other point is the decimal mark, as the comma is), "12,3,4" gives "12,34",
+// an amount that rounds to zero (below half a cent) "0", only separators the empty text. A text
+// already in this form comes back unchanged, and a text that does not read as an amount is left
+// as it is.
 QString FormattaImporto(const QString &text);
 
 // A share of possession read from the start of the text (a comma separates the decimals) is

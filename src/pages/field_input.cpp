@@ -18,12 +18,18 @@ std::optional<quint16> typedCode(const QKeyEvent *e)
     default:
         break;
     }
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (isCommandKey(e))
         return std::nullopt;
     const QString text = e->text();
     if (text.size() != 1 || !text[0].isPrint())
         return std::nullopt;
     return text[0].unicode();
+}
+
+bool isCommandKey(const QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers m = e->modifiers();
+    return !(m & Qt::GroupSwitchModifier) && (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 QKeyEvent retyped(const QKeyEvent *e, const QString &text)
@@ -36,11 +42,34 @@ void queueTab(QWidget *w)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
 }
 
+std::optional<quint16> FieldInput::code(const QKeyEvent *e) const
+{
+    // Whatever the keyboard's layout puts on it, the keypad's decimal key is the decimal mark,
+    // which an amount writes with the comma.
+    const bool keypadDecimal = (e->modifiers() & Qt::KeypadModifier)
+                               && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
+    if (keypadDecimal && e_.field.formatAmountOnLeave && !isCommandKey(e))
+        return quint16(',');
+    return typedCode(e);
+}
+
+// The field's row chooses the filter. The point keeps its meaning where it has one as typed:
+// in names and addresses (A on) and in amounts, whose formatting tells a grouping point from a
+// decimal one. In the other fields that take digits (shares, months) it is the decimal comma.
 FilteredKey FieldInput::filter(quint16 code) const
 {
-    const KeyFlags &f = e_.field.flags;
-    return e_.field.simpleFilter ? FiltraTastoSemplice(code, f.digits, f.all, f.upper, f.enterMovesOn)
-                                 : FiltraTasto(code, f.digits, f.all, f.upper, f.enterMovesOn);
+    const FieldBehaviour &b = e_.field;
+    const KeyFlags &f = b.flags;
+    if (b.simpleFilter)
+        return FiltraTastoSemplice(code, f.digits, f.all, f.upper, f.enterMovesOn);
+    if (f.all || b.formatAmountOnLeave)
+        return filterKeepingPoint(code, f.digits, f.all, f.upper, f.enterMovesOn);
+    return FiltraTasto(code, f.digits, f.all, f.upper, f.enterMovesOn);
+}
+
+bool FieldInput::splitBox() const
+{
+    return e_.kind == ElementKind::TextBox && e_.field.order >= 0 && (e_.maxLength == 1 || e_.maxLength == 2);
 }
 
 QString FieldInput::filterText(const QString &text) const

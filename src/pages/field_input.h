@@ -16,6 +16,11 @@ namespace pages {
 // shortcuts other than paste.
 std::optional<quint16> typedCode(const QKeyEvent *e);
 
+// A key held with Ctrl, Alt or Meta is a command (a menu's Alt+letter, an editing shortcut),
+// never a character to type. AltGr is not: the characters it gives are typed like any other,
+// whether they come plain (X11) or with the group switch beside Ctrl and Alt.
+bool isCommandKey(const QKeyEvent *e);
+
 // A key event carrying `text` instead of what `e` typed.
 QKeyEvent retyped(const QKeyEvent *e, const QString &text);
 
@@ -27,9 +32,15 @@ public:
     explicit FieldInput(const PageElement &e) : e_(e) {}
 
     bool filtered() const { return e_.field.filtered; }
+    // typedCode, with the keypad's decimal key giving the decimal comma in an amount.
+    std::optional<quint16> code(const QKeyEvent *e) const;
     FilteredKey filter(quint16 code) const;
     // Each character through the filter; line breaks, tabs and other control characters go.
     QString filterText(const QString &text) const;
+    // A box of one or two characters, one of a row that splits a value (the day, month and
+    // year of a date, the two digits of a count of months): typing moves on once it is full,
+    // and Backspace in it empty goes back, as if the row were one field.
+    bool splitBox() const;
 
 private:
     const PageElement &e_;

@@ -64,6 +64,13 @@ bool scrollsThePage(const QKeyEvent *e)
            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+bool altLetter(const QKeyEvent *e)
+{
+    const QList<uint> typed = e->text().toUcs4();
+    return (e->modifiers() & Qt::AltModifier) && isCommandKey(e) && !typed.isEmpty()
+           && QChar::isPrint(char32_t(typed.front()));
+}
+
 bool isLeaving(const QFocusEvent *e)
 {
     return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
@@ -170,30 +177,35 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
+    // Pasting is no typed character, so the filter never sees the shortcut: every field takes
+    // pasted text through the same way the field's menu does.
+    if (e->matches(QKeySequence::Paste)) {
+        pasteFiltered(QGuiApplication::clipboard()->text());
+        return;
+    }
+    if (altLetter(e)) {
+        e->ignore();
+        return;
+    }
     const FieldInput input(model_.at(element_));
     if (!input.filtered()) {
         QLineEdit::keyPressEvent(e);
         return;
     }
-    if (e->matches(QKeySequence::Paste) && e->key() != Qt::Key_V) {
-        // Shift+Insert types no character; it pastes like the field's menu does.
-        pasteFiltered(QGuiApplication::clipboard()->text());
-        return;
-    }
-    const auto code = typedCode(e);
+    const auto code = input.code(e);
     if (!code) {
         // Looked at by whole characters: the first half of a character beyond 16 bits is not
         // printable by itself, and such a character must pass the filter all the same.
         const QList<uint> typed = e->text().toUcs4();
-        const bool typesText = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                               && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front()));
+        const bool typesText =
+            !isCommandKey(e) && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front()));
         if (typesText) {
             // Several characters in one key event (a character beyond 16 bits, a dead key
             // resolving): each passes the filter.
             const QString text = input.filterText(e->text());
             if (!text.isEmpty()) {
                 QKeyEvent changed = retyped(e, text);
-                QLineEdit::keyPressEvent(&changed);
+                typeIn(&changed);
             }
             return;
         }
@@ -208,25 +220,46 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
     switch (k.code) {
     case 0:
     case kEnter: // a single-line field does not take Enter
+    case kPaste: // pasting was handled above
         return;
     case kBackspace:
+        if (input.splitBox() && text().isEmpty() && !isReadOnly()) {
+            moveFocus(false);
+            return;
+        }
         QLineEdit::keyPressEvent(e);
-        return;
-    case kPaste:
-        pasteFiltered(QGuiApplication::clipboard()->text());
         return;
     default: {
         QKeyEvent changed = retyped(e, QString(QChar(char16_t(k.code))));
-        QLineEdit::keyPressEvent(&changed);
+        typeIn(&changed);
     }
     }
+}
+
+void FieldLineEdit::typeIn(QKeyEvent *e)
+{
+    const QString before = text();
+    QLineEdit::keyPressEvent(e);
+    if (text() != before && text().size() == maxLength() && FieldInput(model_.at(element_)).splitBox())
+        moveFocus(true);
+}
+
+// As Tab and Shift+Tab do, and at once: the next key typed, already on its way, lands in the
+// box the focus moved to. The boxes' own focus and leave rules run as for a Tab.
+void FieldLineEdit::moveFocus(bool next)
+{
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab,
+                  next ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(this, &tab);
 }
 
 void FieldLineEdit::pasteFiltered(const QString &text)
 {
     if (isReadOnly())
         return;
-    const QString allowed = FieldInput(model_.at(element_)).filterText(text);
+    // Text copied from a letter or a mail often brings a blank or a line break at either end,
+    // which would take the place of a character at the end of a full field.
+    const QString allowed = FieldInput(model_.at(element_)).filterText(text.trimmed());
     // Pasting nothing leaves a selection in place. insert() respects the maximum length.
     if (!allowed.isEmpty())
         insert(allowed);
@@ -359,6 +392,10 @@ void FieldComboBox::wheelEvent(QWheelEvent *e)
 void FieldComboBox::keyPressEvent(QKeyEvent *e)
 {
     if (scrollsThePage(e)) {
+        e->ignore();
+        return;
+    }
+    if (altLetter(e)) {
         e->ignore();
         return;
     }

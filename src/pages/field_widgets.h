@@ -36,6 +36,11 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
+    // A typed character as the field takes it, moving on from a split box it fills.
+    void typeIn(QKeyEvent *e);
+    // To the next field in the keyboard order, or back to the one before.
+    void moveFocus(bool next);
+
     PageModel &model_;
     int element_;
 };
@@ -70,6 +75,10 @@ private:
 
 // Page Up and Page Down scroll the page, from a field too: the field passes them on.
 bool scrollsThePage(const QKeyEvent *e);
+
+// A key held with Alt that carries a character: a menu's shortcut, or one no menu has. A field
+// passes it on without typing it (a small letter, past the filter, once), or picking by it.
+bool altLetter(const QKeyEvent *e);
 
 // Whether losing the focus this way is leaving the field. A list opening its own popup, or the
 // whole window losing the focus to another window, is not.

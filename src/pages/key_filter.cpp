@@ -71,4 +71,11 @@ FilteredKey FiltraTastoSemplice(quint16 keyCode, bool D, bool A, bool U, bool E)
     return otherCharacter(keyCode, A, U);
 }
 
+FilteredKey filterKeepingPoint(quint16 keyCode, bool D, bool A, bool U, bool E)
+{
+    if (keyCode == '.' && A)
+        return {keyCode, false};
+    return FiltraTastoSemplice(keyCode, D, A, U, E);
+}
+
 } // namespace pages

@@ -20,6 +20,10 @@ struct FilteredKey {
 FilteredKey FiltraTasto(quint16 keyCode, bool D, bool A, bool U, bool E);
 // The same, keeping a typed point as a point.
 FilteredKey FiltraTastoSemplice(quint16 keyCode, bool D, bool A, bool U, bool E);
+// The filter of fields where a typed point means what it says: in names and addresses (A on)
+// it is a point like any other character, D or not; in amounts it groups thousands until the
+// field is left. Otherwise as FiltraTastoSemplice.
+FilteredKey filterKeepingPoint(quint16 keyCode, bool D, bool A, bool U, bool E);
 
 // The capital of a character: the Western European 8-bit table first (where a character of
 // that table has no capital in it, it stays as it is), then Unicode's single-character capital.

@@ -1,6 +1,7 @@
 // The keystroke filters applied to text that arrives in one piece (pasted, dropped, composed by
-// an input method), under every combination of a field's input flags: the text that comes out
-// holds nothing the flags keep out and is never longer than the text that went in.
+// an input method), under every combination of a field's input flags and of the rules that
+// choose its filter: the text that comes out holds nothing the flags keep out, a point only
+// where the field keeps points, and is never longer than the text that went in.
 
 #include "pages/field_input.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 [[noreturn]] void fault(const char *what, const QString &in, const QString &out, const FieldBehaviour &f)
 {
-    std::fprintf(stderr, "%s\n  in:  %s\n  out: %s\n  filtered=%d simple=%d D=%d A=%d U=%d E=%d\n", what,
-                 qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.flags.digits, f.flags.all,
-                 f.flags.upper, f.flags.enterMovesOn);
+    std::fprintf(stderr, "%s\n  in:  %s\n  out: %s\n  filtered=%d simple=%d amount=%d D=%d A=%d U=%d E=%d\n",
+                 what, qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.formatAmountOnLeave,
+                 f.flags.digits, f.flags.all, f.flags.upper, f.flags.enterMovesOn);
     std::abort();
 }
 
@@ -42,12 +43,18 @@ void check(const QString &in, const PageElement &e)
             fault("a control character came through", in, out, f);
         if (!f.filtered)
             continue;
-        if (isDigitCommaOrPoint(c) && !f.flags.digits)
+        // With A on a point is a character of a name or an address, D or not.
+        const bool pointAsCharacter = c == U'.' && f.flags.all;
+        if (isDigitCommaOrPoint(c) && !f.flags.digits && !pointAsCharacter)
             fault("a digit, comma or point came through without D", in, out, f);
         if (!isDigitCommaOrPoint(c) && !f.flags.all)
             fault("another character came through without A", in, out, f);
-        if (c == U'.' && !f.simpleFilter)
+        // Only shares and months (D without A, no amount) turn a point into the decimal comma.
+        const bool keepsPoint = f.simpleFilter || f.flags.all || f.formatAmountOnLeave;
+        if (c == U'.' && !keepsPoint)
             fault("a point came through the filter that makes it a comma", in, out, f);
+        if (c == U',' && keepsPoint && !in.contains(u','))
+            fault("a point became a comma in a field that keeps it", in, out, f);
         if (f.flags.upper && c <= 0xFFFF && upperCase(quint16(c)) != c)
             fault("a character U would capitalise came through", in, out, f);
     }
@@ -73,12 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(units.data(), data, size_t(units.size()) * sizeof(QChar));
     const QString texts[] = {QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)), units};
     for (const QString &text : texts) {
-        for (int bits = 0; bits < 64; ++bits) {
+        for (int bits = 0; bits < 128; ++bits) {
             PageElement e;
             e.kind = ElementKind::TextBox;
             e.field.filtered = bits & 1;
             e.field.simpleFilter = bits & 2;
             e.field.flags = KeyFlags{bool(bits & 4), bool(bits & 8), bool(bits & 16), bool(bits & 32)};
+            e.field.formatAmountOnLeave = bits & 64;
             check(text, e);
         }
     }
