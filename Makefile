@@ -96,16 +96,19 @@ bench: configure
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/bench; \
 	else xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/bench; fi
 
-# The Debian package of this edition (pass -DNOME_COMUNE=... -DANNO_DICHIARAZIONE=... through
-# DEB_OPTIONS), built by CPack in $(DEB_DIR) for the prefix /usr, then its files listed and
-# checked. Only the program is built: installing does not wait for the tests.
+# The Debian package of this edition (pass -DNOME_COMUNE=... -DANNO_DICHIARAZIONE=... and
+# -DPACKAGE_MAINTAINER="Name <address>" through DEB_OPTIONS), built by CPack in $(DEB_DIR) for
+# the prefix /usr, taking its stand-in fonts from the system's font packages; then its files
+# listed and checked, and lintian run on it: any error or warning fails. Only the program and
+# its documents are built: installing does not wait for the tests.
 deb: deps
 	cmake -S . -B $(DEB_DIR) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-	  -DWARNINGS_AS_ERRORS=ON $(DEB_OPTIONS)
-	cmake --build $(DEB_DIR) --target dichiarazione-ici -j $(JOBS)
+	  -DSYSTEM_FONTS=ON -DWARNINGS_AS_ERRORS=ON $(DEB_OPTIONS)
+	cmake --build $(DEB_DIR) --target dichiarazione-ici documents -j $(JOBS)
 	rm -f $(DEB_DIR)/*.deb
 	cd $(DEB_DIR) && cpack -G DEB
 	packaging/check-deb $(DEB_DIR)
+	lintian --fail-on error,warning --display-info --tag-display-limit 0 $(DEB_DIR)/dichiarazione-ici_*.deb
 
 # Every file of the repository states its licence and copyright, in its header or in
 # .reuse/dep5, and every licence named has its text in LICENSES/.
