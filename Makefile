@@ -13,11 +13,12 @@ JOBS ?= $(shell nproc)
 # Running without a screen: a virtual X display.
 # Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.
-# The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on).
+# The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on), lintian (the
+# checks every Debian package is held to), reuse (every file's licence and copyright stated).
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libcups2-dev fonts-liberation fonts-league-spartan \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
            clang libclang-rt-14-dev llvm-14 \
-           dpkg-dev
+           dpkg-dev lintian reuse
 
 # `make test-sanitize`: the whole suite built by clang with AddressSanitizer (leaks included)
 # and UndefinedBehaviorSanitizer, any report failing its test. `make fuzz`: each fuzz target of
@@ -32,7 +33,7 @@ SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fr
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: deps configure build run test test-sanitize fuzz bench deb clean
+.PHONY: deps configure build run test test-sanitize fuzz bench deb reuse clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -95,16 +96,24 @@ bench: configure
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/bench; \
 	else xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/bench; fi
 
-# The Debian package of this edition (pass -DNOME_COMUNE=... -DANNO_DICHIARAZIONE=... through
-# DEB_OPTIONS), built by CPack in $(DEB_DIR) for the prefix /usr, then its files listed and
-# checked. Only the program is built: installing does not wait for the tests.
+# The Debian package of this edition (pass -DNOME_COMUNE=... -DANNO_DICHIARAZIONE=... and
+# -DPACKAGE_MAINTAINER="Name <address>" through DEB_OPTIONS), built by CPack in $(DEB_DIR) for
+# the prefix /usr, taking its stand-in fonts from the system's font packages; then its files
+# listed and checked, and lintian run on it: any error or warning fails. Only the program and
+# its documents are built: installing does not wait for the tests.
 deb: deps
 	cmake -S . -B $(DEB_DIR) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-	  -DWARNINGS_AS_ERRORS=ON $(DEB_OPTIONS)
-	cmake --build $(DEB_DIR) --target dichiarazione-ici -j $(JOBS)
+	  -DSYSTEM_FONTS=ON -DWARNINGS_AS_ERRORS=ON $(DEB_OPTIONS)
+	cmake --build $(DEB_DIR) --target dichiarazione-ici documents -j $(JOBS)
 	rm -f $(DEB_DIR)/*.deb
 	cd $(DEB_DIR) && cpack -G DEB
 	packaging/check-deb $(DEB_DIR)
+	lintian --fail-on error,warning --display-info --tag-display-limit 0 $(DEB_DIR)/dichiarazione-ici_*.deb
+
+# Every file of the repository states its licence and copyright, in its header or in
+# .reuse/dep5, and every licence named has its text in LICENSES/.
+reuse: deps
+	reuse lint
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)

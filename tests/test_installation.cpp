@@ -1,6 +1,7 @@
 // This build installed into a temporary prefix (cmake --install): each file where the desktop
-// and the program look for it, the desktop's own tools accepting the files, and the program's
-// font lookup finding the installed stand-ins.
+// and the program look for it, the manual page, changelog and copyright file saying what they
+// should, the desktop's own tools accepting the files, and the installed program drawing with
+// the stand-ins of its own Font folder or, when it has none, with the system's.
 
 #include "installation.h"
 #include "parametri.h"
@@ -18,9 +19,12 @@ private slots:
     void initTestCase();
     void installedFiles_data();
     void installedFiles();
+    void installedDocuments_data();
+    void installedDocuments();
     void everyStandInIsInstalled();
     void installedProgramFindsItsFontFolder();
-    void installedProgramMakesAPdfWithItsOwnFonts();
+    void installedProgramMakesAPdf_data();
+    void installedProgramMakesAPdf();
     void desktopToolsAcceptTheFiles_data();
     void desktopToolsAcceptTheFiles();
     void desktopEntryNamesWhatIsInstalled();
@@ -37,6 +41,8 @@ private:
     // what it wrote, and why it did not run, go to `output`.
     static int run(const QString &program, const QStringList &arguments, QString *output = nullptr);
     static QString desktopEntryValue(const QString &file, const QString &key);
+    // Installs this build under `prefix`; what went wrong, if anything.
+    static QString install(const QString &prefix);
 
     QTemporaryDir prefix_;
 };
@@ -67,15 +73,21 @@ QString TestInstallation::desktopEntryValue(const QString &file, const QString &
     return {};
 }
 
+QString TestInstallation::install(const QString &prefix)
+{
+    QString output;
+    if (run(QStringLiteral(CMAKE_COMMAND),
+            {QStringLiteral("--install"), QStringLiteral(PROGRAM_DIR), QStringLiteral("--prefix"), prefix}, &output)
+        == 0)
+        return {};
+    return output.isEmpty() ? QStringLiteral("cmake --install failed") : output;
+}
+
 void TestInstallation::initTestCase()
 {
     QVERIFY(prefix_.isValid());
-    QString output;
-    QVERIFY2(run(QStringLiteral(CMAKE_COMMAND),
-                 {QStringLiteral("--install"), QStringLiteral(PROGRAM_DIR), QStringLiteral("--prefix"),
-                  prefix_.path()},
-                 &output) == 0,
-             qPrintable(output));
+    const QString failure = install(prefix_.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestInstallation::installedFiles_data()
@@ -88,6 +100,10 @@ void TestInstallation::installedFiles_data()
     QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/" + id + ".svg" << false;
     QTest::newRow("MIME type") << "share/mime/packages/" + id + ".xml" << false;
     QTest::newRow("metainfo") << "share/metainfo/" + id + ".metainfo.xml" << false;
+    QTest::newRow("manual page") << "share/man/man1/dichiarazione-ici.1.gz" << false;
+    QTest::newRow("changelog") << "share/doc/dichiarazione-ici/changelog.gz" << false;
+    QTest::newRow("copyright") << "share/doc/dichiarazione-ici/copyright" << false;
+    QTest::newRow("Font folder note") << "share/dichiarazione-ici/Font/LEGGIMI" << false;
     QTest::newRow("Liberation notice") << "share/doc/dichiarazione-ici/fonts-liberation.copyright" << false;
     QTest::newRow("League Spartan notice")
         << "share/doc/dichiarazione-ici/fonts-league-spartan.copyright" << false;
@@ -100,6 +116,42 @@ void TestInstallation::installedFiles()
     const QFileInfo file(installed(path));
     QVERIFY2(file.isFile(), qPrintable(path));
     QCOMPARE(file.isExecutable(), executable);
+}
+
+void TestInstallation::installedDocuments_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("contents");
+    QTest::newRow("manual page") << "share/man/man1/dichiarazione-ici.1.gz" << QString()
+                                 << QStringList{".TH DICHIARAZIONE\\-ICI 1 ", ".SH OPZIONI\n"};
+    // The newest version first, and it is this one.
+    QTest::newRow("changelog") << "share/doc/dichiarazione-ici/changelog.gz"
+                               << "dichiarazione-ici (" + installation::Version + ") " << QStringList{"\n -- "};
+    // The program's licence with its text, and the metainfo's own.
+    QTest::newRow("copyright") << "share/doc/dichiarazione-ici/copyright"
+                               << "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                               << QStringList{"\nFiles: *\nCopyright: ", "\nLicense: EUPL-1.2\n",
+                                              "\nLicense: EUPL-1.2\n EUROPEAN UNION PUBLIC LICENCE v. 1.2\n",
+                                              "\nLicense: CC0-1.0\n Creative Commons", "\n .\n"};
+}
+
+void TestInstallation::installedDocuments()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, start);
+    QFETCH(QStringList, contents);
+    QString text;
+    if (path.endsWith(QStringLiteral(".gz"))) {
+        QCOMPARE(run(QStringLiteral("gzip"), {QStringLiteral("-dc"), installed(path)}, &text), 0);
+    } else {
+        QFile file(installed(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        text = QString::fromUtf8(file.readAll());
+    }
+    QVERIFY2(text.startsWith(start), qPrintable(text.left(200)));
+    for (const QString &part : contents)
+        QVERIFY2(text.contains(part), qPrintable(part));
 }
 
 void TestInstallation::everyStandInIsInstalled()
@@ -131,20 +183,55 @@ void TestInstallation::installedProgramFindsItsFontFolder()
     QVERIFY(shell::registerFonts(fonts).contains(futura));
 }
 
-// The installed program run as a user runs it, on a system whose font configuration knows no
-// font at all: the PDF's text can only come from the stand-ins of its installed data folder.
-void TestInstallation::installedProgramMakesAPdfWithItsOwnFonts()
+// The installed program run as a user runs it, on a system whose font configuration knows only
+// the fonts given: with none, the PDF's text can only come from the stand-ins of its installed
+// data folder; with only the system's font packages, and no copies of its own (as the Debian
+// package installs it), from those packages through the font system.
+void TestInstallation::installedProgramMakesAPdf_data()
 {
-    const QString program = installed(QStringLiteral("bin/dichiarazione-ici"));
+    QTest::addColumn<bool>("ownCopies");
+    QTest::addColumn<QStringList>("systemFonts");
+    QTest::addColumn<QStringList>("faces");
+    QTest::newRow("its own copies, no system fonts") << true << QStringList{} << QStringList{};
+    QTest::newRow("the system's font packages, no copies")
+        << false
+        << QStringList{"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/opentype/league-spartan"}
+        << QStringList{"LiberationSans", "LiberationSerif", "LeagueSpartan"};
+}
+
+void TestInstallation::installedProgramMakesAPdf()
+{
+    QFETCH(bool, ownCopies);
+    QFETCH(QStringList, systemFonts);
+    QFETCH(QStringList, faces);
+
+    QTemporaryDir work;
+    QString root = prefix_.path();
+    if (!ownCopies) {
+        // An installation of its own, its Font folder left without type files.
+        root = work.filePath(QStringLiteral("prefix"));
+        const QString failure = install(root);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString relativeData = QDir(installation::Prefix).relativeFilePath(installation::DataFolder);
+        QDir fonts(shell::fontFolderPath(QDir(root).filePath(relativeData)));
+        for (const QString &name : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+            QVERIFY(fonts.remove(name));
+        QVERIFY(fonts.exists(QStringLiteral("LEGGIMI")));
+    }
+    const QString program = QDir(root).filePath(QStringLiteral("bin/dichiarazione-ici"));
     QString output;
     QCOMPARE(run(program, {QStringLiteral("--version")}, &output), 0);
     QVERIFY2(output.startsWith(QStringLiteral("dichiarazione-ici ") + installation::Version), qPrintable(output));
 
-    QTemporaryDir work;
     QFile config(work.filePath(QStringLiteral("fonts.conf")));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("<?xml version=\"1.0\"?>\n<fontconfig><dir>" + work.filePath(QStringLiteral("none")).toUtf8()
-                 + "</dir><cachedir>" + work.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+    QByteArray dirs = "<dir>" + work.filePath(QStringLiteral("none")).toUtf8() + "</dir>";
+    for (const QString &dir : systemFonts) {
+        QVERIFY2(QFileInfo(dir).isDir(), qPrintable(dir + QStringLiteral(" is missing (make deps)")));
+        dirs += "<dir>" + dir.toUtf8() + "</dir>";
+    }
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig>" + dirs + "<cachedir>"
+                 + work.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
     config.close();
     QFile declaration(work.filePath(QStringLiteral("rossi.ici")));
     QVERIFY(declaration.open(QIODevice::WriteOnly));
@@ -170,6 +257,8 @@ void TestInstallation::installedProgramMakesAPdfWithItsOwnFonts()
     QVERIFY2(run(QStringLiteral("pdffonts"), {pdf}, &output) == 0, qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("Liberation")) || output.contains(QStringLiteral("LeagueSpartan")),
              qPrintable(output));
+    for (const QString &face : faces)
+        QVERIFY2(output.contains(face), qPrintable(face + QStringLiteral(" missing:\n") + output));
 }
 
 void TestInstallation::desktopToolsAcceptTheFiles_data()
