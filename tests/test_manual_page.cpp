@@ -1,6 +1,8 @@
-// The manual page against the command line: every option the parser is given, and every one
+// The manual page against the command line: every option the program takes, and every one
 // `--help` shows, is described in the page, and the page describes none the parser does not
 // know; and the page reads without a warning from man.
+
+#include "cli/command_line.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,9 +22,6 @@ private slots:
 
 private:
     static QString readAll(const QString &path);
-    // The options as written on a command line ("--pdf", "-h") that the parser of the program's
-    // source is given, whatever way each is declared.
-    static QSet<QString> parserOptions(const QString &source);
     // The options a text names, written as on a command line.
     static QSet<QString> optionsIn(const QString &text);
 
@@ -41,24 +40,6 @@ QString TestManualPage::readAll(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-QSet<QString> TestManualPage::parserOptions(const QString &source)
-{
-    // QCommandLineOption name(QStringLiteral("pdf"), ...) or name({QStringLiteral("h"), ...}, ...):
-    // the names are the string literals of its first argument.
-    static const QRegularExpression declaration(
-        QStringLiteral("QCommandLineOption\\s+\\w+\\s*\\(\\s*(\\{[^}]*\\}|[^,)]*)"));
-    static const QRegularExpression literal(QStringLiteral("\"([^\"]+)\""));
-    QSet<QString> options;
-    for (auto d = declaration.globalMatch(source); d.hasNext();) {
-        const QString names = d.next().captured(1);
-        for (auto n = literal.globalMatch(names); n.hasNext();) {
-            const QString name = n.next().captured(1);
-            options.insert((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
-        }
-    }
-    return options;
-}
-
 QSet<QString> TestManualPage::optionsIn(const QString &text)
 {
     static const QRegularExpression option(QStringLiteral("(?<![\\w-])(--?[a-z][\\w-]*)"));
@@ -71,9 +52,7 @@ QSet<QString> TestManualPage::optionsIn(const QString &text)
 void TestManualPage::initTestCase()
 {
     pagePath_ = QFINDTESTDATA("../packaging/dichiarazione-ici.1");
-    const QString source = QFINDTESTDATA("../src/cli/command_line.cpp");
     QVERIFY(!pagePath_.isEmpty());
-    QVERIFY(!source.isEmpty());
 
     QString page = readAll(pagePath_);
     page.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]")));
@@ -84,7 +63,8 @@ void TestManualPage::initTestCase()
     options_ = section.match(page_).captured(1);
     QVERIFY2(!options_.isEmpty(), "the page has no OPZIONI section");
 
-    parser_ = parserOptions(readAll(source));
+    const QStringList names = cli::optionNames();
+    parser_ = QSet<QString>(names.begin(), names.end());
     QProcess program;
     program.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), {QStringLiteral("--help")});
     QVERIFY2(program.waitForFinished(60000) && program.exitCode() == 0, qPrintable(program.errorString()));

@@ -266,6 +266,17 @@ bool runsWithoutWindow(const QStringList &arguments)
            || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.positionalArguments().size() > 1;
 }
 
+QStringList optionNames()
+{
+    QCommandLineParser parser;
+    const Options options(parser);
+    QStringList names;
+    for (const QCommandLineOption &option : options.all())
+        for (const QString &name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return names;
+}
+
 std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen)
 {
     QCommandLineParser parser;

@@ -29,6 +29,9 @@ ToolkitOptions toolkitOptions(int argc, char **argv);
 // needs no display.
 bool runsWithoutWindow(const QStringList &arguments);
 
+// Every option the program's command line takes, as written on it ("--pdf", "-h").
+QStringList optionNames();
+
 // Does what the command line asks and returns the exit code; or, when it asks for the window,
 // nothing, with `fileToOpen` set to the declaration named, if any. The application object must
 // exist. Messages go to standard error, in Italian, one line each; help and version to standard
