@@ -6,6 +6,7 @@
 #include "shell/output_commands.h"
 #include "shell/focus_kept.h"
 #include "shell/toolbar_pictures.h"
+#include "shell/view_menu.h"
 #include "shell/window_pages.h"
 
 #include <QAction>
@@ -121,6 +122,7 @@ void MainWindow::buildMenu()
     QAction *quit = file->addAction(QStringLiteral("Esci"));
     quit->setObjectName(QStringLiteral("mnuesci"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    buildViewMenu(this);
 }
 
 QAction *MainWindow::toolbarAction(const QString &key) const
