@@ -2,6 +2,7 @@
 // Enter moving on, list picks by letter, and the help balloon.
 
 #include "pages/field_widgets.h"
+#include "pages/page_factory.h"
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"
 #include "support.h"
@@ -72,6 +73,8 @@ private slots:
     void balloonPlacement_data();
     void balloonPlacement();
     void balloonOnThePage();
+    void balloonTextClearsItsBorder_data();
+    void balloonTextClearsItsBorder();
     void balloonWithoutHelpOrHandling();
     void scrollComesBeforeTheBalloon();
     void leaveRuleHidesTheBalloon();
@@ -345,6 +348,31 @@ void TestFieldBehaviour::balloonOnThePage()
     ViewPreferences::instance().setShowsHelp(true);
     focus("Digits");
     QVERIFY(balloon().visible);
+}
+
+void TestFieldBehaviour::balloonTextClearsItsBorder_data()
+{
+    QTest::addColumn<PageId>("id");
+    QTest::newRow("front") << PageId::Front;
+    QTest::newRow("back") << PageId::Back;
+}
+
+// The first letter of each line sat under the balloon's red border: the text keeps two pixels
+// (30 twips) of air inside the border on every side, short balloon or tall.
+void TestFieldBehaviour::balloonTextClearsItsBorder()
+{
+    QFETCH(PageId, id);
+    const PageDefinition &d = shippedDefinition(id);
+    const PageModel m(d);
+    const PageElement &label = m.at(m.require(u"lblCommento"));
+    const PageElement &shape = m.at(m.require(u"Shape36"));
+    const double clear = shape.borderWidth * 15 + 30;
+    QVERIFY(label.left - shape.left >= clear);
+    QVERIFY(label.top - shape.top >= clear);
+    QVERIFY(shape.left + shape.width - (label.left + label.width) >= clear);
+    for (const BalloonHeights &h : {d.balloon.shortHeights, d.balloon.tallHeights})
+        QVERIFY2(shape.top + h.shape - (label.top + h.label) >= clear - 30,
+                 qPrintable(QStringLiteral("label %1 in a shape %2 high").arg(h.label).arg(h.shape)));
 }
 
 void TestFieldBehaviour::balloonWithoutHelpOrHandling()
