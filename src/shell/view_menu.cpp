@@ -46,7 +46,8 @@ void buildViewMenu(QMainWindow *window)
         preferences.setShowsHelp(s.value(kHelpKey, true).toBool());
     }
 
-    QMenu *view = window->menuBar()->addMenu(QStringLiteral("Visualizza"));
+    // Each with its mnemonic: the whole menu is usable from the keyboard (Alt+V, then a letter).
+    QMenu *view = window->menuBar()->addMenu(QStringLiteral("&Visualizza"));
     view->setObjectName(QStringLiteral("mnuVisualizza"));
     auto add = [view](const char *caption, const char *name, const QList<QKeySequence> &keys) {
         QAction *a = view->addAction(QString::fromUtf8(caption));
@@ -55,11 +56,11 @@ void buildViewMenu(QMainWindow *window)
         return a;
     };
     // Ctrl+= is the same key as Ctrl++ where + needs Shift.
-    QAction *larger = add("Ingrandisci", "mnuIngrandisci",
+    QAction *larger = add("&Ingrandisci", "mnuIngrandisci",
                           {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction *smaller = add("Riduci", "mnuRiduci", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-    QAction *real = add("Dimensioni reali", "mnuDimensioniReali", {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    QAction *fit = add("Adatta alla larghezza", "mnuAdattaLarghezza", {});
+    QAction *smaller = add("&Riduci", "mnuRiduci", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    QAction *real = add("&Dimensioni reali", "mnuDimensioniReali", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    QAction *fit = add("&Adatta alla larghezza", "mnuAdattaLarghezza", {});
     QObject::connect(larger, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(1); });
     QObject::connect(smaller, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(-1); });
     QObject::connect(real, &QAction::triggered, &preferences, [&preferences] { preferences.setZoom(1.0); });
@@ -68,7 +69,7 @@ void buildViewMenu(QMainWindow *window)
             preferences.setZoom(page->view()->zoomToFitWidth());
     });
     view->addSeparator();
-    QAction *help = view->addAction(QStringLiteral("Mostra suggerimenti"));
+    QAction *help = view->addAction(QStringLiteral("&Mostra suggerimenti"));
     help->setObjectName(QStringLiteral("mnuMostraSuggerimenti"));
     help->setCheckable(true);
     help->setChecked(preferences.showsHelp());
