@@ -73,6 +73,7 @@ private slots:
     void balloonPlacement_data();
     void balloonPlacement();
     void balloonOnThePage();
+    void zoomKeepsTheBalloonInView();
     void balloonTextClearsItsBorder_data();
     void balloonTextClearsItsBorder();
     void balloonWithoutHelpOrHandling();
@@ -348,6 +349,22 @@ void TestFieldBehaviour::balloonOnThePage()
     ViewPreferences::instance().setShowsHelp(true);
     focus("Digits");
     QVERIFY(balloon().visible);
+}
+
+// Shown below a field at the real size, the balloon would lie beyond the view at 200%: it is
+// placed again against the zoomed view.
+void TestFieldBehaviour::zoomKeepsTheBalloonInView()
+{
+    focus("Half");
+    QCOMPARE(balloon().top, 4500.0 + 285 + 100);
+    ViewPreferences::instance().setZoom(2.0);
+    const ViewState view = page->viewState();
+    const PageElement shown = balloon();
+    ViewPreferences::instance().setZoom(1.0);
+    QCOMPARE(view.windowHeight, 4350.0);
+    QVERIFY(shown.visible);
+    QVERIFY(QRectF(view.hValue, view.vValue, view.windowWidth, view.windowHeight)
+                .contains(QRectF(shown.left, shown.top, shown.width, shown.height)));
 }
 
 void TestFieldBehaviour::balloonTextClearsItsBorder_data()

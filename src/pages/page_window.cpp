@@ -223,7 +223,10 @@ PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
     // Every page shows at the one zoom chosen, this one from the start.
     ViewPreferences &preferences = ViewPreferences::instance();
     view_->setZoom(preferences.zoom());
-    connect(&preferences, &ViewPreferences::zoomChanged, view_, &PageView::setZoom);
+    connect(&preferences, &ViewPreferences::zoomChanged, this, [this](double zoom) {
+        view_->setZoom(zoom);
+        keepBalloonInView();
+    });
     connect(&preferences, &ViewPreferences::showsHelpChanged, this, [this](bool shows) {
         if (!shows)
             hideBalloon(*model_);
@@ -275,6 +278,22 @@ ViewState PageWindow::viewState() const
     }
     s.showsHelp = ViewPreferences::instance().showsHelp();
     return s;
+}
+
+void PageWindow::keepBalloonInView()
+{
+    const BalloonParts parts = balloonParts(*model_);
+    if (!model_->at(parts.frame).visible || !lastField_ || !lastField_->hasFocus())
+        return;
+    int element = -1;
+    if (auto *field = qobject_cast<FieldLineEdit *>(lastField_.data()))
+        element = field->element();
+    else if (auto *list = qobject_cast<FieldComboBox *>(lastField_.data()))
+        element = list->element();
+    // Only the help of the field being typed into is placed again; a balloon left showing for
+    // an earlier field stays where that field's rules put it.
+    if (element >= 0 && model_->at(element).toolTip == model_->at(parts.label).caption)
+        MostraCommento(*model_, element, viewState());
 }
 
 PageWindow::~PageWindow()

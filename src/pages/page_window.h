@@ -114,6 +114,10 @@ protected:
     void closeEvent(QCloseEvent *) override;
 
 private:
+    // After a change of zoom the balloon of the field with the keyboard may lie out of view:
+    // it is placed again against the new view.
+    void keepBalloonInView();
+
     std::unique_ptr<PageModel> model_;
     PageView *view_;
     FieldRules *rules_;
