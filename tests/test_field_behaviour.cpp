@@ -2,7 +2,9 @@
 // Enter moving on, list picks by letter, and the help balloon.
 
 #include "pages/field_widgets.h"
+#include "pages/page_factory.h"
 #include "pages/page_window.h"
+#include "pages/view_preferences.h"
 #include "support.h"
 
 #include <QAbstractItemView>
@@ -49,6 +51,7 @@ PictureBox pic size=20000x30000 {
   TextBox Tens at=5000,3000 size=285x285 max=1 order=16 input=D-UE
   TextBox Units at=5400,3000 size=285x285 max=1 order=17 input=D-UE
   TextBox After at=6000,3000 size=1500x285 order=18 input=DAUE
+  TextBox Below at=100,500 size=1500x285 input=DAUE focus=none
   Frame frmCommento at=4140,3690 size=3045x1455 back=#C0FFFF hidden {
     Label lblCommento at=45,45 size=2895x1170 pt=9.75 bold tag=-2012
     Shape Shape36 at=0,0 size=3015x1290 border=#FF0000 border-width=3 tag=-2012
@@ -85,6 +88,10 @@ private slots:
     void listPicksByLetter();
     void balloonPlacement_data();
     void balloonPlacement();
+    void balloonOnThePage();
+    void zoomKeepsTheBalloonInView();
+    void balloonTextClearsItsBorder_data();
+    void balloonTextClearsItsBorder();
     void balloonWithoutHelpOrHandling();
     void scrollComesBeforeTheBalloon();
     void leaveRuleHidesTheBalloon();
@@ -113,6 +120,8 @@ private:
 
 void TestFieldBehaviour::init()
 {
+    QApplication::setWheelScrollLines(3);
+    ViewPreferences::instance().setShowsHelp(true);
     area = new QMdiArea;
     area->resize(1000, 800);
     page = new PageWindow(parsePageDefinition(QString::fromUtf8(kFixture), QStringLiteral("fixture.def")));
@@ -124,7 +133,8 @@ void TestFieldBehaviour::init()
     // 800 × 600 pixels are 12000 × 9000 twips at 96 dpi.
     page->view()->resize(800, 600);
     page->view()->layOut();
-    QCOMPARE(page->viewState().windowWidth, 12000.0);
+    // In view: the sheet less the strip of the vertical bar.
+    QCOMPARE(page->viewState().windowWidth, 11700.0);
 }
 
 void TestFieldBehaviour::cleanup()
@@ -446,33 +456,134 @@ void TestFieldBehaviour::listPicksByLetter()
 
 void TestFieldBehaviour::balloonPlacement_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<double>("left");
-    QTest::addColumn<double>("top");
+    QTest::addColumn<QRectF>("field");
+    QTest::addColumn<QRectF>("left"); // the field just left; empty for none
+    QTest::addColumn<QRectF>("seen"); // the part of the sheet in view
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<QPointF>("at");
     QTest::addColumn<double>("frameHeight");
-    QTest::addColumn<QString>("caption");
-    // The window is 12000 × 9000 twips, unscrolled.
-    QTest::newRow("34 characters: short, below") << "Digits" << 100.0 << 485.0 << 595.0 << kHelp34;
-    QTest::newRow("35 characters: tall") << "Letters" << 2000.0 << 485.0 << 1395.0 << kHelp35;
-    QTest::newRow("exactly half the height: above") << "Half" << 100.0 << 3805.0 << 595.0 << "Aiuto";
-    QTest::newRow("exactly a quarter of the width: middle") << "Quarter" << 1477.5 << 1385.0 << 595.0 << "Aiuto";
-    QTest::newRow("exactly half the width: right") << "HalfWidth" << 2955.0 << 1385.0 << 595.0 << "Aiuto";
+    const QRectF view(0, 0, 11700, 8700);
+    const QRectF digits(100, 100, 1500, 285);
+    QTest::newRow("34 characters: short, below") << digits << QRectF() << view << kHelp34 << QPointF(100, 485) << 595.0;
+    QTest::newRow("35 characters: tall") << digits << QRectF() << view << kHelp35 << QPointF(100, 485) << 1395.0;
+    QTest::newRow("no room below: above") << QRectF(100, 8200, 1500, 285) << QRectF() << view << "Aiuto"
+                                          << QPointF(100, 7505) << 595.0;
+    QTest::newRow("second quarter across: centred on the field")
+        << QRectF(2925, 1000, 1500, 285) << QRectF() << view << "Aiuto" << QPointF(1402.5, 1385) << 595.0;
+    QTest::newRow("right half: ending at the field") << QRectF(5850, 1000, 1500, 285) << QRectF() << view
+                                                     << "Aiuto" << QPointF(2805, 1385) << 595.0;
+    // It was cut off at the sheet's right edge.
+    QTest::newRow("narrow view: kept inside it") << QRectF(800, 100, 1500, 285) << QRectF()
+                                                 << QRectF(0, 0, 3500, 8700) << "Aiuto" << QPointF(455, 485) << 595.0;
+    QTest::newRow("scrolled view: against what is in view")
+        << QRectF(100, 5100, 1500, 285) << QRectF() << QRectF(0, 5000, 11700, 8700) << "Aiuto"
+        << QPointF(100, 5485) << 595.0;
+    QTest::newRow("a low view with room below")
+        << QRectF(100, 1000, 1500, 285) << QRectF() << QRectF(0, 900, 11700, 2000) << "Aiuto"
+        << QPointF(100, 1385) << 595.0;
+    // It covered the field just typed: the tax code under the surname's balloon.
+    QTest::newRow("the field just left lies below: beside it")
+        << digits << QRectF(100, 500, 1500, 285) << view << "Aiuto" << QPointF(1700, 485) << 595.0;
+    QTest::newRow("the field just left under its corner: past it")
+        << digits << QRectF(2000, 600, 1500, 285) << view << "Aiuto" << QPointF(3600, 485) << 595.0;
+    QTest::newRow("the field just left elsewhere: no matter") << digits << QRectF(6000, 6000, 1500, 285) << view
+                                                              << "Aiuto" << QPointF(100, 485) << 595.0;
+    QTest::newRow("no room below nor above: beside the field")
+        << QRectF(100, 500, 1500, 285) << QRectF() << QRectF(0, 0, 11700, 1200) << "Aiuto"
+        << QPointF(1700, 500) << 595.0;
 }
 
+// Wherever it goes, the balloon lies in view, clear of the field and of the one just left.
 void TestFieldBehaviour::balloonPlacement()
 {
-    QFETCH(QString, name);
-    focus(qPrintable(name));
+    QFETCH(QRectF, field);
+    QFETCH(QRectF, left);
+    QFETCH(QRectF, seen);
+    QFETCH(QString, help);
+    const BalloonSizes sizes{{450, 575, 595}, {1250, 1365, 1395}};
+    ViewState view{seen.width(), seen.height(), seen.left(), seen.top(), left, true};
+    const BalloonPlacement p = placeBalloon(sizes, 3045, help, field, view);
+    QVERIFY(p.visible);
+    QTEST(QPointF(p.frameLeft, p.frameTop), "at");
+    QTEST(p.heights.frame, "frameHeight");
+    const QRectF balloon(p.frameLeft, p.frameTop, 3045, p.heights.frame);
+    QVERIFY(seen.contains(balloon));
+    QVERIFY(!balloon.intersects(field));
+    QVERIFY(!balloon.intersects(left));
+
+    view.showsHelp = false;
+    QVERIFY(!placeBalloon(sizes, 3045, help, field, view).visible);
+}
+
+// On the page: the panel follows the model, shows the help text, and stays off the field the
+// keyboard came from.
+void TestFieldBehaviour::balloonOnThePage()
+{
+    focus("Digits");
     QVERIFY(balloon().visible);
-    QTEST(balloon().left, "left");
-    QTEST(balloon().top, "top");
-    QTEST(balloon().height, "frameHeight");
-    QTEST(page->model().at(page->model().require(u"lblCommento")).caption, "caption");
-    // The panel on screen follows the model.
+    QCOMPARE(page->model().at(page->model().require(u"lblCommento")).caption, kHelp34);
     QWidget *panel = page->canvas()->findChild<QWidget *>(QStringLiteral("frmCommento"));
     QVERIFY(panel->isVisible());
-    QFETCH(double, top);
-    QCOMPARE(panel->y(), qRound(top / 15));
+    QCOMPARE(panel->geometry(), QRect(qRound(balloon().left / 15), qRound(balloon().top / 15),
+                                      qRound(balloon().width / 15), qRound(balloon().height / 15)));
+    // Shift+Tab from the field below: the balloon of the one above must not cover it.
+    field("Below")->setFocus(Qt::TabFocusReason);
+    field("Digits")->setFocus(Qt::BacktabFocusReason);
+    support::settle();
+    const QRectF shown(balloon().left, balloon().top, balloon().width, balloon().height);
+    QVERIFY(balloon().visible);
+    QVERIFY(!shown.intersects(QRectF(100, 500, 1500, 285)));
+    QVERIFY(!shown.intersects(QRectF(100, 100, 1500, 285)));
+
+    // Balloons turned off: none shows, and the one showing goes.
+    ViewPreferences::instance().setShowsHelp(false);
+    QVERIFY(!balloon().visible);
+    focus("Letters");
+    QVERIFY(!balloon().visible);
+    ViewPreferences::instance().setShowsHelp(true);
+    focus("Digits");
+    QVERIFY(balloon().visible);
+}
+
+// Shown below a field at the real size, the balloon would lie beyond the view at 200%: it is
+// placed again against the zoomed view.
+void TestFieldBehaviour::zoomKeepsTheBalloonInView()
+{
+    focus("Half");
+    QCOMPARE(balloon().top, 4500.0 + 285 + 100);
+    ViewPreferences::instance().setZoom(2.0);
+    const ViewState view = page->viewState();
+    const PageElement shown = balloon();
+    ViewPreferences::instance().setZoom(1.0);
+    QCOMPARE(view.windowHeight, 4350.0);
+    QVERIFY(shown.visible);
+    QVERIFY(QRectF(view.hValue, view.vValue, view.windowWidth, view.windowHeight)
+                .contains(QRectF(shown.left, shown.top, shown.width, shown.height)));
+}
+
+void TestFieldBehaviour::balloonTextClearsItsBorder_data()
+{
+    QTest::addColumn<PageId>("id");
+    QTest::newRow("front") << PageId::Front;
+    QTest::newRow("back") << PageId::Back;
+}
+
+// The first letter of each line sat under the balloon's red border: the text keeps two pixels
+// (30 twips) of air inside the border on every side, short balloon or tall.
+void TestFieldBehaviour::balloonTextClearsItsBorder()
+{
+    QFETCH(PageId, id);
+    const PageDefinition &d = shippedDefinition(id);
+    const PageModel m(d);
+    const PageElement &label = m.at(m.require(u"lblCommento"));
+    const PageElement &shape = m.at(m.require(u"Shape36"));
+    const double clear = shape.borderWidth * 15 + 30;
+    QVERIFY(label.left - shape.left >= clear);
+    QVERIFY(label.top - shape.top >= clear);
+    QVERIFY(shape.left + shape.width - (label.left + label.width) >= clear);
+    for (const BalloonHeights &h : {d.balloon.shortHeights, d.balloon.tallHeights})
+        QVERIFY2(shape.top + h.shape - (label.top + h.label) >= clear - 30,
+                 qPrintable(QStringLiteral("label %1 in a shape %2 high").arg(h.label).arg(h.shape)));
 }
 
 void TestFieldBehaviour::balloonWithoutHelpOrHandling()
@@ -493,8 +604,9 @@ void TestFieldBehaviour::scrollComesBeforeTheBalloon()
     const int expected = roundHalfEven16(0.5 * v->maximum());
     focus("Deep");
     QCOMPARE(v->value(), expected);
-    // Placed against the new scroll position: the field is now high in the window, so below it.
-    QCOMPARE(balloon().top, 10000.0 + 285 + 100);
+    // Placed against the new scroll position: the field is now above what is in view, and the
+    // balloon hangs below it as far into the view as it must to be read.
+    QCOMPARE(balloon().top, double(expected));
     // Focusing again at the same position leaves the view and still shows the help.
     focus("Free");
     hideBalloon(page->model());
@@ -531,7 +643,7 @@ void TestFieldBehaviour::wheelScrollsThePageOnly()
     QFETCH(bool, shift);
     QScrollBar *v = page->view()->vScroll();
     QScrollBar *h = page->view()->hScroll();
-    v->setValue(1200);
+    v->setValue(3000);
     h->setValue(600);
     const QByteArray name = over.toLatin1();
     focus(name.constData());
@@ -546,9 +658,11 @@ void TestFieldBehaviour::wheelScrollsThePageOnly()
     }
     support::settle();
     QCOMPARE(text(name.constData()), before);
-    QCOMPARE(v->value(), shift ? 1200 : 1200 + notches * v->singleStep());
-    QCOMPARE(h->value(), shift ? 600 + notches * h->singleStep() : 600);
-    QCOMPARE(v->singleStep(), 15);
+    // The desktop's lines a notch, each a line of 20 pixels.
+    const int lines = QApplication::wheelScrollLines();
+    QCOMPARE(v->value(), shift ? 3000 : 3000 + notches * lines * v->singleStep());
+    QCOMPARE(h->value(), shift ? 600 + notches * lines * h->singleStep() : 600);
+    QCOMPARE(v->singleStep(), 300);
     QCOMPARE(QApplication::focusWidget(), under);
 }
 
@@ -588,7 +702,8 @@ void TestFieldBehaviour::pageKeysScrollFromAField()
     QCOMPARE(v->value(), 2 * v->pageStep());
     QTest::keyClick(field(name.constData()), Qt::Key_PageUp);
     QCOMPARE(v->value(), v->pageStep());
-    QCOMPARE(v->pageStep(), 240);
+    // What is in view (600 pixels less the horizontal bar's 20) less one line.
+    QCOMPARE(v->pageStep(), (600 - 20 - 20) * 15);
     QCOMPARE(QApplication::focusWidget(), field(name.constData()));
     QCOMPARE(text(name.constData()), before);
 }

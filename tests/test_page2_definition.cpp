@@ -197,11 +197,12 @@ void TestPage2Definition::pageAndBalloonAsDesigned()
     QCOMPARE(QSizeF(d.windowWidth, d.windowHeight), QSizeF(11520, 12555));
     QVERIFY(d.minMaxButtons);
     QCOMPARE(d.balloon.shortHeights.frame, 595.0);
-    QCOMPARE(d.balloon.tallHeights.label, 950.0);
+    QCOMPARE(d.balloon.tallHeights.label, 940.0);
     QCOMPARE(d.balloon.tallHeights.shape, 1075.0);
     QCOMPARE(d.balloon.tallHeights.frame, 1095.0);
     QCOMPARE(rectOf(element(u"frmCommento")), QRectF(720, 2640, 6135, 1335));
-    QCOMPARE(rectOf(element(u"lblCommento")), QRectF(0, 0, 6030, 1290));
+    // The text stands clear of the 3-pixel red border, inside it.
+    QCOMPARE(rectOf(element(u"lblCommento")), QRectF(105, 90, 5895, 1200));
     QCOMPARE(element(u"lblCommento").font, (FontSpec{"MS Sans Serif", 8.25, true, false}));
     QCOMPARE(rectOf(element(u"Shape36")), QRectF(0, 0, 6105, 1335));
     const PageElement &copy = element(u"lblCopia");

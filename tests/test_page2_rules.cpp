@@ -390,7 +390,8 @@ void TestPage2Rules::focusScrollsThePage()
     const int frame = m.require(u"frmCommento");
     if (!f.toolTip.isEmpty()) {
         const BalloonPlacement p = placeBalloon(m.definition().balloon, m.at(frame).width, f.toolTip,
-                                                f.left, f.top, f.height, w.w->page2()->viewState());
+                                                QRectF(f.left, f.top, f.width, f.height),
+                                                w.w->page2()->viewState());
         QVERIFY(m.at(frame).visible);
         QCOMPARE(m.at(frame).top, p.frameTop);
     }

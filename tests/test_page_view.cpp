@@ -1,10 +1,14 @@
 // The page window: size rules, scroll bars and the canvas moved as one.
 
 #include "pages/page_factory.h"
+#include "pages/typefaces.h"
+#include "pages/view_preferences.h"
 #include "support.h"
 
 #include <QMdiArea>
 #include <QtTest>
+
+#include <functional>
 
 using namespace pages;
 
@@ -26,6 +30,13 @@ private slots:
     void endOfVerticalBarLeavesTheStrip();
     void smallerMaximumBringsTheValueDown();
     void canvasMovesAsOneWidget();
+    void scrollSteps_data();
+    void scrollSteps();
+    void zoomKeepsEveryFieldOverItsBox_data();
+    void zoomKeepsEveryFieldOverItsBox();
+    void zoomSteps_data();
+    void zoomSteps();
+    void zoomHoldsForEveryPage();
 };
 
 // Pure arithmetic, to the twip.
@@ -38,13 +49,18 @@ void TestPageView::barLayout_data()
     QTest::addColumn<bool>("vVisible");
     QTest::addColumn<int>("vMax");
     QTest::addColumn<bool>("corner");
+    // The large step is what is in view, the other bar left out, less one line (300 twips).
+    QTest::addColumn<int>("hLarge");
+    QTest::addColumn<int>("vLarge");
     const QSizeF canvas(11220, 18455);
-    QTest::newRow("width fits exactly") << QSizeF(11520, 5000) << canvas << false << 0 << true << 13755 << true;
-    QTest::newRow("one twip narrower") << QSizeF(11519, 5000) << canvas << true << 1 << true << 13755 << true;
-    QTest::newRow("height fits exactly") << QSizeF(5000, 18755) << canvas << true << 6520 << false << 0 << true;
-    QTest::newRow("both fit") << QSizeF(12000, 20000) << canvas << false << 0 << false << 0 << false;
-    QTest::newRow("half twip rounds to even") << QSizeF(11519.5, 18754.5) << canvas << true << 0 << true << 0 << true;
-    QTest::newRow("one and a half rounds to two") << QSizeF(11518.5, 18753.5) << canvas << true << 2 << true << 2 << true;
+    QTest::newRow("width fits exactly") << QSizeF(11520, 5000) << canvas << false << 0 << true << 13755 << true << 10920 << 4700;
+    QTest::newRow("one twip narrower") << QSizeF(11519, 5000) << canvas << true << 1 << true << 13755 << true << 10919 << 4400;
+    QTest::newRow("height fits exactly") << QSizeF(5000, 18755) << canvas << true << 6520 << false << 0 << true << 4700 << 18155;
+    QTest::newRow("both fit") << QSizeF(12000, 20000) << canvas << false << 0 << false << 0 << false << 11700 << 19700;
+    QTest::newRow("half twip rounds to even") << QSizeF(11519.5, 18754.5) << canvas << true << 0 << true << 0 << true << 10920 << 18154;
+    QTest::newRow("one and a half rounds to two") << QSizeF(11518.5, 18753.5) << canvas << true << 2 << true << 2 << true << 10918 << 18154;
+    // Shown at 200%, the canvas is measured as drawn: twice as large, the ranges with it.
+    QTest::newRow("zoomed to 200%") << QSizeF(12000, 9000) << canvas * 2 << true << 10740 << true << 28210 << true << 11400 << 8400;
 }
 
 void TestPageView::barLayout()
@@ -62,8 +78,11 @@ void TestPageView::barLayout()
     QCOMPARE(b.hBar, QRectF(0, inner.height() - 300, inner.width() - 300, 300));
     QCOMPARE(b.vBar, QRectF(inner.width() - 300, 0, 300, inner.height() - 300));
     QCOMPARE(b.corner, QRectF(inner.width() - 300, inner.height() - 300, 300, 300));
-    QCOMPARE(int(b.hSmall), 15);
-    QCOMPARE(int(b.vLarge), 240);
+    // One line of 20 pixels of 15 twips (a line was one pixel, the large step sixteen).
+    QCOMPARE(int(b.hSmall), 300);
+    QCOMPARE(int(b.vSmall), 300);
+    QTEST(int(b.hLarge), "hLarge");
+    QTEST(int(b.vLarge), "vLarge");
 }
 
 void TestPageView::roundingGoesToEven_data()
@@ -181,8 +200,9 @@ void TestPageView::barsFollowTheInnerSize()
         QCOMPARE(f.view()->hScroll()->value(), 0);
         QCOMPARE(f.view()->canvas()->x(), 0);
     }
-    QCOMPARE(f.view()->vScroll()->singleStep(), 15);
-    QCOMPARE(f.view()->vScroll()->pageStep(), 240);
+    QCOMPARE(f.view()->vScroll()->singleStep(), 300);
+    const int seen = inner.height() - (hVisible ? 20 : 0);
+    QCOMPARE(f.view()->vScroll()->pageStep(), (seen - 20) * 15);
 }
 
 void TestPageView::endOfVerticalBarLeavesTheStrip_data()
@@ -231,6 +251,156 @@ void TestPageView::canvasMovesAsOneWidget()
     f.view()->hScroll()->setValue(300);
     QCOMPARE(f.view()->canvas()->pos(), QPoint(-20, -100));
     QCOMPARE(field->pos(), before); // elements keep their place on the canvas
+}
+
+void TestPageView::scrollSteps_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("200%") << 2.0;
+}
+
+// The sheet moves as far on screen at every zoom: a line of 20 pixels for a bar's arrow, the
+// desktop's three lines for a notch of the wheel, the view less a line for Page Down.
+void TestPageView::scrollSteps()
+{
+    QFETCH(double, zoom);
+    QApplication::setWheelScrollLines(3);
+    Fixture f;
+    f.page->showMaximized();
+    f.view()->setZoom(zoom);
+    f.view()->resize(600, 500);
+    f.view()->layOut();
+    support::settle();
+    QScrollBar *v = f.view()->vScroll();
+    QWidget *canvas = f.view()->canvas();
+    // The bar's range follows the zoomed sheet: its whole height comes into view, no more.
+    QCOMPARE(v->maximum(), qRound(18455 * zoom) + 300 - 500 * 15);
+
+    auto movedBy = [&](const std::function<void()> &act, int from = 1500) {
+        v->setValue(from);
+        const int before = canvas->y();
+        act();
+        support::settle();
+        return before - canvas->y();
+    };
+    QCOMPARE(movedBy([&] { v->triggerAction(QAbstractSlider::SliderSingleStepAdd); }), 20);
+    QCOMPARE(movedBy([&] {
+                 const QPoint at(100, 100);
+                 QWheelEvent wheel(at, f.view()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                   Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(f.view(), &wheel);
+             }),
+             60);
+    // 500 pixels less the horizontal bar's 20 are in view; one line of them stays.
+    QCOMPARE(movedBy([&] { QTest::keyClick(f.view(), Qt::Key_PageDown); }), 480 - 20);
+    QCOMPARE(movedBy([&] { v->triggerAction(QAbstractSlider::SliderPageStepSub); }, 9000), -(480 - 20));
+}
+
+void TestPageView::zoomKeepsEveryFieldOverItsBox_data()
+{
+    QTest::addColumn<PageId>("id");
+    QTest::addColumn<double>("zoom");
+    for (double zoom : {0.5, 1.5, 2.0}) {
+        QTest::addRow("front at %g%%", zoom * 100) << PageId::Front << zoom;
+        QTest::addRow("back at %g%%", zoom * 100) << PageId::Back << zoom;
+    }
+}
+
+// Every field lies where its box is drawn at the zoom, and its type grows with the sheet: a
+// field placed at the real size and a drawing zoomed would part company box by box.
+void TestPageView::zoomKeepsEveryFieldOverItsBox()
+{
+    QFETCH(PageId, id);
+    QFETCH(double, zoom);
+    Fixture f(QSize(1000, 700), id);
+    f.view()->setZoom(zoom);
+    support::settle();
+    PageCanvas *canvas = f.view()->canvas();
+    const PageModel &m = f.page->model();
+    const Twips t = Twips{96, 96}.zoomed(zoom);
+    const PageElement &sheet = m.at(canvas->canvasElement());
+    QCOMPARE(canvas->size(), t.toPxRect(QRectF(0, 0, sheet.width, sheet.height)).size());
+    QCOMPARE(canvas->font().pointSizeF(), fontFor(FontSpec{}).pointSizeF() * zoom);
+    // The boxes of the sheet, as drawn at this zoom.
+    QVector<QRectF> boxes;
+    for (const PageElement &e : m.elements())
+        if (e.parent == canvas->canvasElement() && e.kind == ElementKind::Shape)
+            boxes.append(QRectF(e.left, e.top, e.width, e.height));
+    int checked = 0;
+    for (int i = 0; i < m.size(); ++i) {
+        const PageElement &e = m.at(i);
+        QWidget *w = canvas->widgetFor(i);
+        if (!w || !e.isField())
+            continue;
+        const QRectF box(e.left, e.top, e.width, e.height);
+        const QByteArray name = e.displayName().toUtf8();
+        QVERIFY2(qAbs(w->x() - t.toPxX(box.left())) < 1 && qAbs(w->y() - t.toPxY(box.top())) < 1
+                     && qAbs(w->width() - t.toPxX(box.width())) < 1
+                     && qAbs(w->height() - t.toPxY(box.height())) < 1,
+                 name.constData());
+        QCOMPARE(w->font().pointSizeF(), fontFor(e.font).pointSizeF() * zoom);
+        // Inside the smallest drawn box around it, to the pixel.
+        const QRectF *around = nullptr;
+        for (const QRectF &b : std::as_const(boxes))
+            if (b.contains(box) && (!around || b.width() * b.height() < around->width() * around->height()))
+                around = &b;
+        if (around) {
+            QVERIFY2(t.toPx(*around).adjusted(-1, -1, 1, 1).contains(QRectF(w->geometry())), name.constData());
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 0);
+}
+
+void TestPageView::zoomSteps_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("to");
+    QTest::newRow("one larger") << 1.0 << 1 << 1.1;
+    QTest::newRow("one smaller") << 1.0 << -1 << 0.9;
+    QTest::newRow("three larger") << 1.0 << 3 << 1.5;
+    QTest::newRow("stops at 200%") << 1.75 << 3 << 2.0;
+    QTest::newRow("stops at 50%") << 0.67 << -2 << 0.5;
+    QTest::newRow("a fitted width goes to the next step up") << 1.31 << 1 << 1.5;
+    QTest::newRow("a fitted width goes to the next step down") << 1.31 << -1 << 1.25;
+    QTest::newRow("next to a step is that step") << 1.249 << 1 << 1.5;
+    QTest::newRow("beyond the range comes back into it") << 3.0 << -1 << 1.75;
+    QTest::newRow("not a number is the real size") << qQNaN() << 1 << 1.1;
+}
+
+void TestPageView::zoomSteps()
+{
+    QFETCH(double, from);
+    QFETCH(int, steps);
+    QTEST(steppedZoom(from, steps), "to");
+}
+
+// One zoom for every page: those open follow a change, one opened later starts at it, and
+// Ctrl+wheel over a field changes it for all without scrolling.
+void TestPageView::zoomHoldsForEveryPage()
+{
+    ViewPreferences &preferences = ViewPreferences::instance();
+    preferences.setZoom(1.0);
+    Fixture f;
+    f.page->showMaximized();
+    support::settle();
+    QWidget *field = f.view()->canvas()->fieldWidgets().first();
+    const QPoint at = field->rect().center();
+    QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field, &wheel);
+    QCOMPARE(preferences.zoom(), 1.25);
+    QCOMPARE(f.view()->zoom(), 1.25);
+    QCOMPARE(f.view()->vScroll()->value(), 0);
+    PageWindow *back = createPage(PageId::Back);
+    f.area.addSubWindow(back);
+    QCOMPARE(back->view()->zoom(), 1.25);
+    preferences.setZoom(0.5);
+    QCOMPARE(f.view()->zoom(), 0.5);
+    QCOMPARE(back->view()->zoom(), 0.5);
+    preferences.setZoom(1.0);
 }
 
 QTEST_MAIN(TestPageView)

@@ -1,6 +1,9 @@
 // The page renderer and page printing, on the recording surface and on an image.
 
+#include "pages/page_factory.h"
 #include "pages/page_model.h"
+#include "pages/page_window.h"
+#include "pages/view_preferences.h"
 #include "pages/typefaces.h"
 #include "printing/page_printing.h"
 #include "printing/painter_surface.h"
@@ -9,6 +12,7 @@
 #include "support.h"
 
 #include <QImage>
+#include <QMdiArea>
 #include <QtTest>
 
 #include <cmath>
@@ -85,6 +89,7 @@ private slots:
     void linesAreAsThickOnEveryDevice();
     void shorterPaperTakesTheWholeSheet_data();
     void shorterPaperTakesTheWholeSheet();
+    void screenMarksNeverReachThePaper();
 };
 
 // Every fill over every line, every text over every fill, whatever the page order; offsets
@@ -396,6 +401,39 @@ void TestRenderer::shorterPaperTakesTheWholeSheet()
     else
         QCOMPARE(QSizeF(printer.scaleWidth(), printer.scaleHeight()),
                  QSizeF(std::floor(paper.width()), std::floor(paper.height())));
+}
+
+// The page on screen, zoomed and with the keyboard in a field that shows it has it, prints as
+// the same page with no window at all: neither the highlight of the focused field nor the zoom
+// reaches the paper.
+void TestRenderer::screenMarksNeverReachThePaper()
+{
+    ViewPreferences::instance().setZoom(1.5);
+    QMdiArea area;
+    area.resize(1000, 700);
+    PageWindow *page = createPage(PageId::Front);
+    area.addSubWindow(page);
+    page->showMaximized();
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    const int surname = page->model().require(u"Text27");
+    QWidget *field = page->canvas()->widgetFor(surname);
+    field->setFocus(Qt::TabFocusReason);
+    support::type(field, QStringLiteral("rossi"));
+    support::settle();
+    QVERIFY(field->hasFocus());
+    // The mark is there on screen.
+    QVERIFY(field->palette().color(QPalette::Base) != page->canvas()->palette().color(QPalette::Base));
+
+    const std::unique_ptr<PageModel> plain = createModel(PageId::Front);
+    plain->setText(plain->require(u"Text27"), QStringLiteral("ROSSI"));
+    RecordingSurface shown, unshown;
+    StampaForm(page->model(), shown, 0, 0);
+    StampaForm(*plain, unshown, 0, 0);
+    ViewPreferences::instance().setZoom(1.0);
+    QCOMPARE(page->model().at(surname).text, QStringLiteral("ROSSI"));
+    QCOMPARE(shown.log(), unshown.log());
 }
 
 QTEST_MAIN(TestRenderer)

@@ -1,6 +1,6 @@
 // Times what a clerk feels, the program against a minimal Qt program doing the same thing, in
 // one run: idle CPU with the caret blinking, CPU and latency of a typed key, Tab, a scroll step,
-// a page switch, start-up to the first painted page, a six-copy print run to PDF and the export
+// a page switch (these also with the pages zoomed to 150%), start-up to the first painted page, a six-copy print run to PDF and the export
 // of the six copies into one PDF file, these two against the same primitives drawn raw. Prints
 // each figure, its baseline, the ratio and a verdict per goal. Usage: bench [--rounds N]
 // (make bench builds and runs it; it needs a display or QT_QPA_PLATFORM=offscreen).
@@ -8,6 +8,7 @@
 #include "declaration/declaration.h"
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
+#include "pages/view_preferences.h"
 #include "printing/painter_surface.h"
 #include "printing/pdf_export.h"
 #include "printing/print_run.h"
@@ -585,6 +586,11 @@ int main(int argc, char **argv)
     shell::registerFonts(shell::fontFolderPath(QCoreApplication::applicationDirPath()));
     std::unique_ptr<shell::MainWindow> window(shell::startUp(QCoreApplication::applicationDirPath()));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Measured at the real size whatever zoom the user last chose; that choice is put back at
+    // the end.
+    pages::ViewPreferences &view = pages::ViewPreferences::instance();
+    const double userZoom = view.zoom();
+    view.setZoom(1.0);
     Minimal minimal;
     drain();
 
@@ -633,40 +639,51 @@ int main(int argc, char **argv)
         QStringLiteral("ms"), 0, 2.0);
     add(QStringLiteral("one key typed: latency, worst"), median(maxP), median(maxM), QStringLiteral("ms"), 0);
 
-    std::printf("Tab, scroll, page switch...\n");
-    std::vector<double> tabP, tabM, scrollP, scrollM, scrollLargeP, scrollLargeM, switchP, switchM;
-    for (int r = 0; r < rounds; ++r) {
-        // Tab through the first forty fields of the front, each entered as the user enters it.
+    // Tab through the first forty fields of the front, each entered as the user enters it.
+    auto programTab = [&] {
         showProgram();
         QWidget *first = window->page1()->canvas()->fieldWidgets().first();
         first->setFocus(Qt::OtherFocusReason);
         drain();
-        tabP.push_back(cpuPer(40, [first](int) {
+        return cpuPer(40, [first](int) {
             sendKey(QApplication::focusWidget() ? QApplication::focusWidget() : first, Qt::Key_Tab);
-        }));
+        });
+    };
+    // Thirty steps down and back; the step in screen pixels, which is the same at every zoom.
+    auto programScroll = [&](bool large, int *pixels) {
+        showProgram();
+        QScrollBar *v = window->page1()->view()->vScroll();
+        v->setValue(0);
+        drain();
+        const int step = large ? v->pageStep() : v->singleStep();
+        *pixels = qRound(step * v->logicalDpiY() / 1440.0);
+        return cpuPer(60, [v, step](int i) { v->setValue(v->value() + (i < 30 ? step : -step)); });
+    };
+    auto programSwitch = [&] {
+        showProgram();
+        return cpuPer(20, [&window](int i) {
+            window->command(i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Die"));
+        });
+    };
+
+    std::printf("Tab, scroll, page switch...\n");
+    std::vector<double> tabP, tabM, scrollP, scrollM, scrollLargeP, scrollLargeM, switchP, switchM;
+    for (int r = 0; r < rounds; ++r) {
+        tabP.push_back(programTab());
         minimal.showForTab();
         Side m = minimal.side();
         tabM.push_back(cpuPer(40, [&m](int) { m.tab(); }));
 
         // A scroll step moves the sheet as far as the same step of a scroll area moves its
-        // contents: the program's small step is one pixel, its large step sixteen.
-        for (auto *figures : {&scrollP, &scrollLargeP}) {
-            showProgram();
-            QScrollBar *v = window->page1()->view()->vScroll();
-            v->setValue(0);
-            drain();
-            const bool large = figures == &scrollLargeP;
-            const int step = large ? v->pageStep() : v->singleStep();
-            figures->push_back(cpuPer(60, [v, step](int i) { v->setValue(v->value() + (i < 30 ? step : -step)); }));
-            const int pixels = qRound(step * v->logicalDpiY() / 1440.0);
+        // contents: a line for the small step, the view less a line for the large one.
+        for (const bool large : {false, true}) {
+            int pixels = 0;
+            (large ? scrollLargeP : scrollP).push_back(programScroll(large, &pixels));
             minimal.showForScroll();
             (large ? scrollLargeM : scrollM).push_back(cpuPer(60, [&m, pixels](int i) { m.scroll(i < 30 ? pixels : -pixels); }));
         }
 
-        showProgram();
-        switchP.push_back(cpuPer(20, [&window](int i) {
-            window->command(i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Die"));
-        }));
+        switchP.push_back(programSwitch());
         minimal.showForSwitch();
         switchM.push_back(cpuPer(20, [&m](int) { m.switchPage(); }));
     }
@@ -674,6 +691,32 @@ int main(int argc, char **argv)
     add(QStringLiteral("one scroll step (small): CPU"), median(scrollP), median(scrollM), QStringLiteral("ms"), 2);
     add(QStringLiteral("one scroll step (large): CPU"), median(scrollLargeP), median(scrollLargeM), QStringLiteral("ms"), 2);
     add(QStringLiteral("page switch: CPU"), median(switchP), median(switchM), QStringLiteral("ms"), 3);
+
+    // A zoomed sheet must not cost typing: the same figures at 150%, against the same baselines
+    // (the minimal program scrolls the same pixels).
+    std::printf("at 150%%: typing, Tab, scroll, page switch...\n");
+    view.setZoom(1.5);
+    std::vector<double> keyZ, latZ, tabZ, scrollZ, scrollLargeZ, switchZ;
+    for (int r = 0; r < rounds; ++r) {
+        showProgram();
+        const KeyTimes k = typeKeys(surname, 200);
+        keyZ.push_back(k.cpuPerKey);
+        latZ.push_back(k.medianLatency);
+        tabZ.push_back(programTab());
+        int pixels = 0;
+        scrollZ.push_back(programScroll(false, &pixels));
+        scrollLargeZ.push_back(programScroll(true, &pixels));
+        switchZ.push_back(programSwitch());
+    }
+    view.setZoom(1.0);
+    add(QStringLiteral("at 150%: one key typed: CPU"), median(keyZ), median(keyCpuM), QStringLiteral("ms"), 1.3);
+    add(QStringLiteral("at 150%: one key typed: latency, median"), median(latZ), median(latM),
+        QStringLiteral("ms"), 0, 2.0);
+    add(QStringLiteral("at 150%: Tab to the next field: CPU"), median(tabZ), median(tabM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("at 150%: one scroll step (small): CPU"), median(scrollZ), median(scrollM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("at 150%: one scroll step (large): CPU"), median(scrollLargeZ), median(scrollLargeM),
+        QStringLiteral("ms"), 2);
+    add(QStringLiteral("at 150%: page switch: CPU"), median(switchZ), median(switchM), QStringLiteral("ms"), 3);
 
     std::printf("six copies to PDF...\n");
     showProgram();
@@ -786,6 +829,7 @@ int main(int argc, char **argv)
         batchOk ? median(batchCpu) / kBatch : std::numeric_limits<double>::infinity(), 0,
         QStringLiteral("ms"), 0, 50);
 
+    view.setZoom(userZoom);
     report();
     return 0;
 }

@@ -13,13 +13,13 @@ QColor textColour(const PageElement &e)
     return e.foreColor ? e.foreColor->resolved() : QApplication::palette().color(QPalette::Text);
 }
 
-void paintLabel(QPainter &p, const PageElement &e, const QRectF &r)
+void paintLabel(QPainter &p, const PageElement &e, const QRectF &r, double zoom)
 {
     if (e.backStyle != 0 && e.backColor)
         p.fillRect(r, e.backColor->resolved());
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    p.setFont(fontFor(e.font));
+    p.setFont(fontFor(e.font, zoom));
     p.setPen(textColour(e));
     int flags = Qt::TextWordWrap | Qt::AlignTop;
     flags |= e.alignment == AlignRight    ? Qt::AlignRight
@@ -29,14 +29,14 @@ void paintLabel(QPainter &p, const PageElement &e, const QRectF &r)
     p.restore();
 }
 
-void paintShape(QPainter &p, const PageElement &e, const QRectF &r)
+void paintShape(QPainter &p, const PageElement &e, const QRectF &r, double zoom)
 {
     if (e.backStyle != 0 && e.backColor)
         p.fillRect(r, e.backColor->resolved());
     const QColor border = e.borderColor ? e.borderColor->resolved()
                                         : QApplication::palette().color(QPalette::Text);
     // The border lies inside the shape, however wide it is.
-    const int w = std::max(1, e.borderWidth);
+    const int w = borderPixels(e, zoom);
     QPen pen(border, w);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
@@ -47,21 +47,31 @@ void paintShape(QPainter &p, const PageElement &e, const QRectF &r)
 
 } // namespace
 
+int borderPixels(const PageElement &e, double zoom)
+{
+    return std::max(1, qRound(e.borderWidth * zoom));
+}
+
+int linePixels(double zoom)
+{
+    return std::max(1, int(zoom));
+}
+
 void paintElement(QPainter &p, const PageElement &e, const Twips &t, QPointF origin)
 {
     if (!e.visible)
         return;
     switch (e.kind) {
     case ElementKind::Label:
-        paintLabel(p, e, t.toPx(QRectF(e.left - origin.x(), e.top - origin.y(), e.width, e.height)));
+        paintLabel(p, e, t.toPx(QRectF(e.left - origin.x(), e.top - origin.y(), e.width, e.height)), t.zoom);
         break;
     case ElementKind::Shape:
-        paintShape(p, e, t.toPx(QRectF(e.left - origin.x(), e.top - origin.y(), e.width, e.height)));
+        paintShape(p, e, t.toPx(QRectF(e.left - origin.x(), e.top - origin.y(), e.width, e.height)), t.zoom);
         break;
     case ElementKind::Line: {
         const QColor c = e.borderColor ? e.borderColor->resolved()
                                        : QApplication::palette().color(QPalette::Text);
-        p.setPen(QPen(c, 1));
+        p.setPen(QPen(c, linePixels(t.zoom)));
         p.drawLine(QPointF(t.toPxX(e.x1 - origin.x()), t.toPxY(e.y1 - origin.y())),
                    QPointF(t.toPxX(e.x2 - origin.x()), t.toPxY(e.y2 - origin.y())));
         break;

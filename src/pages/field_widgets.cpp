@@ -49,7 +49,7 @@ void syncCommon(QWidget *w, const PageElement &e, Property what)
         w->setVisible(e.visible);
         break;
     case Property::Font:
-        w->setFont(fontFor(e.font));
+        w->setFont(fontFor(e.font, zoomOf(w)));
         break;
     default:
         break;

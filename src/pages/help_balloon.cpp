@@ -1,35 +1,72 @@
 #include "pages/help_balloon.h"
 
+#include <QVector>
+
+#include <algorithm>
+
 namespace pages {
 
 namespace {
 // Help texts of this many characters or more get the tall balloon.
 constexpr qsizetype kTallFrom = 35;
 constexpr double kGap = 100;
+
+// `start` moved, if it must, so that `length` from it lies within [low, high]; the low end wins
+// when it cannot.
+double within(double start, double length, double low, double high)
+{
+    return std::max(low, std::min(start, high - length));
+}
 } // namespace
 
 BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, const QString &helpText,
-                              double fieldLeft, double fieldTop, double fieldHeight,
-                              const ViewState &view)
+                              const QRectF &field, const ViewState &view)
 {
     BalloonPlacement p;
-    if (helpText.isEmpty())
+    if (helpText.isEmpty() || !view.showsHelp)
         return p;
     p.visible = true;
     // Counted in characters, not in the units a string happens to be stored in.
     p.heights = helpText.toUcs4().size() < kTallFrom ? sizes.shortHeights : sizes.tallHeights;
+    const double height = p.heights.frame;
+    const QRectF seen(view.hValue, view.vValue, view.windowWidth, view.windowHeight);
 
-    const double y = fieldTop - view.vValue;
-    p.frameTop = y < view.windowHeight / 2 ? fieldTop + fieldHeight + kGap
-                                           : fieldTop - p.heights.frame - kGap;
+    // Across: from the field's left edge in the first quarter of the view, centred on it in
+    // the second, ending at it further right.
+    const double x = field.left() - seen.left();
+    const double across = x < seen.width() / 4       ? field.left()
+                          : x < 2 * seen.width() / 4 ? field.left() - frameWidth / 2
+                                                     : field.left() - frameWidth;
+    const double below = field.bottom() + kGap, above = field.top() - height - kGap;
+    const bool fitsBelow = below + height <= seen.bottom();
 
-    const double x = fieldLeft - view.hValue;
-    if (x < view.windowWidth / 4)
-        p.frameLeft = fieldLeft;
-    else if (x < 2 * view.windowWidth / 4)
-        p.frameLeft = fieldLeft - frameWidth / 2;
-    else
-        p.frameLeft = fieldLeft - frameWidth;
+    QVector<QPointF> tries;
+    const double tops[] = {fitsBelow ? below : above, fitsBelow ? above : below};
+    for (double top : tops) {
+        tries << QPointF(across, top) << QPointF(field.left(), top)
+              << QPointF(field.right() - frameWidth, top);
+        if (!view.leftField.isEmpty())
+            tries << QPointF(view.leftField.right() + kGap, top)
+                  << QPointF(view.leftField.left() - frameWidth - kGap, top);
+    }
+    // Beside the field, when neither above nor below leaves it free.
+    for (double left : {field.right() + kGap, field.left() - frameWidth - kGap})
+        tries << QPointF(left, field.top()) << QPointF(left, field.bottom() - height);
+
+    auto inView = [&](QPointF at) {
+        return QRectF(within(at.x(), frameWidth, seen.left(), seen.right()),
+                      within(at.y(), height, seen.top(), seen.bottom()), frameWidth, height);
+    };
+    QRectF chosen = inView(tries.first());
+    for (const QPointF &at : std::as_const(tries)) {
+        const QRectF r = inView(at);
+        if (!r.intersects(field) && !r.intersects(view.leftField)) {
+            chosen = r;
+            break;
+        }
+    }
+    p.frameLeft = chosen.left();
+    p.frameTop = chosen.top();
     return p;
 }
 
@@ -48,8 +85,8 @@ void MostraCommento(PageModel &page, int field, const ViewState &view)
     const auto [frame, label, shape] = balloonParts(page);
     const PageElement &f = page.at(field);
     const BalloonPlacement p =
-        placeBalloon(page.definition().balloon, page.at(frame).width, f.toolTip, f.left, f.top,
-                     f.height, view);
+        placeBalloon(page.definition().balloon, page.at(frame).width, f.toolTip,
+                     QRectF(f.left, f.top, f.width, f.height), view);
     if (!p.visible) {
         page.setVisible(frame, false);
         return;

@@ -1,15 +1,20 @@
 #pragma once
 // The help balloon of a page: a framed panel on the canvas that shows the help text of the
-// field just focused, hanging below it or standing above it.
+// field just focused, hanging below it or standing above it, always where it can be read and
+// never over the field being typed into or the one just left.
 
 #include "pages/page_model.h"
 
+#include <QRectF>
+
 namespace pages {
 
-// What the page window looks like at the moment the balloon is placed (twips).
+// What the page window looks like at the moment the balloon is placed (the sheet's twips).
 struct ViewState {
-    double windowWidth = 0, windowHeight = 0; // the visible area, scroll bars included
-    double hValue = 0, vValue = 0;            // the scroll bars' values
+    double windowWidth = 0, windowHeight = 0; // the part of the sheet in view, bars left out
+    double hValue = 0, vValue = 0;            // where that part starts on the sheet
+    QRectF leftField;                         // the field the keyboard just left; empty if none
+    bool showsHelp = true;                    // balloons wanted at all
 };
 
 struct BalloonPlacement {
@@ -18,10 +23,12 @@ struct BalloonPlacement {
     BalloonHeights heights;
 };
 
-// Where a balloon `frameWidth` wide goes for a field with this help text at this place.
+// Where a balloon `frameWidth` wide goes for a field with this help text at this place: below
+// the field when it fits in view, else above; to its right, left or middle by where the field
+// is across the view; then kept inside the view and, if that brought it over the field or the
+// field just left, moved beside them. Only a view too small for it lets it cover them.
 BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, const QString &helpText,
-                              double fieldLeft, double fieldTop, double fieldHeight,
-                              const ViewState &view);
+                              const QRectF &field, const ViewState &view);
 
 // The balloon's panel, its label and its red border: a page that shows help cannot do without
 // them, so a page lacking one throws, naming the file and the element.

@@ -1,5 +1,7 @@
 #include "pages/list_box_style.h"
 
+#include "pages/page_canvas.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPolygon>
@@ -21,11 +23,12 @@ ListBoxStyle *ListBoxStyle::instance()
     return style;
 }
 
-// Nine pixels at 96 dpi: room for a small arrow, no more.
+// Nine pixels at 96 dpi and the real size: room for a small arrow, no more. It grows with the
+// sheet's zoom, as the text beside it does.
 int ListBoxStyle::arrowWidth(const QWidget *widget)
 {
     const int dpi = widget ? widget->logicalDpiX() : 96;
-    return qMax(7, qRound(9.0 * dpi / 96.0));
+    return qMax(7, qRound(9.0 * dpi / 96.0 * zoomOf(widget)));
 }
 
 QRect ListBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,

@@ -5,6 +5,7 @@
 #include "pages/typefaces.h"
 
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,10 +23,25 @@ FramePanel::FramePanel(PageModel &model, int frame, QWidget *parent)
     place();
 }
 
+namespace {
+Twips sheetTwips(const QWidget *onCanvas)
+{
+    if (const auto *canvas = qobject_cast<const PageCanvas *>(onCanvas->parentWidget()))
+        return canvas->twips();
+    return Twips::of(onCanvas);
+}
+} // namespace
+
+double zoomOf(const QWidget *onCanvas)
+{
+    const auto *canvas = onCanvas ? qobject_cast<const PageCanvas *>(onCanvas->parentWidget()) : nullptr;
+    return canvas ? canvas->zoom() : 1.0;
+}
+
 void FramePanel::place()
 {
     const PageElement &f = model_.at(frame_);
-    const Twips t = Twips::of(this);
+    const Twips t = sheetTwips(this);
     setGeometry(t.toPxRect(QRectF(f.left, f.top, f.width, f.height)));
     setVisible(f.visible);
     update();
@@ -37,7 +53,7 @@ void FramePanel::paintEvent(QPaintEvent *)
     const PageElement &f = model_.at(frame_);
     if (f.backColor)
         p.fillRect(rect(), f.backColor->resolved());
-    const Twips t = Twips::of(this);
+    const Twips t = sheetTwips(this);
     for (int i = frame_ + 1; i < model_.size(); ++i) {
         const PageElement &e = model_.at(i);
         if (e.parent != frame_)
@@ -63,8 +79,11 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     QVector<int> others;
     for (int i = 0; i < model.size(); ++i) {
         const PageElement &e = model.at(i);
-        if (e.kind == ElementKind::TextBox)
-            widgets_.insert(i, new FieldLineEdit(model, i, this));
+        if (e.kind == ElementKind::TextBox) {
+            auto *edit = new FieldLineEdit(model, i, this);
+            edit->installEventFilter(this);
+            widgets_.insert(i, edit);
+        }
         else if (e.kind == ElementKind::ComboBox)
             widgets_.insert(i, new FieldComboBox(model, i, this));
         else if (e.kind == ElementKind::Frame)
@@ -139,7 +158,7 @@ QRect PageCanvas::pixelsOf(const PageElement &e) const
                            ? QRectF(QPointF(e.x1, e.y1), QPointF(e.x2, e.y2)).normalized()
                            : QRectF(e.left, e.top, e.width, e.height);
     // A pen half a pixel wide either side, and rounding, reach one pixel beyond.
-    const int pen = e.kind == ElementKind::Shape ? std::max(1, e.borderWidth) : 1;
+    const int pen = e.kind == ElementKind::Shape ? borderPixels(e, zoom_) : linePixels(zoom_);
     return t.toPx(box).toAlignedRect().adjusted(-pen - 1, -pen - 1, pen + 1, pen + 1);
 }
 
@@ -178,6 +197,52 @@ void PageCanvas::paintEvent(QPaintEvent *event)
 } // namespace pages
 
 namespace pages {
+
+void PageCanvas::setZoom(double zoom)
+{
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
+    const PageElement &c = model_.at(canvas_);
+    const Twips t = twips();
+    resize(t.toPxRect(QRectF(0, 0, c.width, c.height)).size());
+    setFont(fontFor(FontSpec{}, zoom_));
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+        const PageElement &e = model_.at(it.key());
+        // A field in the default type takes it, zoomed, from the sheet.
+        if (e.font != FontSpec{})
+            it.value()->setFont(fontFor(e.font, zoom_));
+        placeWidget(it.key());
+    }
+    for (FramePanel *f : std::as_const(frames_))
+        f->place();
+    redrawAll();
+}
+
+bool PageCanvas::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return QWidget::eventFilter(watched, event);
+    auto *field = static_cast<QWidget *>(watched);
+    // A context menu opened over the field leaves it the one being typed into.
+    if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+        return false;
+    const QPalette sheet = palette();
+    QPalette pal = field->palette();
+    QColor base = sheet.color(QPalette::Base);
+    if (type == QEvent::FocusIn) {
+        const QColor mark = sheet.color(QPalette::Highlight);
+        // A quarter of the highlight over the field's own background: light enough that the
+        // text stays as readable as ever.
+        base = QColor::fromRgbF(base.redF() * 0.75f + mark.redF() * 0.25f,
+                                base.greenF() * 0.75f + mark.greenF() * 0.25f,
+                                base.blueF() * 0.75f + mark.blueF() * 0.25f);
+    }
+    pal.setColor(QPalette::Base, base);
+    field->setPalette(pal);
+    return false;
+}
 
 void PageCanvas::redrawAll()
 {

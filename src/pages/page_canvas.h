@@ -40,13 +40,22 @@ public:
     QWidget *widgetFor(int element) const { return widgets_.value(element); }
     // The input widgets in keyboard order, the heading-style boxes outside it at the end.
     const QVector<QWidget *> &fieldWidgets() const { return ordered_; }
-    Twips twips() const { return Twips::of(this); }
+    // The screen's twips at the zoom the sheet is shown at.
+    Twips twips() const { return Twips::of(this).zoomed(zoom_); }
+    double zoom() const { return zoom_; }
+    // Shows the sheet at `zoom`: the canvas, its fields, their type and the balloon take the
+    // new size, and the drawing is made again at it.
+    void setZoom(double zoom);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     // A label of the drawing with a tooltip of its own shows it under the pointer; a change of
     // the system's colours draws the sheet again.
     bool event(QEvent *event) override;
+    // A borderless field with the keyboard shows nothing but its caret: while it has it, its
+    // background takes a light shade of the desktop's highlight colour. Only the widget
+    // changes, never the model, so paper and PDF never show it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onChanged(int element, Property what);
@@ -65,6 +74,10 @@ private:
     QHash<int, QWidget *> widgets_;
     QHash<int, FramePanel *> frames_;
     QVector<QWidget *> ordered_;
+    double zoom_ = 1;
 };
+
+// The zoom of the sheet a field lies on; 1 for a widget off any sheet.
+double zoomOf(const QWidget *onCanvas);
 
 } // namespace pages

@@ -1,6 +1,7 @@
 #include "pages/page_window.h"
 
 #include "pages/field_widgets.h"
+#include "pages/view_preferences.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QWheelEvent>
 #include <QEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pages {
@@ -75,6 +77,25 @@ double PageView::innerHeight() const
     return Twips::of(this).fromPxY(height());
 }
 
+void PageView::setZoom(double zoom)
+{
+    const double old = canvas_->zoom();
+    if (zoom == old)
+        return;
+    const double h = hScroll_->value() * zoom / old, v = vScroll_->value() * zoom / old;
+    canvas_->setZoom(zoom);
+    layOut();
+    hScroll_->setValue(roundHalfEven16(h));
+    vScroll_->setValue(roundHalfEven16(v));
+}
+
+double PageView::zoomToFitWidth() const
+{
+    // The vertical bar stays when the sheet is zoomed to the width: it is never all in view.
+    const double room = innerWidth() - kBarThickness;
+    return room / model_.at(canvas_->canvasElement()).width;
+}
+
 void PageView::MoveCanvas()
 {
     const Twips t = Twips::of(this);
@@ -85,7 +106,8 @@ void PageView::layOut()
 {
     const Twips t = Twips::of(this);
     const PageElement &c = model_.at(canvas_->canvasElement());
-    const BarLayout b = layoutBars(innerWidth(), innerHeight(), c.width, c.height,
+    const double zoom = canvas_->zoom();
+    const BarLayout b = layoutBars(innerWidth(), innerHeight(), c.width * zoom, c.height * zoom,
                                    t.pixelWidth(), t.pixelHeight());
     hScroll_->setGeometry(t.toPxRect(b.hBar));
     vScroll_->setGeometry(t.toPxRect(b.vBar));
@@ -124,6 +146,14 @@ void PageView::layOut()
 void PageView::scrollByWheel(const QWheelEvent *e)
 {
     // One notch is 120 eighths of a degree; what a fine wheel turns short of it is kept.
+    if (e->modifiers() & Qt::ControlModifier) {
+        const int turned = e->angleDelta().y() + zoomRest_;
+        zoomRest_ = turned % 120;
+        // Turning the wheel away from the user enlarges.
+        if (turned / 120 != 0)
+            ViewPreferences::instance().stepZoom(turned / 120);
+        return;
+    }
     QPoint turned = e->angleDelta() + wheelRest_;
     const bool sideways = e->modifiers() & Qt::ShiftModifier;
     if (sideways && turned.x() == 0)
@@ -131,10 +161,11 @@ void PageView::scrollByWheel(const QWheelEvent *e)
     const QPoint notches = turned / 120;
     wheelRest_ = turned - notches * 120;
     // Turning the wheel towards the user (a negative angle) moves down the sheet.
+    const int lines = QApplication::wheelScrollLines();
     if (notches.y() != 0 && !sideways)
-        vScroll_->setValue(vScroll_->value() - notches.y() * vScroll_->singleStep());
+        vScroll_->setValue(vScroll_->value() - notches.y() * lines * vScroll_->singleStep());
     if (notches.x() != 0)
-        hScroll_->setValue(hScroll_->value() - notches.x() * hScroll_->singleStep());
+        hScroll_->setValue(hScroll_->value() - notches.x() * lines * hScroll_->singleStep());
 }
 
 void PageView::wheelEvent(QWheelEvent *e)
@@ -189,14 +220,27 @@ PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
 
     view_ = new PageView(*model_, this);
     setWidget(view_);
+    // Every page shows at the one zoom chosen, this one from the start.
+    ViewPreferences &preferences = ViewPreferences::instance();
+    view_->setZoom(preferences.zoom());
+    connect(&preferences, &ViewPreferences::zoomChanged, this, [this](double zoom) {
+        view_->setZoom(zoom);
+        keepBalloonInView();
+    });
+    connect(&preferences, &ViewPreferences::showsHelpChanged, this, [this](bool shows) {
+        if (!shows)
+            hideBalloon(*model_);
+    });
     const Twips t = Twips::of(this);
     resize(qRound(t.toPxX(definition.windowWidth)), qRound(t.toPxY(definition.windowHeight)));
 
     rules_ = new FieldRules(*this);
     // The field last used on this page, to give the focus back when the page is shown again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && now->parentWidget() == canvas() && canvas()->fieldWidgets().contains(now))
+        if (now && now->parentWidget() == canvas() && canvas()->fieldWidgets().contains(now)) {
+            leftField_ = lastField_;
             lastField_ = now;
+        }
     });
     for (QWidget *w : canvas()->fieldWidgets()) {
         if (auto *edit = qobject_cast<FieldLineEdit *>(w)) {
@@ -211,9 +255,45 @@ PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
 
 ViewState PageWindow::viewState() const
 {
-    // The page window's visible area is its inside, scroll bars included.
-    return {view_->innerWidth(), view_->innerHeight(), double(view_->hScroll()->value()),
-            double(view_->vScroll()->value())};
+    // The part of the sheet in view, in the sheet's own twips: the bars' values and the
+    // viewport are measured on screen, where the sheet is zoomed.
+    const double zoom = view_->zoom();
+    const Twips t = Twips::of(view_);
+    const PageElement &c = model_->at(canvas()->canvasElement());
+    ViewState s;
+    s.hValue = view_->hScroll()->value() / zoom;
+    s.vValue = view_->vScroll()->value() / zoom;
+    s.windowWidth = std::min(t.fromPxX(view_->viewport()->width()) / zoom, c.width - s.hValue);
+    s.windowHeight = std::min(t.fromPxY(view_->viewport()->height()) / zoom, c.height - s.vValue);
+    // Asked as a field takes the keyboard: the one it came from is still the last one used.
+    QWidget *left = QApplication::focusWidget() == lastField_.data() ? leftField_.data() : lastField_.data();
+    int leftElement = -1;
+    if (auto *field = qobject_cast<FieldLineEdit *>(left))
+        leftElement = field->element();
+    else if (auto *list = qobject_cast<FieldComboBox *>(left))
+        leftElement = list->element();
+    if (leftElement >= 0) {
+        const PageElement &e = model_->at(leftElement);
+        s.leftField = QRectF(e.left, e.top, e.width, e.height);
+    }
+    s.showsHelp = ViewPreferences::instance().showsHelp();
+    return s;
+}
+
+void PageWindow::keepBalloonInView()
+{
+    const BalloonParts parts = balloonParts(*model_);
+    if (!model_->at(parts.frame).visible || !lastField_ || !lastField_->hasFocus())
+        return;
+    int element = -1;
+    if (auto *field = qobject_cast<FieldLineEdit *>(lastField_.data()))
+        element = field->element();
+    else if (auto *list = qobject_cast<FieldComboBox *>(lastField_.data()))
+        element = list->element();
+    // Only the help of the field being typed into is placed again; a balloon left showing for
+    // an earlier field stays where that field's rules put it.
+    if (element >= 0 && model_->at(element).toolTip == model_->at(parts.label).caption)
+        MostraCommento(*model_, element, viewState());
 }
 
 PageWindow::~PageWindow()

@@ -31,6 +31,13 @@ public:
     QScrollBar *hScroll() const { return hScroll_; }
     QPushButton *filler() const { return filler_; }
 
+    // The sheet shown at `zoom` (1 is its real size): the bars' ranges follow, and what was at
+    // the top left of the view stays there.
+    void setZoom(double zoom);
+    double zoom() const { return canvas_->zoom(); }
+    // The zoom at which the sheet's whole width fits the view as it is now.
+    double zoomToFitWidth() const;
+
     // Places the canvas so that the bars' values are honoured.
     void MoveCanvas();
     // Steps 4 to 9 of the size rules, for the current inner size.
@@ -39,9 +46,10 @@ public:
     double innerWidth() const;
     double innerHeight() const;
 
-    // The wheel anywhere on the page, fields and lists included, scrolls the page: one small
-    // step of the vertical bar per notch, of the horizontal bar with Shift. Nothing on the page
-    // changes its value for a turn of the wheel.
+    // The wheel anywhere on the page, fields and lists included, scrolls the page: the
+    // desktop's lines per notch of the vertical bar, of the horizontal bar with Shift; with Ctrl
+    // it zooms every page a step per notch. Nothing on the page changes its value for a turn of
+    // the wheel.
     void scrollByWheel(const QWheelEvent *e);
 
 protected:
@@ -55,6 +63,7 @@ protected:
 private:
     PageModel &model_;
     QPoint wheelRest_; // turns of a fine-grained wheel short of a notch, kept for the next
+    int zoomRest_ = 0; // the same, for the zoom
     QWidget *viewport_;
     PageCanvas *canvas_;
     QScrollBar *vScroll_;
@@ -86,7 +95,8 @@ public:
     // typed); the focus stays where it is.
     void settleEditedField();
 
-    // The view as the help balloon is placed against.
+    // The view as the help balloon is placed against: the part of the sheet in view, the field
+    // the keyboard just left, whether balloons are wanted.
     ViewState viewState() const;
     FieldRules &fieldRules() const { return *rules_; }
     // Set once the window is being closed: its fields' rules no longer run.
@@ -104,10 +114,16 @@ protected:
     void closeEvent(QCloseEvent *) override;
 
 private:
+    // After a change of zoom the balloon of the field with the keyboard may lie out of view:
+    // it is placed again against the new view.
+    void keepBalloonInView();
+
     std::unique_ptr<PageModel> model_;
     PageView *view_;
     FieldRules *rules_;
     QPointer<QWidget> lastField_;
+    // The field that had the keyboard before the one that has it now.
+    QPointer<QWidget> leftField_;
     // The state as last announced. While the multi-document area resizes a maximised window it
     // drops the maximised flag for the duration of the resize, which is not a restore.
     Qt::WindowStates state_;

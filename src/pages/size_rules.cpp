@@ -42,11 +42,6 @@ BarLayout layoutBars(double innerWidth, double innerHeight, double canvasWidth,
     b.corner = QRectF(innerWidth - kBarThickness, innerHeight - kBarThickness, kBarThickness,
                       kBarThickness);
 
-    b.hSmall = roundHalfEven16(pixelWidthTwips);
-    b.vSmall = roundHalfEven16(pixelHeightTwips);
-    b.hLarge = qint16(16 * b.hSmall);
-    b.vLarge = qint16(16 * b.vSmall);
-
     // Single precision, as the page geometry is held; the comparison is strict, so a canvas
     // that fits exactly needs no bar.
     const float needW = float(canvasWidth + kBarThickness);
@@ -58,6 +53,13 @@ BarLayout layoutBars(double innerWidth, double innerHeight, double canvasWidth,
     if (b.vVisible)
         b.vMax = roundHalfEven16(double(needH) - innerHeight);
     b.cornerVisible = b.hVisible || b.vVisible;
+
+    b.hSmall = roundHalfEven16(kLinePixels * pixelWidthTwips);
+    b.vSmall = roundHalfEven16(kLinePixels * pixelHeightTwips);
+    const double seenWidth = innerWidth - (b.vVisible ? kBarThickness : 0);
+    const double seenHeight = innerHeight - (b.hVisible ? kBarThickness : 0);
+    b.hLarge = std::max(b.hSmall, roundHalfEven16(seenWidth - b.hSmall));
+    b.vLarge = std::max(b.vSmall, roundHalfEven16(seenHeight - b.vSmall));
     return b;
 }
 

@@ -11,6 +11,9 @@ namespace pages {
 
 // The thickness of each scroll bar and the side of the corner button.
 constexpr double kBarThickness = 300;
+// A bar's small step (an arrow clicked, a line of the wheel): one line of text on screen, in
+// screen pixels whatever the zoom, so that the wheel moves the sheet as far at any size.
+constexpr double kLinePixels = 20;
 
 // Nearest whole number with a half going to the even neighbour, as a 16-bit value.
 qint16 roundHalfEven16(double value);
@@ -23,7 +26,9 @@ RestoredSize restoredSize(double width, double height);
 
 // Steps 4 to 8: where the bars and the corner go inside the page window, which of them show,
 // and the bars' ranges and steps. A hidden bar keeps the maximum it had, so `*Max` is only
-// meaningful for a visible bar.
+// meaningful for a visible bar. The canvas is measured as shown (zoomed), in screen twips; the
+// small step is a line, the large step what is in view less a line, so that a page down keeps
+// the last line seen.
 struct BarLayout {
     QRectF hBar, vBar, corner; // twips, in the page window's inner coordinates
     bool hVisible = false, vVisible = false, cornerVisible = false;

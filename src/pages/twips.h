@@ -1,5 +1,7 @@
 #pragma once
-// Twips (1/1440 inch) to pixels and back, from a device's logical resolution.
+// Twips (1/1440 inch) to pixels and back, from a device's logical resolution and, on the
+// pages, the zoom they are shown at: everything drawn or placed on a sheet goes through here,
+// so one factor scales the drawing, the fields and the balloon together.
 
 #include <QRectF>
 #include <QWidget>
@@ -8,16 +10,18 @@ namespace pages {
 
 struct Twips {
     double dpiX = 96, dpiY = 96;
+    double zoom = 1;
 
     static Twips of(const QWidget *w) { return {double(w->logicalDpiX()), double(w->logicalDpiY())}; }
+    Twips zoomed(double z) const { return {dpiX, dpiY, z}; }
 
-    double toPxX(double twips) const { return twips * dpiX / 1440.0; }
-    double toPxY(double twips) const { return twips * dpiY / 1440.0; }
-    double fromPxX(double px) const { return px * 1440.0 / dpiX; }
-    double fromPxY(double px) const { return px * 1440.0 / dpiY; }
+    double toPxX(double twips) const { return twips * dpiX * zoom / 1440.0; }
+    double toPxY(double twips) const { return twips * dpiY * zoom / 1440.0; }
+    double fromPxX(double px) const { return px * 1440.0 / (dpiX * zoom); }
+    double fromPxY(double px) const { return px * 1440.0 / (dpiY * zoom); }
     // One screen pixel in twips.
-    double pixelWidth() const { return 1440.0 / dpiX; }
-    double pixelHeight() const { return 1440.0 / dpiY; }
+    double pixelWidth() const { return 1440.0 / (dpiX * zoom); }
+    double pixelHeight() const { return 1440.0 / (dpiY * zoom); }
 
     QRectF toPx(const QRectF &r) const
     {

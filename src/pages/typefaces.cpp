@@ -123,6 +123,14 @@ QFont fontFor(const FontSpec &font)
     return resolvedTypes().fontFor(font);
 }
 
+QFont fontFor(const FontSpec &font, double zoom)
+{
+    QFont f = resolvedTypes().fontFor(font);
+    if (zoom != 1)
+        f.setPointSizeF(f.pointSizeF() * zoom);
+    return f;
+}
+
 bool standInsInstalled()
 {
     for (const StandIn &s : standIns())

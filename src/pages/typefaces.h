@@ -26,6 +26,9 @@ bool standInsInstalled();
 
 // The font an element is drawn in. Sizes stay in points; the caller's device scales them.
 QFont fontFor(const FontSpec &font);
+// The same type for a page shown at `zoom`: larger in points, so that it is drawn at the zoomed
+// size rather than scaled as a picture.
+QFont fontFor(const FontSpec &font, double zoom);
 
 size_t qHash(const FontSpec &font, size_t seed = 0);
 

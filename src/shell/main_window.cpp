@@ -7,6 +7,7 @@
 #include "shell/focus_kept.h"
 #include "shell/help_menu.h"
 #include "shell/toolbar_pictures.h"
+#include "shell/view_menu.h"
 #include "shell/window_pages.h"
 
 #include <QAction>
@@ -131,6 +132,7 @@ void MainWindow::buildMenu()
         menuBar()->setActiveAction(file->menuAction());
     });
     addAction(menuKey);
+    buildViewMenu(this);
     buildHelpMenu(*this);
 }
 

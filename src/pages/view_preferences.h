@@ -1,0 +1,44 @@
+#pragma once
+// How the pages are shown: how large, and whether a field's help pops up in the balloon. One
+// choice holds for every page window, those open and those opened later; the shell remembers
+// it between runs.
+
+#include <QObject>
+
+namespace pages {
+
+// The sizes the zoom commands step through, as a share of the sheet's real size.
+inline constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0};
+inline constexpr double kMinimumZoom = 0.5;
+inline constexpr double kMaximumZoom = 2.0;
+
+// A zoom brought within the steps' range; anything that is not a number is the real size.
+double boundedZoom(double zoom);
+// The step after `zoom` going larger (`steps` > 0) or smaller, from any zoom (a fitted width
+// lies between steps): the first step past it, then one more for each further step.
+double steppedZoom(double zoom, int steps);
+
+class ViewPreferences : public QObject {
+    Q_OBJECT
+public:
+    static ViewPreferences &instance();
+
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+    // Ctrl+wheel and the menu: `steps` steps larger or smaller.
+    void stepZoom(int steps) { setZoom(steppedZoom(zoom_, steps)); }
+
+    bool showsHelp() const { return showsHelp_; }
+    void setShowsHelp(bool shows);
+
+signals:
+    void zoomChanged(double zoom);
+    void showsHelpChanged(bool shows);
+
+private:
+    ViewPreferences() = default;
+    double zoom_ = 1.0;
+    bool showsHelp_ = true;
+};
+
+} // namespace pages

@@ -1,0 +1,88 @@
+#include "shell/view_menu.h"
+
+#include "pages/page_window.h"
+#include "pages/view_preferences.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+namespace shell {
+
+namespace {
+
+const QString kZoomKey = QStringLiteral("ingrandimento");
+const QString kHelpKey = QStringLiteral("mostraSuggerimenti");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici"));
+}
+
+// The page the user is looking at: the active one, else the first shown.
+pages::PageWindow *shownPage(QMainWindow *window)
+{
+    if (auto *area = window->findChild<QMdiArea *>())
+        if (auto *page = qobject_cast<pages::PageWindow *>(area->currentSubWindow()))
+            return page;
+    for (pages::PageWindow *page : window->findChildren<pages::PageWindow *>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+} // namespace
+
+void buildViewMenu(QMainWindow *window)
+{
+    pages::ViewPreferences &preferences = pages::ViewPreferences::instance();
+    {
+        const QSettings s = settings();
+        bool ok = false;
+        const double zoom = s.value(kZoomKey, 1.0).toDouble(&ok);
+        preferences.setZoom(ok ? zoom : 1.0);
+        preferences.setShowsHelp(s.value(kHelpKey, true).toBool());
+    }
+
+    // Each with its mnemonic: the whole menu is usable from the keyboard (Alt+V, then a letter).
+    QMenu *view = window->menuBar()->addMenu(QStringLiteral("&Visualizza"));
+    view->setObjectName(QStringLiteral("mnuVisualizza"));
+    auto add = [view](const char *caption, const char *name, const QList<QKeySequence> &keys) {
+        QAction *a = view->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        return a;
+    };
+    // Ctrl+= is the same key as Ctrl++ where + needs Shift.
+    QAction *larger = add("&Ingrandisci", "mnuIngrandisci",
+                          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction *smaller = add("&Riduci", "mnuRiduci", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    QAction *real = add("&Dimensioni reali", "mnuDimensioniReali", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    QAction *fit = add("&Adatta alla larghezza", "mnuAdattaLarghezza", {});
+    QObject::connect(larger, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(1); });
+    QObject::connect(smaller, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(-1); });
+    QObject::connect(real, &QAction::triggered, &preferences, [&preferences] { preferences.setZoom(1.0); });
+    QObject::connect(fit, &QAction::triggered, window, [window, &preferences] {
+        if (pages::PageWindow *page = shownPage(window))
+            preferences.setZoom(page->view()->zoomToFitWidth());
+    });
+    view->addSeparator();
+    QAction *help = view->addAction(QStringLiteral("&Mostra suggerimenti"));
+    help->setObjectName(QStringLiteral("mnuMostraSuggerimenti"));
+    help->setCheckable(true);
+    help->setChecked(preferences.showsHelp());
+    QObject::connect(help, &QAction::toggled, &preferences, &pages::ViewPreferences::setShowsHelp);
+
+    // The menu lives as long as the window; what it remembers follows every change, however
+    // made (Ctrl+wheel included).
+    QObject::connect(&preferences, &pages::ViewPreferences::zoomChanged, view,
+                     [](double zoom) { settings().setValue(kZoomKey, zoom); });
+    QObject::connect(&preferences, &pages::ViewPreferences::showsHelpChanged, view, [help](bool shows) {
+        help->setChecked(shows);
+        settings().setValue(kHelpKey, shows);
+    });
+}
+
+} // namespace shell

@@ -1,0 +1,13 @@
+#pragma once
+// The "Visualizza" menu: how large the pages are shown, and whether a field's help pops up.
+// Both choices hold for every page and are remembered between runs.
+
+#include <QMainWindow>
+
+namespace shell {
+
+// Adds the menu to `window`'s menu bar, after what is there, and takes back the choices of the
+// last run.
+void buildViewMenu(QMainWindow *window);
+
+} // namespace shell
