@@ -1,0 +1,228 @@
+// The checks that warn about a declaration's values: the tax codes, alone and against the
+// taxpayer's other fields. Each takes plain texts as the fields hold them; an empty expected
+// problem means none.
+
+#include "checks/tax_code.h"
+#include "checks/tax_code_coherence.h"
+
+#include <QtTest>
+
+using namespace checks;
+
+namespace {
+
+// The problem as a table compares it: the message, or the empty text for none.
+QString shown(const Problem &problem)
+{
+    return problem.value_or(QString());
+}
+
+} // namespace
+
+class TestChecks : public QObject {
+    Q_OBJECT
+private slots:
+    void taxCode_data();
+    void taxCode();
+    void codeLetters_data();
+    void codeLetters();
+    void surnameAndNameAgainstCode_data();
+    void surnameAndNameAgainstCode();
+    void birthDateAgainstCode_data();
+    void birthDateAgainstCode();
+    void sexAgainstCode_data();
+    void sexAgainstCode();
+};
+
+void TestChecks::taxCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("problem");
+    const QString length = QStringLiteral("codice fiscale di lunghezza errata");
+    QTest::newRow("nothing typed") << "" << "";
+    QTest::newRow("only spaces") << "   " << "";
+    QTest::newRow("personal") << "RSSMRA80A01H501U" << "";
+    QTest::newRow("lower case, spaces around") << " rssmra80a01h501u " << "";
+    QTest::newRow("woman, day 52") << "BNCLRA85M52F205I" << "";
+    QTest::newRow("woman, day 41") << "BNCLRA85M41F205C" << "";
+    QTest::newRow("woman, day 71") << "BNCLRA85M71F205F" << "";
+    QTest::newRow("namesake, last digit a letter") << "RSSMRA80A01H50MM" << "";
+    QTest::newRow("namesake, every digit a letter") << "RSSMRAULALMHRLMD" << "";
+    QTest::newRow("wrong check letter")
+        << "RSSMRA80A01H501X" << "carattere di controllo errato (atteso U)";
+    QTest::newRow("namesake keeping the first code's letter")
+        << "RSSMRA80A01H50MU" << "carattere di controllo errato (atteso M)";
+    QTest::newRow("check place holds a digit")
+        << "RSSMRA80A01H5010" << "carattere di controllo errato (atteso U)";
+    QTest::newRow("signs and digits") << "12345ABC!?XYZ098" << "lettere del cognome non valide";
+    QTest::newRow("digit among the name's letters")
+        << "RSSMR480A01H501U" << "lettere del nome non valide";
+    QTest::newRow("accented letter") << "RSSMRÀ80A01H501U" << "lettere del nome non valide";
+    QTest::newRow("year with a letter no namesake uses")
+        << "RSSMRA8AA01H501U" << "anno di nascita non valido";
+    QTest::newRow("month letter F") << "RSSMRA80F01H501U" << "mese di nascita non valido";
+    QTest::newRow("month as a digit") << "RSSMRA80101H501U" << "mese di nascita non valido";
+    QTest::newRow("day 00") << "RSSMRA80A00H501U" << "giorno di nascita non valido";
+    QTest::newRow("day 32") << "RSSMRA80A32H501U" << "giorno di nascita non valido";
+    QTest::newRow("day 40") << "RSSMRA80A40H501U" << "giorno di nascita non valido";
+    QTest::newRow("day 72") << "RSSMRA80A72H501U" << "giorno di nascita non valido";
+    QTest::newRow("place without its letter")
+        << "RSSMRA80A011501U" << "codice del comune di nascita non valido";
+    QTest::newRow("place with a letter no namesake uses")
+        << "RSSMRA80A01H5A1U" << "codice del comune di nascita non valido";
+    QTest::newRow("company") << "01234567897" << "";
+    QTest::newRow("company, doubled digits over 9") << "12345678903" << "";
+    QTest::newRow("company, check digit 0") << "99999999990" << "";
+    QTest::newRow("company, wrong check digit")
+        << "01234567890" << "cifra di controllo errata (attesa 7)";
+    QTest::newRow("company, two digits swapped")
+        << "10234567897" << "cifra di controllo errata (attesa 8)";
+    QTest::newRow("company code with a letter")
+        << "0123456789A" << "codice di 11 caratteri con caratteri non numerici";
+    QTest::newRow("15 characters") << "RSSMRA80A01H501" << length;
+    QTest::newRow("17 characters") << "RSSMRA80A01H501UU" << length;
+    QTest::newRow("10 digits") << "0123456789" << length;
+    QTest::newRow("12 digits") << "012345678970" << length;
+    QTest::newRow("a space inside") << "RSSMRA80 A01H501U" << length;
+}
+
+void TestChecks::taxCode()
+{
+    QFETCH(QString, code);
+    QTEST(shown(checkTaxCode(code)), "problem");
+}
+
+void TestChecks::codeLetters_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("fromSurname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fromName");
+    QTest::newRow("consonants enough") << "Rossi" << "RSS" << "Maria" << "MRA";
+    QTest::newRow("four consonants or more: 1st, 3rd, 4th")
+        << "Bianchi" << "BNC" << "Gianfranco" << "GFR";
+    QTest::newRow("name of exactly four consonants") << "Rizzo" << "RZZ" << "Alberto" << "LRT";
+    QTest::newRow("vowels after the consonants") << "Poli" << "PLO" << "Luca" << "LCU";
+    QTest::newRow("X when letters run out") << "Fo" << "FOX" << "Al" << "LAX";
+    QTest::newRow("apostrophe and space ignored") << "D'Amico" << "DMC" << "Marco Antonio" << "MCN";
+    QTest::newRow("accents as plain vowels") << "Bò" << "BOX" << "Zoë" << "ZOE";
+    QTest::newRow("accent after a consonant") << "Nicolò" << "NCL" << "Aurèlio" << "RLA";
+}
+
+void TestChecks::codeLetters()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QTEST(surnameLetters(surname), "fromSurname");
+    QTEST(nameLetters(name), "fromName");
+}
+
+void TestChecks::surnameAndNameAgainstCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surnameProblem");
+    QTest::addColumn<QString>("nameProblem");
+    QTest::newRow("both match") << "RSSMRA80A01H501U" << "ROSSI" << "MARIO" << "" << "";
+    QTest::newRow("match as typed in lower case")
+        << "rssmra80a01h501u" << "Rossi" << "Mario" << "" << "";
+    QTest::newRow("name of four consonants matches")
+        << "GFRMCN99T30Z404T" << "Gaferi" << "Marco Antonio" << "" << "";
+    QTest::newRow("namesake's code still matches")
+        << "RSSMRAULALMHRLMD" << "Rossi" << "Maria" << "" << "";
+    QTest::newRow("surname of another")
+        << "RSSMRA80A01H501U" << "Bianchi" << "Mario"
+        << "il cognome non corrisponde al codice fiscale (BNC, nel codice RSS)" << "";
+    QTest::newRow("name of another")
+        << "RSSMRA80A01H501U" << "Rossi" << "Luca" << ""
+        << "il nome non corrisponde al codice fiscale (LCU, nel codice MRA)";
+    QTest::newRow("surname and name swapped")
+        << "RSSMRA80A01H501U" << "Mario" << "Rossi"
+        << "il cognome non corrisponde al codice fiscale (MRA, nel codice RSS)"
+        << "il nome non corrisponde al codice fiscale (RSS, nel codice MRA)";
+    QTest::newRow("nothing typed") << "RSSMRA80A01H501U" << "" << "  " << "" << "";
+    QTest::newRow("only signs typed") << "RSSMRA80A01H501U" << "'" << "-" << "" << "";
+    QTest::newRow("code with a wrong check letter")
+        << "RSSMRA80A01H501X" << "Bianchi" << "Luca" << "" << "";
+    QTest::newRow("company code") << "01234567897" << "Bianchi" << "Luca" << "" << "";
+    QTest::newRow("no code") << "" << "Bianchi" << "Luca" << "" << "";
+}
+
+void TestChecks::surnameAndNameAgainstCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QTEST(shown(checkSurnameAgainstTaxCode(code, surname)), "surnameProblem");
+    QTEST(shown(checkNameAgainstTaxCode(code, name)), "nameProblem");
+}
+
+void TestChecks::birthDateAgainstCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("problem");
+    const QString code = QStringLiteral("RSSMRA80A01H501U");
+    const QString woman = QStringLiteral("BNCLRA85M52F205I");
+    const QString differ =
+        QStringLiteral("la data di nascita non corrisponde al codice fiscale (%1)");
+    QTest::newRow("same date") << code << "01" << "01" << "80" << "";
+    QTest::newRow("same date, one digit, four-digit year") << code << "1" << "1" << "1980" << "";
+    QTest::newRow("woman, day less 40") << woman << "12" << "8" << "85" << "";
+    QTest::newRow("woman, day 71 is the 31st") << "BNCLRA85M71F205F" << "31" << "08" << "85" << "";
+    QTest::newRow("woman, day typed as in the code")
+        << woman << "52" << "08" << "85" << differ.arg("giorno");
+    QTest::newRow("namesake's digits read") << "RSSMRAULALMHRLMD" << "01" << "01" << "80" << "";
+    QTest::newRow("another day") << code << "02" << "01" << "80" << differ.arg("giorno");
+    QTest::newRow("another month") << code << "01" << "02" << "80" << differ.arg("mese");
+    QTest::newRow("another century is the same code") << code << "01" << "01" << "2080" << "";
+    QTest::newRow("every part differs")
+        << code << "15" << "06" << "81" << differ.arg("giorno, mese, anno");
+    QTest::newRow("only the year typed, differing")
+        << code << "" << "" << "79" << differ.arg("anno");
+    QTest::newRow("nothing typed") << code << "" << "" << "" << "";
+    QTest::newRow("unreadable box skipped") << code << "x" << "01" << "80" << "";
+    QTest::newRow("code not valid") << "RSSMRA80A01H501X" << "15" << "06" << "81" << "";
+}
+
+void TestChecks::birthDateAgainstCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, day);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QTEST(shown(checkBirthDateAgainstTaxCode(code, day, month, year)), "problem");
+}
+
+void TestChecks::sexAgainstCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("man, M") << "RSSMRA80A01H501U" << "M" << "";
+    QTest::newRow("man, F")
+        << "RSSMRA80A01H501U" << "F" << "il sesso non corrisponde al codice fiscale (nel codice M)";
+    QTest::newRow("woman, F") << "BNCLRA85M52F205I" << "F" << "";
+    QTest::newRow("woman, M")
+        << "BNCLRA85M52F205I" << "M" << "il sesso non corrisponde al codice fiscale (nel codice F)";
+    QTest::newRow("woman day 41, M")
+        << "BNCLRA85M41F205C" << "M" << "il sesso non corrisponde al codice fiscale (nel codice F)";
+    QTest::newRow("woman day 71, f in lower case") << "BNCLRA85M71F205F" << "f" << "";
+    QTest::newRow("man's last day, 31, F")
+        << "RSSMRA80A31H501X" << "F" << "il sesso non corrisponde al codice fiscale (nel codice M)";
+    QTest::newRow("nothing chosen") << "BNCLRA85M52F205I" << "" << "";
+    QTest::newRow("code not valid") << "BNCLRA85M52F205X" << "M" << "";
+}
+
+void TestChecks::sexAgainstCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, sex);
+    QTEST(shown(checkSexAgainstTaxCode(code, sex)), "problem");
+}
+
+QTEST_APPLESS_MAIN(TestChecks)
+#include "test_checks.moc"
