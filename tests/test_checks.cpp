@@ -1,7 +1,8 @@
 // The checks that warn about a declaration's values: the tax codes, alone and against the
-// taxpayer's other fields. Each takes plain texts as the fields hold them; an empty expected
-// problem means none.
+// taxpayer's other fields, and the dates. Each takes plain texts as the fields hold them; an
+// empty expected problem means none.
 
+#include "checks/dates.h"
 #include "checks/tax_code.h"
 #include "checks/tax_code_coherence.h"
 
@@ -16,6 +17,9 @@ QString shown(const Problem &problem)
 {
     return problem.value_or(QString());
 }
+
+// A fixed "today", so that no row changes meaning as the calendar moves on.
+const QDate today(2026, 12, 16);
 
 } // namespace
 
@@ -32,6 +36,12 @@ private slots:
     void birthDateAgainstCode();
     void sexAgainstCode_data();
     void sexAgainstCode();
+    void twoDigitYears_data();
+    void twoDigitYears();
+    void birthDate_data();
+    void birthDate();
+    void declarationDate_data();
+    void declarationDate();
 };
 
 void TestChecks::taxCode_data()
@@ -222,6 +232,96 @@ void TestChecks::sexAgainstCode()
     QFETCH(QString, code);
     QFETCH(QString, sex);
     QTEST(shown(checkSexAgainstTaxCode(code, sex)), "problem");
+}
+
+void TestChecks::twoDigitYears_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("year"); // 0: not a year
+    QTest::newRow("this century, past") << "03" << 2003;
+    QTest::newRow("this year") << "26" << 2026;
+    QTest::newRow("next year is last century") << "27" << 1927;
+    QTest::newRow("00 is 2000") << "00" << 2000;
+    QTest::newRow("99") << "99" << 1999;
+    QTest::newRow("four digits as typed") << "1985" << 1985;
+    QTest::newRow("one digit") << "3" << 0;
+    QTest::newRow("three digits") << "198" << 0;
+    QTest::newRow("not digits") << "8a" << 0;
+}
+
+void TestChecks::twoDigitYears()
+{
+    QFETCH(QString, typed);
+    QTEST(yearOf(typed, today).value_or(0), "year");
+}
+
+void TestChecks::birthDate_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("problem");
+    const QString missing = QStringLiteral("data inesistente");
+    QTest::newRow("nothing typed") << "" << "" << "" << "";
+    QTest::newRow("a date") << "01" << "01" << "80" << "";
+    QTest::newRow("29/02/2004") << "29" << "02" << "2004" << "";
+    QTest::newRow("29/02/2003") << "29" << "02" << "2003" << missing;
+    QTest::newRow("29/02/04") << "29" << "2" << "04" << "";
+    QTest::newRow("29/02/03") << "29" << "2" << "03" << missing;
+    QTest::newRow("29/02/00 is 2000, a leap year") << "29" << "02" << "00" << "";
+    QTest::newRow("29/02/1900") << "29" << "02" << "1900" << missing;
+    QTest::newRow("31/02") << "31" << "02" << "80" << missing;
+    QTest::newRow("31/04") << "31" << "04" << "80" << missing;
+    QTest::newRow("30/04") << "30" << "04" << "80" << "";
+    QTest::newRow("month 13") << "01" << "13" << "80" << missing;
+    QTest::newRow("day 0") << "0" << "01" << "80" << missing;
+    QTest::newRow("woman's code day typed") << "52" << "08" << "85" << missing;
+    QTest::newRow("year missing") << "12" << "08" << "" << "data incompleta";
+    QTest::newRow("only the day") << "12" << "" << "" << "data incompleta";
+    QTest::newRow("a letter") << "1a" << "08" << "85" << "data non valida";
+    QTest::newRow("three-digit year") << "12" << "08" << "985" << "data non valida";
+}
+
+void TestChecks::birthDate()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QTEST(shown(checkBirthDate(day, month, year, today)), "problem");
+}
+
+void TestChecks::declarationDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");
+    const QString missing = QStringLiteral("data inesistente");
+    const QString form = QStringLiteral("data da scrivere come gg/mm/aaaa");
+    QTest::newRow("nothing typed") << "" << "";
+    QTest::newRow("slashes") << "15/06/2003" << "";
+    QTest::newRow("dashes") << "15-06-2003" << "";
+    QTest::newRow("points") << "15.06.2003" << "";
+    QTest::newRow("one-digit day and month") << "1/6/2003" << "";
+    QTest::newRow("two-digit year") << "15/06/03" << "";
+    QTest::newRow("29/02/2004") << "29/02/2004" << "";
+    QTest::newRow("29/02/2003") << "29/02/2003" << missing;
+    QTest::newRow("31/02/2003") << "31/02/2003" << missing;
+    QTest::newRow("31/04/2003") << "31/04/2003" << missing;
+    QTest::newRow("29/02/03") << "29.02.03" << missing;
+    QTest::newRow("today") << "16/12/2026" << "";
+    QTest::newRow("tomorrow") << "17/12/2026" << "data futura";
+    QTest::newRow("next year") << "01/01/2027" << "data futura";
+    QTest::newRow("two-digit year of today") << "16/12/26" << "";
+    QTest::newRow("two different signs") << "15/06-2003" << form;
+    QTest::newRow("no signs") << "15062003" << form;
+    QTest::newRow("three-digit year") << "15/06/200" << form;
+    QTest::newRow("month first, as in English") << "06/15/2003" << missing;
+    QTest::newRow("words") << "15 giugno 2003" << form;
+}
+
+void TestChecks::declarationDate()
+{
+    QFETCH(QString, typed);
+    QTEST(shown(checkDeclarationDate(typed, today)), "problem");
 }
 
 QTEST_APPLESS_MAIN(TestChecks)
