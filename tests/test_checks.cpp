@@ -1,8 +1,10 @@
-// The checks that warn about a declaration's values: the tax codes, alone and against the
-// taxpayer's other fields, and the dates. Each takes plain texts as the fields hold them; an
-// empty expected problem means none.
+// The checks that warn about a declaration's values: tax codes, dates, the boxes of the back and
+// the order numbers. Each takes plain texts as the fields hold them; an empty expected problem
+// means none.
 
 #include "checks/dates.h"
+#include "checks/order_numbers.h"
+#include "checks/property_block.h"
 #include "checks/tax_code.h"
 #include "checks/tax_code_coherence.h"
 
@@ -42,6 +44,22 @@ private slots:
     void birthDate();
     void declarationDate_data();
     void declarationDate();
+    void characteristic_data();
+    void characteristic();
+    void months_data();
+    void months();
+    void monthsWithinPossession_data();
+    void monthsWithinPossession();
+    void possessionShare_data();
+    void possessionShare();
+    void provinceAndPostcode_data();
+    void provinceAndPostcode();
+    void halfFilledBlock_data();
+    void halfFilledBlock();
+    void orderNumbersAcrossSheets_data();
+    void orderNumbersAcrossSheets();
+    void coOwnerOrderNumber_data();
+    void coOwnerOrderNumber();
 };
 
 void TestChecks::taxCode_data()
@@ -322,6 +340,217 @@ void TestChecks::declarationDate()
 {
     QFETCH(QString, typed);
     QTEST(shown(checkDeclarationDate(typed, today)), "problem");
+}
+
+void TestChecks::characteristic_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("problem");
+    const QString range = QStringLiteral("caratteristica da 1 a 4");
+    QTest::newRow("nothing typed") << "" << "";
+    QTest::newRow("1") << "1" << "";
+    QTest::newRow("4") << "4" << "";
+    QTest::newRow("0") << "0" << range;
+    QTest::newRow("5") << "5" << range;
+    QTest::newRow("9") << "9" << range;
+    QTest::newRow("12") << "12" << range;
+    QTest::newRow("a letter") << "a" << range;
+}
+
+void TestChecks::characteristic()
+{
+    QFETCH(QString, box);
+    QTEST(shown(checkCharacteristic(box)), "problem");
+}
+
+void TestChecks::months_data()
+{
+    QTest::addColumn<QString>("tens");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<int>("months"); // -1: not a number of months
+    QTest::addColumn<QString>("problem");
+    const QString range = QStringLiteral("mesi da 0 a 12");
+    QTest::newRow("nothing typed") << "" << "" << -1 << "";
+    QTest::newRow("1 and 2 are 12") << "1" << "2" << 12 << "";
+    QTest::newRow("0 and 9") << "0" << "9" << 9 << "";
+    QTest::newRow("only the second box") << "" << "5" << 5 << "";
+    QTest::newRow("only the first box") << "5" << "" << 5 << "";
+    QTest::newRow("0 and 0") << "0" << "0" << 0 << "";
+    QTest::newRow("13") << "1" << "3" << 13 << range;
+    QTest::newRow("99") << "9" << "9" << 99 << range;
+    QTest::newRow("a letter") << "a" << "1" << -1 << range;
+}
+
+void TestChecks::months()
+{
+    QFETCH(QString, tens);
+    QFETCH(QString, units);
+    QTEST(monthsOf(tens, units).value_or(-1), "months");
+    QTEST(shown(checkMonths(tens, units)), "problem");
+}
+
+void TestChecks::monthsWithinPossession_data()
+{
+    QTest::addColumn<QString>("tens");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("possessionTens");
+    QTest::addColumn<QString>("possessionUnits");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("fewer") << "0" << "3" << "1" << "2" << "";
+    QTest::newRow("as many") << "1" << "2" << "1" << "2" << "";
+    QTest::newRow("more") << "1" << "2" << "0" << "6" << "mesi oltre quelli di possesso (6)";
+    QTest::newRow("more, one box each")
+        << "" << "7" << "6" << "" << "mesi oltre quelli di possesso (6)";
+    QTest::newRow("more than none")
+        << "" << "1" << "0" << "0" << "mesi oltre quelli di possesso (0)";
+    QTest::newRow("possession not typed") << "1" << "2" << "" << "" << "";
+    QTest::newRow("nothing typed") << "" << "" << "0" << "6" << "";
+}
+
+void TestChecks::monthsWithinPossession()
+{
+    QFETCH(QString, tens);
+    QFETCH(QString, units);
+    QFETCH(QString, possessionTens);
+    QFETCH(QString, possessionUnits);
+    QTEST(shown(checkMonthsWithinPossession(tens, units, possessionTens, possessionUnits)),
+          "problem");
+}
+
+void TestChecks::possessionShare_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<QString>("problem");
+    const QString address = QStringLiteral("VIA ROMA 1");
+    const QString value = QStringLiteral("1.234,00");
+    const QString zero = QStringLiteral("quota di possesso pari a zero");
+    const QString over = QStringLiteral("quota di possesso oltre 100");
+    QTest::newRow("whole") << address << value << "100" << "";
+    QTest::newRow("half with decimals") << address << value << "50,5" << "";
+    QTest::newRow("100 with zero decimals") << address << value << "100,00" << "";
+    QTest::newRow("leading zero") << address << value << "0100" << "";
+    QTest::newRow("below one") << address << value << "0,5" << "";
+    QTest::newRow("zero") << address << value << "0" << zero;
+    QTest::newRow("zero with decimals") << address << value << "0,00" << zero;
+    QTest::newRow("over 100 by a decimal") << address << value << "100,01" << over;
+    QTest::newRow("150") << address << value << "150" << over;
+    QTest::newRow("missing") << address << value << "" << "quota di possesso mancante";
+    QTest::newRow("only an address makes a property") << address << "" << "0" << zero;
+    QTest::newRow("only a value makes a property")
+        << "" << value << "" << "quota di possesso mancante";
+    QTest::newRow("not a number") << address << value << "1.000" << "quota di possesso non valida";
+    QTest::newRow("comma alone") << address << value << "," << "quota di possesso non valida";
+    QTest::newRow("no property, zero") << "" << "" << "0" << "";
+    QTest::newRow("no property, nothing typed") << " " << "" << "" << "";
+}
+
+void TestChecks::possessionShare()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, value);
+    QFETCH(QString, share);
+    QTEST(shown(checkPossessionShare(share, holdsProperty(address, value))), "problem");
+}
+
+void TestChecks::provinceAndPostcode_data()
+{
+    QTest::addColumn<bool>("province"); // false: a postcode
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("problem");
+    const QString province = QStringLiteral("sigla della provincia non di due lettere");
+    const QString postcode = QStringLiteral("CAP non di cinque cifre");
+    QTest::newRow("province") << true << "RM" << "";
+    QTest::newRow("province in lower case") << true << "rm" << "";
+    QTest::newRow("province not typed") << true << "" << "";
+    QTest::newRow("province of one letter") << true << "R" << province;
+    QTest::newRow("province of digits") << true << "12" << province;
+    QTest::newRow("province with an accent") << true << "RÀ" << province;
+    QTest::newRow("postcode") << false << "00184" << "";
+    QTest::newRow("postcode not typed") << false << "" << "";
+    QTest::newRow("postcode of four digits") << false << "0018" << postcode;
+    QTest::newRow("postcode with a letter") << false << "0018A" << postcode;
+}
+
+void TestChecks::provinceAndPostcode()
+{
+    QFETCH(bool, province);
+    QFETCH(QString, box);
+    QTEST(shown(province ? checkProvince(box) : checkPostcode(box)), "problem");
+}
+
+void TestChecks::halfFilledBlock_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("both") << "VIA ROMA 1" << "1.234,00" << "";
+    QTest::newRow("neither") << "" << "" << "";
+    QTest::newRow("spaces are nothing") << "  " << "" << "";
+    QTest::newRow("address only") << "VIA ROMA 1" << "" << "indirizzo senza valore";
+    QTest::newRow("value only") << "" << "1.234,00" << "valore senza indirizzo";
+    QTest::newRow("a value of zero is a value") << "VIA ROMA 1" << "0" << "";
+}
+
+void TestChecks::halfFilledBlock()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, value);
+    QTEST(shown(checkHalfFilledBlock(address, value)), "problem");
+}
+
+void TestChecks::orderNumbersAcrossSheets_data()
+{
+    // The three blocks of each of two back sheets, in the declaration's order.
+    QTest::addColumn<QStringList>("sheet1");
+    QTest::addColumn<QStringList>("sheet2");
+    QTest::addColumn<QList<int>>("repeated"); // places in both sheets together
+    QTest::newRow("all different")
+        << QStringList{"1", "2", "3"} << QStringList{"4", "5", "6"} << QList<int>{};
+    QTest::newRow("empty blocks are not repeats")
+        << QStringList{"1", "", ""} << QStringList{"", " ", "2"} << QList<int>{};
+    QTest::newRow("on one sheet")
+        << QStringList{"1", "2", "1"} << QStringList{"4", "5", "6"} << QList<int>{0, 2};
+    QTest::newRow("across the sheets")
+        << QStringList{"1", "2", "3"} << QStringList{"3", "4", "5"} << QList<int>{2, 3};
+    QTest::newRow("leading zero is the same number")
+        << QStringList{"1", "2", "3"} << QStringList{"01", "4", "5"} << QList<int>{0, 3};
+    QTest::newRow("three times")
+        << QStringList{"7", "", "7"} << QStringList{"8", "7", ""} << QList<int>{0, 2, 4};
+}
+
+void TestChecks::orderNumbersAcrossSheets()
+{
+    QFETCH(QStringList, sheet1);
+    QFETCH(QStringList, sheet2);
+    QFETCH(QList<int>, repeated);
+    const std::vector<Problem> problems = checkOrderNumbers(sheet1 + sheet2);
+    QCOMPARE(problems.size(), std::size_t(sheet1.size() + sheet2.size()));
+    for (int at = 0; at < int(problems.size()); ++at)
+        QCOMPARE(shown(problems[std::size_t(at)]),
+                 repeated.contains(at) ? QStringLiteral("numero d'ordine ripetuto") : QString());
+}
+
+void TestChecks::coOwnerOrderNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("on the first sheet") << "2" << "";
+    QTest::newRow("on the second sheet") << "5" << "";
+    QTest::newRow("with a leading zero") << "05" << "";
+    QTest::newRow("nothing typed") << "" << "";
+    QTest::newRow("no such property") << "9" << "nessun immobile con numero d'ordine 9";
+    QTest::newRow("an empty block is no property")
+        << "0" << "nessun immobile con numero d'ordine 0";
+}
+
+void TestChecks::coOwnerOrderNumber()
+{
+    QFETCH(QString, number);
+    const QStringList sheet1{"1", "2", "3"};
+    const QStringList sheet2{"4", "5", ""};
+    QTEST(shown(checkCoOwnerOrderNumber(number, sheet1 + sheet2)), "problem");
 }
 
 QTEST_APPLESS_MAIN(TestChecks)
