@@ -1,0 +1,14 @@
+#pragma once
+// What a check gives back: nothing when the value is fine (or not typed yet), otherwise one short
+// Italian message, lower case, worded to read after the field's caption. A problem is a warning
+// for the user: the clerk may know better, so nothing here ever stops typing, saving or printing.
+
+#include <QString>
+
+#include <optional>
+
+namespace checks {
+
+using Problem = std::optional<QString>;
+
+} // namespace checks
