@@ -52,6 +52,24 @@ inline void type(QWidget *w, const QString &text)
     }
 }
 
+// One of the ways the user discards the declaration shown: "Cancella Modulo", "Nuovo",
+// "Apri…", "Esci", "close" (the window) or "close page" (the page on screen).
+inline void discardBy(shell::MainWindow *w, const QString &action)
+{
+    if (action == u"Cancella Modulo")
+        w->toolbarAction(QStringLiteral("Dell"))->trigger();
+    else if (action == u"Nuovo")
+        w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
+    else if (action == u"Apri…")
+        w->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+    else if (action == u"Esci")
+        w->findChild<QAction *>(QStringLiteral("mnuesci"))->trigger();
+    else if (action == u"close page")
+        w->visiblePage()->close();
+    else
+        w->close();
+}
+
 // Lets queued events (a posted Tab, deferred deletes) run.
 inline void settle()
 {

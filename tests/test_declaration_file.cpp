@@ -647,18 +647,7 @@ void TestDeclarationFile::askBeforeDiscarding()
     if (action == u"Apri…" && goesOn)
         answers << QString(); // the file dialog that follows, cancelled
     support::ModalAnswers modal(answers);
-    if (action == u"Cancella Modulo")
-        w->toolbarAction(QStringLiteral("Dell"))->trigger();
-    else if (action == u"Nuovo")
-        w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
-    else if (action == u"Apri…")
-        w->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
-    else if (action == u"Esci")
-        w->findChild<QAction *>(QStringLiteral("mnuesci"))->trigger();
-    else if (action == u"close page")
-        w->page1()->close();
-    else
-        w->close();
+    support::discardBy(w, action);
     support::settle();
 
     const QStringList seen = modal.seen();

@@ -168,18 +168,7 @@ void TestRecovery::pageSwitchKeepsTheDeclarationModified()
     QVERIFY(w->isWindowModified());
 
     support::ModalAnswers modal({QStringLiteral("Annulla")});
-    if (action == u"Cancella Modulo")
-        w->toolbarAction(QStringLiteral("Dell"))->trigger();
-    else if (action == u"Nuovo")
-        w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
-    else if (action == u"Apri…")
-        w->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
-    else if (action == u"Esci")
-        w->findChild<QAction *>(QStringLiteral("mnuesci"))->trigger();
-    else if (action == u"close page")
-        w->visiblePage()->close();
-    else
-        w->close();
+    support::discardBy(w, action);
     support::settle();
 
     QVERIFY(modal.allGiven());

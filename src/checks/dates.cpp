@@ -4,10 +4,7 @@
 
 namespace checks {
 
-namespace {
-
-// The number of a text of ASCII digits only, nothing otherwise.
-std::optional<int> numberOf(const QString &text)
+std::optional<int> digitsValue(const QString &text)
 {
     if (text.isEmpty() || text.size() > 4)
         return std::nullopt;
@@ -20,10 +17,12 @@ std::optional<int> numberOf(const QString &text)
     return value;
 }
 
+namespace {
+
 // One or two digits of a day or month.
 std::optional<int> dayOrMonthOf(const QString &text)
 {
-    return text.size() <= 2 ? numberOf(text) : std::nullopt;
+    return text.size() <= 2 ? digitsValue(text) : std::nullopt;
 }
 
 QString dateNotReadable()
@@ -42,7 +41,7 @@ std::optional<int> yearOf(const QString &text, const QDate &today)
 {
     if (text.size() != 2 && text.size() != 4)
         return std::nullopt;
-    const auto value = numberOf(text);
+    const auto value = digitsValue(text);
     if (!value || text.size() == 4)
         return value;
     const int century = today.year() - today.year() % 100;

@@ -11,4 +11,7 @@ namespace checks {
 
 using Problem = std::optional<QString>;
 
+// The number a box holds: ASCII digits only, at most four; nothing otherwise (empty included).
+std::optional<int> digitsValue(const QString &text);
+
 } // namespace checks

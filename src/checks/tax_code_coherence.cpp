@@ -54,21 +54,6 @@ Problem compareLetters(const QString &code, qsizetype at, const QString &typed,
         .arg(what, given, inCode);
 }
 
-// A box's number, or nothing when the box is empty or holds anything but digits.
-std::optional<int> numberIn(const QString &box)
-{
-    const QString text = box.trimmed();
-    if (text.isEmpty() || text.size() > 4)
-        return std::nullopt;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
 } // namespace
 
 QString surnameLetters(const QString &surname)
@@ -101,12 +86,12 @@ Problem checkBirthDateAgainstTaxCode(const QString &code, const QString &day, co
     if (!birth)
         return std::nullopt;
     QStringList differing;
-    if (const auto d = numberIn(day); d && *d != birth->day)
+    if (const auto d = digitsValue(day.trimmed()); d && *d != birth->day)
         differing << QStringLiteral("giorno");
-    if (const auto m = numberIn(month); m && *m != birth->month)
+    if (const auto m = digitsValue(month.trimmed()); m && *m != birth->month)
         differing << QStringLiteral("mese");
     // The code keeps only the year's last two digits, whichever way the year was typed.
-    if (const auto y = numberIn(year); y && *y % 100 != birth->yearDigits)
+    if (const auto y = digitsValue(year.trimmed()); y && *y % 100 != birth->yearDigits)
         differing << QStringLiteral("anno");
     if (differing.isEmpty())
         return std::nullopt;
