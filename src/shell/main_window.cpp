@@ -255,7 +255,9 @@ void MainWindow::showOnly(PageId shown)
     show->showMaximized();
     mdi_->setActiveSubWindow(show);
     show->restoreFieldFocus();
-    updateTitle();
+    // The frame hands its own modified mark to the page it maximises: the declaration's is put
+    // back.
+    setWindowModified(document_.isModified());
 }
 
 void MainWindow::command(const QString &key)
