@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -68,6 +69,19 @@ inline void discardBy(shell::MainWindow *w, const QString &action)
         w->visiblePage()->close();
     else
         w->close();
+}
+
+// A file's bytes, empty when it cannot be read; and a file written whole.
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Lets queued events (a posted Tab, deferred deletes) run.

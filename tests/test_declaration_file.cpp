@@ -27,6 +27,9 @@ using shell::MainWindow;
 
 namespace {
 
+using support::readAll;
+using support::writeAll;
+
 // A front and a back value of every kind: accents, an amount, a disabled block, crosses.
 struct Entry {
     bool back;
@@ -57,18 +60,6 @@ void put(PageModel &m, const char *name, int index, const QString &value)
         m.setListIndex(i, int(m.at(i).items.indexOf(value)));
     else
         m.setText(i, value);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A valid file's text with `change` applied to its object.

@@ -24,17 +24,8 @@ using shell::MainWindow;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using support::readAll;
+using support::writeAll;
 
 // The recovery copies in the data folder, by file name.
 QStringList copies()
