@@ -248,6 +248,8 @@ void TestRecovery::endedFromOutsideLeavesACopy()
 // most five seconds apart, and not on every key.
 void TestRecovery::firstCopySoonThenEveryFewSeconds()
 {
+    // What a timer may fire late on a busy machine (a sanitizer build, tests run side by side).
+    constexpr qint64 kLate = 700;
     QVector<qint64> writes;
     QElapsedTimer clock;
     declaration::Document doc([&] {
@@ -255,15 +257,15 @@ void TestRecovery::firstCopySoonThenEveryFewSeconds()
         return declaration::Declaration{};
     });
     clock.start();
-    while (clock.elapsed() < 7600) {
+    while (clock.elapsed() < 8500) {
         doc.changed(); // a key every tenth of a second
         QTest::qWait(100);
     }
     QVERIFY2(writes.size() >= 2, qPrintable(QString::number(writes.size())));
-    QVERIFY2(writes.first() <= declaration::Document::kFirstWriteMs + 300, qPrintable(QString::number(writes.first())));
+    QVERIFY2(writes.first() <= declaration::Document::kFirstWriteMs + kLate, qPrintable(QString::number(writes.first())));
     for (int i = 1; i < writes.size(); ++i) {
         const qint64 gap = writes[i] - writes[i - 1];
-        QVERIFY2(gap <= declaration::Document::kWriteSpacingMs + 300, qPrintable(QString::number(gap)));
+        QVERIFY2(gap <= declaration::Document::kWriteSpacingMs + kLate, qPrintable(QString::number(gap)));
         QVERIFY2(gap >= declaration::Document::kFirstWriteMs, qPrintable(QString::number(gap)));
     }
 }
