@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the test executables: the program's fonts, and small waits on the event loop.
 
+#include "declaration/declaration.h"
 #include "pages/page_model.h"
 #include "shell/startup.h"
 
@@ -20,7 +21,7 @@ namespace support {
 inline void registerProgramFonts()
 {
     static const bool done = [] {
-        shell::registerFonts(shell::fontFolderPath(QStringLiteral(PROGRAM_DIR)));
+        pages::registerFonts(pages::fontFolderPath(QStringLiteral(PROGRAM_DIR)));
         return true;
     }();
     Q_UNUSED(done);
@@ -28,6 +29,24 @@ inline void registerProgramFonts()
 
 // The element "Text27" or "Combo3(0)" names, as the page tables and the files name them; a
 // name the page lacks throws, as the program's own lookups do.
+// The values of the front, and of a back sheet, of a declaration built by a test (a declaration
+// of one model when it has no pages yet).
+inline declaration::PageValues &frontOf(declaration::Declaration &d)
+{
+    if (d.pages.isEmpty())
+        d = declaration::emptyDeclaration();
+    return d.pages[pages::frontKind().index][0];
+}
+inline declaration::PageValues &backOf(declaration::Declaration &d, int sheet = 0)
+{
+    if (d.pages.isEmpty())
+        d = declaration::emptyDeclaration();
+    QVector<declaration::PageValues> &sheets = d.pages[pages::backKind().index];
+    while (sheets.size() <= sheet)
+        sheets.append(declaration::PageValues());
+    return sheets[sheet];
+}
+
 inline int element(const pages::PageModel &m, const QString &displayName)
 {
     const int i = m.findDisplayed(displayName);

@@ -149,9 +149,9 @@ void TestCanvasPainting::pictureFollowsTheModel_data()
 void TestCanvasPainting::pictureFollowsTheModel()
 {
     QFETCH(QString, step);
-    for (PageWindow *p : {window->page1(), window->page2()})
+    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         shown(p->canvas());
-    PageModel &back = window->page2()->model();
+    PageModel &back = window->pageWindow(1)->model();
     const int title = back.require(u"Combo3", 0);
     if (step.startsWith(u"acquisto"))
         back.setListIndex(title, 1);
@@ -159,25 +159,17 @@ void TestCanvasPainting::pictureFollowsTheModel()
         back.setListIndex(title, 0);
     if (step == u"print") {
         // The front changes its crosses, its copy caption and its "EURO" while it is printed.
-        PageModel &front = window->page1()->model();
+        PageModel &front = window->pageWindow(0)->model();
         front.setListIndex(front.require(u"Combo3"), 1);
-        struct Pages : printing::PageSource {
-            MainWindow &w;
-            explicit Pages(MainWindow &window) : w(window) {}
-            PageModel &page(printing::Side s) override
-            {
-                return (s == printing::Side::Front ? w.page1() : w.page2())->model();
-            }
-        } pages(*window);
         printing::RecordingSurface paper;
-        printing::StampaPagina(pages, printing::Side::Front, paper, QStringLiteral("Copia per il Comune"));
+        printing::StampaPagina(window->document(), 0, paper, QStringLiteral("Copia per il Comune"));
     }
     if (step == u"Dell") {
         const support::ModalAnswers answers({QStringLiteral("Non salvare")});
         window->command(QStringLiteral("Dell"));
     }
     support::settle();
-    for (PageWindow *p : {window->page1(), window->page2()}) {
+    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)}) {
         const QRect diff = difference(shown(p->canvas()), drawn(p->canvas(), p->model()));
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 differs at %2,%3 %4x%5")
                                                 .arg(p->objectName())
@@ -200,7 +192,7 @@ void TestCanvasPainting::typingRepaintsOnlyItsField_data()
 void TestCanvasPainting::typingRepaintsOnlyItsField()
 {
     QFETCH(QString, how);
-    PageWindow *front = window->page1();
+    PageWindow *front = window->pageWindow(0);
     QWidget *field = front->canvas()->widgetFor(front->model().require(u"Text27"));
     field->setFocus(Qt::OtherFocusReason);
     support::settle();
@@ -234,7 +226,7 @@ void TestCanvasPainting::typingRepaintsOnlyItsField()
 void TestCanvasPainting::everyListItemShowsWhole()
 {
     int lists = 0;
-    for (PageWindow *p : {window->page1(), window->page2()}) {
+    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)}) {
         for (QWidget *w : p->canvas()->fieldWidgets()) {
             auto *list = qobject_cast<QComboBox *>(w);
             if (!list)

@@ -18,9 +18,9 @@ struct Run {
 
 QByteArray declarationText(const QString &surname)
 {
-    declaration::Declaration d;
-    d.front.insert(QStringLiteral("Text27"), surname);
-    d.back.insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
+    declaration::Declaration d = declaration::emptyDeclaration();
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text27"), surname);
+    d.pages[pages::backKind().index][0].insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
     return declaration::toJson(d);
 }
 

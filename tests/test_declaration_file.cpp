@@ -66,7 +66,7 @@ void put(PageModel &m, const char *name, int index, const QString &value)
 QByteArray fileWith(const std::function<void(QJsonObject &)> &change)
 {
     declaration::Declaration d;
-    d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    support::frontOf(d).insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
     QJsonObject o = QJsonDocument::fromJson(declaration::toJson(d)).object();
     change(o);
     return QJsonDocument(o).toJson();
@@ -155,9 +155,9 @@ MainWindow *TestDeclarationFile::start()
 void TestDeclarationFile::fill(MainWindow *w)
 {
     for (const Entry &e : kFilled)
-        put((e.back ? w->page2() : w->page1())->model(), e.name, e.index, e.value);
+        put((e.back ? w->pageWindow(1) : w->pageWindow(0))->model(), e.name, e.index, e.value);
     // The amount as leaving its field leaves it.
-    PageWindow *back = w->page2();
+    PageWindow *back = w->pageWindow(1);
     back->fieldRules().settleValue(back->model().require(u"Text99", 0));
 }
 
@@ -171,20 +171,20 @@ void TestDeclarationFile::roundTripKeepsEveryValue()
     QVERIFY(!w->isModified());
     QCOMPARE(w->currentFile(), path);
     QVERIFY(w->windowTitle().startsWith(QStringLiteral("rossi.ici[*]")));
-    const declaration::Declaration saved = declaration::capture(w->page1()->model(), w->page2()->model());
-    QCOMPARE(saved.back.value(QStringLiteral("Text99(0)")), QStringLiteral("1.234.567,89"));
-    QCOMPARE(saved.front.value(QStringLiteral("Text28")), QStringLiteral("NICOLÒ"));
+    declaration::Declaration saved = w->document().capture();
+    QCOMPARE(support::backOf(saved).value(QStringLiteral("Text99(0)")), QStringLiteral("1.234.567,89"));
+    QCOMPARE(support::frontOf(saved).value(QStringLiteral("Text28")), QStringLiteral("NICOLÒ"));
     // The block whose box 19 says NO holds nothing else.
-    QVERIFY(!saved.back.contains(QStringLiteral("Combo2(2)")));
+    QVERIFY(!support::backOf(saved).contains(QStringLiteral("Combo2(2)")));
     delete w;
 
     MainWindow *again = start();
     QVERIFY(again->openFile(path));
     QVERIFY(shownMessage(again, "rulesChanged").isEmpty());
     QVERIFY(!again->isModified());
-    PageModel &front = again->page1()->model();
-    PageModel &back = again->page2()->model();
-    QCOMPARE(declaration::capture(front, back), saved);
+    PageModel &front = again->pageWindow(0)->model();
+    PageModel &back = again->pageWindow(1)->model();
+    QCOMPARE(again->document().capture(), saved);
     // What the rules show follows the values: crosses, and boxes locked by a NO.
     QVERIFY(back.at(back.require(u"Liney1", 0)).visible);
     QVERIFY(!back.at(back.require(u"LineX1", 0)).visible);
@@ -193,7 +193,7 @@ void TestDeclarationFile::roundTripKeepsEveryValue()
     QVERIFY(!back.at(back.require(u"Combo2", 2)).enabled);
     QVERIFY(!front.at(front.require(u"Combo2", 0)).enabled);
     // And the widgets show them.
-    auto *amount = again->page2()->findChild<QLineEdit *>(QStringLiteral("Text99(0)"));
+    auto *amount = again->pageWindow(1)->findChild<QLineEdit *>(QStringLiteral("Text99(0)"));
     QVERIFY(amount);
     QCOMPARE(amount->text(), QStringLiteral("1.234.567,89"));
 
@@ -218,7 +218,7 @@ void TestDeclarationFile::rulesHoldAfterOpening()
     const QString path = dir->filePath(QStringLiteral("rules.ici"));
     QVERIFY(writeAll(path, text));
     QVERIFY(w->openFile(path));
-    PageModel &back = w->page2()->model();
+    PageModel &back = w->pageWindow(1)->model();
     const PageElement &box20 = back.at(back.require(u"Combo2", 0));
     QVERIFY(!box20.enabled);
     QCOMPARE(box20.currentText().trimmed(), QString());
@@ -227,7 +227,7 @@ void TestDeclarationFile::rulesHoldAfterOpening()
     QVERIFY2(message.contains(QStringLiteral("Combo2(0) (pagina 2)")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("Text99(0) (pagina 2)")), qPrintable(message));
     QVERIFY(!message.contains(QStringLiteral("Combo1(0)")));
-    QCOMPARE(w->page1()->model().at(w->page1()->model().require(u"Text27")).text, QStringLiteral("ROSSI"));
+    QCOMPARE(w->pageWindow(0)->model().at(w->pageWindow(0)->model().require(u"Text27")).text, QStringLiteral("ROSSI"));
 }
 
 void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
@@ -281,8 +281,8 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << QStringLiteral("il campo «Text38» (pagina 1) contiene un carattere che non ammette: «\U0001F600».");
     QTest::newRow("JSON of something else") << QByteArray("{\"nome\": \"ROSSI\"}") << "non è una dichiarazione ICI.";
     QTest::newRow("newer version")
-        << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), 2); })
-        << "è stata scritta da una versione più recente del programma (formato 2; questa legge il formato 1).";
+        << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), 3); })
+        << "è stata scritta da una versione più recente del programma (formato 3; questa legge il formato 2).";
     QTest::newRow("version as text")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), QStringLiteral("1")); })
         << "la versione del formato non è una che questo programma conosce.";
@@ -332,14 +332,14 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     MainWindow *w = start();
-    PageModel &front = w->page1()->model();
+    PageModel &front = w->pageWindow(0)->model();
     put(front, "Text27", -1, QStringLiteral("BIANCHI"));
-    const declaration::Declaration before = declaration::capture(front, w->page2()->model());
+    const declaration::Declaration before = w->document().capture();
     const QString path = dir->filePath(QStringLiteral("bad.ici"));
     QVERIFY(writeAll(path, bytes));
     QVERIFY(!w->openFile(path));
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile aprire «%1»: %2").arg(path, message));
-    QCOMPARE(declaration::capture(w->page1()->model(), w->page2()->model()), before);
+    QCOMPARE(w->document().capture(), before);
     QVERIFY(w->isModified());
     QVERIFY(w->currentFile().isEmpty());
 }
@@ -361,10 +361,10 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     QVERIFY(writeAll(dir->filePath(QStringLiteral("plain")), "x"));
     MainWindow *w = start();
     const QString old = dir->filePath(QStringLiteral("old.ici"));
-    put(w->page1()->model(), "Text27", -1, QStringLiteral("ROSSI"));
+    put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("ROSSI"));
     QVERIFY(w->saveTo(old));
     const QByteArray oldBytes = readAll(old);
-    put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     const QString path = dir->filePath(target);
     QVERIFY(!w->saveTo(path));
     QCOMPARE(shownMessage(w, "fileError"),
@@ -372,7 +372,7 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     QVERIFY(w->isModified());
     QCOMPARE(w->currentFile(), old);
     QCOMPARE(readAll(old), oldBytes);
-    QCOMPARE(w->page1()->model().at(w->page1()->model().require(u"Text27")).text, QStringLiteral("VERDI"));
+    QCOMPARE(w->pageWindow(0)->model().at(w->pageWindow(0)->model().require(u"Text27")).text, QStringLiteral("VERDI"));
 }
 
 // A folder the user may not write into. The superuser writes anywhere, so as root the case runs
@@ -412,11 +412,11 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
     const QString folder = dir->filePath(QStringLiteral("ufficio"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/rossi.ici");
-    put(w->page1()->model(), "Text27", -1, QStringLiteral("ROSSI"));
+    put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("ROSSI"));
     QVERIFY(w->saveTo(path));
     const QByteArray oldBytes = readAll(path);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     QVERIFY(!w->saveTo(path));
     QCOMPARE(shownMessage(w, "fileError"),
              QStringLiteral("Impossibile salvare «%1»: permesso negato sulla cartella «%2».").arg(path, folder));
@@ -438,7 +438,7 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
     MainWindow *w = start();
     const QString path = disk + QStringLiteral("/rossi.ici");
-    put(w->page1()->model(), "Text27", -1, QStringLiteral("ROSSI"));
+    put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("ROSSI"));
     QVERIFY(w->saveTo(path));
     const QByteArray oldBytes = readAll(path);
     {
@@ -447,7 +447,7 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
         while (fill.write(QByteArray(4096, 'x')) > 0 && fill.flush()) {
         }
     }
-    put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+    put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     QVERIFY(!w->saveTo(path));
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
     QVERIFY(w->isModified());
@@ -490,7 +490,7 @@ void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
     struct stat before {};
     QCOMPARE(::lstat(name.constData(), &before), 0);
     declaration::Declaration d;
-    d.front.insert(QStringLiteral("Text27"), QStringLiteral("VERDI"));
+    support::frontOf(d).insert(QStringLiteral("Text27"), QStringLiteral("VERDI"));
     try {
         declaration::writeFile(path, d);
         QFAIL("the save went through");
@@ -525,7 +525,7 @@ void TestDeclarationFile::longestNamesAreWritten()
     const QString path = dir->filePath(base + QStringLiteral(".ici"));
     QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), length);
     declaration::Declaration d;
-    d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    support::frontOf(d).insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
     try {
         declaration::writeFile(path, d);
     } catch (const declaration::DeclarationError &e) {
@@ -624,12 +624,12 @@ void TestDeclarationFile::askBeforeDiscarding()
     QFETCH(bool, goesOn);
     QFETCH(bool, saved);
     MainWindow *w = start();
-    PageModel &front = w->page1()->model();
+    PageModel &front = w->pageWindow(0)->model();
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
     put(front, "Text27", -1, QStringLiteral("ROSSI"));
     QVERIFY(w->saveTo(path));
     if (changed)
-        put(w->page1()->model(), "Text27", -1, QStringLiteral("VERDI"));
+        put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     QCOMPARE(w->isModified(), changed);
 
     QStringList answers;
@@ -651,7 +651,7 @@ void TestDeclarationFile::askBeforeDiscarding()
         if (goesOn)
             return;
     }
-    const QString typed = w->page1()->model().at(w->page1()->model().require(u"Text27")).text;
+    const QString typed = w->pageWindow(0)->model().at(w->pageWindow(0)->model().require(u"Text27")).text;
     const QString expected = changed ? QStringLiteral("VERDI") : QStringLiteral("ROSSI");
     if (action == u"close page") {
         // A page closed takes its fields with it; the page comes back empty.

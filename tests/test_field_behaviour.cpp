@@ -563,17 +563,17 @@ void TestFieldBehaviour::zoomKeepsTheBalloonInView()
 
 void TestFieldBehaviour::balloonTextClearsItsBorder_data()
 {
-    QTest::addColumn<PageId>("id");
-    QTest::newRow("front") << PageId::Front;
-    QTest::newRow("back") << PageId::Back;
+    QTest::addColumn<int>("id");
+    QTest::newRow("front") << frontKind().index;
+    QTest::newRow("back") << backKind().index;
 }
 
 // The first letter of each line sat under the balloon's red border: the text keeps two pixels
 // (30 twips) of air inside the border on every side, short balloon or tall.
 void TestFieldBehaviour::balloonTextClearsItsBorder()
 {
-    QFETCH(PageId, id);
-    const PageDefinition &d = shippedDefinition(id);
+    QFETCH(int, id);
+    const PageDefinition &d = shippedDefinition(pageKinds().at(id));
     const PageModel m(d);
     const PageElement &label = m.at(m.require(u"lblCommento"));
     const PageElement &shape = m.at(m.require(u"Shape36"));

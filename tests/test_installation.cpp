@@ -157,12 +157,12 @@ void TestInstallation::installedDocuments()
 void TestInstallation::everyStandInIsInstalled()
 {
     // The stand-ins a build puts beside its program, not the named files an office may add.
-    const QDir built(shell::fontFolderPath(QStringLiteral(PROGRAM_DIR)));
+    const QDir built(pages::fontFolderPath(QStringLiteral(PROGRAM_DIR)));
     QStringList standIns = built.entryList(QDir::Files);
-    for (const QString &named : shell::namedFontFiles())
+    for (const QString &named : pages::namedFontFiles())
         standIns.removeAll(named);
     QVERIFY(!standIns.isEmpty());
-    const QDir installedFonts(shell::fontFolderPath(dataFolder()));
+    const QDir installedFonts(pages::fontFolderPath(dataFolder()));
     for (const QString &name : standIns) {
         QFile original(built.filePath(name)), copy(installedFonts.filePath(name));
         QVERIFY2(original.open(QIODevice::ReadOnly), qPrintable(name));
@@ -174,13 +174,13 @@ void TestInstallation::everyStandInIsInstalled()
 void TestInstallation::installedProgramFindsItsFontFolder()
 {
     const QString program = installed(QStringLiteral("bin"));
-    QVERIFY(!QFileInfo::exists(shell::fontFolderPath(program)));
-    const QString fonts = shell::fontFolderPath(dataFolder());
-    QCOMPARE(shell::fontFolders(program, dataFolder()), QStringList{fonts});
+    QVERIFY(!QFileInfo::exists(pages::fontFolderPath(program)));
+    const QString fonts = pages::fontFolderPath(dataFolder());
+    QCOMPARE(pages::fontFolders(program, dataFolder()), QStringList{fonts});
     // An office's own Futura file, dropped into the installed folder, is taken up too.
     const QString futura = fonts + QStringLiteral("Futurab.ttf");
     QVERIFY(QFile::copy(fonts + QStringLiteral("LiberationSans-Regular.ttf"), futura));
-    QVERIFY(shell::registerFonts(fonts).contains(futura));
+    QVERIFY(pages::registerFonts(fonts).contains(futura));
 }
 
 // The installed program run as a user runs it, on a system whose font configuration knows only
@@ -213,7 +213,7 @@ void TestInstallation::installedProgramMakesAPdf()
         const QString failure = install(root);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QString relativeData = QDir(installation::Prefix).relativeFilePath(installation::DataFolder);
-        QDir fonts(shell::fontFolderPath(QDir(root).filePath(relativeData)));
+        QDir fonts(pages::fontFolderPath(QDir(root).filePath(relativeData)));
         for (const QString &name : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
             QVERIFY(fonts.remove(name));
         QVERIFY(fonts.exists(QStringLiteral("LEGGIMI")));

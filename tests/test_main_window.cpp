@@ -74,12 +74,12 @@ void TestMainWindow::startUpShowsTheFrontPage()
     QVERIFY(window->isMaximized());
     // A maximised page adds its own caption, as multi-document frames do.
     QVERIFY(window->windowTitle().startsWith(QStringLiteral(" Dichiarazione di variazione")));
-    PageWindow *front = window->page1();
+    PageWindow *front = window->pageWindow(0);
     QVERIFY(front->isVisible());
     QVERIFY(front->isMaximized());
     QCOMPARE(window->visiblePage(), front);
-    QVERIFY(!window->page2()->isVisible());
-    QCOMPARE(window->page2()->objectName(), QStringLiteral("frmPage2"));
+    QVERIFY(!window->pageWindow(1)->isVisible());
+    QCOMPARE(window->pageWindow(1)->objectName(), QStringLiteral("frmPage2"));
     QCOMPARE(text(front, "testoprova"), QStringLiteral("Comune di ") + Parametri::NomeComune);
     QCOMPARE(Parametri::NomeComune, QStringLiteral("VELDRIA"));
     const PageModel &m = front->model();
@@ -116,14 +116,15 @@ void TestMainWindow::windowIconIsTheDesktopPicture()
 void TestMainWindow::toolbarAndMenuAsGiven()
 {
     const QList<QAction *> actions = window->toolbar()->actions();
-    QCOMPARE(actions.size(), 5);
-    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Stampa", "PDF"};
-    const QStringList keys = {"Dell", "Die", "Ava", "Print", "Pdf"};
-    const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Stampa Documento", "Esporta PDF"};
+    QCOMPARE(actions.size(), 6);
+    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Aggiungi modello", "Stampa", "PDF"};
+    const QStringList keys = {"Dell", "Die", "Ava", "AddModel", "Print", "Pdf"};
+    const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Aggiungi un modello (un altro retro)",
+                              "Stampa Documento", "Esporta PDF"};
     // The page buttons answer the keys their captions name.
     const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
-                                           QKeySequence(Qt::CTRL | Qt::Key_P), {}};
-    for (int i = 0; i < 5; ++i) {
+                                           QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_P), {}};
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
         QVERIFY(!actions[i]->icon().isNull());
@@ -172,8 +173,8 @@ void TestMainWindow::switchingPages()
 {
     QFETCH(QStringList, keys);
     QFETCH(int, shown);
-    PageWindow *front = window->page1();
-    PageWindow *back = window->page2();
+    PageWindow *front = window->pageWindow(0);
+    PageWindow *back = window->pageWindow(1);
     for (const QString &k : keys)
         window->command(k);
     support::settle();
@@ -182,45 +183,45 @@ void TestMainWindow::switchingPages()
     QVERIFY(expected->isMaximized());
     QVERIFY(!(shown == 1 ? back : front)->isVisible());
     // Switching creates nothing new.
-    QCOMPARE(window->page1(), front);
-    QCOMPARE(window->page2(), back);
+    QCOMPARE(window->pageWindow(0), front);
+    QCOMPARE(window->pageWindow(1), back);
 }
 
 void TestMainWindow::typedTextSurvivesSwitching()
 {
     window->command(QStringLiteral("Ava"));
-    PageWindow *back = window->page2();
+    PageWindow *back = window->pageWindow(1);
     QWidget *field = back->canvas()->fieldWidgets().first();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("12"));
     window->command(QStringLiteral("Die"));
     window->command(QStringLiteral("Ava"));
-    QCOMPARE(window->page2(), back);
+    QCOMPARE(window->pageWindow(1), back);
     QCOMPARE(back->model().at(back->model().keyboardOrder().first()).text, QStringLiteral("12"));
 }
 
 void TestMainWindow::clearingEmptiesBothPages()
 {
-    PageWindow *front = window->page1();
+    PageWindow *front = window->pageWindow(0);
     front->model().setText(front->model().require(u"Text1"), QStringLiteral("RSSMRA"));
-    PageWindow *back = window->page2();
+    PageWindow *back = window->pageWindow(1);
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
     window->command(QStringLiteral("Ava"));
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     window->command(QStringLiteral("Dell"));
     support::settle();
-    QVERIFY(window->page1() != front || window->page2() != back);
-    QCOMPARE(text(window->page1(), "Text1"), QString());
-    QCOMPARE(window->page2()->model().at(window->page2()->model().keyboardOrder().first()).text, QString());
-    QCOMPARE(window->visiblePage(), window->page1());
-    QVERIFY(window->page1()->isMaximized());
-    QCOMPARE(text(window->page1(), "testoprova"), page1::heading());
+    QVERIFY(window->pageWindow(0) != front || window->pageWindow(1) != back);
+    QCOMPARE(text(window->pageWindow(0), "Text1"), QString());
+    QCOMPARE(window->pageWindow(1)->model().at(window->pageWindow(1)->model().keyboardOrder().first()).text, QString());
+    QCOMPARE(window->visiblePage(), window->pageWindow(0));
+    QVERIFY(window->pageWindow(0)->isMaximized());
+    QCOMPARE(text(window->pageWindow(0), "testoprova"), page1::heading());
 }
 
 void TestMainWindow::userClosedPageComesBackEmpty()
 {
     window->command(QStringLiteral("Ava"));
-    PageWindow *back = window->page2();
+    PageWindow *back = window->pageWindow(1);
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
     {
         const support::ModalAnswers answers({QStringLiteral("Non salvare")});
@@ -229,7 +230,7 @@ void TestMainWindow::userClosedPageComesBackEmpty()
     }
     window->command(QStringLiteral("Die"));
     window->command(QStringLiteral("Ava"));
-    PageWindow *fresh = window->page2();
+    PageWindow *fresh = window->pageWindow(1);
     QVERIFY(fresh->isVisible());
     QCOMPARE(fresh->model().at(fresh->model().keyboardOrder().first()).text, QString());
 }
@@ -245,9 +246,9 @@ void TestMainWindow::keyboardFocusFollowsThePages()
         return p->view()->vScroll()->value() == 0 && !m.at(m.require(u"frmCommento")).visible;
     };
     QCOMPARE(focused(), QStringLiteral("Text1")); // typing can start at once
-    QVERIFY(untouched(window->page1()));
+    QVERIFY(untouched(window->pageWindow(0)));
     window->command(QStringLiteral("Ava"));
-    PageWindow *back = window->page2();
+    PageWindow *back = window->pageWindow(1);
     const QVector<QWidget *> &backFields = back->canvas()->fieldWidgets();
     QCOMPARE(QApplication::focusWidget(), backFields.first());
     QVERIFY(untouched(back));
@@ -263,7 +264,7 @@ void TestMainWindow::keyboardFocusFollowsThePages()
     support::settle();
     QCOMPARE(focused(), QStringLiteral("Text1"));
     QCOMPARE(QApplication::focusWidget()->window(), window.data());
-    QVERIFY(untouched(window->page1()));
+    QVERIFY(untouched(window->pageWindow(0)));
 }
 
 // F2 and F1, the keys the page buttons name, turn the pages from within a field; each page
@@ -275,17 +276,17 @@ void TestMainWindow::functionKeysTurnThePages()
     QCOMPARE(taxCode->objectName(), QStringLiteral("Text1"));
     QTest::keyClicks(taxCode, QStringLiteral("rss"));
     QTest::keyClick(taxCode, Qt::Key_F2);
-    QCOMPARE(window->visiblePage(), window->page2());
+    QCOMPARE(window->visiblePage(), window->pageWindow(1));
     QWidget *orderNumber = QApplication::focusWidget();
     QCOMPARE(orderNumber->objectName(), QStringLiteral("Text64(2)"));
     QTest::keyClicks(orderNumber, QStringLiteral("1"));
     QTest::keyClick(orderNumber, Qt::Key_F1);
-    QCOMPARE(window->visiblePage(), window->page1());
+    QCOMPARE(window->visiblePage(), window->pageWindow(0));
     QCOMPARE(QApplication::focusWidget(), taxCode);
     QTest::keyClick(taxCode, Qt::Key_F2);
     QCOMPARE(QApplication::focusWidget(), orderNumber);
-    QCOMPARE(text(window->page1(), "Text1"), QStringLiteral("RSS"));
-    QCOMPARE(text(window->page2(), "Text64", 2), QStringLiteral("1"));
+    QCOMPARE(text(window->pageWindow(0), "Text1"), QStringLiteral("RSS"));
+    QCOMPARE(text(window->pageWindow(1), "Text64", 2), QStringLiteral("1"));
 }
 
 void TestMainWindow::switchingPagesLeavesTheFieldAsItWas_data()
@@ -310,7 +311,7 @@ void TestMainWindow::switchingPagesLeavesTheFieldAsItWas()
     QVERIFY(QTest::qWaitForWindowActive(window));
     if (back)
         window->command(QStringLiteral("Ava"));
-    PageWindow *page = back ? window->page2() : window->page1();
+    PageWindow *page = back ? window->pageWindow(1) : window->pageWindow(0);
     PageModel &m = page->model();
     const int element = m.require(field, index);
     QWidget *w = page->canvas()->widgetFor(element);
@@ -349,7 +350,7 @@ void TestMainWindow::keysReachTheMenusAndCommands()
 {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    PageWindow *front = window->page1();
+    PageWindow *front = window->pageWindow(0);
     QWidget *field = front->canvas()->widgetFor(front->model().require(u"Text27"));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_F10);
@@ -387,7 +388,7 @@ void TestMainWindow::exportProposesTheDeclarationsName()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QTemporaryDir scratch;
-    PageModel &front = window->page1()->model();
+    PageModel &front = window->pageWindow(0)->model();
     front.setText(front.require(u"Text27"), surname);
     front.setText(front.require(u"Text28"), name);
     if (!file.isEmpty()) {
@@ -415,11 +416,11 @@ void TestMainWindow::printerChoiceWithNoPrinterSaysSo()
 void TestMainWindow::startsWithoutFontFolder()
 {
     QTemporaryDir empty;
-    QVERIFY(shell::registerFonts(shell::fontFolderPath(empty.path() + "/nowhere")).isEmpty());
+    QVERIFY(pages::registerFonts(pages::fontFolderPath(empty.path() + "/nowhere")).isEmpty());
     MainWindow *other = shell::startUp(empty.path() + QStringLiteral("/nowhere"));
     support::settle();
     QVERIFY(other->isVisible());
-    QCOMPARE(text(other->page1(), "testoprova"), page1::heading());
+    QCOMPARE(text(other->pageWindow(0), "testoprova"), page1::heading());
     delete other;
 }
 
@@ -446,7 +447,7 @@ void TestMainWindow::fontFoldersBesideTheProgramThenInstalled()
     QVERIFY(QDir().mkpath(dir.filePath(installed ? "DATA/Font" : "DATA")));
     for (QString &folder : folders)
         folder = dir.filePath(folder);
-    QCOMPARE(shell::fontFolders(dir.filePath("PROGRAM"), dir.filePath("DATA")), folders);
+    QCOMPARE(pages::fontFolders(dir.filePath("PROGRAM"), dir.filePath("DATA")), folders);
 }
 
 void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver_data()
@@ -470,7 +471,7 @@ void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver()
     QFETCH(bool, registered);
     QTemporaryDir dir;
     QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
-    const QString folder = shell::fontFolderPath(dir.path());
+    const QString folder = pages::fontFolderPath(dir.path());
     QVERIFY(QDir().mkpath(folder));
     const QString named = folder + QStringLiteral("Futurab.ttf");
     if (made == u"fifo")
@@ -480,7 +481,7 @@ void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver()
     else
         QVERIFY(QFile::link(QDir(dir.path()).filePath(target), named));
     // Returning at all is half the point: opening a FIFO to read waits for a writer for good.
-    QCOMPARE(shell::registerFonts(folder).contains(named), registered);
+    QCOMPARE(pages::registerFonts(folder).contains(named), registered);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -25,7 +25,7 @@ namespace {
 
 const PageModel &front()
 {
-    static const PageModel model(loadPageDefinition(definitionPath(PageId::Front)));
+    static const PageModel model(loadPageDefinition(frontKind().definitionPath));
     return model;
 }
 

@@ -41,10 +41,10 @@ private:
             support::settle();
         }
         ~Window() { delete w.data(); support::settle(); }
-        PageModel &front() { return w->page1()->model(); }
+        PageModel &front() { return w->pageWindow(0)->model(); }
         QWidget *widget(const char *name, int index = -1)
         {
-            return w->page1()->canvas()->widgetFor(front().require(QLatin1String(name), index));
+            return w->pageWindow(0)->canvas()->widgetFor(front().require(QLatin1String(name), index));
         }
         QString text(const char *name, int index = -1)
         {
@@ -64,7 +64,7 @@ private:
 
 void TestPage1Rules::loadStylesThePageInBlue()
 {
-    PageModel m(shippedDefinition(PageId::Front));
+    PageModel m(shippedDefinition(frontKind()));
     rulesFor(m.definition()).load(m);
     auto at = [&m](const char *name, int index = -1) -> const PageElement & {
         return m.at(m.require(QLatin1String(name), index));
@@ -116,7 +116,7 @@ void TestPage1Rules::yesNoRulesOnTheModel_data()
 void TestPage1Rules::yesNoRulesOnTheModel()
 {
     QFETCH(QStringList, picks);
-    PageModel m(shippedDefinition(PageId::Front)); // no window at all
+    PageModel m(shippedDefinition(frontKind())); // no window at all
     rulesFor(m.definition()).attach(m);
     for (const QString &pick : picks) {
         const QString name = pick.section(u'(', 0, 0);
@@ -210,14 +210,14 @@ void TestPage1Rules::enterInLastListShowsTheBackPage()
 {
     Window w;
     w.focus("Combo4", 2);
-    QVERIFY(w.w->page1()->model().at(w.front().require(u"frmCommento")).visible);
+    QVERIFY(w.w->pageWindow(0)->model().at(w.front().require(u"frmCommento")).visible);
     QTest::keyClick(w.widget("Combo4", 2), Qt::Key_Return);
     support::settle();
-    QCOMPARE(w.w->visiblePage(), w.w->page2());
-    QVERIFY(w.w->page2()->isMaximized());
+    QCOMPARE(w.w->visiblePage(), w.w->pageWindow(1));
+    QVERIFY(w.w->pageWindow(1)->isMaximized());
     QVERIFY(!w.front().at(w.front().require(u"frmCommento")).visible);
     // The typing goes on on the back page's first field.
-    QCOMPARE(QApplication::focusWidget(), w.w->page2()->canvas()->fieldWidgets().first());
+    QCOMPARE(QApplication::focusWidget(), w.w->pageWindow(1)->canvas()->fieldWidgets().first());
 }
 
 void TestPage1Rules::leavingOtherBlocksOnlyHidesHelp()
@@ -228,14 +228,14 @@ void TestPage1Rules::leavingOtherBlocksOnlyHidesHelp()
     w.focus("Text35", 3);
     w.focus("Combo4", 1);
     w.focus("Text35", 4);
-    QCOMPARE(w.w->visiblePage(), w.w->page1());
+    QCOMPARE(w.w->visiblePage(), w.w->pageWindow(0));
 }
 
 void TestPage1Rules::coOwnerTaxCodeScrollsWithoutHelp()
 {
     Window w;
     w.focus("Text1"); // shows its help
-    QScrollBar *v = w.w->page1()->view()->vScroll();
+    QScrollBar *v = w.w->pageWindow(0)->view()->vScroll();
     QVERIFY(v->isVisible());
     const PageElement before = w.front().at(w.front().require(u"frmCommento"));
     w.focus("Text19");
@@ -262,7 +262,7 @@ void TestPage1Rules::fieldsHaveAccessibleNames()
 {
     Window w;
     for (int field : w.front().keyboardOrder()) {
-        QWidget *f = w.w->page1()->canvas()->widgetFor(field);
+        QWidget *f = w.w->pageWindow(0)->canvas()->widgetFor(field);
         QVERIFY2(!f->accessibleName().isEmpty(), qPrintable(f->objectName()));
     }
     QCOMPARE(w.widget("Text1")->accessibleName(), QStringLiteral("Codice fiscale contribuente"));

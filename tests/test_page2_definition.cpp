@@ -24,7 +24,7 @@ namespace {
 
 const PageModel &back()
 {
-    static const PageModel model(loadPageDefinition(definitionPath(PageId::Back)));
+    static const PageModel model(loadPageDefinition(backKind().definitionPath));
     return model;
 }
 

@@ -2,6 +2,7 @@
 // crosses of boxes 11, 13, 23 and 24, its fields' filters, focus steps and leave rules,
 // clearing, and what a filled back puts on paper.
 
+#include "declaration/document.h"
 #include "pages/page_factory.h"
 #include "pages/page_rules.h"
 #include "printing/page_printing.h"
@@ -73,31 +74,13 @@ QStringList unlikeAFreshPage(const PageModel &m)
 
 // A back page as the program makes it, with no window.
 struct BackPage {
-    PageModel m{shippedDefinition(PageId::Back)};
+    PageModel m{shippedDefinition(backKind())};
     BackPage()
     {
         const PageRules &r = rulesFor(m.definition());
         r.load(m);
         r.attach(m);
     }
-};
-
-// The two shipped pages, loaded and with their rules, standing in for the window's.
-class ShippedPages : public PageSource {
-public:
-    ShippedPages()
-    {
-        for (PageModel *m : {&front_, &back_}) {
-            const PageRules &r = rulesFor(m->definition());
-            r.load(*m);
-            r.attach(*m);
-        }
-    }
-    PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
-
-private:
-    PageModel front_{shippedDefinition(PageId::Front)};
-    PageModel back_{shippedDefinition(PageId::Back)};
 };
 
 } // namespace
@@ -139,10 +122,10 @@ private:
             support::settle();
         }
         ~Window() { delete w.data(); support::settle(); }
-        PageModel &back() { return w->page2()->model(); }
+        PageModel &back() { return w->pageWindow(1)->model(); }
         QWidget *widget(const QString &ref)
         {
-            return w->page2()->canvas()->widgetFor(support::element(back(), ref));
+            return w->pageWindow(1)->canvas()->widgetFor(support::element(back(), ref));
         }
         QString text(const QString &ref) { return back().at(support::element(back(), ref)).currentText(); }
         bool balloonShown() { return back().at(back().require(u"frmCommento")).visible; }
@@ -161,7 +144,7 @@ private:
 
 void TestPage2Rules::loadHidesTheTitleCrossesAndColoursTheBands()
 {
-    PageModel m(shippedDefinition(PageId::Back));
+    PageModel m(shippedDefinition(backKind()));
     // Whatever the drawing shows, a loaded page starts with no title crossed.
     for (const char *name : {"Liney1", "LineX1"})
         for (int j = 0; j < 6; ++j)
@@ -171,7 +154,7 @@ void TestPage2Rules::loadHidesTheTitleCrossesAndColoursTheBands()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     // Only the bands turn blue; the outlines of the boxes keep the drawing's colours.
     const int outline = m.require(u"Shape2", 19);
-    const PageElement &drawn = shippedDefinition(PageId::Back).elements.at(outline);
+    const PageElement &drawn = shippedDefinition(backKind()).elements.at(outline);
     QVERIFY(m.at(outline).backColor == drawn.backColor);
     QVERIFY(m.at(outline).borderColor == drawn.borderColor);
 }
@@ -376,7 +359,7 @@ void TestPage2Rules::focusScrollsThePage()
     QFETCH(QString, field);
     QFETCH(double, fraction);
     Window w;
-    QScrollBar *v = w.w->page2()->view()->vScroll();
+    QScrollBar *v = w.w->pageWindow(1)->view()->vScroll();
     QVERIFY(v->isVisible());
     // The page opens in its first field: the field is entered afresh from the date, which has
     // no focus step, and from a view at the bottom.
@@ -391,7 +374,7 @@ void TestPage2Rules::focusScrollsThePage()
     if (!f.toolTip.isEmpty()) {
         const BalloonPlacement p = placeBalloon(m.definition().balloon, m.at(frame).width, f.toolTip,
                                                 QRectF(f.left, f.top, f.width, f.height),
-                                                w.w->page2()->viewState());
+                                                w.w->pageWindow(1)->viewState());
         QVERIFY(m.at(frame).visible);
         QCOMPARE(m.at(frame).top, p.frameTop);
     }
@@ -504,7 +487,7 @@ void TestPage2Rules::clearingCreatesTheBackAnew()
     support::settle();
     const QStringList faults = unlikeAFreshPage(w.back());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    for (QWidget *field : w.w->page2()->canvas()->fieldWidgets())
+    for (QWidget *field : w.w->pageWindow(1)->canvas()->fieldWidgets())
         QVERIFY2(field->isEnabled(), qPrintable(field->objectName()));
 }
 
@@ -512,18 +495,18 @@ void TestPage2Rules::clearingCreatesTheBackAnew()
 // 22 as text, never the texts of the lists that stand for crosses, and the copy's caption.
 void TestPage2Rules::filledBackOnPaper()
 {
-    ShippedPages empty;
+    declaration::Document empty;
     RecordingSurface blank;
-    StampaPagina(empty, Side::Back, blank, QStringLiteral("Copia per il Comune"));
+    StampaPagina(empty, 1, blank, QStringLiteral("Copia per il Comune"));
 
-    ShippedPages pages;
-    PageModel &back = pages.page(Side::Back);
+    declaration::Document pages;
+    PageModel &back = pages.page(1);
     back.setText(back.require(u"Text19"), QStringLiteral("VIA ROMA 12"));
     for (const char *p : {"Combo3(0)=acquisto", "Combo3(1)=cessione", "ComboStor(1)=SI",
                           "ComboStor(5)=NO", "Combo1(0)=SI", "Combo2(0)=NO", "Combo1(2)=NO"})
         pick(back, QString::fromLatin1(p));
     RecordingSurface printer;
-    StampaPagina(pages, Side::Back, printer, QStringLiteral("Copia per il Comune"));
+    StampaPagina(pages, 1, printer, QStringLiteral("Copia per il Comune"));
     const QStringList log = printer.log();
 
     QStringList crosses;

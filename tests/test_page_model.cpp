@@ -32,9 +32,9 @@ void TestPageModel::shippedPagesLoad_data()
     QTest::addColumn<QString>("canvas");
     QTest::addColumn<QSizeF>("canvasSize");
     QTest::addColumn<QPointF>("copyCaptionAt");
-    QTest::newRow("front") << int(PageId::Front) << "picCanvas" << QSizeF(11220, 18455)
+    QTest::newRow("front") << frontKind().index << "picCanvas" << QSizeF(11220, 18455)
                            << QPointF(4560, 16746);
-    QTest::newRow("back") << int(PageId::Back) << "piccanvas" << QSizeF(11265, 18155)
+    QTest::newRow("back") << backKind().index << "piccanvas" << QSizeF(11265, 18155)
                           << QPointF(4800, 16080);
 }
 
@@ -44,7 +44,7 @@ void TestPageModel::shippedPagesLoad()
     QFETCH(QString, canvas);
     QFETCH(QSizeF, canvasSize);
     QFETCH(QPointF, copyCaptionAt);
-    const PageDefinition def = loadPageDefinition(definitionPath(PageId(page)));
+    const PageDefinition def = loadPageDefinition(pageKinds().at(page).definitionPath);
     PageModel m(def);
     const PageElement &c = m.at(m.require(canvas));
     QCOMPARE(c.kind, ElementKind::PictureBox);

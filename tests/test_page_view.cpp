@@ -107,11 +107,11 @@ namespace {
 struct Fixture {
     QMdiArea area;
     PageWindow *page;
-    explicit Fixture(QSize areaSize = QSize(1000, 700), PageId id = PageId::Front)
+    explicit Fixture(QSize areaSize = QSize(1000, 700), int id = 0)
     {
         area.resize(areaSize);
         area.show();
-        page = createPage(id);
+        page = createPage(pageKinds().at(id));
         area.addSubWindow(page);
         page->show();
         support::settle();
@@ -299,11 +299,11 @@ void TestPageView::scrollSteps()
 
 void TestPageView::zoomKeepsEveryFieldOverItsBox_data()
 {
-    QTest::addColumn<PageId>("id");
+    QTest::addColumn<int>("id");
     QTest::addColumn<double>("zoom");
     for (double zoom : {0.5, 1.5, 2.0}) {
-        QTest::addRow("front at %g%%", zoom * 100) << PageId::Front << zoom;
-        QTest::addRow("back at %g%%", zoom * 100) << PageId::Back << zoom;
+        QTest::addRow("front at %g%%", zoom * 100) << frontKind().index << zoom;
+        QTest::addRow("back at %g%%", zoom * 100) << backKind().index << zoom;
     }
 }
 
@@ -311,7 +311,7 @@ void TestPageView::zoomKeepsEveryFieldOverItsBox_data()
 // field placed at the real size and a drawing zoomed would part company box by box.
 void TestPageView::zoomKeepsEveryFieldOverItsBox()
 {
-    QFETCH(PageId, id);
+    QFETCH(int, id);
     QFETCH(double, zoom);
     Fixture f(QSize(1000, 700), id);
     f.view()->setZoom(zoom);
@@ -394,7 +394,7 @@ void TestPageView::zoomHoldsForEveryPage()
     QCOMPARE(preferences.zoom(), 1.25);
     QCOMPARE(f.view()->zoom(), 1.25);
     QCOMPARE(f.view()->vScroll()->value(), 0);
-    PageWindow *back = createPage(PageId::Back);
+    PageWindow *back = createPage(backKind());
     f.area.addSubWindow(back);
     QCOMPARE(back->view()->zoom(), 1.25);
     preferences.setZoom(0.5);

@@ -2,6 +2,7 @@
 // poppler's tools; what a failure leaves behind; the menu, toolbar and preview commands of the
 // window.
 
+#include "declaration/document.h"
 #include "pages/page_factory.h"
 #include "pages/page_rules.h"
 #include "parametri.h"
@@ -9,7 +10,6 @@
 #include "printing/preview_dialog.h"
 #include "counted_jobs.h"
 #include "shell/output_commands.h"
-#include "shell/window_pages.h"
 #include "support.h"
 
 #include <QDir>
@@ -41,49 +41,26 @@ using namespace support;
 
 namespace {
 
-// The two shipped pages as models alone, loaded and with their rules, as a declaration without
-// a window has them.
-class ModelPages : public PageSource {
-public:
-    ModelPages() : front_(shippedDefinition(PageId::Front)), back_(shippedDefinition(PageId::Back))
-    {
-        for (PageModel *m : {&front_, &back_}) {
-            const PageRules &rules = rulesFor(m->definition());
-            rules.load(*m);
-            rules.attach(*m);
-        }
-    }
-    PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
-
-private:
-    PageModel front_, back_;
-};
-
-// Lends pages it does not own, for a preview that keeps its source.
-class Borrowed : public PageSource {
-public:
-    explicit Borrowed(PageSource &pages) : pages_(pages) {}
-    PageModel &page(Side side) override { return pages_.page(side); }
-
-private:
-    PageSource &pages_;
-};
+// The shipped pages as models alone, loaded and with their rules, as a declaration without a
+// window has them.
+using ModelPages = declaration::Document;
 
 // A source whose back cannot be had: a page that fails to open.
 class BackMissing : public PageSource {
 public:
     explicit BackMissing(PageSource &pages) : pages_(pages) {}
-    PageModel &page(Side side) override
+    int pageCount() const override { return pages_.pageCount(); }
+    const PageKind &kindOf(int index) const override { return pages_.kindOf(index); }
+    PageModel &page(int index) override
     {
-        if (side == Side::Back)
+        if (pages_.kindOf(index).perModel)
             throw std::runtime_error("pagina mancante");
-        return pages_.page(side);
+        return pages_.page(index);
     }
 
 private:
     PageSource &pages_;
 };
-
 
 // "Text27=ROSSINI" types a text; "Combo3=F" picks a list's item, as a click on it does.
 void fill(PageModel &m, const QString &entry)
@@ -105,9 +82,9 @@ const QStringList kBackTexts = {"VIA DEI MILLE", "1.234,00"};
 void fillDeclaration(PageSource &pages)
 {
     for (const char *entry : {"Text27=ROSSINI", "Text28=GIOVANNA", "Text29=PADOVA", "Combo3=F"})
-        fill(pages.page(Side::Front), QString::fromUtf8(entry));
+        fill(pages.page(0), QString::fromUtf8(entry));
     for (const char *entry : {"Text19=VIA DEI MILLE", "Text99(0)=1.234,00", "ComboStor(0)=SI"})
-        fill(pages.page(Side::Back), QString::fromUtf8(entry));
+        fill(pages.page(1), QString::fromUtf8(entry));
 }
 
 // The tools of the list missing from this machine, or nothing.
@@ -191,11 +168,11 @@ QStringList shown(const PageModel &m)
     return lines;
 }
 
-QStringList documentNames(const QVector<JobSpec> &jobs)
+QStringList documentNames(const QVector<JobSpec> &jobs, const PageSource &pages)
 {
     QStringList n;
     for (const JobSpec &j : jobs)
-        n << documentName(j);
+        n << documentName(j, pages);
     return n;
 }
 
@@ -257,21 +234,22 @@ MainWindow *TestPdfExport::openWindow(std::shared_ptr<Jobs> jobs)
 void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
 {
     QTest::addColumn<QVector<JobSpec>>("jobs");
-    QTest::newRow("full run") << fullRun();
+    const declaration::Document model;
+    QTest::newRow("full run") << fullRun(model);
     RunChoice frontOnly;
-    frontOnly.back = false;
-    QTest::newRow("front only") << chosenRun(frontOnly);
+    frontOnly.kinds = {true, false};
+    QTest::newRow("front only") << chosenRun(frontOnly, model);
     RunChoice backOnly;
-    backOnly.front = false;
-    QTest::newRow("back only") << chosenRun(backOnly);
+    backOnly.kinds = {false, true};
+    QTest::newRow("back only") << chosenRun(backOnly, model);
     RunChoice contribuente;
     contribuente.comune = contribuente.meccanografica = false;
-    QTest::newRow("one copy of each side") << chosenRun(contribuente);
+    QTest::newRow("one copy of each side") << chosenRun(contribuente, model);
     RunChoice one = contribuente;
     one.contribuente = false;
     one.meccanografica = true;
-    one.front = false;
-    QTest::newRow("one copy of one side") << chosenRun(one);
+    one.kinds = {false, true};
+    QTest::newRow("one copy of one side") << chosenRun(one, model);
 }
 
 // One A4 page per copy in the order of the run, each with its own caption and its side's typed
@@ -283,12 +261,12 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder()
         QSKIP(qPrintable(missing));
     ModelPages pages;
     fillDeclaration(pages);
-    const QStringList before = shown(pages.page(Side::Front)) + shown(pages.page(Side::Back));
+    const QStringList before = shown(pages.page(0)) + shown(pages.page(1));
     const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
     QString error;
     QVERIFY2(exportPdf(pdf, jobs, pages, &error), qPrintable(error));
     // The copy captions drawn are the pages' own again.
-    QCOMPARE(shown(pages.page(Side::Front)) + shown(pages.page(Side::Back)), before);
+    QCOMPARE(shown(pages.page(0)) + shown(pages.page(1)), before);
 
     const Info i = info(pdf);
     QCOMPARE(i.sizes, QStringList(jobs.size(), QStringLiteral("595 x 842 pts (A4)")));
@@ -298,14 +276,14 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder()
         const QString where = QStringLiteral("page %1: %2").arg(n + 1).arg(text.left(2000));
         for (const QString &caption : {kComune, kMecc, kContr})
             QVERIFY2(text.contains(caption) == (caption == copyCaption(jobs[n].copy)), qPrintable(where));
-        const bool front = jobs[n].side == Side::Front;
+        const bool front = jobs[n].page == 0;
         for (const QString &typed : kFrontTexts)
             QVERIFY2(text.contains(typed) == front, qPrintable(typed + u' ' + where));
         for (const QString &typed : kBackTexts)
             QVERIFY2(text.contains(typed) == !front, qPrintable(typed + u' ' + where));
     }
 
-    PreviewDialog preview(jobs, std::make_unique<Borrowed>(pages));
+    PreviewDialog preview(jobs, pages);
     preview.show();
     support::settle();
     QCOMPARE(preview.view()->pageCount(), int(jobs.size()));
@@ -320,7 +298,7 @@ void TestPdfExport::fontsAreEmbeddedAsSubsets()
     ModelPages pages;
     fillDeclaration(pages);
     const QString pdf = dir.filePath(QStringLiteral("fonts.pdf"));
-    QVERIFY(exportPdf(pdf, fullRun(), pages));
+    QVERIFY(exportPdf(pdf, fullRun(pages), pages));
     // name, type, encoding, emb, sub, uni, object, ID: two lines of heading, then one a font.
     // Qt names a subset without the tag that makes pdffonts say "sub yes".
     const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
@@ -367,12 +345,12 @@ void TestPdfExport::crossesReachTheirSideOnly()
     if (const QString missing = missingTools({"pdftoppm"}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages plain, marked;
-    fill(marked.page(side == 0 ? Side::Front : Side::Back), pick);
+    fill(marked.page(side == 0 ? 0 : 1), pick);
     const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
     const QString plainPdf = dir.filePath(name + QStringLiteral("-plain.pdf"));
     const QString markedPdf = dir.filePath(name + QStringLiteral("-marked.pdf"));
-    QVERIFY(exportPdf(plainPdf, fullRun(), plain));
-    QVERIFY(exportPdf(markedPdf, fullRun(), marked));
+    QVERIFY(exportPdf(plainPdf, fullRun(plain), plain));
+    QVERIFY(exportPdf(markedPdf, fullRun(marked), marked));
     const QVector<QImage> before = rendered(plainPdf, dir.filePath(name + QStringLiteral("-plain")));
     const QVector<QImage> after = rendered(markedPdf, dir.filePath(name + QStringLiteral("-marked")));
     QCOMPARE(before.size(), 6);
@@ -406,7 +384,7 @@ void TestPdfExport::writesTheFileWhole()
     }
     ModelPages pages;
     QString error;
-    QVERIFY2(exportPdf(pdf, fullRun(), pages, &error), qPrintable(error));
+    QVERIFY2(exportPdf(pdf, fullRun(pages), pages, &error), qPrintable(error));
     QVERIFY(contents(pdf).startsWith("%PDF-"));
     QVERIFY(contents(pdf).trimmed().endsWith("%%EOF"));
     struct stat written {};
@@ -480,7 +458,7 @@ void TestPdfExport::failureLeavesWhatWasThere()
     BackMissing failing(pages);
     const QString path = root + u'/' + target;
     QString error;
-    QVERIFY(!exportPdf(path, fullRun(), drawingFails ? static_cast<PageSource &>(failing) : pages, &error));
+    QVERIFY(!exportPdf(path, fullRun(pages), drawingFails ? static_cast<PageSource &>(failing) : pages, &error));
     QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, QString(reason).replace(QStringLiteral("%1"), root)));
     const QByteArray after = snapshot().join(u'\n').toUtf8();
     for (const QString &dirName : {QStringLiteral("chiusa")})
@@ -565,7 +543,7 @@ void TestPdfExport::refusesWhatItWouldDestroy()
     const QStringList before = snapshot();
     ModelPages pages;
     QString error;
-    QVERIFY(!exportPdf(out, fullRun(), pages, &error, {input}));
+    QVERIFY(!exportPdf(out, fullRun(pages), pages, &error, {input}));
     QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(out, reason));
     QCOMPARE(snapshot(), before);
 }
@@ -592,9 +570,9 @@ void TestPdfExport::commandsExportTheWindowsPages()
         QSKIP(qPrintable(missing));
     openWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    fill(window->page1()->model(), QStringLiteral("Text27=ROSSINI"));
+    fill(window->pageWindow(0)->model(), QStringLiteral("Text27=ROSSINI"));
     window->command(QStringLiteral("Ava"));
-    PageWindow *back = window->page2();
+    PageWindow *back = window->pageWindow(1);
     QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
     value->setFocus(Qt::TabFocusReason);
     support::type(value, QStringLiteral("1234"));
@@ -681,7 +659,7 @@ void TestPdfExport::fieldsLeaveTheWindowsKeysToIt()
 {
     openWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    PageWindow *front = window->page1();
+    PageWindow *front = window->pageWindow(0);
     auto *field = qobject_cast<QLineEdit *>(front->canvas()->widgetFor(front->model().require(u"Text27")));
     QVERIFY(field);
     field->setFocus(Qt::TabFocusReason);
@@ -716,16 +694,15 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
 {
     QFETCH(bool, writable);
     openWindow();
-    shell::WindowPages pages(*window);
-    fillDeclaration(pages);
-    const QStringList front = shown(window->page1()->model());
-    const QStringList back = shown(window->page2()->model());
+    fillDeclaration(window->document());
+    const QStringList front = shown(window->pageWindow(0)->model());
+    const QStringList back = shown(window->pageWindow(1)->model());
     const QString pdf = writable ? dir.filePath(QStringLiteral("finestra.pdf"))
                                  : dir.filePath(QStringLiteral("manca/finestra.pdf"));
     QCOMPARE(shell::exportPdfTo(*window, pdf), writable);
     support::settle();
-    QCOMPARE(shown(window->page1()->model()), front);
-    QCOMPARE(shown(window->page2()->model()), back);
+    QCOMPARE(shown(window->pageWindow(0)->model()), front);
+    QCOMPARE(shown(window->pageWindow(1)->model()), back);
     auto *box = window->findChild<QMessageBox *>(QStringLiteral("exportFailure"));
     QCOMPARE(box != nullptr, !writable);
     if (box) {
@@ -757,7 +734,7 @@ void TestPdfExport::previewPagesThrough()
     preview->findChild<QAction *>(QStringLiteral("previewZoomIn"))->trigger();
     QVERIFY(preview->view()->zoomFactor() > zoom);
     // The captions on screen are the pages' own again once the copies are drawn.
-    for (PageWindow *p : {window->page1(), window->page2()})
+    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption,
                  QStringLiteral("Copia per il contribuente"));
 }
@@ -785,7 +762,7 @@ void TestPdfExport::previewPrintsTheRunAsJobs()
     QVERIFY(preview->isVisible());
     QTest::mouseClick(preview->printButton(), Qt::LeftButton);
     support::settle();
-    QCOMPARE(names(jobs->log), documentNames(fullRun()).mid(0, jobsSent));
+    QCOMPARE(names(jobs->log), documentNames(fullRun(window->document()), window->document()).mid(0, jobsSent));
     const bool allSent = failAt < 0;
     QCOMPARE(!preview || !preview->isVisible(), allSent);
     if (!allSent)

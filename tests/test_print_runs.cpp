@@ -1,6 +1,7 @@
 // Print runs, the print-options dialog and the printer choice, with jobs counted on recording
 // surfaces instead of a printer.
 
+#include "declaration/document.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
 #include "printing/printer_selection_dialog.h"
@@ -151,10 +152,11 @@ void TestPrintRuns::dialogPrintsTheChosenRun()
     QFETCH(QStringList, expected);
     PrintOptionsDialog d;
     QVector<QStringList> runs;
-    connect(&d, &PrintOptionsDialog::printRequested, this, [&runs](const QVector<JobSpec> &run) {
+    const declaration::Document model;
+    connect(&d, &PrintOptionsDialog::printRequested, this, [&runs, &model](const RunChoice &choice) {
         QStringList n;
-        for (const JobSpec &j : run)
-            n << documentName(j);
+        for (const JobSpec &j : chosenRun(choice, model))
+            n << documentName(j, model);
         runs << n;
     });
     d.show();
@@ -187,7 +189,7 @@ void TestPrintRuns::toolbarPrintsEveryCopyAsAJobOfItsOwn()
         QVERIFY(jobs->log[i].finished);
     }
     QCOMPARE(window->visiblePage(), shown);
-    for (PageWindow *p : {window->page1(), window->page2()})
+    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption, kContr);
     QVERIFY(!window->findChild<QMessageBox *>());
 }
@@ -256,13 +258,13 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
     jobs->failAt = failAt;
     jobs->failAtBegin = atBegin;
     jobs->unanswered = unanswered;
-    PageModel &front = window->page1()->model();
-    PageModel &back = window->page2()->model();
+    PageModel &front = window->pageWindow(0)->model();
+    PageModel &back = window->pageWindow(1)->model();
     front.setText(front.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
     front.setListIndex(front.require(u"Combo3"), 1);
     back.setText(back.keyboardOrder().first(), QStringLiteral("7"));
 
-    const RunResult result = window->print(fullRun());
+    const RunResult result = window->print(fullRun(window->document()));
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, failAt);
     QCOMPARE(result.unconfirmed, unanswered ? 1 : 0);
@@ -291,7 +293,7 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
 void TestPrintRuns::closedPageIsPrintedEmpty()
 {
     // Watched, not compared by address: the page made anew may come at the same address.
-    const QPointer<PageWindow> back = window->page2();
+    const QPointer<PageWindow> back = window->pageWindow(1);
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
     {
         const support::ModalAnswers answers({QStringLiteral("Non salvare")});
@@ -299,9 +301,9 @@ void TestPrintRuns::closedPageIsPrintedEmpty()
         support::settle();
     }
     QVERIFY(back.isNull());
-    QVERIFY(window->print(chosenRun({true, false, false, false, true})).ok);
+    QVERIFY(window->print(chosenRun({true, false, false, {false, true}}, window->document())).ok);
     QCOMPARE(names(jobs->log), QStringList{doc("Retro", kContr)});
-    QCOMPARE(text(window->page2(), 0), QString());
+    QCOMPARE(text(window->pageWindow(1), 0), QString());
 }
 
 // A run started with the cursor still in a share or an amount prints what leaving the field
@@ -309,12 +311,12 @@ void TestPrintRuns::closedPageIsPrintedEmpty()
 void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
 {
     QVERIFY(QTest::qWaitForWindowActive(window));
-    PageWindow *front = window->page1();
+    PageWindow *front = window->pageWindow(0);
     QWidget *share = front->canvas()->widgetFor(front->model().require(u"Text23"));
     share->setFocus(Qt::TabFocusReason);
     support::type(share, QStringLiteral("150"));
     window->command(QStringLiteral("Ava"));
-    PageWindow *back = window->page2();
+    PageWindow *back = window->pageWindow(1);
     QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
     value->setFocus(Qt::TabFocusReason);
     support::type(value, QStringLiteral("1234"));
@@ -364,7 +366,7 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
         if (job == 1)
             progress->cancel();
     };
-    const RunResult result = window->print(fullRun());
+    const RunResult result = window->print(fullRun(window->document()));
     QCOMPARE(said, QStringList({"Stampa in corso: copia 1 di 6", "Stampa in corso: copia 2 di 6"}));
     QCOMPARE(jobs->log.size(), 2);
     QVERIFY(!result.ok && result.cancelled);
@@ -438,7 +440,7 @@ void TestPrintRuns::printerDialogWithoutPrinters()
         QVERIFY(w->objectName() != u"frmset");
     // And printing says so instead of going nowhere.
     window->setJobFactory(std::make_unique<QueueJobFactory>(window->printerChoice()));
-    const RunResult result = window->print(fullRun());
+    const RunResult result = window->print(fullRun(window->document()));
     QVERIFY(!result.ok);
     QCOMPARE(result.reason, QStringLiteral("nessuna stampante installata"));
     window->findChild<QMessageBox *>()->accept();

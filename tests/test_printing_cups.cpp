@@ -50,13 +50,13 @@ private:
     }
     void typeTaxCode()
     {
-        PageModel &m = window->page1()->model();
+        PageModel &m = window->pageWindow(0)->model();
         m.setText(m.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
     }
     // An address, box 19 answered, and the lists that stand on paper for crosses picked.
     void fillBack()
     {
-        PageModel &m = window->page2()->model();
+        PageModel &m = window->pageWindow(1)->model();
         m.setText(m.require(u"Text19"), QStringLiteral("VIA ROMA 12"));
         m.setListIndex(m.require(u"Combo1", 0), 1);    // SI
         m.setListIndex(m.require(u"ComboStor", 3), 1); // SI
@@ -64,7 +64,7 @@ private:
     }
     QString taxCode() const
     {
-        const PageModel &m = window->page1()->model();
+        const PageModel &m = window->pageWindow(0)->model();
         return m.at(m.require(u"Text1")).text;
     }
 
@@ -109,7 +109,7 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
     }
     QTemporaryDir dir;
     declaration::Declaration d;
-    d.front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
+    support::frontOf(d).insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
     QFile file(dir.filePath(QStringLiteral("rossi.ici")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(declaration::toJson(d));
@@ -242,7 +242,7 @@ void TestPrintingCups::queueFaults()
                                               : cups->command(fault.toLatin1().constData(), {queue});
     QCOMPARE(done, QString());
 
-    const RunResult result = window->print(fullRun());
+    const RunResult result = window->print(fullRun(window->document()));
 
     QCOMPARE(result.ok, ok);
     const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
@@ -270,7 +270,7 @@ void TestPrintingCups::hungSchedulerLeavesTheWindowAnswering()
     QTimer clock;
     connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
     clock.start(50);
-    const RunResult result = window->print(fullRun());
+    const RunResult result = window->print(fullRun(window->document()));
     cups->resume();
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 0);
@@ -287,11 +287,7 @@ void TestPrintingCups::hungSchedulerLeavesTheWindowAnswering()
 // the counts agree with the jobs the scheduler holds once it runs again.
 void TestPrintingCups::unansweredCopyMayHaveBeenPrinted()
 {
-    struct Pages : PageSource {
-        MainWindow &w;
-        explicit Pages(MainWindow &window) : w(window) {}
-        PageModel &page(Side s) override { return (s == Side::Front ? w.page1() : w.page2())->model(); }
-    } pages(*window);
+    PageSource &pages = window->document();
     const QString queue = window->printerChoice()->current();
     const qsizetype before = cups->jobs(queue).size();
     QueueJobFactory jobs(window->printerChoice(), CupsTimeouts{1000, 1000});
@@ -300,13 +296,13 @@ void TestPrintingCups::unansweredCopyMayHaveBeenPrinted()
         if (done == 1)
             cups->pause();
     };
-    const RunResult result = printRun(fullRun(), pages, jobs, control);
+    const RunResult result = printRun(fullRun(pages), pages, jobs, control);
     cups->resume();
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 1);
     QCOMPARE(result.unconfirmed, 1);
     QCOMPARE(result.notSent, 4);
-    QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
+    QCOMPARE(result.failed, (JobSpec{0, 1, Copy::Meccanografica}));
     const QString message = failureMessage(result);
     QVERIFY2(message.contains(QStringLiteral("la Copia per l'elaborazione meccanografica del fronte "
                                              "potrebbe essere stata stampata: controllare la coda della "
@@ -322,23 +318,19 @@ void TestPrintingCups::unansweredCopyMayHaveBeenPrinted()
 // the next one, refused before anything was sent, surely did not.
 void TestPrintingCups::schedulerGoneAfterTheFirstCopy()
 {
-    struct Pages : PageSource {
-        MainWindow &w;
-        explicit Pages(MainWindow &window) : w(window) {}
-        PageModel &page(Side s) override { return (s == Side::Front ? w.page1() : w.page2())->model(); }
-    } pages(*window);
+    PageSource &pages = window->document();
     QueueJobFactory jobs(window->printerChoice());
     RunControl control;
     control.progress = [this](int done, int) {
         if (done == 1)
             cups->stop();
     };
-    const RunResult result = printRun(fullRun(), pages, jobs, control);
+    const RunResult result = printRun(fullRun(pages), pages, jobs, control);
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 1);
     QCOMPARE(result.unconfirmed, 0);
     QCOMPARE(result.notSent, 5);
-    QCOMPARE(result.failed, (JobSpec{Side::Front, Copy::Meccanografica}));
+    QCOMPARE(result.failed, (JobSpec{0, 1, Copy::Meccanografica}));
     QVERIFY2(failureMessage(result).contains(QStringLiteral("La copia precedente è stata inviata")),
              qPrintable(failureMessage(result)));
     QVERIFY2(failureMessage(result).contains(QStringLiteral("non è stata stampata")),
@@ -351,7 +343,7 @@ void TestPrintingCups::stoppedSchedulerShowsTheFailure()
 {
     typeTaxCode();
     cups->stop();
-    const RunResult result = window->print(fullRun());
+    const RunResult result = window->print(fullRun(window->document()));
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 0);
     const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
@@ -362,7 +354,7 @@ void TestPrintingCups::stoppedSchedulerShowsTheFailure()
     // Nothing had asked the scheduler yet: which printer is the default, it alone could say.
     QVERIFY2(message.contains(QStringLiteral("il servizio di stampa non risponde")), qPrintable(message));
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
-    QCOMPARE(window->page1()->model().at(window->page1()->model().require(u"testoprova")).text,
+    QCOMPARE(window->pageWindow(0)->model().at(window->pageWindow(0)->model().require(u"testoprova")).text,
              QStringLiteral("Comune di VELDRIA"));
 }
 

@@ -325,7 +325,7 @@ void TestRandomEvents::note(const QString &what)
 QStringList TestRandomEvents::values() const
 {
     QStringList out;
-    for (PageWindow *p : {window->page1(), window->page2()})
+    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         for (const PageElement &e : p->model().elements())
             if (e.isField())
                 out << e.currentText();
@@ -420,7 +420,7 @@ void TestRandomEvents::click(QWidget *w)
     if (!list->view()->isVisible() || window->visiblePage() != page)
         eventFaults << QStringLiteral("clicking %1 left its list %2 and the %3 page shown")
                            .arg(w->objectName(), list->view()->isVisible() ? "open" : "closed",
-                                window->visiblePage() == window->page1() ? "front" : "back");
+                                window->visiblePage() == window->pageWindow(0) ? "front" : "back");
     const PageElement *e = elementOf(w);
     const bool shown = m.at(balloon).visible;
     const bool expected = from == w             ? balloonBefore
@@ -490,8 +490,8 @@ void TestRandomEvents::clearDeclaration()
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     window->command(QStringLiteral("Dell"));
     support::settle();
-    checkFresh(window->page1()->model(), QStringLiteral("front"), eventFaults);
-    checkFresh(window->page2()->model(), QStringLiteral("back"), eventFaults);
+    checkFresh(window->pageWindow(0)->model(), QStringLiteral("front"), eventFaults);
+    checkFresh(window->pageWindow(1)->model(), QStringLiteral("back"), eventFaults);
 }
 
 void TestRandomEvents::step()
@@ -570,8 +570,8 @@ QStringList TestRandomEvents::faults() const
     if (!found.isEmpty())
         return found;
 
-    PageWindow *front = window->page1();
-    PageWindow *back = window->page2();
+    PageWindow *front = window->pageWindow(0);
+    PageWindow *back = window->pageWindow(1);
     checkFront(front->model(), found);
     checkBack(back->model(), found);
     checkTextFields(front->model(), QStringLiteral("front"), found);

@@ -147,10 +147,10 @@ void TestRecovery::pageSwitchKeepsTheDeclarationModified()
     QFETCH(QString, action);
     MainWindow *w = start();
     if (where != u"back")
-        typeInto(w->page1(), "Text27", QStringLiteral("rossi"));
+        typeInto(w->pageWindow(0), "Text27", QStringLiteral("rossi"));
     if (where != u"front") {
         w->command(QStringLiteral("Ava"));
-        typeInto(w->page2(), "Text19", QStringLiteral("via roma"));
+        typeInto(w->pageWindow(1), "Text19", QStringLiteral("via roma"));
     }
     // The page the changes were not typed on is shown last.
     w->command(where == u"front" ? QStringLiteral("Ava") : QStringLiteral("Die"));
@@ -167,9 +167,9 @@ void TestRecovery::pageSwitchKeepsTheDeclarationModified()
     QVERIFY(!window.isNull());
     QVERIFY(w->isModified());
     if (where != u"back")
-        QCOMPARE(textOf(w->page1()->model(), "Text27"), QStringLiteral("ROSSI"));
+        QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), QStringLiteral("ROSSI"));
     if (where != u"front")
-        QCOMPARE(textOf(w->page2()->model(), "Text19"), QStringLiteral("VIA ROMA"));
+        QCOMPARE(textOf(w->pageWindow(1)->model(), "Text19"), QStringLiteral("VIA ROMA"));
 }
 
 // Two copies of the program at once: each keeps its own recovery copy; one killed leaves its
@@ -206,7 +206,7 @@ void TestRecovery::everyRunningCopyKeepsItsOwnCopy()
         w->offerRecovery();
         QVERIFY(modal.allGiven());
     }
-    QCOMPARE(textOf(w->page1()->model(), "Text27"), QStringLiteral("ROSSI"));
+    QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), QStringLiteral("ROSSI"));
     QVERIFY(w->isModified());
     // Restored, the copy is this run's own: a clean end that discards the work removes it.
     {
@@ -241,7 +241,7 @@ void TestRecovery::endedFromOutsideLeavesACopy()
     MainWindow *w = start();
     support::ModalAnswers modal({QStringLiteral("Ripristina")});
     w->offerRecovery();
-    QCOMPARE(textOf(w->page1()->model(), "Text27"), QStringLiteral("BIANCHI"));
+    QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), QStringLiteral("BIANCHI"));
 }
 
 // The first copy within two seconds of the first change; while the typing goes on, copies at
@@ -252,10 +252,8 @@ void TestRecovery::firstCopySoonThenEveryFewSeconds()
     constexpr qint64 kLate = 700;
     QVector<qint64> writes;
     QElapsedTimer clock;
-    declaration::Document doc([&] {
-        writes << clock.elapsed();
-        return declaration::Declaration{};
-    });
+    declaration::Document doc;
+    connect(&doc, &declaration::Document::recoveryWritten, this, [&] { writes << clock.elapsed(); });
     clock.start();
     while (clock.elapsed() < 8500) {
         doc.changed(); // a key every tenth of a second
@@ -275,7 +273,7 @@ void TestRecovery::firstCopySoonThenEveryFewSeconds()
 void TestRecovery::aLinkAtTheCopysPlaceIsReplaced()
 {
     MainWindow *w = start();
-    typeInto(w->page1(), "Text27", QStringLiteral("rossi"));
+    typeInto(w->pageWindow(0), "Text27", QStringLiteral("rossi"));
     QVERIFY(w->document().writeRecoveryNow());
     const QString copy = declaration::recoveryFolder() + u'/' + copyHolding("ROSSI");
     QVERIFY(QFileInfo(copy).isFile());
@@ -287,7 +285,7 @@ void TestRecovery::aLinkAtTheCopysPlaceIsReplaced()
     QVERIFY(writeAll(victim, "untouched"));
     QVERIFY(QFile::remove(copy));
     QVERIFY(QFile::link(victim, copy));
-    typeInto(w->page1(), "Text28", QStringLiteral("mario"));
+    typeInto(w->pageWindow(0), "Text28", QStringLiteral("mario"));
     QVERIFY(w->document().writeRecoveryNow());
     QCOMPARE(readAll(victim), QByteArray("untouched"));
     QVERIFY(!QFileInfo(copy).isSymLink());
@@ -316,9 +314,9 @@ void TestRecovery::unwritableFolderIsSaidOnce()
     }
     MainWindow *w = start();
     QSignalSpy said(&w->document(), &declaration::Document::recoveryUnavailable);
-    typeInto(w->page1(), "Text27", QStringLiteral("rossi"));
+    typeInto(w->pageWindow(0), "Text27", QStringLiteral("rossi"));
     QVERIFY(!w->document().writeRecoveryNow());
-    typeInto(w->page1(), "Text28", QStringLiteral("mario"));
+    typeInto(w->pageWindow(0), "Text28", QStringLiteral("mario"));
     QVERIFY(!w->document().writeRecoveryNow());
     QCOMPARE(said.size(), 1);
     QVERIFY(w->statusBar()->currentMessage().contains(folder));
@@ -351,7 +349,7 @@ static int childRun(int argc, char **argv)
     const QString name = QString::fromLocal8Bit(argv[2]);
     const QString quit = QString::fromLocal8Bit(argv[3]) + QStringLiteral("/quit-") + name;
     MainWindow *w = shell::startUp(QStringLiteral(PROGRAM_DIR));
-    PageModel &front = w->page1()->model();
+    PageModel &front = w->pageWindow(0)->model();
     front.setText(front.require(u"Text27"), name);
     std::printf("typed\n");
     std::fflush(stdout);

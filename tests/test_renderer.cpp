@@ -41,7 +41,9 @@ public:
         : front_(fixture(front, QStringLiteral("front"))), back_(fixture(back))
     {
     }
-    PageModel &page(Side side) override { return side == Side::Front ? front_ : back_; }
+    int pageCount() const override { return 2; }
+    const PageKind &kindOf(int index) const override { return pageKinds().at(index); }
+    PageModel &page(int index) override { return index == 0 ? front_ : back_; }
 
 private:
     PageModel front_, back_;
@@ -222,12 +224,12 @@ void TestRenderer::euroLabelIsRightAlignedAtEveryCall()
     FixturePages pages(QString::fromLatin1(kFrontWithSex),
                        QStringLiteral("Label lblCopia at=0,0 size=1x1\n"
                                       "Label Label5 at=0,0 size=600x200 caption=\"X\" align=center"));
-    PageModel &front = pages.page(Side::Front);
-    PageModel &back = pages.page(Side::Back);
+    PageModel &front = pages.page(0);
+    PageModel &back = pages.page(1);
     const int euro = front.require(u"Label5");
     QSignalSpy changes(&front, &PageModel::changed);
     RecordingSurface printer;
-    StampaPagina(pages, Side::Back, printer, QStringLiteral("Copia per il Comune"));
+    StampaPagina(pages, 1, printer, QStringLiteral("Copia per il Comune"));
     QCOMPARE(front.at(euro).alignment, int(AlignRight));
     const auto alignments = std::count_if(changes.cbegin(), changes.cend(), [](const QList<QVariant> &c) {
         return c.at(1).value<Property>() == Property::Alignment;
@@ -235,7 +237,7 @@ void TestRenderer::euroLabelIsRightAlignedAtEveryCall()
     QCOMPARE(alignments, 1); // announced, so the screen shows it
     QCOMPARE(back.at(back.require(u"Label5")).alignment, int(AlignCenter));
     front.setAlignment(euro, AlignCenter);
-    StampaPagina(pages, Side::Front, printer, QStringLiteral("Copia per il Comune"));
+    StampaPagina(pages, 0, printer, QStringLiteral("Copia per il Comune"));
     QCOMPARE(front.at(euro).alignment, int(AlignRight));
 }
 
@@ -256,11 +258,11 @@ void TestRenderer::sexBecomesACross()
     QFETCH(QStringList, lines);
     FixturePages pages(QString::fromLatin1(kFrontWithSex),
                        QStringLiteral("Label lblCopia at=0,0 size=1x1"));
-    PageModel &front = pages.page(Side::Front);
+    PageModel &front = pages.page(0);
     const int list = front.require(u"Combo3");
     front.setListIndex(list, choice);
     RecordingSurface printer;
-    StampaPagina(pages, Side::Front, printer, QStringLiteral("Copia per il Comune"));
+    StampaPagina(pages, 0, printer, QStringLiteral("Copia per il Comune"));
     QStringList printedLines = printer.log().filter(QRegularExpression("^line "));
     QCOMPARE(printedLines, lines);
     // The list's own text never reaches the paper; the box letter and the caption do.
@@ -275,7 +277,7 @@ void TestRenderer::sexBecomesACross()
     // Printed again with no choice, the earlier cross goes.
     front.setListIndex(list, -1);
     RecordingSurface again;
-    StampaPagina(pages, Side::Front, again, QStringLiteral("Copia per il Contribuente"));
+    StampaPagina(pages, 0, again, QStringLiteral("Copia per il Contribuente"));
     QVERIFY(again.log().filter(QRegularExpression("^line ")).isEmpty());
     QCOMPARE(front.at(front.require(u"lblCopia")).caption,
              QStringLiteral("Copia per il Contribuente"));
@@ -285,8 +287,8 @@ void TestRenderer::pagePrintingSetsUpThePrinter_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("front") << int(Side::Front) << "text 4810,16546 Copia per il Comune";
-    QTest::newRow("back") << int(Side::Back) << "text 5050,16580 Copia per il Comune";
+    QTest::newRow("front") << 0 << "text 4810,16546 Copia per il Comune";
+    QTest::newRow("back") << 1 << "text 5050,16580 Copia per il Comune";
 }
 
 void TestRenderer::pagePrintingSetsUpThePrinter()
@@ -298,7 +300,7 @@ void TestRenderer::pagePrintingSetsUpThePrinter()
         QStringLiteral("Label lblCopia at=4800,16080 size=4965x195 caption=\"x\" bold"));
     RecordingSurface printer(100, QSizeF(11905.5, 16837.8));
     printer.setScale(100, 100, 50, 50);
-    StampaPagina(pages, Side(side), printer, QStringLiteral("Copia per il Comune"));
+    StampaPagina(pages, side, printer, QStringLiteral("Copia per il Comune"));
     QCOMPARE(printer.lineWidth(), 2);
     QCOMPARE(QRectF(printer.scaleLeft(), printer.scaleTop(), printer.scaleWidth(),
                     printer.scaleHeight()),
@@ -390,7 +392,7 @@ void TestRenderer::shorterPaperTakesTheWholeSheet()
     QFETCH(bool, shrunk);
     FixturePages pages(QString::fromLatin1(kFrontWithSex), QStringLiteral("Label lblCopia at=0,0 size=1x1"));
     RecordingSurface printer(100, paper);
-    StampaPagina(pages, Side::Front, printer, QStringLiteral("Copia per il Comune"));
+    StampaPagina(pages, 0, printer, QStringLiteral("Copia per il Comune"));
     const RecordingSurface::Text caption = printer.texts().last();
     QCOMPARE(caption.text, QStringLiteral("Copia per il Comune"));
     QVERIFY(caption.y + printer.textHeight(caption.text) <= printer.scaleTop() + printer.scaleHeight());
@@ -411,7 +413,7 @@ void TestRenderer::screenMarksNeverReachThePaper()
     ViewPreferences::instance().setZoom(1.5);
     QMdiArea area;
     area.resize(1000, 700);
-    PageWindow *page = createPage(PageId::Front);
+    PageWindow *page = createPage(frontKind());
     area.addSubWindow(page);
     page->showMaximized();
     area.show();
@@ -426,7 +428,7 @@ void TestRenderer::screenMarksNeverReachThePaper()
     // The mark is there on screen.
     QVERIFY(field->palette().color(QPalette::Base) != page->canvas()->palette().color(QPalette::Base));
 
-    const std::unique_ptr<PageModel> plain = createModel(PageId::Front);
+    const std::unique_ptr<PageModel> plain = createModel(frontKind());
     plain->setText(plain->require(u"Text27"), QStringLiteral("ROSSI"));
     RecordingSurface shown, unshown;
     StampaForm(page->model(), shown, 0, 0);

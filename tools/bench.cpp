@@ -448,7 +448,7 @@ int firstPaint(bool program)
     QMainWindow *minimal = nullptr;
     if (program) {
         shell::MainWindow *w = shell::startUp(QCoreApplication::applicationDirPath());
-        watched = w->page1()->canvas();
+        watched = w->pageWindow(0)->canvas();
     } else {
         minimal = new QMainWindow;
         minimal->setCentralWidget(new QLineEdit);
@@ -518,16 +518,16 @@ QStringList writeDeclarations(const QString &folder, int count)
     for (int i = 0; i < count; ++i) {
         declaration::Declaration d;
         const QString n = QString::number(i).rightJustified(3, u'0');
-        d.front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA70A01H") + n + u'U');
-        d.front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI ") + n);
-        d.front.insert(QStringLiteral("Text28"), QStringLiteral("MARIO"));
-        d.front.insert(QStringLiteral("Text29"), QStringLiteral("VIA ROMA"));
-        d.front.insert(QStringLiteral("Combo3"), QStringLiteral("M"));
-        d.back.insert(QStringLiteral("Text19"), QStringLiteral("VIA GARIBALDI ") + n);
-        d.back.insert(QStringLiteral("Text99(0)"), QStringLiteral("1.234,") + n.right(2));
-        d.back.insert(QStringLiteral("Combo1(0)"), QStringLiteral("SI"));
-        d.back.insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
-        d.back.insert(QStringLiteral("ComboStor(0)"), QStringLiteral("SI"));
+        d.pages[0][0].insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA70A01H") + n + u'U');
+        d.pages[0][0].insert(QStringLiteral("Text27"), QStringLiteral("ROSSI ") + n);
+        d.pages[0][0].insert(QStringLiteral("Text28"), QStringLiteral("MARIO"));
+        d.pages[0][0].insert(QStringLiteral("Text29"), QStringLiteral("VIA ROMA"));
+        d.pages[0][0].insert(QStringLiteral("Combo3"), QStringLiteral("M"));
+        d.pages[1][0].insert(QStringLiteral("Text19"), QStringLiteral("VIA GARIBALDI ") + n);
+        d.pages[1][0].insert(QStringLiteral("Text99(0)"), QStringLiteral("1.234,") + n.right(2));
+        d.pages[1][0].insert(QStringLiteral("Combo1(0)"), QStringLiteral("SI"));
+        d.pages[1][0].insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
+        d.pages[1][0].insert(QStringLiteral("ComboStor(0)"), QStringLiteral("SI"));
         QFile f(folder + QStringLiteral("/dichiarazione-") + n + QStringLiteral(".ici"));
         if (f.open(QIODevice::WriteOnly))
             f.write(declaration::toJson(d));
@@ -583,7 +583,7 @@ int main(int argc, char **argv)
     add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
         QStringLiteral("ms"), 0);
 
-    shell::registerFonts(shell::fontFolderPath(QCoreApplication::applicationDirPath()));
+    pages::registerFonts(pages::fontFolderPath(QCoreApplication::applicationDirPath()));
     std::unique_ptr<shell::MainWindow> window(shell::startUp(QCoreApplication::applicationDirPath()));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     // Measured at the real size whatever zoom the user last chose; that choice is put back at
@@ -602,7 +602,7 @@ int main(int argc, char **argv)
         fillScreen(window.get());
         activate(window.get());
         window->command(QStringLiteral("Die"));
-        surname = window->page1()->canvas()->widgetFor(window->page1()->model().require(u"Text27"));
+        surname = window->pageWindow(0)->canvas()->widgetFor(window->pageWindow(0)->model().require(u"Text27"));
         surname->setFocus(Qt::OtherFocusReason);
         drain();
     };
@@ -642,7 +642,7 @@ int main(int argc, char **argv)
     // Tab through the first forty fields of the front, each entered as the user enters it.
     auto programTab = [&] {
         showProgram();
-        QWidget *first = window->page1()->canvas()->fieldWidgets().first();
+        QWidget *first = window->pageWindow(0)->canvas()->fieldWidgets().first();
         first->setFocus(Qt::OtherFocusReason);
         drain();
         return cpuPer(40, [first](int) {
@@ -652,7 +652,7 @@ int main(int argc, char **argv)
     // Thirty steps down and back; the step in screen pixels, which is the same at every zoom.
     auto programScroll = [&](bool large, int *pixels) {
         showProgram();
-        QScrollBar *v = window->page1()->view()->vScroll();
+        QScrollBar *v = window->pageWindow(0)->view()->vScroll();
         v->setValue(0);
         drain();
         const int step = large ? v->pageStep() : v->singleStep();
@@ -721,14 +721,7 @@ int main(int argc, char **argv)
     std::printf("six copies to PDF...\n");
     showProgram();
     QTemporaryDir out;
-    struct WindowPages : printing::PageSource {
-        shell::MainWindow &w;
-        explicit WindowPages(shell::MainWindow &window) : w(window) {}
-        pages::PageModel &page(printing::Side side) override
-        {
-            return (side == printing::Side::Front ? w.page1() : w.page2())->model();
-        }
-    } pages(*window);
+    printing::PageSource &pages = window->document();
     // What the run draws, written down once with the fonts resolved, for the raw replay.
     std::vector<Copy> copies;
     {
@@ -757,13 +750,13 @@ int main(int argc, char **argv)
             }
         } capture(copies, reference);
         copies.reserve(6);
-        printing::printRun(printing::fullRun(), pages, capture);
+        printing::printRun(printing::fullRun(pages), pages, capture);
     }
     std::vector<double> printP, printM;
     for (int r = 0; r < rounds; ++r) {
         PdfJobs jobs(out.path());
         double start = cpuMs();
-        printing::printRun(printing::fullRun(), pages, jobs);
+        printing::printRun(printing::fullRun(pages), pages, jobs);
         printP.push_back(cpuMs() - start);
         start = cpuMs();
         for (size_t i = 0; i < copies.size(); ++i)
@@ -783,7 +776,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         double start = cpuMs();
         QString error;
-        if (!printing::exportPdf(out.filePath(QStringLiteral("export.pdf")), printing::fullRun(), pages, &error))
+        if (!printing::exportPdf(out.filePath(QStringLiteral("export.pdf")), printing::fullRun(pages), pages, &error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
         exportP.push_back(cpuMs() - start);
         start = cpuMs();

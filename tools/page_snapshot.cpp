@@ -1,13 +1,15 @@
 // Renders the canvas of each page, as loaded, to page1.png and page2.png at 96 dpi.
 
 #include "pages/page_factory.h"
-#include "shell/startup.h"
+#include "pages/program_fonts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -17,23 +19,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "page-snapshot: cannot create %s\n", qPrintable(out));
         return 1;
     }
-    shell::registerFonts(shell::fontFolderPath(QCoreApplication::applicationDirPath()));
+    pages::registerFonts(pages::fontFolderPath(QCoreApplication::applicationDirPath()));
+    // The pages outlive the windows that show them.
+    std::vector<std::unique_ptr<pages::PageModel>> models;
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    const struct {
-        pages::PageId id;
-        const char *file;
-    } shots[] = {{pages::PageId::Front, "page1.png"}, {pages::PageId::Back, "page2.png"}};
     try {
         // The pages as loaded: the focus the frame gives a page shows no help.
         const pages::ProgramFocus placing;
-        for (const auto &shot : shots) {
-            pages::PageWindow *page = pages::createPage(shot.id);
+        for (const pages::PageKind &kind : pages::pageKinds()) {
+            models.push_back(pages::createModel(kind));
+            pages::PageWindow *page = pages::createPage(*models.back());
             area.addSubWindow(page);
             page->showMaximized();
             QCoreApplication::processEvents();
-            const QString path = QDir(out).filePath(QLatin1String(shot.file));
+            const QString path = QDir(out).filePath(QStringLiteral("page%1.png").arg(kind.index + 1));
             if (!page->canvas()->grab().save(path)) {
                 std::fprintf(stderr, "page-snapshot: cannot write %s\n", qPrintable(path));
                 return 1;

@@ -3,12 +3,12 @@
 #include "common/system_reason.h"
 #include "declaration/declaration_file.h"
 #include "installation.h"
-#include "pages/page_factory.h"
+#include "declaration/document.h"
+#include "pages/program_fonts.h"
 #include "parametri.h"
 #include "printing/pdf_export.h"
 #include "printing/printer_choice.h"
 #include "printing/printer_jobs.h"
-#include "shell/startup.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -117,31 +117,21 @@ QString helpText()
         .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione);
 }
 
-// The pages of one declaration, loaded without a window.
-class LoadedPages : public printing::PageSource {
-public:
-    explicit LoadedPages(const declaration::Declaration &d)
-        : front_(pages::createModel(pages::PageId::Front)), back_(pages::createModel(pages::PageId::Back))
-    {
-        declaration::apply(d, *front_, *back_);
-    }
-    pages::PageModel &page(printing::Side side) override
-    {
-        return side == printing::Side::Front ? *front_ : *back_;
-    }
-
-private:
-    std::unique_ptr<pages::PageModel> front_, back_;
-};
-
-// The copies `--copie` names, of both sides, in the order of a run; nothing when a name is not
-// a copy.
-std::optional<QVector<printing::JobSpec>> chosenCopies(const QString &list, bool frontAndBackTogether)
+// The declaration of `file`, loaded without a window.
+std::unique_ptr<declaration::Document> loaded(const QString &file)
 {
-    printing::RunChoice choice{false, false, false, true, true, frontAndBackTogether};
+    auto d = std::make_unique<declaration::Document>();
+    d->load(declaration::readFile(file));
+    return d;
+}
+
+// The copies `--copie` names, of every side; nothing when a name is not a copy.
+std::optional<printing::RunChoice> chosenCopies(const QString &list, bool frontAndBackTogether)
+{
+    printing::RunChoice choice{false, false, false, {}, frontAndBackTogether};
     if (list.isNull()) {
         choice.comune = choice.meccanografica = choice.contribuente = true;
-        return printing::chosenRun(choice);
+        return choice;
     }
     for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
         const QString n = name.trimmed().toLower();
@@ -156,17 +146,17 @@ std::optional<QVector<printing::JobSpec>> chosenCopies(const QString &list, bool
     }
     if (!choice.comune && !choice.meccanografica && !choice.contribuente)
         return std::nullopt;
-    return printing::chosenRun(choice);
+    return choice;
 }
 
 // `inputs`: every declaration of the command, none of which a PDF may take the place of.
-bool writePdf(const QString &file, const QString &out, const QVector<printing::JobSpec> &jobs,
+bool writePdf(const QString &file, const QString &out, const printing::RunChoice &choice,
               const QStringList &inputs)
 {
     try {
-        LoadedPages pages(declaration::readFile(file));
+        const std::unique_ptr<declaration::Document> pages = loaded(file);
         QString error;
-        if (!printing::exportPdf(out, jobs, pages, &error, inputs)) {
+        if (!printing::exportPdf(out, printing::chosenRun(choice, *pages), *pages, &error, inputs)) {
             say(error);
             return false;
         }
@@ -177,10 +167,10 @@ bool writePdf(const QString &file, const QString &out, const QVector<printing::J
     }
 }
 
-int printFile(const QString &file, const QString &printer, const QVector<printing::JobSpec> &jobs)
+int printFile(const QString &file, const QString &printer, const printing::RunChoice &chosen)
 {
     try {
-        LoadedPages pages(declaration::readFile(file));
+        const std::unique_ptr<declaration::Document> pages = loaded(file);
         auto choice = std::make_shared<printing::PrinterChoice>();
         // A scheduler not heard from knows no printer at all: that is what to say, not that the
         // printer is missing.
@@ -200,7 +190,7 @@ int printFile(const QString &file, const QString &printer, const QVector<printin
             return kSomeFailed;
         }
         printing::QueueJobFactory factory(choice);
-        const printing::RunResult result = printing::printRun(jobs, pages, factory);
+        const printing::RunResult result = printing::printRun(printing::chosenRun(chosen, *pages), *pages, factory);
         if (!result.ok) {
             // The run's message, one line: the copy that failed, why, what went out.
             say(printing::failureMessage(result).split(u'\n', Qt::SkipEmptyParts).join(u' '));
@@ -321,13 +311,13 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     if (!chosen)
         return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
                          .arg(parser.value(copies)));
-    const QVector<printing::JobSpec> jobs = *chosen;
+    const printing::RunChoice jobs = *chosen;
     if (files.isEmpty())
         return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
     if (!parser.isSet(pdfDir) && files.size() > 1)
         return usage(QStringLiteral("una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir."));
 
-    shell::registerProgramFonts(programDir);
+    pages::registerProgramFonts(programDir);
     if (parser.isSet(pdf))
         return writePdf(files.first(), parser.value(pdf), jobs, files) ? kDone : kSomeFailed;
     if (parser.isSet(printOut))

@@ -7,6 +7,7 @@
 #include "pages/page_factory.h"
 #include "parametri.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -18,7 +19,8 @@ namespace declaration {
 
 using pages::ElementKind;
 using pages::PageElement;
-using pages::PageId;
+using pages::PageKind;
+using pages::PageList;
 using pages::PageModel;
 
 namespace {
@@ -28,21 +30,23 @@ constexpr char16_t kVersionKey[] = u"versione";
 constexpr char16_t kMunicipalityKey[] = u"comune";
 constexpr char16_t kYearKey[] = u"anno";
 constexpr char16_t kOriginKey[] = u"origine";
-constexpr char16_t kFrontKey[] = u"pagina1";
-constexpr char16_t kBackKey[] = u"pagina2";
+// Files of one model are still written as the editions that knew only one wrote them.
+constexpr int kOneModelVersion = 1;
 
 // What a line edit holds at most, whatever the field's own limit.
 constexpr int kLongestText = 32767;
 
-QString pageKey(PageId id)
-{
-    return QString::fromUtf16(id == PageId::Front ? kFrontKey : kBackKey);
-}
-
-QString pageName(PageId id)
-{
-    return id == PageId::Front ? QStringLiteral("pagina 1") : QStringLiteral("pagina 2");
-}
+// Where a sheet is, for a message: "pagina 2", or "pagina 2, modello 3" in a declaration of
+// several.
+struct Where {
+    const PageKind &kind;
+    int sheet = 0;
+    int sheets = 1;
+    QString name() const
+    {
+        return sheets < 2 ? kind.fileName : QStringLiteral("%1, modello %2").arg(kind.fileName).arg(sheet + 1);
+    }
+};
 
 // A field's value as the file holds it: a list's blank item is no pick at all.
 QString valueOf(const PageElement &e)
@@ -52,18 +56,18 @@ QString valueOf(const PageElement &e)
 }
 
 // A page as it is just loaded, kept to compare with and to look fields up in.
-const PageModel &freshPage(PageId id)
+const PageModel &freshPage(const PageKind &kind)
 {
-    static std::map<PageId, std::unique_ptr<PageModel>> pages;
-    std::unique_ptr<PageModel> &page = pages[id];
+    static std::map<int, std::unique_ptr<PageModel>> pages;
+    std::unique_ptr<PageModel> &page = pages[kind.index];
     if (!page)
-        page = pages::createModel(id);
+        page = pages::createModel(kind);
     return *page;
 }
 
-PageValues captured(const PageModel &m, PageId id)
+PageValues captured(const PageModel &m, const PageKind &kind)
 {
-    const PageModel &fresh = freshPage(id);
+    const PageModel &fresh = freshPage(kind);
     PageValues values;
     for (int i = 0; i < m.size(); ++i) {
         const PageElement &e = m.at(i);
@@ -86,9 +90,9 @@ QJsonObject toObject(const PageValues &values)
     throw DeclarationError(why);
 }
 
-QString fieldNamed(const QString &name, PageId id)
+QString fieldNamed(const QString &name, const Where &where)
 {
-    return QStringLiteral("il campo «%1» (%2)").arg(name, pageName(id));
+    return QStringLiteral("il campo «%1» (%2)").arg(name, where.name());
 }
 
 // The first character of `value` that the field would not let in as it stands, or nothing.
@@ -110,9 +114,9 @@ std::optional<QString> refusedCharacter(const PageElement &e, const QString &val
     return std::nullopt;
 }
 
-void checkValue(const PageElement &e, const QString &value, PageId id)
+void checkValue(const PageElement &e, const QString &value, const Where &where)
 {
-    const QString field = fieldNamed(e.displayName(), id);
+    const QString field = fieldNamed(e.displayName(), where);
     if (e.kind == ElementKind::ComboBox) {
         if (!value.isEmpty() && !e.items.contains(value))
             refuse(QStringLiteral("%1 non ha la voce «%2»").arg(field, value));
@@ -126,24 +130,24 @@ void checkValue(const PageElement &e, const QString &value, PageId id)
         refuse(QStringLiteral("%1 contiene un carattere che non ammette: %2").arg(field, *c));
 }
 
-PageValues readPage(const QJsonValue &json, PageId id)
+PageValues readPage(const QJsonValue &json, const Where &where)
 {
-    if (json.isUndefined())
-        return {};
     if (!json.isObject())
-        refuse(QStringLiteral("la voce «%1» non è un elenco di campi").arg(pageKey(id)));
-    const PageModel &fresh = freshPage(id);
+        refuse(where.sheets < 2 ? QStringLiteral("la voce «%1» non è un elenco di campi").arg(where.kind.fileKey)
+                                : QStringLiteral("il modello %2 della voce «%1» non è un elenco di campi")
+                                      .arg(where.kind.fileKey).arg(where.sheet + 1));
+    const PageModel &fresh = freshPage(where.kind);
     const QJsonObject o = json.toObject();
     PageValues values;
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString &name = it.key();
         const int i = fresh.findDisplayed(name);
         if (i < 0 || !fresh.at(i).isField())
-            refuse(QStringLiteral("la %1 non ha un campo «%2»").arg(pageName(id), name));
+            refuse(QStringLiteral("la %1 non ha un campo «%2»").arg(where.name(), name));
         if (!it.value().isString())
-            refuse(QStringLiteral("%1 non ha per valore un testo").arg(fieldNamed(name, id)));
+            refuse(QStringLiteral("%1 non ha per valore un testo").arg(fieldNamed(name, where)));
         const QString value = it.value().toString();
-        checkValue(fresh.at(i), value, id);
+        checkValue(fresh.at(i), value, where);
         values.insert(name, value);
     }
     return values;
@@ -182,37 +186,95 @@ void putOnPage(const PageValues &values, PageModel &m)
     }
 }
 
-void listDifferences(const PageValues &wanted, const PageValues &got, PageId id, QStringList &out)
+// The sheets of a kind as a file holds them: one object, or (from version 2, for a kind with a
+// sheet per model) a list of them.
+QVector<PageValues> readKind(const QJsonValue &json, const PageKind &kind, int version)
+{
+    if (json.isUndefined())
+        return {PageValues()};
+    if (!json.isArray() || version < 2 || !kind.perModel)
+        return {readPage(json, Where{kind})};
+    const QJsonArray sheets = json.toArray();
+    if (sheets.isEmpty())
+        refuse(QStringLiteral("la voce «%1» non ha alcun modello").arg(kind.fileKey));
+    QVector<PageValues> read;
+    for (int i = 0; i < sheets.size(); ++i)
+        read.append(readPage(sheets.at(i), Where{kind, i, int(sheets.size())}));
+    return read;
+}
+
+void listDifferences(const PageValues &wanted, const PageValues &got, const Where &where, QStringList &out)
 {
     QStringList names = wanted.keys() + got.keys();
     names.removeDuplicates();
     std::sort(names.begin(), names.end());
     for (const QString &name : names)
         if (wanted.value(name) != got.value(name) || wanted.contains(name) != got.contains(name))
-            out.append(QStringLiteral("%1 (%2)").arg(name, pageName(id)));
+            out.append(QStringLiteral("%1 (%2)").arg(name, where.name()));
 }
 
 } // namespace
 
-Declaration capture(const PageModel &front, const PageModel &back)
+PageValues Declaration::values(const PageKind &kind, int sheet) const
 {
-    return {captured(front, PageId::Front), captured(back, PageId::Back), {}};
+    if (kind.index >= pages.size() || sheet >= pages.at(kind.index).size())
+        return {};
+    return pages.at(kind.index).at(sheet);
+}
+
+int Declaration::models() const
+{
+    int most = 1;
+    for (const PageKind &kind : pages::pageKinds())
+        if (kind.perModel && kind.index < pages.size())
+            most = std::max(most, int(pages.at(kind.index).size()));
+    return most;
+}
+
+Declaration emptyDeclaration(int models)
+{
+    Declaration d;
+    for (const PageKind &kind : pages::pageKinds())
+        d.pages.append(QVector<PageValues>(kind.perModel ? std::max(1, models) : 1));
+    return d;
+}
+
+Declaration capture(PageList &list)
+{
+    Declaration d;
+    d.pages.resize(pages::pageKinds().size());
+    for (int i = 0; i < list.pageCount(); ++i) {
+        const PageKind &kind = list.kindOf(i);
+        d.pages[kind.index].append(captured(list.page(i), kind));
+    }
+    for (QVector<PageValues> &sheets : d.pages)
+        if (sheets.isEmpty())
+            sheets.append(PageValues());
+    return d;
 }
 
 QByteArray toJson(const Declaration &d)
 {
+    const int models = d.models();
     QJsonObject o;
     o.insert(QString::fromUtf16(kFormatKey), QString::fromUtf16(kFormatName));
-    o.insert(QString::fromUtf16(kVersionKey), kFormatVersion);
+    o.insert(QString::fromUtf16(kVersionKey), models < 2 ? kOneModelVersion : kFormatVersion);
     o.insert(QString::fromUtf16(kMunicipalityKey), Parametri::NomeComune);
     o.insert(QString::fromUtf16(kYearKey), Parametri::AnnoDichiarazione);
     if (!d.origin.isEmpty())
         o.insert(QString::fromUtf16(kOriginKey), d.origin);
-    o.insert(QString::fromUtf16(kFrontKey), toObject(d.front));
-    o.insert(QString::fromUtf16(kBackKey), toObject(d.back));
+    for (const PageKind &kind : pages::pageKinds()) {
+        if (!kind.perModel || models < 2) {
+            o.insert(kind.fileKey, toObject(d.values(kind)));
+            continue;
+        }
+        QJsonArray sheets;
+        for (int sheet = 0; sheet < models; ++sheet)
+            sheets.append(toObject(d.values(kind, sheet)));
+        o.insert(kind.fileKey, sheets);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
-
 Declaration fromJson(const QByteArray &bytes)
 {
     // The toolkit's reader would let a key given twice or half a character through unseen.
@@ -226,7 +288,7 @@ Declaration fromJson(const QByteArray &bytes)
     const QJsonObject o = doc.object();
 
     const QJsonValue version = o.value(QString::fromUtf16(kVersionKey));
-    if (!version.isDouble() || version.toDouble() != kFormatVersion) {
+    if (!version.isDouble() || (version.toDouble() != kOneModelVersion && version.toDouble() != kFormatVersion)) {
         if (version.isDouble() && version.toDouble() > kFormatVersion)
             refuse(QStringLiteral("è stata scritta da una versione più recente del programma "
                                   "(formato %1; questa legge il formato %2)")
@@ -244,8 +306,10 @@ Declaration fromJson(const QByteArray &bytes)
                    .arg(year, Parametri::AnnoDichiarazione));
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString &k = it.key();
+        const bool pageKey = std::any_of(pages::pageKinds().cbegin(), pages::pageKinds().cend(),
+                                         [&k](const PageKind &kind) { return kind.fileKey == k; });
         if (k != kFormatKey && k != kVersionKey && k != kMunicipalityKey && k != kYearKey
-            && k != kOriginKey && k != kFrontKey && k != kBackKey)
+            && k != kOriginKey && !pageKey)
             refuse(QStringLiteral("contiene la voce sconosciuta «%1»").arg(k));
     }
     Declaration d;
@@ -253,19 +317,26 @@ Declaration fromJson(const QByteArray &bytes)
     if (!origin.isUndefined() && !origin.isString())
         refuse(QStringLiteral("la voce «%1» non è un testo").arg(QString::fromUtf16(kOriginKey)));
     d.origin = origin.toString();
-    d.front = readPage(o.value(QString::fromUtf16(kFrontKey)), PageId::Front);
-    d.back = readPage(o.value(QString::fromUtf16(kBackKey)), PageId::Back);
+    for (const PageKind &kind : pages::pageKinds())
+        d.pages.append(readKind(o.value(kind.fileKey), kind, int(version.toDouble())));
     return d;
 }
 
-QStringList apply(const Declaration &d, PageModel &front, PageModel &back)
+QStringList apply(const Declaration &d, PageList &list)
 {
-    putOnPage(d.front, front);
-    putOnPage(d.back, back);
-    const Declaration got = capture(front, back);
+    for (int i = 0; i < list.pageCount(); ++i) {
+        const PageKind &kind = list.kindOf(i);
+        putOnPage(d.values(kind, std::max(0, list.modelOf(i) - 1)), list.page(i));
+    }
+    const Declaration got = capture(list);
+    const int models = list.models();
     QStringList changed;
-    listDifferences(d.front, got.front, PageId::Front, changed);
-    listDifferences(d.back, got.back, PageId::Back, changed);
+    for (int i = 0; i < list.pageCount(); ++i) {
+        const PageKind &kind = list.kindOf(i);
+        const int sheet = std::max(0, list.modelOf(i) - 1);
+        listDifferences(d.values(kind, sheet), got.values(kind, sheet),
+                        Where{kind, sheet, kind.perModel ? models : 1}, changed);
+    }
     return changed;
 }
 

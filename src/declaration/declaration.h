@@ -1,15 +1,21 @@
 #pragma once
-// A declaration as data: what was typed and picked on the two pages, by element name, apart
+// A declaration as data: what was typed and picked on each of its pages, by element name, apart
 // from any window. It is written to and read from a declaration file, and put back on fresh
 // pages through the same setters and rules as typing and picking.
 //
-// The file is JSON text:
+// The file is JSON text, one entry per kind of page under the kind's key:
 //   {"formato": "dichiarazione-ici", "versione": 1, "comune": "VELDRIA", "anno": "2003",
 //    "pagina1": {"Text1": "ROSSI", "Combo3": "M"}, "pagina2": {"Combo1(0)": "SI"}}
+// A declaration of two or more models writes the sheets of a kind that has one per model as a
+// list, in the order of the models, and is format version 2 (an edition that reads only version
+// 1 refuses it as written by a newer one); a declaration of one model is written as version 1,
+// as it always was.
+//   {"formato": "dichiarazione-ici", "versione": 2, ..., "pagina2": [{"Text64(2)": "1"}, {}]}
 // A field's value is its text, or the item chosen in a list; a field left as a fresh page has
 // it is not written. The page definitions stay the one description of the sheet: nothing of
 // the drawing is in the file.
 
+#include "pages/page_kind.h"
 #include "pages/page_model.h"
 
 #include <QByteArray>
@@ -21,7 +27,8 @@
 
 namespace declaration {
 
-inline constexpr int kFormatVersion = 1;
+// The newest format this edition writes and reads; it reads every older one.
+inline constexpr int kFormatVersion = 2;
 inline constexpr char16_t kFormatName[] = u"dichiarazione-ici";
 inline constexpr char16_t kFileSuffix[] = u"ici";
 
@@ -29,7 +36,14 @@ inline constexpr char16_t kFileSuffix[] = u"ici";
 using PageValues = QMap<QString, QString>;
 
 struct Declaration {
-    PageValues front, back;
+    // Every page's values, by kind (in the kinds' order) and, within a kind, sheet by sheet in
+    // the order of the models. Every kind has at least one sheet; a kind with one page for
+    // every model has exactly one.
+    QVector<QVector<PageValues>> pages;
+    // The values of a kind's sheet, empty when the declaration has no such sheet.
+    PageValues values(const pages::PageKind &kind, int sheet = 0) const;
+    // How many models: the sheets of a kind with one per model.
+    int models() const;
     // Only in a recovery file: the declaration file the work came from, if any.
     QString origin;
     bool operator==(const Declaration &) const = default;
@@ -48,8 +62,11 @@ private:
     QString message_;
 };
 
-// The values of two pages that differ from those of a freshly loaded page.
-Declaration capture(const pages::PageModel &front, const pages::PageModel &back);
+// A declaration of one model with nothing typed.
+Declaration emptyDeclaration(int models = 1);
+
+// The values of the pages that differ from those of a freshly loaded page.
+Declaration capture(pages::PageList &pages);
 
 QByteArray toJson(const Declaration &d);
 // Reads a declaration written by this edition of the program and checks every value against the
@@ -57,10 +74,11 @@ QByteArray toJson(const Declaration &d);
 // Throws DeclarationError at the first problem.
 Declaration fromJson(const QByteArray &bytes);
 
-// Puts `d` on two freshly loaded pages, field by field in keyboard order, through the model's
-// setters, so that the pages' rules run as they do for typing and picking; a field a rule has
-// disabled is left as the rule left it, and a text is settled as leaving the field would.
-// Returns the fields (page and name) whose value came out other than the file's.
-QStringList apply(const Declaration &d, pages::PageModel &front, pages::PageModel &back);
+// Puts `d` on freshly loaded pages, as many as `d` has of each kind, field by field in keyboard
+// order, through the model's setters, so that the pages' rules run as they do for typing and
+// picking; a field a rule has disabled is left as the rule left it, and a text is settled as
+// leaving the field would. Returns the fields (page and name) whose value came out other than
+// the file's.
+QStringList apply(const Declaration &d, pages::PageList &pages);
 
 } // namespace declaration

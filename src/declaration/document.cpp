@@ -1,22 +1,158 @@
 #include "declaration/document.h"
 
+#include "pages/page_factory.h"
+#include "pages/page_rules.h"
+
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace declaration {
 
-Document::Document(std::function<Declaration()> capture, QObject *parent)
-    : QObject(parent), capture_(std::move(capture))
+Document::Document(QObject *parent) : QObject(parent)
 {
     writeTimer_.setSingleShot(true);
     connect(&writeTimer_, &QTimer::timeout, this, [this] { write(); });
+    for (const pages::PageKind &kind : pages::pageKinds())
+        pages_.push_back(make(kind));
 }
 
 // A run that ends leaves its recovery copy where it is: only a save, an open or a clear, or the
 // user's own choice to discard, removes it.
 Document::~Document() = default;
+
+Document::Page Document::make(const pages::PageKind &kind)
+{
+    Page page{&kind, pages::createModel(kind)};
+    pages::PageModel *model = page.model.get();
+    connect(model, &pages::PageModel::changed, this, [this, model](int element, pages::Property what) {
+        const int index = indexOf(model);
+        if (index < 0)
+            return;
+        emit fieldChanged(index, element, what);
+        if (!loading_ && (what == pages::Property::Text || what == pages::Property::ListIndex)
+            && model->at(element).isField())
+            changed();
+    });
+    return page;
+}
+
+void Document::retire(std::unique_ptr<pages::PageModel> model)
+{
+    QObject::disconnect(model.get(), nullptr, this, nullptr);
+    emit pageRetiring(model.get());
+    if (model->parent())
+        (void)model.release();
+}
+
+int Document::indexOf(const pages::PageModel *model) const
+{
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].model.get() == model)
+            return int(i);
+    return -1;
+}
+
+void Document::renumber()
+{
+    const QScopedValueRollback<bool> loading(loading_, true);
+    const int total = models();
+    for (int i = 0; i < pageCount(); ++i)
+        if (kindOf(i).perModel)
+            pages::rulesFor(page(i).definition()).numberSheet(page(i), modelOf(i), total);
+}
+
+Declaration Document::capture()
+{
+    return declaration::capture(*this);
+}
+
+QStringList Document::load(const Declaration &d)
+{
+    emit pagesAboutToBeReset();
+    const QScopedValueRollback<bool> loading(loading_, true);
+    std::vector<Page> old = std::move(pages_);
+    pages_.clear();
+    for (Page &page : old)
+        retire(std::move(page.model));
+    const int models = d.models();
+    for (const pages::PageKind &kind : pages::pageKinds())
+        for (int sheet = 0; sheet < (kind.perModel ? models : 1); ++sheet)
+            pages_.push_back(make(kind));
+    // Numbered first: the numbers are the program's, and a file cannot put others there.
+    renumber();
+    const QStringList changed = apply(d, *this);
+    emit pagesReset();
+    return changed;
+}
+
+void Document::clear()
+{
+    load(emptyDeclaration());
+}
+
+int Document::addModel()
+{
+    int first = -1;
+    for (const pages::PageKind &kind : pages::pageKinds()) {
+        if (!kind.perModel)
+            continue;
+        // After the kind's last sheet.
+        int at = 0;
+        for (int i = 0; i < pageCount(); ++i)
+            if (kindOf(i).index <= kind.index)
+                at = i + 1;
+        pages_.insert(pages_.begin() + at, make(kind));
+        if (first < 0)
+            first = at;
+        emit pageInserted(at);
+    }
+    renumber();
+    changed();
+    return first;
+}
+
+void Document::removeModel(int model)
+{
+    if (models() < 2 || model < 1 || model > models())
+        return;
+    for (int i = pageCount() - 1; i >= 0; --i) {
+        if (modelOf(i) != model)
+            continue;
+        emit pageAboutToBeRemoved(i);
+        std::unique_ptr<pages::PageModel> old = std::move(pages_[size_t(i)].model);
+        pages_.erase(pages_.begin() + i);
+        retire(std::move(old));
+        emit pageRemoved(i);
+    }
+    renumber();
+    changed();
+}
+
+void Document::resetPage(int index)
+{
+    Page fresh = make(kindOf(index));
+    std::swap(pages_[size_t(index)], fresh);
+    retire(std::move(fresh.model));
+    renumber();
+    emit pageReplaced(index);
+}
+
+bool Document::holdsInput(int index)
+{
+    // Compared with a fresh sheet numbered as this one: the numbers are not the user's.
+    const pages::PageKind &kind = kindOf(index);
+    const std::unique_ptr<pages::PageModel> fresh = pages::createModel(kind);
+    if (kind.perModel)
+        pages::rulesFor(fresh->definition()).numberSheet(*fresh, modelOf(index), models());
+    const pages::PageModel &m = page(index);
+    for (int i = 0; i < m.size(); ++i)
+        if (m.at(i).isField() && m.at(i).currentText() != fresh->at(i).currentText())
+            return true;
+    return false;
+}
 
 void Document::setFileName(const QString &path)
 {
@@ -87,7 +223,7 @@ bool Document::write()
     if (!copy_) {
         failure = QStringLiteral("la cartella non si può creare o non è scrivibile");
     } else {
-        Declaration d = capture_();
+        Declaration d = capture();
         d.origin = file_;
         failure = copy_->write(d);
     }
@@ -103,6 +239,7 @@ bool Document::write()
         return false;
     }
     sinceWrite_.start();
+    emit recoveryWritten();
     if (unavailableSaid_) {
         unavailableSaid_ = false;
         emit recoveryAvailable();

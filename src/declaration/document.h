@@ -1,26 +1,54 @@
 #pragma once
-// The declaration being worked on, as the program keeps it between saves: its file, whether it
-// holds changes not saved — whichever page they were typed on and whichever page is on screen —
-// and the recovery copy kept while it does. The window shows this state and the command line
-// and the recovery writer ask it; none of them keeps a modified flag of its own.
+// The declaration being worked on: its pages in order (the front, then one back sheet per
+// model), its file, whether it holds changes not saved — whichever page they were typed on and
+// whichever page is on screen — and the recovery copy kept while it does. The main window shows
+// it and hosts its commands; the command line loads, prints and exports it without a window.
+// Nobody else keeps a modified flag or a page of the declaration.
 
 #include "declaration/recovery.h"
+#include "pages/page_kind.h"
+#include "pages/page_model.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace declaration {
 
-class Document : public QObject {
+class Document : public QObject, public pages::PageList {
     Q_OBJECT
 public:
-    // `capture` gives the declaration as it stands, for the recovery copy.
-    explicit Document(std::function<Declaration()> capture, QObject *parent = nullptr);
+    // A declaration of one model with nothing typed.
+    explicit Document(QObject *parent = nullptr);
     ~Document() override;
+
+    int pageCount() const override { return int(pages_.size()); }
+    pages::PageModel &page(int index) override { return *pages_.at(index).model; }
+    const pages::PageKind &kindOf(int index) const override { return *pages_.at(index).kind; }
+    // The position of `model` among the pages, -1 when it is none of them.
+    int indexOf(const pages::PageModel *model) const;
+
+    // The declaration as it stands.
+    Declaration capture();
+    // Puts `d` in place of every page, as many sheets as it has: the fields whose value the
+    // pages' rules changed (see apply). Not a change by the user: file and modified state are
+    // the caller's to set.
+    QStringList load(const Declaration &d);
+    // Every page anew: one model, nothing typed. Neither is a change by the user.
+    void clear();
+    // A model more: a fresh sheet of each kind that has one per model, after the last. Returns
+    // the position of the first page added.
+    int addModel();
+    // Takes model `model` (1-based) out, its sheets and what they hold; the last model stays.
+    void removeModel(int model);
+    // The page at `index` as freshly loaded, its numbering kept: its window was closed with
+    // what it held.
+    void resetPage(int index);
+    // Whether anything was typed or picked on the page.
+    bool holdsInput(int index);
 
     // The declaration file, absolute; empty for a declaration never saved.
     const QString &fileName() const { return file_; }
@@ -46,19 +74,42 @@ public:
     static constexpr int kWriteSpacingMs = 5000;
 
 signals:
+    // Every page is about to be replaced (a clear, a load) or was.
+    void pagesAboutToBeReset();
+    void pagesReset();
+    void pageInserted(int index);
+    void pageAboutToBeRemoved(int index);
+    void pageRemoved(int index);
+    void pageReplaced(int index);
+    // A page leaves the declaration. A window may still show it: whoever gives it a parent
+    // keeps it alive until that parent goes; otherwise it goes at once.
+    void pageRetiring(pages::PageModel *model);
+    // A field of a page changed, by the user or by the page's rules.
+    void fieldChanged(int page, int element, pages::Property what);
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &path);
     // The recovery copy cannot be kept: said once per run, naming the folder, until a copy is
     // written again.
     void recoveryUnavailable(const QString &message);
     void recoveryAvailable();
+    // A recovery copy was written.
+    void recoveryWritten();
 
 private:
+    struct Page {
+        const pages::PageKind *kind;
+        std::unique_ptr<pages::PageModel> model;
+    };
+    Page make(const pages::PageKind &kind);
+    void retire(std::unique_ptr<pages::PageModel> model);
+    // Each sheet of a kind with one per model told its number and the total.
+    void renumber();
     void setModified(bool modified);
     void scheduleWrite();
     bool write();
 
-    std::function<Declaration()> capture_;
+    std::vector<Page> pages_;
+    bool loading_ = false; // pages changed by the program, not by the user
     QString file_;
     bool modified_ = false;
     QTimer writeTimer_;

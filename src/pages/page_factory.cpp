@@ -6,47 +6,37 @@
 
 namespace pages {
 
-QString definitionPath(PageId id)
+const PageDefinition &shippedDefinition(const PageKind &kind)
 {
-    return id == PageId::Front ? QStringLiteral(":/pages/page1/page1.def")
-                               : QStringLiteral(":/pages/page2/page2.def");
-}
-
-const PageDefinition &shippedDefinition(PageId id)
-{
-    static std::map<PageId, PageDefinition> cache;
-    auto it = cache.find(id);
+    static std::map<int, PageDefinition> cache;
+    auto it = cache.find(kind.index);
     if (it == cache.end())
-        it = cache.emplace(id, loadPageDefinition(definitionPath(id))).first;
+        it = cache.emplace(kind.index, loadPageDefinition(kind.definitionPath)).first;
     return it->second;
 }
 
-namespace {
-
-void loadAndAttach(PageModel &model)
+std::unique_ptr<PageModel> createModel(const PageKind &kind)
 {
-    const PageRules &rules = rulesFor(model.definition());
-    model.require(kCopyCaption);
-    rules.load(model);
-    rules.attach(model);
-}
-
-} // namespace
-
-PageWindow *createPage(PageId id, QWidget *parent)
-{
-    const PageDefinition &definition = shippedDefinition(id);
-    auto page = std::make_unique<PageWindow>(definition, parent);
-    page->setObjectName(definition.windowName);
-    loadAndAttach(page->model());
-    return page.release();
-}
-
-std::unique_ptr<PageModel> createModel(PageId id)
-{
-    auto model = std::make_unique<PageModel>(shippedDefinition(id));
-    loadAndAttach(*model);
+    auto model = std::make_unique<PageModel>(shippedDefinition(kind));
+    const PageRules &rules = rulesFor(model->definition());
+    model->require(kCopyCaption);
+    rules.load(*model);
+    rules.attach(*model);
     return model;
+}
+
+PageWindow *createPage(PageModel &model, QWidget *parent)
+{
+    auto *page = new PageWindow(model, parent);
+    page->setObjectName(model.definition().windowName);
+    return page;
+}
+
+PageWindow *createPage(const PageKind &kind, QWidget *parent)
+{
+    auto *page = new PageWindow(createModel(kind), parent);
+    page->setObjectName(page->model().definition().windowName);
+    return page;
 }
 
 } // namespace pages

@@ -1,23 +1,22 @@
 #pragma once
-// Creating a page window: its definition as shipped, then the page's own load steps and rules.
+// Creating a page of a kind: its definition as shipped, then the page's own load steps and rules.
 
+#include "pages/page_kind.h"
 #include "pages/page_window.h"
 
 #include <memory>
 
 namespace pages {
 
-enum class PageId { Front, Back };
+// The definition shipped with the program for `kind`, read once.
+const PageDefinition &shippedDefinition(const PageKind &kind);
 
-// The definition shipped with the program, read once.
-const PageDefinition &shippedDefinition(PageId id);
-// Where the shipped definition is read from.
-QString definitionPath(PageId id);
+// A new page of `kind`: every field empty, the page's load steps done, its rules attached.
+std::unique_ptr<PageModel> createModel(const PageKind &kind);
 
-// A new page window, loaded: every field empty, the page's load steps done, its rules attached.
-PageWindow *createPage(PageId id, QWidget *parent = nullptr);
-
-// The same page without a window, for work that shows nothing (saving, opening, making PDFs).
-std::unique_ptr<PageModel> createModel(PageId id);
+// A page window showing `model`, which must outlive it.
+PageWindow *createPage(PageModel &model, QWidget *parent = nullptr);
+// A page window with a fresh page of `kind` of its own, for a page shown on its own.
+PageWindow *createPage(const PageKind &kind, QWidget *parent = nullptr);
 
 } // namespace pages

@@ -24,6 +24,10 @@ public:
     virtual void afterPrint(PageModel &) const {}
     // Whenever a copy of any page of the declaration is drawn for paper, this one included.
     virtual void declarationPrinted(PageModel &) const {}
+
+    // For a kind with a sheet per model: this sheet is model `model` of `models`, told whenever
+    // a sheet is added or removed.
+    virtual void numberSheet(PageModel &, int /*model*/, int /*models*/) const {}
 };
 
 // The rules a definition names; rules that do nothing for a definition that names none. A name

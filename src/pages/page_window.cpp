@@ -203,8 +203,20 @@ void PageView::resizeEvent(QResizeEvent *)
 }
 
 PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
-    : QMdiSubWindow(parent), model_(std::make_unique<PageModel>(definition))
+    : PageWindow(std::make_unique<PageModel>(definition), parent)
 {
+}
+
+PageWindow::PageWindow(std::unique_ptr<PageModel> owned, QWidget *parent)
+    : PageWindow(*owned, parent)
+{
+    owned_ = std::move(owned);
+}
+
+PageWindow::PageWindow(PageModel &model, QWidget *parent)
+    : QMdiSubWindow(parent), model_(&model)
+{
+    const PageDefinition &definition = model.definition();
     // Refused before anything is built: a page that shows help needs its balloon, and every
     // page its bars and corner.
     balloonParts(*model_);

@@ -74,8 +74,12 @@ private:
 class PageWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
-    // The window owns the model; the definition is copied, so every window starts as loaded.
+    // A window showing `model`, which outlives it: the declaration keeps its pages, and a
+    // window shows one of them while it is open.
+    explicit PageWindow(PageModel &model, QWidget *parent = nullptr);
+    // A window with a model of its own, fresh from `definition`, or `owned`.
     explicit PageWindow(const PageDefinition &definition, QWidget *parent = nullptr);
+    PageWindow(std::unique_ptr<PageModel> owned, QWidget *parent);
     ~PageWindow() override;
 
     PageModel &model() const { return *model_; }
@@ -118,7 +122,8 @@ private:
     // it is placed again against the new view.
     void keepBalloonInView();
 
-    std::unique_ptr<PageModel> model_;
+    std::unique_ptr<PageModel> owned_;
+    PageModel *model_;
     PageView *view_;
     FieldRules *rules_;
     QPointer<QWidget> lastField_;

@@ -7,11 +7,6 @@
 
 namespace printing {
 
-PageOffset pageOffset(Side side)
-{
-    return side == Side::Front ? PageOffset{250, -200} : PageOffset{250, 500};
-}
-
 namespace {
 
 // The sheet the pages are laid out for: A4, in twips.
@@ -58,18 +53,18 @@ private:
 
 } // namespace
 
-void StampaPagina(PageSource &pages, Side side, PrintSurface &printer, const QString &copyCaption)
+void StampaPagina(PageSource &pages, int index, PrintSurface &printer, const QString &copyCaption)
 {
-    pages::PageModel &page = pages.page(side);
+    pages::PageModel &page = pages.page(index);
     page.setCaption(page.require(pages::kCopyCaption), copyCaption);
     preparePrinter(printer);
-    for (Side each : {Side::Front, Side::Back}) {
+    for (int each = 0; each < pages.pageCount(); ++each) {
         pages::PageModel &p = pages.page(each);
         pages::rulesFor(p.definition()).declarationPrinted(p);
     }
-    const PageOffset offset = pageOffset(side);
+    const pages::PageKind &kind = pages.kindOf(index);
     const Drawing drawing(page);
-    StampaForm(page, printer, offset.dx, offset.dy);
+    StampaForm(page, printer, kind.printDx, kind.printDy);
 }
 
 } // namespace printing

@@ -8,12 +8,7 @@
 
 namespace printing {
 
-struct PageOffset {
-    double dx, dy;
-};
-// 250, -200 for the front; 250, 500 for the back (printer units).
-PageOffset pageOffset(Side side);
-
-void StampaPagina(PageSource &pages, Side side, PrintSurface &printer, const QString &copyCaption);
+// Draws the page at `index` of `pages`, with the offset its kind lands at on paper.
+void StampaPagina(PageSource &pages, int index, PrintSurface &printer, const QString &copyCaption);
 
 } // namespace printing

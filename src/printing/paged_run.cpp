@@ -2,6 +2,8 @@
 
 #include "pages/page_rules.h"
 
+#include <vector>
+
 
 namespace printing {
 
@@ -48,7 +50,7 @@ private:
 // asking the source again.
 class CaptionsKept : public PageSource {
 public:
-    explicit CaptionsKept(PageSource &pages) : pages_(pages) {}
+    explicit CaptionsKept(PageSource &pages) : pages_(pages), kept_(size_t(pages.pageCount())) {}
     ~CaptionsKept() override
     {
         for (const Kept &k : kept_)
@@ -58,10 +60,12 @@ public:
     CaptionsKept(const CaptionsKept &) = delete;
     CaptionsKept &operator=(const CaptionsKept &) = delete;
 
-    pages::PageModel &page(Side side) override
+    int pageCount() const override { return pages_.pageCount(); }
+    const pages::PageKind &kindOf(int index) const override { return pages_.kindOf(index); }
+    pages::PageModel &page(int index) override
     {
-        pages::PageModel &page = pages_.page(side);
-        Kept &k = kept_[side == Side::Front ? 0 : 1];
+        pages::PageModel &page = pages_.page(index);
+        Kept &k = kept_.at(size_t(index));
         if (!k.page) {
             k.caption = page.at(page.require(pages::kCopyCaption)).caption;
             k.page = &page;
@@ -75,7 +79,7 @@ private:
         QString caption;
     };
     PageSource &pages_;
-    Kept kept_[2];
+    std::vector<Kept> kept_;
 };
 
 } // namespace

@@ -52,9 +52,7 @@ std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSour
         return QStringLiteral("il documento PDF non si è potuto completare");
     if (!result.ok)
         return QStringLiteral("la %1 del %2 non si è potuta disegnare (%3)")
-            .arg(copyCaption(result.failed.copy),
-                 result.failed.side == Side::Front ? QStringLiteral("fronte") : QStringLiteral("retro"),
-                 result.reason);
+            .arg(copyCaption(result.failed.copy), result.failedPage, result.reason);
     return std::nullopt;
 }
 

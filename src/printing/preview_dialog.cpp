@@ -12,8 +12,8 @@
 
 namespace printing {
 
-PreviewDialog::PreviewDialog(QVector<JobSpec> jobs, std::unique_ptr<PageSource> pages, QWidget *parent)
-    : QDialog(parent), jobs_(std::move(jobs)), pages_(std::move(pages)),
+PreviewDialog::PreviewDialog(QVector<JobSpec> jobs, PageSource &pages, QWidget *parent)
+    : QDialog(parent), jobs_(std::move(jobs)), pages_(pages),
       printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("frmAnteprima"));
@@ -90,7 +90,7 @@ void PreviewDialog::draw(QPrinter *printer)
 {
     QPainter painter(printer);
     PainterSurface surface(painter, *printer);
-    printPages(jobs_, *pages_, surface);
+    printPages(jobs_, pages_, surface);
 }
 
 // The view tells of pages reached by scrolling, not of a page it was sent to.

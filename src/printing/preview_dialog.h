@@ -19,8 +19,8 @@ namespace printing {
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    // Shows `jobs` drawn from `pages`, which the dialog keeps for as long as it lives.
-    PreviewDialog(QVector<JobSpec> jobs, std::unique_ptr<PageSource> pages, QWidget *parent = nullptr);
+    // Shows `jobs` drawn from `pages`, which outlive the dialog.
+    PreviewDialog(QVector<JobSpec> jobs, PageSource &pages, QWidget *parent = nullptr);
     ~PreviewDialog() override;
 
     const QVector<JobSpec> &jobs() const { return jobs_; }
@@ -39,7 +39,7 @@ private:
     void showPageNumber();
 
     QVector<JobSpec> jobs_;
-    std::unique_ptr<PageSource> pages_;
+    PageSource &pages_;
     // The paper of an exported document; drawn into by the preview, never sent anywhere.
     QPrinter printer_;
     QPrintPreviewWidget *view_;

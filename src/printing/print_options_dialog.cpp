@@ -66,7 +66,7 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget *parent)
     setTabOrder(exit_, export_);
     connect(export_, &QPushButton::clicked, this, [this] { emit exportRequested(choice()); });
     connect(print_, &QPushButton::clicked, this,
-            [this] { emit printRequested(chosenRun(choice())); });
+            [this] { emit printRequested(choice()); });
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -77,8 +77,8 @@ RunChoice PrintOptionsDialog::choice() const
     c.contribuente = on(0);
     c.comune = on(1);
     c.meccanografica = on(2);
-    c.front = on(3);
-    c.back = on(4);
+    // The boxes of the sides, in the order of the kinds of page.
+    c.kinds = {on(3), on(4)};
     c.frontAndBackTogether = on(kTogether);
     return c;
 }

@@ -27,8 +27,8 @@ public:
     RunChoice choice() const;
 
 signals:
-    // "Stampa" was pressed: the chosen run, empty when nothing is chosen.
-    void printRequested(const QVector<printing::JobSpec> &jobs);
+    // "Stampa" was pressed: the chosen copies, as the boxes ask for them, of every model.
+    void printRequested(const printing::RunChoice &choice);
     // "Esporta PDF…" was pressed: the chosen copies, as the boxes ask for them.
     void exportRequested(const printing::RunChoice &choice);
 

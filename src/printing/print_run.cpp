@@ -20,49 +20,58 @@ QString copyCaption(Copy copy)
     return QStringLiteral("Copia per il Contribuente");
 }
 
-QString sideName(Side side)
+QString documentName(const JobSpec &job, const PageSource &pages)
 {
-    return side == Side::Front ? QStringLiteral("Fronte") : QStringLiteral("Retro");
+    const QString name = pages.kindOf(job.page).name;
+    const int models = pages.models();
+    if (models < 2)
+        return QStringLiteral("Dichiarazione ICI - %1 - %2").arg(name, copyCaption(job.copy));
+    return QStringLiteral("Dichiarazione ICI - Modello %1 di %2 - %3 - %4")
+        .arg(job.model)
+        .arg(models)
+        .arg(name, copyCaption(job.copy));
 }
 
-QString documentName(const JobSpec &job)
+QString pageInSentence(const JobSpec &job, const PageSource &pages)
 {
-    return QStringLiteral("Dichiarazione ICI - %1 - %2")
-        .arg(sideName(job.side), copyCaption(job.copy));
+    const QString name = pages.kindOf(job.page).name.toLower();
+    return pages.models() < 2 ? name : QStringLiteral("%1 del modello %2").arg(name).arg(job.model);
 }
 
 namespace {
 constexpr Copy kPrintOrder[] = {Copy::Comune, Copy::Meccanografica, Copy::Contribuente};
 } // namespace
 
-QVector<JobSpec> fullRun()
+QVector<JobSpec> fullRun(const PageSource &pages)
 {
-    return chosenRun(RunChoice{});
+    return chosenRun(RunChoice{}, pages);
 }
 
-QVector<JobSpec> chosenRun(const RunChoice &choice)
+QVector<JobSpec> chosenRun(const RunChoice &choice, const PageSource &pages)
 {
     auto chosen = [&choice](Copy c) {
         return c == Copy::Comune           ? choice.comune
                : c == Copy::Meccanografica ? choice.meccanografica
                                            : choice.contribuente;
     };
-    auto sideChosen = [&choice](Side side) { return side == Side::Front ? choice.front : choice.back; };
+    const int models = pages.models();
     QVector<JobSpec> jobs;
+    auto add = [&](const pages::PageKind &kind, int model, Copy c) {
+        const int page = pages.pageOf(kind, model);
+        if (page >= 0 && chosen(c) && choice.printsKind(kind))
+            jobs.append({page, model, c});
+    };
     if (choice.frontAndBackTogether) {
-        for (Copy c : kPrintOrder)
-            for (Side side : {Side::Front, Side::Back})
-                if (chosen(c) && sideChosen(side))
-                    jobs.append({side, c});
+        for (int model = 1; model <= models; ++model)
+            for (Copy c : kPrintOrder)
+                for (const pages::PageKind &kind : pages::pageKinds())
+                    add(kind, model, c);
         return jobs;
     }
-    for (Side side : {Side::Front, Side::Back}) {
-        if (!sideChosen(side))
-            continue;
-        for (Copy c : kPrintOrder)
-            if (chosen(c))
-                jobs.append({side, c});
-    }
+    for (const pages::PageKind &kind : pages::pageKinds())
+        for (int model = 1; model <= models; ++model)
+            for (Copy c : kPrintOrder)
+                add(kind, model, c);
     return jobs;
 }
 
@@ -76,11 +85,11 @@ struct JobFailure {
 // Carries out one job; nothing when it went through, otherwise why it did not.
 std::optional<JobFailure> printOne(const JobSpec &copy, PageSource &pages, PrintJobFactory &factory)
 {
-    const std::unique_ptr<PrintJob> job = factory.create(documentName(copy));
+    const std::unique_ptr<PrintJob> job = factory.create(documentName(copy, pages));
     PrintSurface *surface = job->begin();
     if (!surface)
         return JobFailure{job->error()};
-    StampaPagina(pages, copy.side, *surface, copyCaption(copy.copy));
+    StampaPagina(pages, copy.page, *surface, copyCaption(copy.copy));
     if (!job->finish())
         return JobFailure{job->error(), job->mayHavePrinted()};
     return std::nullopt;
@@ -99,6 +108,7 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
             result.ok = false;
             result.cancelled = true;
             result.failed = job;
+            result.failedPage = pageInSentence(job, pages);
             result.notSent = total - result.printed;
             return result;
         }
@@ -115,6 +125,7 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
         if (failure) {
             result.ok = false;
             result.failed = job;
+            result.failedPage = pageInSentence(job, pages);
             result.reason = failure->reason.isEmpty() ? QStringLiteral("errore sconosciuto") : failure->reason;
             result.unconfirmed = failure->mayHavePrinted ? 1 : 0;
             result.notSent = total - result.printed - result.unconfirmed;
@@ -154,8 +165,7 @@ QString unconfirmedMessage(const RunResult &result, const QString &side)
 
 QString failureMessage(const RunResult &result)
 {
-    const QString side = result.failed.side == Side::Front ? QStringLiteral("fronte")
-                                                           : QStringLiteral("retro");
+    const QString &side = result.failedPage;
     if (result.unconfirmed > 0 && !result.cancelled)
         return unconfirmedMessage(result, side);
     QString text = result.cancelled

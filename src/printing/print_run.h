@@ -1,8 +1,9 @@
 #pragma once
-// Print runs: which copy of which side, in which order, each copy its own print job. The jobs
-// come from a factory, so a run can be carried out on a print queue, into PDF files, or on
-// recording surfaces that count them.
+// Print runs: which copy of which page of which model, in which order, each copy its own print
+// job. The jobs come from a factory, so a run can be carried out on a print queue, into PDF
+// files, or on recording surfaces that count them.
 
+#include "pages/page_kind.h"
 #include "pages/page_model.h"
 #include "printing/print_surface.h"
 
@@ -14,42 +15,54 @@
 
 namespace printing {
 
-enum class Side { Front, Back };
 enum class Copy { Comune, Meccanografica, Contribuente };
 
 // "Copia per il Comune", "Copia per l'elaborazione meccanografica", "Copia per il Contribuente".
 QString copyCaption(Copy copy);
-// "Fronte", "Retro".
-QString sideName(Side side);
+
+// Where a run finds the declaration's pages, in order (see PageList).
+using PageSource = pages::PageList;
 
 struct JobSpec {
-    Side side;
-    Copy copy;
+    // The page's position in the declaration.
+    int page = 0;
+    // The model the copy is part of (1-based): a page every model shares is printed for each.
+    int model = 1;
+    Copy copy = Copy::Comune;
     bool operator==(const JobSpec &) const = default;
 };
 
-// The name a job carries in the print queue, telling side and copy apart:
-// "Dichiarazione ICI - Fronte - Copia per il Comune".
-QString documentName(const JobSpec &job);
+// The name a job carries in the print queue, telling model, side and copy apart:
+// "Dichiarazione ICI - Fronte - Copia per il Comune", and in a declaration of several models
+// "Dichiarazione ICI - Modello 2 di 3 - Retro - Copia per il Comune".
+QString documentName(const JobSpec &job, const PageSource &pages);
+// "fronte", "retro del modello 2": the page of a job, in a sentence.
+QString pageInSentence(const JobSpec &job, const PageSource &pages);
 
-// Both sides, every copy: the toolbar's run.
-QVector<JobSpec> fullRun();
+// Every page of every model, every copy: the toolbar's run.
+QVector<JobSpec> fullRun(const PageSource &pages);
 
 // What the print-options dialog asks for.
 struct RunChoice {
     bool contribuente = true;
     bool comune = true;
     bool meccanografica = true;
-    bool front = true;
-    bool back = true;
+    // The kinds of page printed ("Fronte", "Retro"), by their position among the kinds; a kind
+    // past the end of the list is printed.
+    QVector<bool> kinds;
     // "Fronte e retro insieme": each copy's back right after its front, for a document printed
     // on both sides of the sheet.
     bool frontAndBackTogether = false;
+    bool printsKind(const pages::PageKind &kind) const
+    {
+        return kind.index >= kinds.size() || kinds.at(kind.index);
+    }
 };
-// The chosen copies of the front, then of the back, each side's in the order of printing
-// (Comune, elaborazione meccanografica, Contribuente); with frontAndBackTogether, copy by copy,
-// front then back.
-QVector<JobSpec> chosenRun(const RunChoice &choice);
+// Kind by kind (every front, then every back, so that a stack printed on one side can be turned
+// and fed again), model by model, the chosen copies in the order of printing (Comune,
+// elaborazione meccanografica, Contribuente). With frontAndBackTogether: model by model, copy by
+// copy, the front then the back.
+QVector<JobSpec> chosenRun(const RunChoice &choice, const PageSource &pages);
 
 // One print job: one copy of one side, a document of its own for the printer.
 class PrintJob {
@@ -76,13 +89,6 @@ public:
     virtual std::unique_ptr<PrintJob> create(const QString &documentName) = 0;
 };
 
-// Where a run finds the pages. Asking for a page that is not open opens it anew, empty.
-class PageSource {
-public:
-    virtual ~PageSource() = default;
-    virtual pages::PageModel &page(Side side) = 0;
-};
-
 struct RunResult {
     bool ok = true;
     bool cancelled = false; // the user stopped the run before the copy `failed`
@@ -92,6 +98,7 @@ struct RunResult {
     int unconfirmed = 0;
     int notSent = 0;        // jobs of the run that surely did not reach the printer
     JobSpec failed{};       // the job the run stopped at, when not ok
+    QString failedPage;     // its page, in a sentence ("retro del modello 2")
     QString reason;         // why, in words for the user
 };
 

@@ -8,7 +8,6 @@
 #include "shell/help_menu.h"
 #include "shell/toolbar_pictures.h"
 #include "shell/view_menu.h"
-#include "shell/window_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,15 +16,17 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScopedValueRollback>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace shell {
 
-using pages::PageId;
 using pages::PageWindow;
 
 namespace {
@@ -39,11 +40,15 @@ struct ToolbarButton {
 };
 
 // Left to right, captions exactly as shown, blanks included. The page buttons answer the
-// function keys their captions promise, "Stampa" the usual Ctrl+P; "Cancella Modulo" is the File menu's "Nuovo" (Ctrl+N), "PDF" its "Esporta PDF…" (Ctrl+E).
+// function keys their captions promise, "Stampa" the usual Ctrl+P; "Cancella Modulo" is the File
+// menu's "Nuovo" (Ctrl+N), "PDF" its "Esporta PDF…" (Ctrl+E), "Aggiungi modello" the Pagine
+// menu's.
 constexpr ToolbarButton kButtons[] = {
     {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet, {}},
     {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft, Qt::Key_F1},
     {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2},
+    {"Aggiungi modello", "AddModel", "Aggiungi un modello (un altro retro)", Picture::AddSheet,
+     Qt::CTRL | Qt::Key_M},
     {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P},
     {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
 };
@@ -59,8 +64,7 @@ public:
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), printer_(std::make_shared<printing::PrinterChoice>()),
-      jobs_(std::make_unique<printing::QueueJobFactory>(printer_)),
-      document_([this] { return currentDeclaration(); })
+      jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
 {
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowIcon(programIcon());
@@ -70,12 +74,22 @@ MainWindow::MainWindow(QWidget *parent)
     buildToolbar();
     buildMenu();
     connectDocument();
+    connectPages();
+    pageShown_ = new QLabel(this);
+    pageShown_->setObjectName(QStringLiteral("pageShown"));
+    statusBar()->addPermanentWidget(pageShown_);
     updateTitle();
+    pagesChanged();
     const pages::Twips t = pages::Twips::of(this);
     resize(qRound(t.toPxX(9990)), qRound(t.toPxY(8310)));
 }
 
-MainWindow::~MainWindow() = default;
+// The windows go before the pages they show.
+MainWindow::~MainWindow()
+{
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        delete w;
+}
 
 void MainWindow::buildToolbar()
 {
@@ -99,6 +113,7 @@ void MainWindow::buildToolbar()
             toolbar_->widgetForAction(a)->installEventFilter(new NoToolTip(a));
         connect(a, &QAction::triggered, this, [this, a] { command(a->data().toString()); });
     }
+    addModel_ = toolbarAction(QStringLiteral("AddModel"));
 }
 
 void MainWindow::buildMenu()
@@ -132,6 +147,7 @@ void MainWindow::buildMenu()
         menuBar()->setActiveAction(file->menuAction());
     });
     addAction(menuKey);
+    buildPagesMenu();
     buildViewMenu(this);
     buildHelpMenu(*this);
 }
@@ -144,48 +160,130 @@ QAction *MainWindow::toolbarAction(const QString &key) const
     return nullptr;
 }
 
-PageWindow *MainWindow::page(PageId id)
+PageWindow *MainWindow::pageWindow(int index)
 {
-    QPointer<PageWindow> &slot = id == PageId::Front ? page1_ : page2_;
+    QPointer<PageWindow> &slot = windows_.at(size_t(index));
     if (!slot) {
-        PageWindow *p = pages::createPage(id);
+        PageWindow *p = pages::createPage(document_.page(index));
         mdi_->addSubWindow(p);
         p->hide();
         connect(p, &PageWindow::closing, this, [this](PageWindow *closed) {
-            if (page1_ == closed)
-                page1_ = nullptr;
-            if (page2_ == closed)
-                page2_ = nullptr;
+            // Closed by the user, after the question: the page's contents go with it.
+            const int at = document_.indexOf(&closed->model());
+            if (at < 0)
+                return;
+            windows_.at(size_t(at)) = nullptr;
+            if (!loading_ && !ending_)
+                document_.resetPage(at);
         });
-        if (id == PageId::Front)
-            connect(p, &PageWindow::otherPageRequested, this, [this] {
-                if (!ending_)
-                    command(QStringLiteral("Ava"));
-            });
-        connect(&p->model(), &pages::PageModel::changed, this, &MainWindow::fieldChanged);
+        connect(p, &PageWindow::otherPageRequested, this, [this] {
+            if (!ending_)
+                command(QStringLiteral("Ava"));
+        });
         p->installEventFilter(this);
         slot = p;
     }
     return slot;
 }
 
-PageWindow *MainWindow::page1()
-{
-    return page(PageId::Front);
-}
-
-PageWindow *MainWindow::page2()
-{
-    return page(PageId::Back);
-}
-
 PageWindow *MainWindow::visiblePage() const
 {
-    if (page1_ && page1_->isVisible())
-        return page1_;
-    if (page2_ && page2_->isVisible())
-        return page2_;
+    if (shown_ < int(windows_.size()) && windows_.at(size_t(shown_)) && windows_.at(size_t(shown_))->isVisible())
+        return windows_.at(size_t(shown_));
     return nullptr;
+}
+
+void MainWindow::connectPages()
+{
+    windows_.resize(size_t(document_.pageCount()));
+    connect(&document_, &declaration::Document::pageRetiring, this, [this](pages::PageModel *model) {
+        // A window still showing the page keeps it until the window itself goes.
+        for (QMdiSubWindow *sub : mdi_->subWindowList()) {
+            auto *w = qobject_cast<PageWindow *>(sub);
+            if (!w || &w->model() != model)
+                continue;
+            model->setParent(w);
+            const QScopedValueRollback<bool> loading(loading_, true);
+            w->hide();
+            w->deleteLater();
+        }
+    });
+    connect(&document_, &declaration::Document::pagesAboutToBeReset, this, [this] {
+        // The focus leaves the pages first, so that nothing walks it along fields on their way out.
+        if (QWidget *f = QApplication::focusWidget(); f && mdi_->isAncestorOf(f))
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(&document_, &declaration::Document::pagesReset, this, [this] {
+        windows_.assign(size_t(document_.pageCount()), nullptr);
+        shown_ = 0;
+    });
+    connect(&document_, &declaration::Document::pageInserted, this, [this](int index) {
+        windows_.insert(windows_.begin() + index, nullptr);
+        if (shown_ >= index)
+            ++shown_;
+    });
+    connect(&document_, &declaration::Document::pageAboutToBeRemoved, this, [this](int index) {
+        if (QWidget *f = QApplication::focusWidget(); f && windows_.at(size_t(index)) && windows_.at(size_t(index))->isAncestorOf(f))
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(&document_, &declaration::Document::pageRemoved, this, [this](int index) {
+        windows_.erase(windows_.begin() + index);
+        if (shown_ > index)
+            --shown_;
+        shown_ = std::min(shown_, document_.pageCount() - 1);
+    });
+    connect(&document_, &declaration::Document::pageReplaced, this, [this](int index) {
+        windows_.at(size_t(index)) = nullptr;
+    });
+}
+
+void MainWindow::pagesChanged()
+{
+    if (pageShown_)
+        pageShown_->setText(document_.describe(shown_));
+    const bool shownPerModel = document_.kindOf(shown_).perModel;
+    if (removeModel_)
+        removeModel_->setEnabled(document_.models() >= 2 && shownPerModel);
+    if (QAction *back = toolbarAction(QStringLiteral("Die")))
+        back->setEnabled(shown_ > 0);
+    if (QAction *next = toolbarAction(QStringLiteral("Ava")))
+        next->setEnabled(shown_ + 1 < document_.pageCount());
+}
+
+void MainWindow::buildPagesMenu()
+{
+    pagesMenu_ = menuBar()->addMenu(QStringLiteral("&Pagine"));
+    pagesMenu_->setObjectName(QStringLiteral("mnuPages"));
+    connect(pagesMenu_, &QMenu::aboutToShow, this, &MainWindow::fillPagesMenu);
+    fillPagesMenu();
+}
+
+void MainWindow::fillPagesMenu()
+{
+    pagesMenu_->clear();
+    QAction *add = pagesMenu_->addAction(QStringLiteral("&Aggiungi modello"));
+    add->setObjectName(QStringLiteral("mnuAddModel"));
+    // The key is the toolbar button's; shown here, answered there.
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    add->setShortcutContext(Qt::WidgetShortcut);
+    connect(add, &QAction::triggered, this, [this] { command(QStringLiteral("AddModel")); });
+    removeModel_ = pagesMenu_->addAction(QStringLiteral("&Elimina modello"));
+    removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
+    connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
+    pagesMenu_->addSeparator();
+    // The window list: every page of the declaration, the one shown checked.
+    for (int i = 0; i < document_.pageCount(); ++i) {
+        QAction *a = pagesMenu_->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(document_.describe(i))
+                                                 : document_.describe(i));
+        a->setObjectName(QStringLiteral("mnuPage%1").arg(i));
+        a->setCheckable(true);
+        a->setChecked(i == shown_);
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (!ending_ && !busy_ && i < document_.pageCount())
+                showPage(i);
+        });
+    }
+    pagesChanged();
 }
 
 namespace {
@@ -218,17 +316,20 @@ void MainWindow::initialise()
 {
     const pages::ProgramFocus placing;
     hide();
-    page1()->showMaximized();
+    shown_ = 0;
+    pageWindow(0)->showMaximized();
     showMaximized();
     // Asked for, not left to a window manager: without one (a bare virtual display) the frame
     // would never become active and its fields would never see the focus arrive.
     activateWindow();
-    page1()->restoreFieldFocus();
-    // The front is put on screen first; the back, loaded hidden, follows as soon as it is,
-    // before anything the user does can need it. The printers are asked for when first needed.
-    new AfterFirstPaint(page1()->canvas(), [this] {
-        if (!ending_)
-            page2();
+    pageWindow(0)->restoreFieldFocus();
+    pagesChanged();
+    // The front is put on screen first; the next page's window, made hidden, follows as soon as
+    // it is, before anything the user does can need it. The printers are asked for when first
+    // needed.
+    new AfterFirstPaint(pageWindow(0)->canvas(), [this] {
+        if (!ending_ && document_.pageCount() > 1)
+            pageWindow(1);
     });
     // Maximising is the window manager's job; on a display without one (a bare virtual
     // display) the frame would stay at its restored size, so it is fitted to the screen here.
@@ -238,19 +339,24 @@ void MainWindow::initialise()
     });
 }
 
-// The page made visible is maximised in the same step; the page hidden keeps its state.
-void MainWindow::showOnly(PageId shown)
+// The page made visible is maximised in the same step; the pages hidden keep their state.
+void MainWindow::showPage(int index)
 {
-    PageWindow *show = page(shown);
-    PageWindow *hide = page(shown == PageId::Front ? PageId::Back : PageId::Front);
-    // The focus is taken off the page first, so that the frame's own shuffling of the two
-    // windows cannot walk it along that page's fields. Switching pages is not leaving a field:
-    // no leave rule runs, and the field keeps its text as typed and its balloon.
-    if (QWidget *f = QApplication::focusWidget(); f && hide->isAncestorOf(f))
-        setFocus(Qt::OtherFocusReason);
-    // The frame restores a maximised window that loses the activation to another; hidden
-    // first, the page keeps its state and is not laid out twice on the way.
-    hide->hide();
+    const pages::ProgramFocus placing;
+    PageWindow *show = pageWindow(index);
+    // The focus is taken off the page first, so that the frame's own shuffling of the windows
+    // cannot walk it along that page's fields. Switching pages is not leaving a field: no leave
+    // rule runs, and the field keeps its text as typed and its balloon.
+    for (const QPointer<PageWindow> &w : windows_) {
+        if (!w || w == show || !w->isVisible())
+            continue;
+        if (QWidget *f = QApplication::focusWidget(); f && w->isAncestorOf(f))
+            setFocus(Qt::OtherFocusReason);
+        // The frame restores a maximised window that loses the activation to another; hidden
+        // first, the page keeps its state and is not laid out twice on the way.
+        w->hide();
+    }
+    shown_ = index;
     show->show();
     show->showMaximized();
     mdi_->setActiveSubWindow(show);
@@ -258,6 +364,48 @@ void MainWindow::showOnly(PageId shown)
     // The frame hands its own modified mark to the page it maximises: the declaration's is put
     // back.
     setWindowModified(document_.isModified());
+    pagesChanged();
+}
+
+void MainWindow::addModel()
+{
+    const int first = document_.addModel();
+    pagesChanged();
+    showPage(first);
+    // A new sheet starts at its first field, the first order number, whatever the sheet shown
+    // before had last.
+    const pages::PageModel &m = document_.page(first);
+    const QVector<int> order = m.keyboardOrder();
+    if (!order.isEmpty())
+        if (QWidget *w = pageWindow(first)->canvas()->widgetFor(order.first()))
+            w->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::removeShownModel()
+{
+    const int model = document_.modelOf(shown_);
+    if (ending_ || busy_ || model == 0 || document_.models() < 2)
+        return false;
+    if (document_.holdsInput(shown_)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Elimina modello"),
+                        QStringLiteral("Il %1 contiene dati inseriti.").arg(document_.describe(shown_).toLower()),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("askToRemoveModel"));
+        box.setInformativeText(QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model));
+        QPushButton *remove = box.addButton(QStringLiteral("Elimina"), QMessageBox::DestructiveRole);
+        QPushButton *keep = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        giveKeyboardBack();
+        if (box.clickedButton() != remove)
+            return false;
+    }
+    const pages::PageKind &kind = document_.kindOf(shown_);
+    document_.removeModel(model);
+    // The sheet that took its place, or the one before when it was the last.
+    showPage(document_.pageOf(kind, std::min(model, document_.models())));
+    return true;
 }
 
 void MainWindow::command(const QString &key)
@@ -268,14 +416,18 @@ void MainWindow::command(const QString &key)
     const QScopedValueRollback<bool> busy(busy_, true);
     const pages::ProgramFocus placing;
     if (key == u"Ava") {
-        showOnly(PageId::Back);
+        if (shown_ + 1 < document_.pageCount())
+            showPage(shown_ + 1);
     } else if (key == u"Die") {
-        showOnly(PageId::Front);
+        if (shown_ > 0)
+            showPage(shown_ - 1);
+    } else if (key == u"AddModel") {
+        addModel();
     } else if (key == u"Dell") {
         if (maySaveChanges())
             clearDeclaration();
     } else if (key == u"Print") {
-        print(printing::fullRun());
+        print(printing::fullRun(document_));
     } else if (key == u"Pdf") {
         exportPdf(*this);
     }
@@ -318,8 +470,7 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
         progress.setValue(done);
     };
     control.cancelled = [&progress] { return progress.wasCanceled(); };
-    WindowPages pages(*this);
-    const printing::RunResult result = printing::printRun(jobs, pages, *jobs_, control);
+    const printing::RunResult result = printing::printRun(jobs, document_, *jobs_, control);
     progress.close();
     // Clicks that came in while the run went on are spent here, on disabled commands.
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
@@ -341,7 +492,7 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
 // is settled first, as leaving it would, with the focus left where it is.
 void MainWindow::settleEditedFields()
 {
-    for (PageWindow *p : {page1_.data(), page2_.data()})
+    for (const QPointer<PageWindow> &p : windows_)
         if (p)
             p->settleEditedField();
 }
@@ -352,7 +503,9 @@ void MainWindow::openPrintOptions()
     auto *dialog = new printing::PrintOptionsDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &printing::PrintOptionsDialog::printRequested, this,
-            [this, dialog](const QVector<printing::JobSpec> &jobs) { print(jobs, dialog); });
+            [this, dialog](const printing::RunChoice &choice) {
+                print(printing::chosenRun(choice, document_), dialog);
+            });
     connect(dialog, &printing::PrintOptionsDialog::exportRequested, this,
             [this](const printing::RunChoice &choice) { exportPdf(*this, choice); });
     dialog->exec();
@@ -394,8 +547,9 @@ void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factor
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::Close && !loading_ && !ending_
-        && (watched == page1_.data() || watched == page2_.data()) && !maySaveChanges()) {
+    const bool isPage = std::any_of(windows_.cbegin(), windows_.cend(),
+                                    [watched](const QPointer<PageWindow> &w) { return w == watched; });
+    if (e->type() == QEvent::Close && !loading_ && !ending_ && isPage && !maySaveChanges()) {
         e->ignore();
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: a multi-document frame holding the two declaration pages, with the toolbar
-// that switches, clears and prints them, and the File menu.
+// The main window: a multi-document frame showing the declaration's pages (the front, one back
+// sheet per model), one at a time, with the toolbar that walks, clears, adds to and prints them,
+// and the menus.
 
 #include "declaration/document.h"
 #include "pages/page_factory.h"
@@ -8,12 +9,14 @@
 #include "printing/printer_selection_dialog.h"
 
 #include <QMainWindow>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
 
 #include <memory>
+#include <vector>
 
 namespace shell {
 
@@ -23,18 +26,29 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Loads page 2 hidden, shows page 1 maximised, then shows the frame maximised.
+    // Shows the front maximised, then the frame maximised; the first back sheet's window is
+    // made, hidden, right after.
     void initialise();
 
-    // The pages, created anew (empty, loaded) when they are not open.
-    pages::PageWindow *page1();
-    pages::PageWindow *page2();
+    // The window of the page at `index` of the declaration, made when it has none (a page keeps
+    // its window, and so its scroll position and last field, until the user closes it).
+    pages::PageWindow *pageWindow(int index);
     // The page currently shown, or nullptr.
     pages::PageWindow *visiblePage() const;
+    // The position of the page shown in the declaration.
+    int shownPage() const { return shown_; }
+    // Shows the page at `index`, maximised, with the focus in its last field.
+    void showPage(int index);
 
-    // The toolbar's command dispatch: "Ava", "Die", "Dell", "Print", "Pdf"; any other key does
-    // nothing.
+    // The toolbar's command dispatch: "Ava", "Die", "Dell", "AddModel", "Print", "Pdf"; any
+    // other key does nothing.
     void command(const QString &key);
+    // "Aggiungi modello": a back sheet more, after the last, shown with the focus in its first
+    // field.
+    void addModel();
+    // "Elimina modello": takes out the model of the back sheet shown, after asking when it holds
+    // anything typed. False when nothing was removed.
+    bool removeShownModel();
 
     // Prints `jobs` on the current printer, showing how far the run is with a way to stop it.
     // A run that fails or is stopped shows one message over `over` (the main window when
@@ -53,7 +67,7 @@ public:
     // Where print jobs go; a queue of the current printer unless replaced (tests count jobs).
     void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory);
 
-    // The declaration shown: its file, its changes not saved, its recovery copy.
+    // The declaration shown: its pages, its file, its changes not saved, its recovery copy.
     declaration::Document &document() { return document_; }
     // The declaration file shown; empty for a declaration never saved.
     const QString &currentFile() const { return document_.fileName(); }
@@ -94,20 +108,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    pages::PageWindow *page(pages::PageId id);
-    void showOnly(pages::PageId shown);
     void buildToolbar();
     void buildMenu();
+    void buildPagesMenu();
+    void fillPagesMenu();
+    // The windows follow the declaration's pages as they come and go.
+    void connectPages();
+    // The status line, the model and page commands: after any change of the pages or of the page
+    // shown.
+    void pagesChanged();
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
 
-    // Both pages anew, empty, page 1 shown.
-    void clearPages();
-    // The same, and the declaration has no file and no changes.
+    // Every page anew, one model, nothing typed, the front shown; no file and no changes.
     void clearDeclaration();
-    // Clears the pages and puts `d` on them; the fields whose value the rules changed.
+    // Puts `d` in place of the pages, the front shown; the fields whose value the rules changed.
     QStringList showDeclaration(const declaration::Declaration &d);
-    declaration::Declaration currentDeclaration();
     void buildFileCommands(QMenu *file);
     void askToOpen();
     void updateTitle();
@@ -115,7 +131,6 @@ private:
     // After a dialog of the window's own: the window active again and the keyboard in the
     // page's field, as a window manager would leave them (a bare display has none).
     void giveKeyboardBack();
-    void fieldChanged(int element, pages::Property what);
     void rememberRecent(const QString &path);
     void fillRecentMenu();
     void inform(const QString &objectName, const QString &title, const QString &text,
@@ -123,7 +138,13 @@ private:
 
     QMdiArea *mdi_;
     QToolBar *toolbar_ = nullptr;
-    QPointer<pages::PageWindow> page1_, page2_;
+    // One slot per page of the declaration, empty while the page has no window.
+    std::vector<QPointer<pages::PageWindow>> windows_;
+    int shown_ = 0;
+    QAction *addModel_ = nullptr;
+    QAction *removeModel_ = nullptr;
+    QMenu *pagesMenu_ = nullptr;
+    QLabel *pageShown_ = nullptr;
     bool ending_ = false;
     bool busy_ = false;
     bool printing_ = false;
@@ -133,7 +154,7 @@ private:
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
 
     declaration::Document document_;
-    bool loading_ = false; // pages being cleared or filled by the program, not by the user
+    bool loading_ = false; // windows being closed by the program, not by the user
     QMenu *recentMenu_ = nullptr;
 };
 

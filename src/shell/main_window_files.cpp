@@ -22,7 +22,6 @@
 
 namespace shell {
 
-using pages::PageId;
 using pages::PageWindow;
 
 namespace {
@@ -120,15 +119,6 @@ void MainWindow::connectDocument()
     connect(&document_, &declaration::Document::recoveryAvailable, this, [this] { statusBar()->clearMessage(); });
 }
 
-void MainWindow::fieldChanged(int element, pages::Property what)
-{
-    if (loading_ || ending_ || (what != pages::Property::Text && what != pages::Property::ListIndex))
-        return;
-    const auto *model = qobject_cast<const pages::PageModel *>(sender());
-    if (model && model->at(element).isField())
-        document_.changed();
-}
-
 void MainWindow::inform(const QString &objectName, const QString &title, const QString &text,
                         QMessageBox::Icon icon)
 {
@@ -162,37 +152,21 @@ bool MainWindow::maySaveChanges()
     return false;
 }
 
-declaration::Declaration MainWindow::currentDeclaration()
-{
-    return declaration::capture(page1()->model(), page2()->model());
-}
-
-void MainWindow::clearPages()
-{
-    const QScopedValueRollback<bool> loading(loading_, true);
-    const pages::ProgramFocus placing;
-    for (PageWindow *p : {page1_.data(), page2_.data()})
-        if (p)
-            p->close();
-    page1_ = nullptr;
-    page2_ = nullptr;
-    page2()->show();
-    page1()->show();
-    showOnly(PageId::Front);
-}
-
 void MainWindow::clearDeclaration()
 {
-    clearPages();
+    const pages::ProgramFocus placing;
+    document_.clear();
+    showPage(0);
     document_.setFileName({});
     document_.markSaved();
 }
 
 QStringList MainWindow::showDeclaration(const declaration::Declaration &d)
 {
-    clearPages();
-    const QScopedValueRollback<bool> loading(loading_, true);
-    return declaration::apply(d, page1()->model(), page2()->model());
+    const pages::ProgramFocus placing;
+    const QStringList changed = document_.load(d);
+    showPage(0);
+    return changed;
 }
 
 bool MainWindow::openFile(const QString &path)
@@ -240,7 +214,7 @@ bool MainWindow::saveTo(const QString &path)
     // Saved as it will print: the field being edited is settled first, as leaving it would.
     settleEditedFields();
     try {
-        declaration::writeFile(path, currentDeclaration());
+        declaration::writeFile(path, document_.capture());
     } catch (const declaration::DeclarationError &e) {
         inform(QStringLiteral("fileError"), QStringLiteral("Salva"), e.message(), QMessageBox::Warning);
         return false;
@@ -282,7 +256,8 @@ namespace {
 // "ROSSI MARIO" as typed on the front, or nothing.
 QString taxpayerOf(const declaration::Declaration &d)
 {
-    return (d.front.value(QStringLiteral("Text27")) + u' ' + d.front.value(QStringLiteral("Text28"))).trimmed();
+    const declaration::PageValues front = d.values(pages::frontKind());
+    return (front.value(QStringLiteral("Text27")) + u' ' + front.value(QStringLiteral("Text28"))).trimmed();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
-#include "shell/window_pages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,7 +69,8 @@ QString proposedPdfPath(MainWindow &window)
         return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
     }
     // A declaration never saved is named after its taxpayer, as typed on the front.
-    const pages::PageModel &front = window.page1()->model();
+    declaration::Document &d = window.document();
+    const pages::PageModel &front = d.page(d.pageOf(pages::frontKind(), 1));
     QString name;
     for (const char16_t *field : {u"Text27", u"Text28"}) {
         const int i = front.find(QStringView(field));
@@ -118,14 +118,19 @@ void exportPdf(MainWindow &window, const printing::RunChoice &choice)
         return;
     printing::RunChoice chosen = choice;
     chosen.frontAndBackTogether = together->isChecked();
-    if (exportPdfTo(window, path, printing::chosenRun(chosen)))
+    if (exportPdfTo(window, path, printing::chosenRun(chosen, window.document())))
         rememberFolder(kPdfFolders, path);
+}
+
+bool exportPdfTo(MainWindow &window, const QString &path)
+{
+    return exportPdfTo(window, path, printing::fullRun(window.document()));
 }
 
 bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing::JobSpec> &jobs)
 {
     window.settleEditedFields();
-    WindowPages pages(window);
+    declaration::Document &pages = window.document();
     QString error;
     bool written;
     {
@@ -165,8 +170,7 @@ printing::PreviewDialog *showPrintPreview(MainWindow &window)
 {
     window.settleEditedFields();
     const FocusKept focus;
-    auto *preview = new printing::PreviewDialog(printing::fullRun(),
-                                                std::make_unique<WindowPages>(window), &window);
+    auto *preview = new printing::PreviewDialog(printing::fullRun(window.document()), window.document(), &window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(preview, &printing::PreviewDialog::printRequested, preview,
                      [&window, preview](const QVector<printing::JobSpec> &jobs) {

@@ -22,8 +22,9 @@ QString proposedPdfPath(MainWindow &window);
 // Writes `jobs` (the full run by default) into `path`, the fields being edited settled first;
 // on failure shows the message (without waiting for it to be read) and returns false. What
 // exportPdf does once it has a file name.
-bool exportPdfTo(MainWindow &window, const QString &path,
-                 const QVector<printing::JobSpec> &jobs = printing::fullRun());
+bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing::JobSpec> &jobs);
+// Every copy of every model.
+bool exportPdfTo(MainWindow &window, const QString &path);
 
 // "Anteprima di stampa": the copies of the full run, one preview page each, in a modal dialog
 // that is returned already open and deletes itself when closed. Its "Stampa" prints the run on

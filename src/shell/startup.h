@@ -1,40 +1,15 @@
 #pragma once
-// The program's start-up: fonts, the front page's heading, the main window.
+// The program's start-up: fonts, then the main window.
 
-#include "installation.h"
+#include "pages/program_fonts.h"
 #include "shell/main_window.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace shell {
 
-// The six type files an office may drop into the Font folder, in the order they are registered.
-const QStringList &namedFontFiles();
-
-// The folder of the program followed by "/Font/", nothing added or removed at the join.
-QString fontFolderPath(const QString &programDir);
-
-// The Font folders start-up registers, in this order: the one beside the program, where an
-// office may drop the named files, then the one in the program's installed data folder, which
-// holds the stand-ins of an installed program. Folders that do not exist are left out.
-// The installed data folder is looked for beside the program first (an installed tree moved
-// or installed under another prefix), then where this build installs it; `dataFolder` names
-// it instead.
-QStringList fontFolders(const QString &programDir, const QString &dataFolder = {});
-
-// Registers the named files, then, unless the system has them already, every other type file
-// of the folder (the free stand-ins), and maps each face the pages name to an installed one. A
-// file that is missing or cannot be read, or is not a regular file, is passed over. Returns the
-// files that were registered.
-QStringList registerFonts(const QString &fontFolder);
-
-// The fonts of each of the program's Font folders, then the faces the pages name mapped onto
-// installed ones: what drawing a page needs, with or without a window.
-void registerProgramFonts(const QString &programDir);
-
 // Runs the start-up, the fonts of each of the program's Font folders first, and returns the
-// main window, shown maximised with page 1.
+// main window, shown maximised with the front.
 MainWindow *startUp(const QString &programDir);
 
 } // namespace shell

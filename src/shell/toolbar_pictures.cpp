@@ -80,6 +80,18 @@ void pdfSheet(QPainter &p)
     p.drawText(band, Qt::AlignCenter, QStringLiteral("PDF"));
 }
 
+// A sheet with a green plus at its corner: one more model.
+void addSheet(QPainter &p)
+{
+    blankSheet(p);
+    p.setPen(QPen(QColor(20, 110, 20), 1));
+    p.setBrush(QColor(40, 170, 40));
+    p.drawEllipse(QPointF(22, 23), 8, 8);
+    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(22, 18), QPointF(22, 28));
+    p.drawLine(QPointF(17, 23), QPointF(27, 23));
+}
+
 } // namespace
 
 QIcon picture(Picture which)
@@ -103,6 +115,9 @@ QIcon picture(Picture which)
         break;
     case Picture::Pdf:
         pdfSheet(p);
+        break;
+    case Picture::AddSheet:
+        addSheet(p);
         break;
     }
     return QIcon(pm);

@@ -3,7 +3,7 @@
 // back, then written and read again, they come out the same.
 
 #include "declaration/declaration.h"
-#include "pages/page_factory.h"
+#include "declaration/document.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +24,10 @@ void checkAccepted(const Declaration &d)
     const Declaration again = fromJson(toJson(d));
     if (!(again == d))
         fault("a declaration read back differs from the one written", QString::fromUtf8(toJson(d)));
-    const auto front = pages::createModel(pages::PageId::Front);
-    const auto back = pages::createModel(pages::PageId::Back);
-    apply(d, *front, *back);
+    Document pages;
+    pages.load(d);
     // Whatever the rules made of it is itself a declaration the reader takes.
-    const Declaration shown = capture(*front, *back);
+    const Declaration shown = pages.capture();
     if (!(fromJson(toJson(shown)) == shown))
         fault("the pages hold values the reader refuses", QString::fromUtf8(toJson(shown)));
 }

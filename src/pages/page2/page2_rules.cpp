@@ -121,6 +121,26 @@ public:
                     r.rule(m, e.index, e.currentText());
         });
     }
+
+    // With two or more sheets their numbers are the program's, kept right as sheets come and
+    // go; a declaration of one sheet leaves both boxes to the user, and a sheet that was
+    // numbered is left with both boxes empty for the user to fill as on any one-sheet form.
+    void numberSheet(PageModel &m, int model, int models) const override
+    {
+        const int number = m.require(u"Text46");
+        const int total = m.require(u"Text22");
+        if (models >= 2) {
+            m.setText(number, QString::number(model));
+            m.setText(total, QString::number(models));
+            m.setEnabled(number, false);
+            m.setEnabled(total, false);
+        } else if (!m.at(number).enabled) {
+            m.setText(number, QString());
+            m.setText(total, QString());
+            m.setEnabled(number, true);
+            m.setEnabled(total, true);
+        }
+    }
 };
 
 } // namespace
