@@ -143,6 +143,9 @@ void TestCanvasPainting::pictureFollowsTheModel_data()
     QTest::newRow("a cross shown and hidden") << "acquisto, blank";
     QTest::newRow("printed") << "print";
     QTest::newRow("cleared") << "Dell";
+    // Sheets of one kind share one picture of the sheet: each shows its own crosses only.
+    QTest::newRow("a cross on the second sheet only") << "second sheet, acquisto";
+    QTest::newRow("a cross on each sheet, one hidden again") << "second sheet, both, blank";
 }
 
 // Each step comes after the pages were painted once, so that a picture left stale shows.
@@ -151,9 +154,18 @@ void TestCanvasPainting::pictureFollowsTheModel()
     QFETCH(QString, step);
     for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         shown(p->canvas());
-    PageModel &back = window->pageWindow(1)->model();
+    PageModel *sheet = &window->pageWindow(1)->model();
+    if (step.startsWith(u"second sheet")) {
+        window->addModel();
+        support::settle();
+        shown(window->pageWindow(2)->canvas());
+        if (step.contains(u"both"))
+            sheet->setListIndex(sheet->require(u"Combo3", 0), 2);
+        sheet = &window->pageWindow(2)->model();
+    }
+    PageModel &back = *sheet;
     const int title = back.require(u"Combo3", 0);
-    if (step.startsWith(u"acquisto"))
+    if (step.contains(u"acquisto") || step.contains(u"both"))
         back.setListIndex(title, 1);
     if (step.endsWith(u"blank"))
         back.setListIndex(title, 0);
@@ -169,7 +181,8 @@ void TestCanvasPainting::pictureFollowsTheModel()
         window->command(QStringLiteral("Dell"));
     }
     support::settle();
-    for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)}) {
+    for (int page = 0; page < window->document().pageCount(); ++page) {
+        PageWindow *p = window->pageWindow(page);
         const QRect diff = difference(shown(p->canvas()), drawn(p->canvas(), p->model()));
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 differs at %2,%3 %4x%5")
                                                 .arg(p->objectName())

@@ -24,6 +24,17 @@ QByteArray declarationText(const QString &surname)
     return declaration::toJson(d);
 }
 
+// Three models, each back sheet with a street of its own: "VIA UNO", "VIA DUE", "VIA TRE".
+QByteArray threeModelsText()
+{
+    declaration::Declaration d = declaration::emptyDeclaration(3);
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text27"), QStringLiteral("NERI"));
+    const QStringList streets = {"VIA UNO", "VIA DUE", "VIA TRE"};
+    for (int sheet = 0; sheet < 3; ++sheet)
+        d.pages[pages::backKind().index][sheet].insert(QStringLiteral("Text19"), streets.at(sheet));
+    return declaration::toJson(d);
+}
+
 int pdfPages(const QString &path)
 {
     QProcess info;
@@ -72,6 +83,7 @@ void TestCommandLine::initTestCase()
     };
     write("rossi.ici", declarationText(QStringLiteral("ROSSI")));
     write("bianchi.ici", declarationText(QStringLiteral("BIANCHI")));
+    write("tre.ici", threeModelsText());
     write("rotto.ici", "{\"formato\": \"dichiarazione-ici\", \"vers");
     write("copia.ici", declarationText(QStringLiteral("ROSSI")));
     write("dichiarazione.pdf", declarationText(QStringLiteral("ROSSI")));
@@ -103,31 +115,44 @@ Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile
 
 void TestCommandLine::frontAndBackTogether_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QStringList>("order"); // side of each page, as the page's own text tells
-    QTest::newRow("as the run prints") << QStringList{} << QStringList{"F", "F", "B", "B"};
-    QTest::newRow("front and back together") << QStringList{"--fronte-retro"} << QStringList{"F", "B", "F", "B"};
+    // The side of each page, as the page's own text tells; a back as the street of its sheet.
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("as the run prints") << "rossi.ici" << QStringList{} << QStringList{"F", "F", "B", "B"};
+    QTest::newRow("front and back together")
+        << "rossi.ici" << QStringList{"--fronte-retro"} << QStringList{"F", "B", "F", "B"};
+    QTest::newRow("three models: every front, then every back")
+        << "tre.ici" << QStringList{}
+        << QStringList{"F", "F", "F", "F", "F", "F", "UNO", "UNO", "DUE", "DUE", "TRE", "TRE"};
+    QTest::newRow("three models, front and back together")
+        << "tre.ici" << QStringList{"--fronte-retro"}
+        << QStringList{"F", "UNO", "F", "UNO", "F", "DUE", "F", "DUE", "F", "TRE", "F", "TRE"};
 }
 
 // Each copy's back right after its front, for a PDF printed on both sides of the sheet.
 void TestCommandLine::frontAndBackTogether()
 {
+    QFETCH(QString, file);
     QFETCH(QStringList, options);
     QFETCH(QStringList, order);
     const QString pdf = dir.filePath(QStringLiteral("out/ordine.pdf"));
     const Run r = run(QStringList{"--pdf", pdf, "--copie", "comune,contribuente"} + options
-                      + QStringList{dir.filePath(QStringLiteral("rossi.ici"))});
+                      + QStringList{dir.filePath(file)});
     QCOMPARE(r.code, 0);
+    QCOMPARE(pdfPages(pdf), int(order.size()));
     QStringList seen;
-    for (int page = 1; page <= 4; ++page) {
+    for (int page = 1; page <= order.size(); ++page) {
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                                  QString::number(page), pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished());
         const QString t = QString::fromUtf8(text.readAllStandardOutput());
-        seen << (t.contains(QStringLiteral("CONTRIBUENTE")) ? QStringLiteral("F")
-                 : t.contains(QStringLiteral("MODELLO N.")) ? QStringLiteral("B")
-                                                           : QStringLiteral("?"));
+        const QRegularExpression street(QStringLiteral("VIA (UNO|DUE|TRE)"));
+        seen << (t.contains(QStringLiteral("CONTRIBUENTE"))  ? QStringLiteral("F")
+                 : street.match(t).hasMatch()                 ? street.match(t).captured(1)
+                 : t.contains(QStringLiteral("MODELLO N."))   ? QStringLiteral("B")
+                                                              : QStringLiteral("?"));
     }
     QCOMPARE(seen, order);
 }

@@ -1,6 +1,7 @@
 // Printing on real print queues: a private CUPS scheduler with three file-backed queues, the
 // second of them the default.
 
+#include "declaration/document.h"
 #include "cups_scheduler.h"
 #include "declaration/declaration.h"
 #include "printing/printer_jobs.h"
@@ -29,6 +30,7 @@ private slots:
     void cleanupTestCase() { cups.reset(); }
     void printerDialogListsTheQueues();
     void settaSendsTheRunToThePickedQueue();
+    void twoModelsReachTheQueueFrontsFirst();
     void commandLinePrintsOneJobPerCopy_data();
     void commandLinePrintsOneJobPerCopy();
     void queueFaults_data();
@@ -214,6 +216,45 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
     // words show only in the captions of the three blocks.
     QCOMPARE(back.count(QRegularExpression(QStringLiteral("\\bSI\\b"))), 1);
     QCOMPARE(back.count(QStringLiteral("cessione")), 3);
+}
+
+// A declaration of two models: twelve jobs in the scheduler, every front before any back, each
+// named with its model; each back carries its own property and its number of the total.
+void TestPrintingCups::twoModelsReachTheQueueFrontsFirst()
+{
+    typeTaxCode();
+    window->addModel();
+    declaration::Document &d = window->document();
+    for (int model : {1, 2}) {
+        pages::PageModel &back = d.page(d.pageOf(pages::backKind(), model));
+        back.setText(back.require(u"Text19"), model == 1 ? QStringLiteral("VIA UNO") : QStringLiteral("VIA DUE"));
+    }
+    const QString queue = window->printerChoice()->current();
+    const qsizetype before = cups->jobs(queue).size();
+    window->toolbarAction(QStringLiteral("Print"))->trigger();
+    const QMessageBox *failure = window->findChild<QMessageBox *>();
+    QVERIFY2(!failure, failure ? qPrintable(failure->text()) : "");
+    const QList<int> ids = cups->jobs(queue).mid(before);
+    QCOMPARE(ids.size(), 12);
+    QStringList names, expected;
+    for (int id : ids)
+        names << cups->jobName(id);
+    for (const char *side : {"Fronte", "Retro"})
+        for (int model : {1, 2})
+            for (const char *copy : {"Copia per il Comune", "Copia per l'elaborazione meccanografica",
+                                     "Copia per il Contribuente"})
+                expected << QStringLiteral("Dichiarazione ICI - Modello %1 di 2 - %2 - %3")
+                                .arg(model)
+                                .arg(QLatin1String(side), QString::fromUtf8(copy));
+    QCOMPARE(names, expected);
+    for (int n = 0; n < 12; ++n) {
+        const QString text = cups->documentText(ids.at(n));
+        const bool back = n >= 6;
+        const int model = (n % 6) / 3 + 1;
+        QCOMPARE(text.contains(QStringLiteral("RSSMRA80A01H501U")), !back);
+        QCOMPARE(text.contains(QStringLiteral("VIA UNO")), back && model == 1);
+        QCOMPARE(text.contains(QStringLiteral("VIA DUE")), back && model == 2);
+    }
 }
 
 void TestPrintingCups::queueFaults_data()

@@ -6,6 +6,8 @@
 // (make bench builds and runs it; it needs a display or QT_QPA_PLATFORM=offscreen).
 
 #include "declaration/declaration.h"
+#include "declaration/declaration_file.h"
+#include "declaration/document.h"
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
 #include "pages/view_preferences.h"
@@ -442,12 +444,15 @@ void drawRawDocument(const std::vector<Copy> &copies, const QString &path)
 
 // In a child: start the program (or the minimal one), and on its first painted page print the
 // process's CPU time and exit.
-int firstPaint(bool program)
+int firstPaint(bool program, const QString &file = {})
 {
     QWidget *watched = nullptr;
     QMainWindow *minimal = nullptr;
     if (program) {
         shell::MainWindow *w = shell::startUp(QCoreApplication::applicationDirPath());
+        // A declaration opened as `dichiarazione-ici FILE` opens it: once the window is up.
+        if (!file.isEmpty() && !w->openFile(file))
+            return 1;
         watched = w->pageWindow(0)->canvas();
     } else {
         minimal = new QMainWindow;
@@ -478,7 +483,8 @@ struct Startup {
 
 // The program and the minimal program started in turn, so that whatever else the machine is
 // doing weighs on both alike.
-std::pair<Startup, Startup> startups(int rounds)
+// With `file`, the program opens it and is compared with the program started empty instead.
+std::pair<Startup, Startup> startups(int rounds, const QString &file = {})
 {
     std::vector<double> wall[2], cpu[2];
     for (int i = 0; i < rounds; ++i) {
@@ -486,9 +492,11 @@ std::pair<Startup, Startup> startups(int rounds)
             QProcess child;
             QElapsedTimer t;
             t.start();
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--first-paint"),
-                         which == 0 ? QStringLiteral("program") : QStringLiteral("minimal")});
+            QStringList arguments = {QStringLiteral("--first-paint"),
+                                     which == 0 || !file.isEmpty() ? QStringLiteral("program") : QStringLiteral("minimal")};
+            if (which == 0 && !file.isEmpty())
+                arguments << file;
+            child.start(QCoreApplication::applicationFilePath(), arguments);
             child.waitForFinished(60000);
             wall[which].push_back(t.nsecsElapsed() / 1e6);
             cpu[which].push_back(child.readAllStandardOutput().trimmed().toDouble());
@@ -511,12 +519,53 @@ double childrenCpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-// `count` declarations with both pages filled, each a little different, written into `folder`.
-QStringList writeDeclarations(const QString &folder, int count)
+// Resident memory of this process, in megabytes.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// In a child: the program with `models` models, every sheet shown once as a clerk walks them,
+// then its resident memory.
+int memoryWith(int models)
+{
+    shell::MainWindow *w = shell::startUp(QCoreApplication::applicationDirPath());
+    fillScreen(w);
+    drain();
+    for (int i = 1; i < models; ++i)
+        w->addModel();
+    for (int i = 0; i < w->document().pageCount(); ++i) {
+        w->showPage(i);
+        drain();
+    }
+    w->showPage(0);
+    runFor(300);
+    std::printf("%.3f\n", residentMb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+double childMemory(int models)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), QString::number(models)});
+    child.waitForFinished(120000);
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+// `count` declarations with both pages filled, each a little different and of `models` models,
+// written into `folder`.
+QStringList writeDeclarations(const QString &folder, int count, int models = 1)
 {
     QStringList files;
     for (int i = 0; i < count; ++i) {
-        declaration::Declaration d;
+        declaration::Declaration d = declaration::emptyDeclaration(models);
+        for (int sheet = 1; sheet < models; ++sheet)
+            d.pages[1][sheet].insert(QStringLiteral("Text19"), QStringLiteral("VIA VERDI %1").arg(sheet));
         const QString n = QString::number(i).rightJustified(3, u'0');
         d.pages[0][0].insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA70A01H") + n + u'U');
         d.pages[0][0].insert(QStringLiteral("Text27"), QStringLiteral("ROSSI ") + n);
@@ -566,8 +615,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args[1] == u"--first-paint")
-        return firstPaint(args[2] == u"program");
+    if (args.size() >= 3 && args[1] == u"--first-paint")
+        return firstPaint(args[2] == u"program", args.value(3));
+    if (args.size() == 3 && args[1] == u"--memory")
+        return memoryWith(args[2].toInt());
     int rounds = 3;
     if (args.size() == 3 && args[1] == u"--rounds")
         rounds = std::max(1, args[2].toInt());
@@ -582,6 +633,20 @@ int main(int argc, char **argv)
         QStringLiteral("ms"), 1.5);
     add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
         QStringLiteral("ms"), 0);
+    {
+        // Against the program started empty, one model: a declaration of many opens as fast.
+        std::printf("opening a ten-model declaration, %d runs...\n", rounds * 2 + 1);
+        QTemporaryDir ten;
+        const QString file = writeDeclarations(ten.path(), 1, 10).constFirst();
+        const auto [opened, empty] = startups(rounds * 2 + 1, file);
+        add(QStringLiteral("start-up opening 10 models: wall"), opened.wall, empty.wall, QStringLiteral("ms"), 1.5);
+        figures.last().what += QStringLiteral(" (baseline: empty)");
+    }
+    std::printf("resident memory with 1 and 10 models...\n");
+    const double oneModel = childMemory(1), tenModels = childMemory(10);
+    add(QStringLiteral("resident memory, 1 model"), oneModel, 0, QStringLiteral("MB"), 0);
+    add(QStringLiteral("resident memory, 10 models"), tenModels, 0, QStringLiteral("MB"), 0);
+    add(QStringLiteral("resident memory per added model"), (tenModels - oneModel) / 9, 0, QStringLiteral("MB"), 0, 3);
 
     pages::registerFonts(pages::fontFolderPath(QCoreApplication::applicationDirPath()));
     std::unique_ptr<shell::MainWindow> window(shell::startUp(QCoreApplication::applicationDirPath()));
@@ -692,6 +757,35 @@ int main(int argc, char **argv)
     add(QStringLiteral("one scroll step (large): CPU"), median(scrollLargeP), median(scrollLargeM), QStringLiteral("ms"), 2);
     add(QStringLiteral("page switch: CPU"), median(switchP), median(switchM), QStringLiteral("ms"), 3);
 
+    // Ten models built as a clerk builds them, a sheet at a time, then walked from the first
+    // back sheet to the last and back.
+    std::printf("ten models: adding sheets, walking them...\n");
+    std::vector<double> addWall, sheetSwitch;
+    for (int r = 0; r < rounds; ++r) {
+        showProgram();
+        window->document().markSaved();
+        window->command(QStringLiteral("Dell"));
+        drain();
+        for (int i = 1; i < 10; ++i) {
+            QElapsedTimer t;
+            t.start();
+            window->addModel();
+            drain();
+            addWall.push_back(t.nsecsElapsed() / 1e6);
+        }
+        window->showPage(1);
+        drain();
+        sheetSwitch.push_back(cpuPer(18, [&window](int i) {
+            window->command(i < 9 ? QStringLiteral("Ava") : QStringLiteral("Die"));
+        }));
+        window->document().markSaved();
+        window->command(QStringLiteral("Dell"));
+        drain();
+    }
+    add(QStringLiteral("adding a model: wall"), median(addWall), 0, QStringLiteral("ms"), 0, 50);
+    add(QStringLiteral("switching back sheets of 10 models: CPU"), median(sheetSwitch), median(switchM),
+        QStringLiteral("ms"), 3);
+
     // A zoomed sheet must not cost typing: the same figures at 150%, against the same baselines
     // (the minimal program scrolls the same pixels).
     std::printf("at 150%%: typing, Tab, scroll, page switch...\n");
@@ -722,9 +816,9 @@ int main(int argc, char **argv)
     showProgram();
     QTemporaryDir out;
     printing::PageSource &pages = window->document();
-    // What the run draws, written down once with the fonts resolved, for the raw replay.
-    std::vector<Copy> copies;
-    {
+    // A print run to PDF files against the same primitives drawn raw: what the run draws is
+    // written down once with the fonts resolved, for the raw replay.
+    auto printAgainstRaw = [&](printing::PageSource &source, std::vector<Copy> &copies) {
         QPdfWriter reference(out.filePath(QStringLiteral("reference.pdf")));
         reference.setResolution(1200);
         reference.setPageSize(QPageSize(QPageSize::A4));
@@ -749,27 +843,41 @@ int main(int argc, char **argv)
                 return job;
             }
         } capture(copies, reference);
-        copies.reserve(6);
-        printing::printRun(printing::fullRun(pages), pages, capture);
+        const QVector<printing::JobSpec> run = printing::fullRun(source);
+        copies.reserve(size_t(run.size()));
+        printing::printRun(run, source, capture);
+        std::vector<double> printP, printM;
+        for (int r = 0; r < rounds; ++r) {
+            PdfJobs jobs(out.path());
+            double start = cpuMs();
+            printing::printRun(run, source, jobs);
+            printP.push_back(cpuMs() - start);
+            start = cpuMs();
+            for (size_t i = 0; i < copies.size(); ++i)
+                drawRaw(copies[i], out.filePath(QStringLiteral("raw%1.pdf").arg(i)));
+            printM.push_back(cpuMs() - start);
+        }
+        size_t primitives = 0;
+        for (const Copy &c : copies)
+            primitives += c.drawn.size();
+        std::printf("(%zu primitives in %zu copies)\n", primitives, copies.size());
+        return std::pair{median(printP), median(printM)};
+    };
+    std::vector<Copy> copies;
+    {
+        const auto [program, raw] = printAgainstRaw(pages, copies);
+        figures.append({QStringLiteral("six-copy print run to PDF: CPU"), program, raw, QStringLiteral("ms"), 1.2});
+        figures.last().what += QStringLiteral(" (baseline: raw)");
     }
-    std::vector<double> printP, printM;
-    for (int r = 0; r < rounds; ++r) {
-        PdfJobs jobs(out.path());
-        double start = cpuMs();
-        printing::printRun(printing::fullRun(pages), pages, jobs);
-        printP.push_back(cpuMs() - start);
-        start = cpuMs();
-        for (size_t i = 0; i < copies.size(); ++i)
-            drawRaw(copies[i], out.filePath(QStringLiteral("raw%1.pdf").arg(i)));
-        printM.push_back(cpuMs() - start);
+    {
+        std::printf("a ten-model declaration to PDF...\n");
+        declaration::Document tenModels;
+        tenModels.load(declaration::readFile(writeDeclarations(out.path(), 1, 10).constFirst()));
+        std::vector<Copy> tenCopies;
+        const auto [program, raw] = printAgainstRaw(tenModels, tenCopies);
+        figures.append({QStringLiteral("10-model print run to PDF: CPU (baseline: raw)"), program, raw,
+                        QStringLiteral("ms"), 1.2});
     }
-    size_t primitives = 0;
-    for (const Copy &c : copies)
-        primitives += c.drawn.size();
-    std::printf("(%zu primitives in %zu copies)\n", primitives, copies.size());
-    figures.append({QStringLiteral("six-copy print run to PDF: CPU"), median(printP), median(printM),
-                    QStringLiteral("ms"), 1.2});
-    figures.last().what += QStringLiteral(" (baseline: raw)");
 
     std::printf("PDF export...\n");
     std::vector<double> exportP, exportM;
@@ -821,6 +929,33 @@ int main(int argc, char **argv)
     add(QStringLiteral("--pdf-dir, CPU per declaration"),
         batchOk ? median(batchCpu) / kBatch : std::numeric_limits<double>::infinity(), 0,
         QStringLiteral("ms"), 0, 50);
+
+    // The time of a batch grows with its pages, not faster: declarations of five models against
+    // those of one, per page written.
+    std::printf("--pdf-dir over declarations of one and of five models...\n");
+    auto batchCpuPerPage = [&](int models) {
+        QTemporaryDir folder;
+        const QStringList inputs = writeDeclarations(folder.path(), 20, models);
+        QDir(folder.path()).mkdir(QStringLiteral("pdf"));
+        std::vector<double> cpu;
+        for (int r = 0; r < rounds; ++r) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("DISPLAY"));
+            child.setProcessEnvironment(env);
+            const double start = childrenCpuMs();
+            child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
+                        QStringList{QStringLiteral("--pdf-dir"), folder.filePath(QStringLiteral("pdf"))} + inputs);
+            if (!child.waitForFinished(600000) || child.exitCode() != 0)
+                return std::numeric_limits<double>::infinity();
+            cpu.push_back(childrenCpuMs() - start);
+        }
+        // Six pages for every model of every declaration.
+        return median(cpu) / (20.0 * 6 * models);
+    };
+    const double perPageOne = batchCpuPerPage(1), perPageFive = batchCpuPerPage(5);
+    add(QStringLiteral("--pdf-dir, CPU per page, 5 models"), perPageFive, perPageOne, QStringLiteral("ms"), 1.2);
+    figures.last().what += QStringLiteral(" (baseline: 1 model)");
 
     view.setZoom(userZoom);
     report();

@@ -58,11 +58,7 @@ QString valueOf(const PageElement &e)
 // A page as it is just loaded, kept to compare with and to look fields up in.
 const PageModel &freshPage(const PageKind &kind)
 {
-    static std::map<int, std::unique_ptr<PageModel>> pages;
-    std::unique_ptr<PageModel> &page = pages[kind.index];
-    if (!page)
-        page = pages::createModel(kind);
-    return *page;
+    return pages::freshModel(kind);
 }
 
 PageValues captured(const PageModel &m, const PageKind &kind)

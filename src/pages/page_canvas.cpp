@@ -9,7 +9,11 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
+
+#include <map>
+#include <vector>
 
 namespace pages {
 
@@ -22,6 +26,21 @@ FramePanel::FramePanel(PageModel &model, int frame, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, model.at(frame).backColor.has_value());
     place();
 }
+
+namespace {
+
+// What decides an element's ink on the sheet, as drawn.
+bool drawnAlike(const PageElement &a, const PageElement &b)
+{
+    return a.visible == b.visible && a.left == b.left && a.top == b.top && a.width == b.width
+           && a.height == b.height && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2
+           && a.caption == b.caption && a.text == b.text && a.font == b.font && a.foreColor == b.foreColor
+           && a.backColor == b.backColor && a.backStyle == b.backStyle && a.borderColor == b.borderColor
+           && a.borderWidth == b.borderWidth && a.alignment == b.alignment && a.bordered == b.bordered
+           && a.listIndex == b.listIndex && a.items == b.items && a.enabled == b.enabled;
+}
+
+} // namespace
 
 namespace {
 Twips sheetTwips(const QWidget *onCanvas)
@@ -148,6 +167,17 @@ void PageCanvas::onChanged(int element, Property what)
     // After a move the element's old place is not known: the whole sheet is drawn again.
     const QRect area = element == canvas_ || what == Property::Geometry ? rect() : pixelsOf(e);
     stale_ += area;
+    if (reference_) {
+        if (element == canvas_ || what == Property::Geometry) {
+            findDifferences();
+        } else if (drawnHere(element)) {
+            // A difference that went may have covered others: they are found again.
+            if (drawnAlike(e, reference_->at(element)))
+                findDifferences();
+            else
+                differs_ += area | pixelsOf(reference_->at(element));
+        }
+    }
     update(area);
 }
 
@@ -165,6 +195,13 @@ QRect PageCanvas::pixelsOf(const PageElement &e) const
 void PageCanvas::renderArt(const QRegion &area)
 {
     QPainter p(&art_);
+    paintOwn(p, area);
+    stale_ -= area;
+}
+
+void PageCanvas::paintOwn(QPainter &p, const QRegion &area)
+{
+    p.save();
     p.setClipRegion(area);
     const PageElement &c = model_.at(canvas_);
     const QRect bounds = area.boundingRect();
@@ -173,18 +210,137 @@ void PageCanvas::renderArt(const QRegion &area)
     for (const PageElement &e : model_.elements())
         if (e.parent == canvas_ && pixelsOf(e).intersects(bounds))
             paintElement(p, e, t);
-    stale_ -= area;
+    p.restore();
+}
+
+namespace {
+
+struct SharedKey {
+    const PageModel *reference;
+    int width, height;
+    qreal ratio;
+    auto operator<=>(const SharedKey &) const = default;
+};
+
+} // namespace
+
+void PageCanvas::shareArtOf(const PageModel *reference)
+{
+    reference_ = reference && reference->size() == model_.size() ? reference : nullptr;
+    shared_.reset();
+    findDifferences();
+    update();
+}
+
+bool PageCanvas::drawnHere(int element) const
+{
+    return model_.at(element).parent == canvas_ && !widgets_.contains(element) && !frames_.contains(element);
+}
+
+void PageCanvas::findDifferences()
+{
+    differs_ = QRegion();
+    if (!reference_)
+        return;
+    if (!drawnAlike(model_.at(canvas_), reference_->at(canvas_))) {
+        differs_ = rect();
+        return;
+    }
+    for (int i = 0; i < model_.size(); ++i)
+        if (drawnHere(i) && !drawnAlike(model_.at(i), reference_->at(i)))
+            differs_ += pixelsOf(model_.at(i)) | pixelsOf(reference_->at(i));
+}
+
+void PageCanvas::takeSharedArt(const QSize &pixels, qreal ratio)
+{
+    static std::map<SharedKey, std::weak_ptr<SharedArt>> store;
+    std::erase_if(store, [](const auto &entry) { return entry.second.expired(); });
+    const SharedKey key{reference_, pixels.width(), pixels.height(), ratio};
+    std::shared_ptr<SharedArt> art = store[key].lock();
+    if (!art) {
+        art = std::make_shared<SharedArt>();
+        art->pixmap = QPixmap(pixels);
+        art->pixmap.setDevicePixelRatio(ratio);
+        art->stale = rect();
+        store[key] = art;
+    }
+    shared_ = std::move(art);
+}
+
+namespace {
+
+// The canvases holding a picture of their sheet, the one painted last first. Two: going back
+// and forth between the front and a back sheet, the common walk, redraws nothing.
+constexpr int kCanvasesWithArt = 2;
+std::vector<QPointer<PageCanvas>> &artHolders()
+{
+    static std::vector<QPointer<PageCanvas>> holders;
+    return holders;
+}
+
+} // namespace
+
+void PageCanvas::keepArt()
+{
+    std::vector<QPointer<PageCanvas>> &holders = artHolders();
+    std::erase_if(holders, [this](const QPointer<PageCanvas> &c) { return !c || c == this; });
+    holders.insert(holders.begin(), this);
+    // Past the limit, the pictures of canvases not on screen go; one shown keeps its own.
+    for (size_t i = kCanvasesWithArt; i < holders.size();) {
+        if (!holders[i]->isVisible()) {
+            holders[i]->dropArt();
+            holders.erase(holders.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void PageCanvas::dropArt()
+{
+    art_ = QPixmap();
+    stale_ = rect();
 }
 
 void PageCanvas::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    // Drawn of its own only where it differs: past a quarter of the sheet, a picture of its own
+    // is cheaper than drawing those parts at every paint.
+    const QRect extent = differs_.boundingRect();
+    if (reference_ && qint64(extent.width()) * extent.height() * 4 <= qint64(width()) * height()) {
+        if (!art_.isNull())
+            dropArt();
+        if (!shared_ || shared_->pixmap.size() != pixels || shared_->pixmap.devicePixelRatio() != ratio)
+            takeSharedArt(pixels, ratio);
+        if (const QRegion due = shared_->stale & event->region(); !due.isEmpty()) {
+            // The reference's own drawing, as this canvas would draw it.
+            QPainter art(&shared_->pixmap);
+            art.setClipRegion(due);
+            const QRect bounds = due.boundingRect();
+            const PageElement &c = reference_->at(canvas_);
+            art.fillRect(bounds, c.backColor ? c.backColor->resolved() : QColor(Qt::white));
+            const Twips t = twips();
+            for (const PageElement &e : reference_->elements())
+                if (e.parent == canvas_ && pixelsOf(e).intersects(bounds))
+                    paintElement(art, e, t);
+            shared_->stale -= due;
+        }
+        QPainter p(this);
+        for (const QRect &r : event->region())
+            p.drawPixmap(r.topLeft(), shared_->pixmap,
+                         QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect());
+        if (const QRegion own = differs_ & event->region(); !own.isEmpty())
+            paintOwn(p, own);
+        return;
+    }
     if (art_.size() != pixels || art_.devicePixelRatio() != ratio) {
         art_ = QPixmap(pixels);
         art_.setDevicePixelRatio(ratio);
         stale_ = rect();
     }
+    keepArt();
     // Only what is to be shown now is drawn: the rest of the sheet waits until it is scrolled
     // into view.
     if (const QRegion due = stale_ & event->region(); !due.isEmpty())
@@ -247,6 +403,9 @@ bool PageCanvas::eventFilter(QObject *watched, QEvent *event)
 void PageCanvas::redrawAll()
 {
     stale_ = rect();
+    if (shared_)
+        shared_->stale = rect();
+    findDifferences();
     update();
 }
 

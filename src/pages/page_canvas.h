@@ -13,6 +13,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+
 namespace pages {
 
 // A frame element (the help balloon) with the elements it contains.
@@ -46,6 +48,11 @@ public:
     // Shows the sheet at `zoom`: the canvas, its fields, their type and the balloon take the
     // new size, and the drawing is made again at it.
     void setZoom(double zoom);
+    // A page as loaded, of the same definition, whose drawing every canvas showing such a page
+    // shares: this canvas then draws of its own only where its page's drawing differs (a
+    // cross, a band), so that a declaration of many sheets keeps one picture of the sheet, not
+    // one per sheet. `reference` outlives the canvas.
+    void shareArtOf(const PageModel *reference);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -64,13 +71,31 @@ private:
     QRect pixelsOf(const PageElement &e) const;
     // Draws this stale part of the picture again, from the model.
     void renderArt(const QRegion &area);
+    // The picture of the sheet is kept by the canvases shown last only: a declaration of many
+    // sheets would otherwise hold one whole-page picture per sheet ever shown.
+    void keepArt();
+    void dropArt();
     // The whole picture, after a change of what the drawing is made with (colours, type).
     void redrawAll();
+    // The shared picture for this canvas's size, made empty when none exists yet.
+    void takeSharedArt(const QSize &pixels, qreal ratio);
+    // Where this page's drawing differs from the reference's, in widget pixels.
+    void findDifferences();
+    bool drawnHere(int element) const;
+    // The part of the drawing this canvas paints itself over the shared picture.
+    void paintOwn(QPainter &p, const QRegion &area);
 
     PageModel &model_;
     int canvas_ = -1;
     QPixmap art_;
     QRegion stale_; // what of the picture no longer shows the model, in widget pixels
+    struct SharedArt {
+        QPixmap pixmap;
+        QRegion stale;
+    };
+    const PageModel *reference_ = nullptr;
+    std::shared_ptr<SharedArt> shared_;
+    QRegion differs_;
     QHash<int, QWidget *> widgets_;
     QHash<int, FramePanel *> frames_;
     QVector<QWidget *> ordered_;

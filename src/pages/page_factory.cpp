@@ -25,10 +25,29 @@ std::unique_ptr<PageModel> createModel(const PageKind &kind)
     return model;
 }
 
+const PageModel &freshModel(const PageKind &kind)
+{
+    static std::map<int, std::unique_ptr<PageModel>> pages;
+    std::unique_ptr<PageModel> &page = pages[kind.index];
+    if (!page)
+        page = createModel(kind);
+    return *page;
+}
+
+const PageKind *kindOf(const PageModel &model)
+{
+    for (const PageKind &kind : pageKinds())
+        if (model.definition().source == shippedDefinition(kind).source)
+            return &kind;
+    return nullptr;
+}
+
 PageWindow *createPage(PageModel &model, QWidget *parent)
 {
     auto *page = new PageWindow(model, parent);
     page->setObjectName(model.definition().windowName);
+    if (const PageKind *kind = kindOf(model))
+        page->canvas()->shareArtOf(&freshModel(*kind));
     return page;
 }
 
@@ -36,6 +55,7 @@ PageWindow *createPage(const PageKind &kind, QWidget *parent)
 {
     auto *page = new PageWindow(createModel(kind), parent);
     page->setObjectName(page->model().definition().windowName);
+    page->canvas()->shareArtOf(&freshModel(kind));
     return page;
 }
 

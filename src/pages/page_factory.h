@@ -13,8 +13,13 @@ const PageDefinition &shippedDefinition(const PageKind &kind);
 
 // A new page of `kind`: every field empty, the page's load steps done, its rules attached.
 std::unique_ptr<PageModel> createModel(const PageKind &kind);
+// A page of `kind` as freshly loaded, made once and never changed: what pages are compared with.
+const PageModel &freshModel(const PageKind &kind);
+// The kind whose shipped definition `model` was made from, or nullptr.
+const PageKind *kindOf(const PageModel &model);
 
-// A page window showing `model`, which must outlive it.
+// A page window showing `model`, which must outlive it; a page of a shipped kind shares the
+// picture of its sheet with every other page of its kind.
 PageWindow *createPage(PageModel &model, QWidget *parent = nullptr);
 // A page window with a fresh page of `kind` of its own, for a page shown on its own.
 PageWindow *createPage(const PageKind &kind, QWidget *parent = nullptr);
