@@ -58,6 +58,8 @@ class TestFieldChecks : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { support::registerProgramFonts(); }
+    void everyCheckedFieldReadsItsOwnBoxes_data();
+    void everyCheckedFieldReadsItsOwnBoxes();
     void leavingMarksAndFixingClears_data();
     void leavingMarksAndFixingClears();
     void fieldsThatReadTheOneLeftAreCheckedAgain_data();
@@ -108,6 +110,82 @@ struct Window {
 };
 
 } // namespace
+
+// Each field the pages check, with the boxes beside it that its checks read filled so that the
+// check can only find its problem by reading those boxes of its own block or person.
+void TestFieldChecks::everyCheckedFieldReadsItsOwnBoxes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const auto row = [](PageId page, const QString &field, const QStringList &given, const QString &value,
+                        const QString &message) {
+        const QString name = (page == PageId::Front ? QStringLiteral("front ") : QStringLiteral("back ")) + field
+                             + QStringLiteral(" ") + message;
+        QTest::newRow(qPrintable(name)) << int(page) << given << field << value << message;
+    };
+    const QString man = QStringLiteral("Text1=RSSMRA80A01H501U");
+    for (const char *code : {"Text1", "Text2", "Text19", "Text3", "Text11"})
+        row(PageId::Front, QLatin1String(code), {}, QStringLiteral("RSSMRA80"),
+            QStringLiteral("codice fiscale di lunghezza errata"));
+    row(PageId::Front, QStringLiteral("Text27"), {man}, QStringLiteral("VERDI"),
+        QStringLiteral("il cognome non corrisponde al codice fiscale (VRD, nel codice RSS)"));
+    row(PageId::Front, QStringLiteral("Text28"), {man}, QStringLiteral("LUCA"),
+        QStringLiteral("il nome non corrisponde al codice fiscale (LCU, nel codice MRA)"));
+    row(PageId::Front, QStringLiteral("Text37"), {QStringLiteral("Text35(0)=31"), QStringLiteral("Text36=02")},
+        QStringLiteral("80"), QStringLiteral("data inesistente"));
+    row(PageId::Front, QStringLiteral("Text37"), {man, QStringLiteral("Text35(0)=02"), QStringLiteral("Text36=01")},
+        QStringLiteral("80"), QStringLiteral("la data di nascita non corrisponde al codice fiscale (giorno)"));
+    row(PageId::Front, QStringLiteral("Combo3"), {QStringLiteral("Text1=BNCGNN75T41L219F")}, QStringLiteral("M"),
+        QStringLiteral("il sesso non corrisponde al codice fiscale (nel codice F)"));
+    for (const char *province : {"Text30", "Text34(0)", "Text35(1)"})
+        row(PageId::Front, QLatin1String(province), {}, QStringLiteral("R"),
+            QStringLiteral("sigla della provincia non di due lettere"));
+    for (const char *postcode : {"Text32(0)", "Text32(1)", "Text21", "Text5", "Text13"})
+        row(PageId::Front, QLatin1String(postcode), {}, QStringLiteral("123"), QStringLiteral("CAP non di cinque cifre"));
+    for (const auto &[tens, units] : {std::pair{"Text24", "Text25"}, {"Text8", "Text9"}, {"Text16", "Text17"}})
+        row(PageId::Front, QLatin1String(units), {QLatin1String(tens) + QStringLiteral("=1")}, QStringLiteral("5"),
+            QStringLiteral("mesi da 0 a 12"));
+
+    for (const char *box1 : {"Text16", "Text17", "Text43"})
+        row(PageId::Back, QLatin1String(box1), {}, QStringLiteral("5"), QStringLiteral("caratteristica da 1 a 4"));
+    // Per block: address, value, share, then the tens and units of boxes 15, 16 and 17.
+    const char *const blocks[3][9] = {
+        {"Text19", "Text99(0)", "Text23", "Text24", "Text25", "Text1", "Text2", "Text3", "Text4"},
+        {"Text38", "Text21", "Text40", "Text41", "Text42", "Text37", "Text36", "Text35", "Text34"},
+        {"Text59", "Text45", "Text61", "Text62", "Text63", "Text58", "Text57", "Text56", "Text55"},
+    };
+    const auto is = [](const char *box, const char *value) { return QLatin1String(box) + u'=' + QLatin1String(value); };
+    for (const auto &b : blocks) {
+        row(PageId::Back, QLatin1String(b[2]), {is(b[0], "VIA ROMA 1")}, QStringLiteral("0"),
+            QStringLiteral("quota di possesso pari a zero"));
+        row(PageId::Back, QLatin1String(b[2]), {is(b[1], "1.000,00")}, QString(), QStringLiteral("quota di possesso mancante"));
+        row(PageId::Back, QLatin1String(b[1]), {is(b[0], "VIA ROMA 1")}, QString(), QStringLiteral("indirizzo senza valore"));
+        row(PageId::Back, QLatin1String(b[4]), {is(b[3], "1")}, QStringLiteral("5"), QStringLiteral("mesi da 0 a 12"));
+        for (int tens : {5, 7}) {
+            row(PageId::Back, QLatin1String(b[tens + 1]), {is(b[tens], "1")}, QStringLiteral("5"),
+                QStringLiteral("mesi da 0 a 12"));
+            row(PageId::Back, QLatin1String(b[tens + 1]), {is(b[3], "0"), is(b[4], "3"), is(b[tens], "0")},
+                QStringLiteral("4"), QStringLiteral("mesi oltre quelli di possesso (3)"));
+        }
+    }
+    row(PageId::Back, QStringLiteral("Text65"), {}, QStringLiteral("31/02/2003"), QStringLiteral("data inesistente"));
+}
+
+void TestFieldChecks::everyCheckedFieldReadsItsOwnBoxes()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, given);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    const std::unique_ptr<PageModel> m = createModel(PageId(page));
+    putAll(*m, given);
+    put(*m, field, value);
+    checkPage(*m, kToday);
+    QTEST(problemOf(*m, field), "message");
+}
 
 void TestFieldChecks::leavingMarksAndFixingClears_data()
 {
