@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace pages;
@@ -68,6 +69,7 @@ private slots:
     void wholePageInKeyboardOrder_data();
     void wholePageInKeyboardOrder();
     void checkWithoutItsBoxesIsRefused();
+    void problemOfAFieldWithoutChecksIsKept();
 };
 
 namespace {
@@ -407,6 +409,33 @@ void TestFieldChecks::checkWithoutItsBoxesIsRefused()
         QCOMPARE(QString::fromStdString(e.what()),
                  QStringLiteral("fixture.def: element T2: check 'months' reads a box the page does not have beside it"));
     }
+}
+
+// A problem the field's own checks did not find (the order numbers are checked across the whole
+// declaration) is announced once, kept when the field is left and listed with the page's.
+void TestFieldChecks::problemOfAFieldWithoutChecksIsKept()
+{
+    const std::unique_ptr<PageModel> m = createModel(PageId::Back);
+    const int order = support::element(*m, QStringLiteral("Text64(2)"));
+    const QString repeated = QStringLiteral("numero d'ordine ripetuto");
+    QSignalSpy changes(m.get(), &PageModel::changed);
+    m->setProblem(order, repeated);
+    m->setProblem(order, repeated);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toInt(), order);
+    QCOMPARE(changes.at(0).at(1).value<Property>(), Property::Problem);
+
+    put(*m, QStringLiteral("Text64(2)"), QStringLiteral("1"));
+    recheckAfterLeaving(*m, order, kToday);
+    put(*m, QStringLiteral("Text16"), QStringLiteral("7"));
+    const QVector<FieldProblem> found = checkPage(*m, kToday);
+    QCOMPARE(found, (QVector<FieldProblem>{{order, repeated},
+                                           {support::element(*m, QStringLiteral("Text16")),
+                                            QStringLiteral("caratteristica da 1 a 4")}}));
+    changes.clear();
+    m->setProblem(order, std::nullopt);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!m->problem(order));
 }
 
 QTEST_MAIN(TestFieldChecks)

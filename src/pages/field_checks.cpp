@@ -136,7 +136,8 @@ Problem checkField(const PageModel &m, int element, const QDate &today)
 
 void recheckAfterLeaving(PageModel &m, int element, const QDate &today)
 {
-    m.setProblem(element, checkField(m, element, today));
+    if (!m.at(element).field.checks.isEmpty())
+        m.setProblem(element, checkField(m, element, today));
     // The fields that read this one are found from what each check reads, so a new check
     // brings its own re-checks with it.
     for (int i = 0; i < m.size(); ++i) {

@@ -59,7 +59,8 @@ checks::Problem checkField(const PageModel &m, int element, const QDate &today);
 
 // After `element` was left: its checks run again, and so do those of the fields that read it
 // and are already filled in or marked (a field the user has not reached yet is not marked for
-// what is still to be typed), each result kept in the model.
+// what is still to be typed), each result kept in the model. A field that names no check keeps
+// the problem it has: only the checks that see the whole declaration put one there.
 void recheckAfterLeaving(PageModel &m, int element, const QDate &today);
 
 struct FieldProblem {
@@ -68,8 +69,8 @@ struct FieldProblem {
     bool operator==(const FieldProblem &) const = default;
 };
 
-// Every check of the page, run now and kept in the model; the problems found, in keyboard
-// order.
+// Every check the page's fields name, run now and kept in the model; then every problem the page
+// holds (those put there by the checks that see the whole declaration too), in keyboard order.
 QVector<FieldProblem> checkPage(PageModel &m, const QDate &today);
 
 } // namespace pages
