@@ -90,6 +90,8 @@ QVector<int> boxesFor(const PageModel &m, int element, const FieldCheck &check)
     return boxes;
 }
 
+// A field the user has typed into or been warned about; one still empty and unmarked waits for
+// the user to reach it.
 bool filledOrMarked(const PageModel &m, int element)
 {
     return !valueOf(m.at(element)).trimmed().isEmpty() || m.problem(element).has_value();
@@ -157,7 +159,7 @@ QVector<FieldProblem> checkPage(PageModel &m, const QDate &today)
     for (int i : m.keyboardOrder())
         if (const Problem p = m.problem(i))
             found.append({i, *p});
-    // A checked field outside the keyboard order (the declaration's date) comes last.
+    // A field outside the keyboard order, reached only by a click, comes last.
     for (int i = 0; i < m.size(); ++i)
         if (m.at(i).field.order < 0)
             if (const Problem p = m.problem(i))
