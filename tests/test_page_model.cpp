@@ -17,6 +17,8 @@ private slots:
     void groupMembersAreToldApartByIndex();
     void templatesArePlacedLowerWithRaisedIndexes();
     void stylesBuildOnTheStylesAbove();
+    void fieldsNameTheirChecks_data();
+    void fieldsNameTheirChecks();
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
     void textThatIsNotUtf8IsRefused_data();
@@ -151,6 +153,31 @@ PictureBox pic size=100x100 {
     QCOMPARE(l.backColor, Colour::fixed(QColor(0xC0, 0xFF, 0xC0)));
 }
 
+void TestPageModel::fieldsNameTheirChecks_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("checks");
+    QTest::newRow("none") << "TextBox T1 at=0,0 size=1x1" << QStringList();
+    QTest::newRow("one") << "TextBox T1 at=0,0 size=1x1 check=taxcode" << QStringList{"taxcode"};
+    QTest::newRow("two, in the order written")
+        << "TextBox T1 at=0,0 size=1x1 check=within-possession,months" << QStringList{"within-possession", "months"};
+    QTest::newRow("a list box") << "ComboBox C1 at=0,0 size=1x1 item=M item=F check=sex-in-code"
+                                << QStringList{"sex-in-code"};
+    QTest::newRow("through a style") << "style code check=taxcode\nTextBox T1 at=0,0 size=1x1 style=code"
+                                     << QStringList{"taxcode"};
+}
+
+void TestPageModel::fieldsNameTheirChecks()
+{
+    QFETCH(QString, row);
+    const PageDefinition def = parsePageDefinition(
+        QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
+                       "PictureBox pic size=100x100 {\n")
+            + row + QStringLiteral("\n}\n"),
+        QStringLiteral("fixture.def"));
+    QTEST(def.elements.last().field.checks, "checks");
+}
+
 void TestPageModel::malformedFilesAreRefused_data()
 {
     QTest::addColumn<QString>("body"); // the canvas's contents
@@ -182,6 +209,15 @@ void TestPageModel::malformedFilesAreRefused_data()
                                               << "element V1: belongs to the page window";
     QTest::newRow("field rule on a label") << "Label L1 at=0,0 size=1x1 order=0"
                                            << "element L1: field properties on an element that is not a field";
+    QTest::newRow("unknown check") << "TextBox T1 at=0,0 size=1x1 check=taxcod"
+                                   << "fixture.def:11: element T1: unknown check 'taxcod'";
+    QTest::newRow("unknown check after a known one") << "TextBox T1 at=0,0 size=1x1 check=months,within"
+                                                     << "element T1: unknown check 'within'";
+    QTest::newRow("empty check name") << "TextBox T1 at=0,0 size=1x1 check=taxcode," << "element T1: unknown check ''";
+    QTest::newRow("check named twice") << "TextBox T1 at=0,0 size=1x1 check=province,province"
+                                       << "element T1: check 'province' named twice";
+    QTest::newRow("check on a label") << "Label L1 at=0,0 size=1x1 check=taxcode"
+                                      << "element L1: field properties on an element that is not a field";
     QTest::newRow("unclosed container") << "Frame F1 at=0,0 size=1x1 {" << "pic is never closed";
     QTest::newRow("template inside the canvas") << "template t {\n}"
                                                 << "a template is defined outside the canvas";

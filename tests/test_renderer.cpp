@@ -92,6 +92,7 @@ private slots:
     void shorterPaperTakesTheWholeSheet_data();
     void shorterPaperTakesTheWholeSheet();
     void screenMarksNeverReachThePaper();
+    void problemsNeverReachThePaper();
 };
 
 // Every fill over every line, every text over every fill, whatever the page order; offsets
@@ -436,6 +437,39 @@ void TestRenderer::screenMarksNeverReachThePaper()
     ViewPreferences::instance().setZoom(1.0);
     QCOMPARE(page->model().at(surname).text, QStringLiteral("ROSSI"));
     QCOMPARE(shown.log(), unshown.log());
+}
+
+// A field its checks marked on screen, red underline and all, prints as the same field unmarked:
+// the problem is kept beside the page's elements, which are all that paper is drawn from.
+void TestRenderer::problemsNeverReachThePaper()
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    PageWindow *page = createPage(frontKind());
+    area.addSubWindow(page);
+    page->showMaximized();
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    const int code = page->model().require(u"Text1");
+    QWidget *field = page->canvas()->widgetFor(code);
+    field->setFocus(Qt::TabFocusReason);
+    support::type(field, QStringLiteral("RSSMRA80A01H501X"));
+    page->canvas()->widgetFor(page->model().require(u"Text38"))->setFocus(Qt::TabFocusReason);
+    support::settle();
+    QCOMPARE(page->model().problem(code), QStringLiteral("carattere di controllo errato (atteso U)"));
+    const QImage shown = field->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 1), QColor(220, 0, 0));
+
+    const std::unique_ptr<PageModel> plain = createModel(frontKind());
+    plain->setText(plain->require(u"Text1"), QStringLiteral("RSSMRA80A01H501X"));
+    QVERIFY(!plain->problem(plain->require(u"Text1")));
+    RecordingSurface marked, unmarked;
+    StampaForm(page->model(), marked, 0, 0);
+    StampaForm(*plain, unmarked, 0, 0);
+    // The code itself prints, as typed.
+    QVERIFY(marked.log().join(u'\n').contains(QStringLiteral("RSSMRA80A01H501X")));
+    QCOMPARE(marked.log(), unmarked.log());
 }
 
 QTEST_MAIN(TestRenderer)

@@ -1,6 +1,7 @@
 #include "pages/field_rules.h"
 
 #include "pages/amount.h"
+#include "pages/field_checks.h"
 #include "pages/help_balloon.h"
 #include "pages/page_window.h"
 
@@ -74,6 +75,8 @@ void FieldRules::onLeave(int element)
         return;
     const FieldBehaviour b = page_.model().at(element).field;
     settleValue(element);
+    // On the value as it stays, an amount already formatted.
+    recheckAfterLeaving(page_.model(), element, QDate::currentDate());
     if (b.hideHelpOnLeave)
         hideBalloon(page_.model());
     if (b.showOtherPageOnLeave)

@@ -1,6 +1,7 @@
 #pragma once
 // The generic interpreter of a page's field table: what each field does when it gains and loses
-// the focus, read from its row (scroll step, help balloon, hide help, amount, cap, page switch).
+// the focus, read from its row (scroll step, help balloon, hide help, amount, cap, page switch,
+// checks).
 
 #include <QObject>
 #include <QString>

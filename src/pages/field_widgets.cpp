@@ -13,8 +13,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace pages {
@@ -57,6 +59,26 @@ void syncCommon(QWidget *w, const PageElement &e, Property what)
 }
 
 } // namespace
+
+void showProblem(QWidget *field, const PageElement &e, const checks::Problem &problem)
+{
+    const QString caption = e.toolTip.isEmpty() ? e.accessibleName : e.toolTip;
+    if (!problem)
+        field->setToolTip(e.toolTip);
+    else
+        field->setToolTip(caption.isEmpty() ? *problem : caption + QStringLiteral(": ") + *problem);
+    field->setAccessibleDescription(problem.value_or(QString()));
+    field->update();
+}
+
+void underlineProblem(QWidget *field)
+{
+    // Two pixels at real size, more when zoomed in: thin enough to leave the text alone, red
+    // and long enough to be seen from across the page.
+    const int thickness = std::max(2, int(std::lround(2 * zoomOf(field))));
+    QPainter p(field);
+    p.fillRect(QRect(0, field->height() - thickness, field->width(), thickness), QColor(220, 0, 0));
+}
 
 bool scrollsThePage(const QKeyEvent *e)
 {
@@ -107,7 +129,16 @@ void FieldLineEdit::sync(Property what)
     const PageElement &e = model_.at(element_);
     if (what == Property::Text && text() != e.text)
         setText(e.text);
+    if (what == Property::Problem)
+        showProblem(this, e, model_.problem(element_));
     syncCommon(this, e, what);
+}
+
+void FieldLineEdit::paintEvent(QPaintEvent *e)
+{
+    QLineEdit::paintEvent(e);
+    if (model_.problem(element_))
+        underlineProblem(this);
 }
 
 namespace {
@@ -352,7 +383,16 @@ void FieldComboBox::sync(Property what)
         const QSignalBlocker block(this);
         setCurrentIndex(e.listIndex);
     }
+    if (what == Property::Problem)
+        showProblem(this, e, model_.problem(element_));
     syncCommon(this, e, what);
+}
+
+void FieldComboBox::paintEvent(QPaintEvent *e)
+{
+    QComboBox::paintEvent(e);
+    if (model_.problem(element_))
+        underlineProblem(this);
 }
 
 void FieldComboBox::focusInEvent(QFocusEvent *e)

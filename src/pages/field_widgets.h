@@ -34,6 +34,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     // A typed character as the field takes it, moving on from a split box it fills.
@@ -66,12 +67,19 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     // A turn of the wheel over a list is the page's to scroll, never a pick.
     void wheelEvent(QWheelEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     PageModel &model_;
     int element_;
     int changedTo_ = -2; // the choice the user just changed to, until its activation comes
 };
+
+// A field whose checks found a problem is underlined in red, at any zoom, and its tooltip says
+// the problem after the field's caption. Only the widget shows it: paper and PDF are drawn from
+// the model's elements, of which the problem is no part.
+void showProblem(QWidget *field, const PageElement &e, const checks::Problem &problem);
+void underlineProblem(QWidget *field);
 
 // Page Up and Page Down scroll the page, from a field too: the field passes them on.
 bool scrollsThePage(const QKeyEvent *e);

@@ -1,5 +1,7 @@
 #include "pages/page_definition.h"
 
+#include "pages/field_checks.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -76,6 +78,7 @@ private:
     KeyFlags flags(const QString &text);
     void focusRule(PageElement &e, const QString &text);
     void leaveRule(PageElement &e, const QString &text);
+    void checkRule(PageElement &e, const QString &text);
 
     QString source_;
     int line_ = 0;
@@ -318,6 +321,17 @@ void Parser::leaveRule(PageElement &e, const QString &text)
     }
 }
 
+void Parser::checkRule(PageElement &e, const QString &text)
+{
+    for (const QString &name : text.split(u',')) {
+        if (!isFieldCheck(name))
+            fail(QStringLiteral("unknown check '%1'").arg(name));
+        if (e.field.checks.contains(name))
+            fail(QStringLiteral("check '%1' named twice").arg(name));
+        e.field.checks.append(name);
+    }
+}
+
 void Parser::applyProperty(PageElement &e, const Token &t, const QString &style)
 {
     given(t, style);
@@ -405,6 +419,8 @@ void Parser::applyProperty(PageElement &e, const Token &t, const QString &style)
         focusRule(e, v);
     } else if (k == u"leave") {
         leaveRule(e, v);
+    } else if (k == u"check") {
+        checkRule(e, v);
     } else if (k == u"style") {
         const auto it = styles_.constFind(v);
         if (it == styles_.constEnd())
@@ -651,7 +667,8 @@ void Parser::checkElement(const PageElement &e)
         if (e.field.simpleFilter && !e.field.filtered)
             fail(QStringLiteral("filter=simple without an input rule"));
     } else if (e.field.order >= 0 || e.field.filtered || e.field.helpOnFocus
-               || e.field.scrollOnFocus || e.maxLength || !e.items.isEmpty()) {
+               || e.field.scrollOnFocus || e.maxLength || !e.items.isEmpty()
+               || !e.field.checks.isEmpty()) {
         fail(QStringLiteral("field properties on an element that is not a field"));
     }
 }

@@ -13,7 +13,7 @@
 //     Label Label4 style=caption at=3600,1920 size=3780x330 caption="2003"
 //     Line Line1 from=360,0 to=10995,0
 //     TextBox Text1 at=2250,4890 size=4425x285 max=16 order=0 input=DAUE
-//             focus="scroll 0.2; help" leave=none help=H1
+//             focus="scroll 0.2; help" leave=none help=H1 check=taxcode
 //   }
 //
 // Artwork that repeats down the sheet is written once as a template of group members and
@@ -31,10 +31,12 @@
 // items)  max=  help=Hn  a11y=  font= pt= (type size)  bold italic  fore= back= border= (#RRGGBB or a
 // system colour: window, windowtext)  border-width=  opaque  align=left|right|center  tag=
 // hidden  disabled  bordered  order=  input=DAUE|D-UE|-AUE|...  filter=simple  focus=  leave=
-// style=
+// check=  style=
 //
 // focus: none | help | scroll F | scroll F; help
 // leave: none, or any of "hide help", "cap 100", "amount", "show other page" joined by "; "
+// check: the checks run when the field is left, joined by "," (check=months,within-possession);
+//        field_checks.h lists them and the boxes each reads beside the field's own
 //
 // A statement gives each property once, whether written on it or through a style (item= is the
 // one that repeats); a style may build on the styles defined above it. Places lie within

@@ -70,6 +70,9 @@ struct FieldBehaviour {
     bool capPercentOnLeave = false;
     bool formatAmountOnLeave = false;
     bool showOtherPageOnLeave = false;
+    // The checks run on the value when the field is left, by name, in the order written; the
+    // first that finds a problem is the one shown.
+    QStringList checks;
 };
 
 enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };

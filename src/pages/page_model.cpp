@@ -136,4 +136,23 @@ void PageModel::setAlignment(int i, int alignment)
     emit changed(i, Property::Alignment);
 }
 
+checks::Problem PageModel::problem(int i) const
+{
+    const auto it = problems_.constFind(i);
+    if (it == problems_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void PageModel::setProblem(int i, const checks::Problem &problem)
+{
+    if (this->problem(i) == problem)
+        return;
+    if (problem)
+        problems_.insert(i, *problem);
+    else
+        problems_.remove(i);
+    emit changed(i, Property::Problem);
+}
+
 } // namespace pages

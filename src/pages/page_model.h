@@ -3,6 +3,7 @@
 // through a setter that announces it, so the page window and the page's rules follow the same
 // model whether a window exists or not.
 
+#include "checks/problem.h"
 #include "pages/page_definition.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@ enum class Property {
     Font,
     Colours,
     Alignment,
+    Problem, // what the field's checks found, shown on screen only
 };
 
 class PageModel : public QObject {
@@ -57,6 +59,11 @@ public:
     void setFillAndBorder(int i, Colour fill, Colour border);
     void setAlignment(int i, int alignment);
 
+    // What the checks of field i found when they last ran; nothing when they found nothing or
+    // have not run. Kept beside the elements, not in them: it is never part of what prints.
+    checks::Problem problem(int i) const;
+    void setProblem(int i, const checks::Problem &problem);
+
 signals:
     void changed(int element, pages::Property what);
 
@@ -66,6 +73,7 @@ private:
     // Where each element is, by name and index: rules and the balloon look elements up at
     // every pick and every focus.
     QHash<std::pair<QString, int>, int> positions_;
+    QHash<int, QString> problems_;
 };
 
 } // namespace pages

@@ -4,6 +4,7 @@
 // declaration is drawn for paper. A page's definition names its rules (page rules=NAME), so
 // that adding a page adds files and a line to the table of rules, not a branch in shared code.
 
+#include "pages/field_checks.h"
 #include "pages/page_model.h"
 
 namespace pages {
@@ -28,6 +29,10 @@ public:
     // For a kind with a sheet per model: this sheet is model `model` of `models`, told whenever
     // a sheet is added or removed.
     virtual void numberSheet(PageModel &, int /*model*/, int /*models*/) const {}
+
+    // The box a check of field `element` reads beside it (the tens of its month count, the
+    // taxpayer's tax code); -1 when the page has none for that field.
+    virtual int neighbour(const PageModel &, int /*element*/, Neighbour) const { return -1; }
 };
 
 // The rules a definition names; rules that do nothing for a definition that names none. A name

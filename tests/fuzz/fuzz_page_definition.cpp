@@ -2,6 +2,7 @@
 // the file and the line, and what it accepts holds only finite places and sizes within its
 // bounds, which the page window and the size rules take as they are.
 
+#include "pages/field_checks.h"
 #include "pages/page_definition.h"
 #include "pages/page_model.h"
 #include "pages/size_rules.h"
@@ -52,6 +53,9 @@ void checkAccepted(const PageDefinition &def)
         within(e.parent, -1, i - 1, name + QStringLiteral(" parent"));
         if (e.field.scrollOnFocus)
             within(*e.field.scrollOnFocus, 0, 1, name + QStringLiteral(" scroll fraction"));
+        for (const QString &check : e.field.checks)
+            if (!isFieldCheck(check) || !e.isField())
+                fault("a check the program does not have, or on no field, was accepted", name + u' ' + check);
         if (e.kind == ElementKind::PictureBox)
             canvas = &e;
     }

@@ -1,5 +1,6 @@
 #include "pages/page1/page1_rules.h"
 
+#include "pages/page1/page1_checks.h"
 #include "pages/situation_rules.h"
 #include "parametri.h"
 
@@ -112,6 +113,7 @@ public:
                 m.require(QLatin1String(list), i);
         for (const char *name : {"Combo3", "LineX1", "LineX2", "LineY1", "LineY2", "Label5"})
             element(m, name);
+        requireCheckedBoxes(m);
         QObject::connect(&m, &PageModel::changed, &m, [&m](int element, Property what) {
             if (what == Property::ListIndex)
                 applyYesNo(m, element);
@@ -137,6 +139,11 @@ public:
     void declarationPrinted(PageModel &m) const override
     {
         m.setAlignment(m.require(u"Label5"), AlignRight);
+    }
+
+    int neighbour(const PageModel &m, int element, Neighbour which) const override
+    {
+        return page1::neighbour(m, element, which);
     }
 };
 

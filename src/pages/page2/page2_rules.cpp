@@ -1,5 +1,6 @@
 #include "pages/page2/page2_rules.h"
 
+#include "pages/page2/page2_checks.h"
 #include "pages/situation_rules.h"
 
 namespace pages::page2 {
@@ -112,6 +113,7 @@ public:
     void attach(PageModel &m) const override
     {
         requireAll(m);
+        requireCheckedBoxes(m);
         QObject::connect(&m, &PageModel::changed, &m, [&m](int element, Property what) {
             if (what != Property::ListIndex)
                 return;
@@ -140,6 +142,11 @@ public:
             m.setEnabled(number, true);
             m.setEnabled(total, true);
         }
+    }
+
+    int neighbour(const PageModel &m, int element, Neighbour which) const override
+    {
+        return page2::neighbour(m, element, which);
     }
 };
 

@@ -1,0 +1,170 @@
+#include "pages/field_checks.h"
+
+#include "checks/dates.h"
+#include "checks/property_block.h"
+#include "checks/tax_code.h"
+#include "checks/tax_code_coherence.h"
+#include "pages/page_rules.h"
+
+#include <vector>
+
+namespace pages {
+
+namespace {
+
+using checks::Problem;
+
+// The field's own value comes first, then the boxes it reads, in the order `reads` names them.
+using Values = QStringList;
+
+struct FieldCheck {
+    QStringView name;
+    std::vector<Neighbour> reads;
+    Problem (*run)(const Values &v, const QDate &today);
+};
+
+const std::vector<FieldCheck> &registry()
+{
+    using N = Neighbour;
+    static const std::vector<FieldCheck> table = {
+        {u"taxcode", {}, [](const Values &v, const QDate &) { return checks::checkTaxCode(v[0]); }},
+        {u"surname-in-code", {N::TaxpayerCode},
+         [](const Values &v, const QDate &) { return checks::checkSurnameAgainstTaxCode(v[1], v[0]); }},
+        {u"name-in-code", {N::TaxpayerCode},
+         [](const Values &v, const QDate &) { return checks::checkNameAgainstTaxCode(v[1], v[0]); }},
+        {u"birth-date", {N::BirthDay, N::BirthMonth},
+         [](const Values &v, const QDate &today) { return checks::checkBirthDate(v[1], v[2], v[0], today); }},
+        {u"birth-in-code", {N::TaxpayerCode, N::BirthDay, N::BirthMonth},
+         [](const Values &v, const QDate &) {
+             return checks::checkBirthDateAgainstTaxCode(v[1], v[2], v[3], v[0]);
+         }},
+        {u"sex-in-code", {N::TaxpayerCode},
+         [](const Values &v, const QDate &) { return checks::checkSexAgainstTaxCode(v[1], v[0]); }},
+        {u"date", {}, [](const Values &v, const QDate &today) { return checks::checkDeclarationDate(v[0], today); }},
+        {u"characteristic", {}, [](const Values &v, const QDate &) { return checks::checkCharacteristic(v[0]); }},
+        {u"months", {N::Tens}, [](const Values &v, const QDate &) { return checks::checkMonths(v[1], v[0]); }},
+        {u"within-possession", {N::Tens, N::PossessionTens, N::PossessionUnits},
+         [](const Values &v, const QDate &) {
+             return checks::checkMonthsWithinPossession(v[1], v[0], v[2], v[3]);
+         }},
+        {u"share", {N::Address, N::Value},
+         [](const Values &v, const QDate &) {
+             return checks::checkPossessionShare(v[0], checks::holdsProperty(v[1], v[2]));
+         }},
+        {u"half-filled", {N::Address},
+         [](const Values &v, const QDate &) { return checks::checkHalfFilledBlock(v[1], v[0]); }},
+        {u"province", {}, [](const Values &v, const QDate &) { return checks::checkProvince(v[0]); }},
+        {u"postcode", {}, [](const Values &v, const QDate &) { return checks::checkPostcode(v[0]); }},
+    };
+    return table;
+}
+
+const FieldCheck &checkNamed(QStringView name)
+{
+    for (const FieldCheck &c : registry())
+        if (c.name == name)
+            return c;
+    // The loader lets no other name into a page.
+    throw PageDefinitionError(QStringLiteral("no check is named '%1'").arg(name).toStdString());
+}
+
+// What a check reads of a field: a list box's chosen item, a text box's text.
+QString valueOf(const PageElement &e)
+{
+    return e.kind == ElementKind::ComboBox ? e.currentText() : e.text;
+}
+
+// The boxes one check of `element` reads, found through the page's own rules.
+QVector<int> boxesFor(const PageModel &m, int element, const FieldCheck &check)
+{
+    const PageRules &rules = rulesFor(m.definition());
+    QVector<int> boxes;
+    for (Neighbour n : check.reads) {
+        const int box = rules.neighbour(m, element, n);
+        if (box < 0)
+            throw PageDefinitionError(QStringLiteral("%1: element %2: check '%3' reads a box the page does not have beside it")
+                                          .arg(m.definition().source, m.at(element).displayName(), check.name)
+                                          .toStdString());
+        boxes.append(box);
+    }
+    return boxes;
+}
+
+// A field the user has typed into or been warned about; one still empty and unmarked waits for
+// the user to reach it.
+bool filledOrMarked(const PageModel &m, int element)
+{
+    return !valueOf(m.at(element)).trimmed().isEmpty() || m.problem(element).has_value();
+}
+
+} // namespace
+
+bool isFieldCheck(QStringView name)
+{
+    for (const FieldCheck &c : registry())
+        if (c.name == name)
+            return true;
+    return false;
+}
+
+QVector<int> boxesReadBy(const PageModel &m, int element)
+{
+    QVector<int> boxes;
+    for (const QString &name : m.at(element).field.checks)
+        for (int box : boxesFor(m, element, checkNamed(name)))
+            if (!boxes.contains(box))
+                boxes.append(box);
+    return boxes;
+}
+
+void requireCheckedBoxes(const PageModel &m)
+{
+    for (int i = 0; i < m.size(); ++i)
+        boxesReadBy(m, i);
+}
+
+Problem checkField(const PageModel &m, int element, const QDate &today)
+{
+    for (const QString &name : m.at(element).field.checks) {
+        const FieldCheck &check = checkNamed(name);
+        Values values{valueOf(m.at(element))};
+        for (int box : boxesFor(m, element, check))
+            values.append(valueOf(m.at(box)));
+        if (Problem found = check.run(values, today))
+            return found;
+    }
+    return std::nullopt;
+}
+
+void recheckAfterLeaving(PageModel &m, int element, const QDate &today)
+{
+    if (!m.at(element).field.checks.isEmpty())
+        m.setProblem(element, checkField(m, element, today));
+    // The fields that read this one are found from what each check reads, so a new check
+    // brings its own re-checks with it.
+    for (int i = 0; i < m.size(); ++i) {
+        if (i == element || m.at(i).field.checks.isEmpty() || !filledOrMarked(m, i))
+            continue;
+        if (boxesReadBy(m, i).contains(element))
+            m.setProblem(i, checkField(m, i, today));
+    }
+}
+
+QVector<FieldProblem> checkPage(PageModel &m, const QDate &today)
+{
+    for (int i = 0; i < m.size(); ++i)
+        if (!m.at(i).field.checks.isEmpty())
+            m.setProblem(i, checkField(m, i, today));
+    QVector<FieldProblem> found;
+    for (int i : m.keyboardOrder())
+        if (const Problem p = m.problem(i))
+            found.append({i, *p});
+    // A field outside the keyboard order, reached only by a click, comes last.
+    for (int i = 0; i < m.size(); ++i)
+        if (m.at(i).field.order < 0)
+            if (const Problem p = m.problem(i))
+                found.append({i, *p});
+    return found;
+}
+
+} // namespace pages
