@@ -10,6 +10,7 @@
 #include "shell/view_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -261,6 +262,7 @@ void MainWindow::buildPagesMenu()
 void MainWindow::fillPagesMenu()
 {
     pagesMenu_->clear();
+    qDeleteAll(pagesMenu_->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
     QAction *add = pagesMenu_->addAction(QStringLiteral("&Aggiungi modello"));
     add->setObjectName(QStringLiteral("mnuAddModel"));
     // The key is the toolbar button's; shown here, answered there.
@@ -272,12 +274,14 @@ void MainWindow::fillPagesMenu()
     connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
     pagesMenu_->addSeparator();
     // The window list: every page of the declaration, the one shown checked.
+    auto *list = new QActionGroup(pagesMenu_);
     for (int i = 0; i < document_.pageCount(); ++i) {
         QAction *a = pagesMenu_->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(document_.describe(i))
                                                  : document_.describe(i));
         a->setObjectName(QStringLiteral("mnuPage%1").arg(i));
         a->setCheckable(true);
         a->setChecked(i == shown_);
+        list->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
             if (!ending_ && !busy_ && i < document_.pageCount())
                 showPage(i);
