@@ -24,6 +24,17 @@ QByteArray declarationText(const QString &surname)
     return declaration::toJson(d);
 }
 
+// Two models with three problems: a tax code whose check letter is wrong, and one order number
+// on both back sheets.
+QByteArray withProblemsText()
+{
+    declaration::Declaration d = declaration::emptyDeclaration(2);
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501X"));
+    for (int sheet = 0; sheet < 2; ++sheet)
+        d.pages[pages::backKind().index][sheet].insert(QStringLiteral("Text64(2)"), QStringLiteral("1"));
+    return declaration::toJson(d);
+}
+
 // Three models, each back sheet with a street of its own: "VIA UNO", "VIA DUE", "VIA TRE".
 QByteArray threeModelsText()
 {
@@ -84,6 +95,7 @@ void TestCommandLine::initTestCase()
     write("rossi.ici", declarationText(QStringLiteral("ROSSI")));
     write("bianchi.ici", declarationText(QStringLiteral("BIANCHI")));
     write("tre.ici", threeModelsText());
+    write("problemi.ici", withProblemsText());
     write("rotto.ici", "{\"formato\": \"dichiarazione-ici\", \"vers");
     write("copia.ici", declarationText(QStringLiteral("ROSSI")));
     write("dichiarazione.pdf", declarationText(QStringLiteral("ROSSI")));
@@ -172,6 +184,23 @@ void TestCommandLine::commands_data()
                           << QStringList{} << QList<int>{} << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "dichiarazione-ici 1.0" << QStringList{}
                              << QStringList{} << QList<int>{} << "";
+    const QStringList threeWarnings = {"problemi.ici: Fronte, ", "problemi.ici: Retro – modello 1 di 2, immobile 1, ",
+                                       "problemi.ici: Retro – modello 2 di 2, immobile 1, "};
+    QTest::newRow("checked, nothing wrong") << QStringList{"--controlla", "rossi.ici", "bianchi.ici"} << 0 << ""
+                                            << QStringList{} << QStringList{} << QList<int>{} << "";
+    QTest::newRow("checked, problems found")
+        << QStringList{"--controlla", "rossi.ici", "problemi.ici"} << 1
+        << "problemi.ici: Fronte, Codice fiscale contribuente: carattere di controllo errato (atteso U)\n"
+           "problemi.ici: Retro – modello 1 di 2, immobile 1, N° d'ordine progressivo immobile: numero d'ordine ripetuto\n"
+        << QStringList{} << QStringList{} << QList<int>{} << "";
+    QTest::newRow("checked, a file refused") << QStringList{"--controlla", "rotto.ici"} << 1 << ""
+                                             << QStringList{"dichiarazione-ici: "} << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a PDF with problems: warned, written")
+        << QStringList{"--pdf", "out/problemi.pdf", "problemi.ici"} << 0 << "" << threeWarnings
+        << QStringList{"out/problemi.pdf"} << QList<int>{12} << "RSSMRA80A01H501X";
+    QTest::newRow("checking with copies") << QStringList{"--controlla", "--copie", "comune", "rossi.ici"} << 2 << ""
+                                          << QStringList{"dichiarazione-ici: --copie, --fronte-retro e --stampante non valgono con --controlla."}
+                                          << QStringList{} << QList<int>{} << "";
     QTest::newRow("one file") << QStringList{"--pdf", "out/rossi.pdf", "rossi.ici"} << 0 << "" << QStringList{}
                               << QStringList{"out/rossi.pdf"} << QList<int>{6} << "ROSSI";
     QTest::newRow("chosen copies") << QStringList{"--pdf", "out/due.pdf", "--copie", "comune,contribuente", "rossi.ici"}
@@ -234,7 +263,7 @@ void TestCommandLine::commands_data()
                                            << QStringList{"dichiarazione-ici: una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir." + help}
                                            << QStringList{} << QList<int>{} << "";
     QTest::newRow("two things at once") << QStringList{"--pdf", "x.pdf", "--stampa", "rossi.ici"} << 2 << ""
-                                        << QStringList{"dichiarazione-ici: --pdf, --pdf-dir e --stampa non vanno insieme." + help}
+                                        << QStringList{"dichiarazione-ici: --pdf, --pdf-dir, --stampa e --controlla non vanno insieme." + help}
                                         << QStringList{} << QList<int>{} << "";
     QTest::newRow("unknown copy") << QStringList{"--pdf", "x.pdf", "--copie", "comune,ufficio", "rossi.ici"} << 2 << ""
                                   << QStringList{"dichiarazione-ici: --copie «comune,ufficio»: le copie sono comune, meccanografica, contribuente." + help}

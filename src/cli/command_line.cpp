@@ -3,6 +3,7 @@
 #include "common/system_reason.h"
 #include "declaration/declaration_file.h"
 #include "installation.h"
+#include "declaration/declaration_checks.h"
 #include "declaration/document.h"
 #include "pages/program_fonts.h"
 #include "parametri.h"
@@ -35,8 +36,12 @@ struct Options {
     QCommandLineOption printOut{QStringLiteral("stampa"), QString()};
     QCommandLineOption printer{QStringLiteral("stampante"), QString(), QStringLiteral("NOME")};
     QCommandLineOption together{QStringLiteral("fronte-retro"), QString()};
+    QCommandLineOption check{QStringLiteral("controlla"), QString()};
 
-    QList<QCommandLineOption> all() const { return {help, version, pdf, pdfDir, copies, printOut, printer, together}; }
+    QList<QCommandLineOption> all() const
+    {
+        return {help, version, pdf, pdfDir, copies, printOut, printer, together, check};
+    }
 
     explicit Options(QCommandLineParser &parser)
     {
@@ -96,6 +101,7 @@ QString helpText()
         "Uso: dichiarazione-ici [FILE.ici]\n"
         "     dichiarazione-ici --pdf USCITA.pdf [--copie COPIE] FILE.ici\n"
         "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] FILE.ici...\n"
+        "     dichiarazione-ici --controlla FILE.ici...\n"
         "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] FILE.ici\n"
         "\n"
         "Compila e stampa la dichiarazione ICI (Comune di %1, anno %2).\n"
@@ -110,19 +116,58 @@ QString helpText()
         "                       contribuente (predefinito: tutte e tre, fronte e retro)\n"
         "  --fronte-retro       ogni copia con il retro subito dopo il fronte (per la stampa\n"
         "                       su due facciate); altrimenti tutti i fronti, poi tutti i retro\n"
+        "  --controlla          controlla ogni FILE.ici e scrive una riga per problema\n"
+        "                       (FILE: campo: problema); esce con 1 se ne trova\n"
         "  -h, --help           mostra questo aiuto\n"
         "  -v, --version        mostra la versione\n"
         "\n"
-        "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito, 2 uso errato.\n")
+        "--pdf, --pdf-dir e --stampa scrivono gli stessi avvisi sullo standard error e fanno\n"
+        "comunque il loro lavoro.\n"
+        "\n"
+        "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito (o, con --controlla,\n"
+        "qualche problema trovato), 2 uso errato.\n")
         .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione);
 }
 
-// The declaration of `file`, loaded without a window.
+// What the checks find in the declaration of `file`, one line each: "file: campo: problema".
+QStringList warningsOf(const QString &file, declaration::Document &d)
+{
+    QStringList lines;
+    for (const declaration::Warning &w : declaration::checkDeclaration(d, QDate::currentDate()))
+        lines << QStringLiteral("%1: %2: %3").arg(file, w.field, w.message);
+    return lines;
+}
+
+// The declaration of `file`, loaded without a window. What its checks find is said on standard
+// error, as warnings: the work goes on.
 std::unique_ptr<declaration::Document> loaded(const QString &file)
 {
     auto d = std::make_unique<declaration::Document>();
     d->load(declaration::readFile(file));
+    for (const QString &line : warningsOf(file, *d))
+        std::fprintf(stderr, "%s\n", qPrintable(line));
     return d;
+}
+
+// `--controlla`: the problems of each file on standard output; 1 when any has one, or a file
+// cannot be read.
+int checkFiles(const QStringList &files)
+{
+    bool found = false;
+    for (const QString &file : files) {
+        try {
+            declaration::Document d;
+            d.load(declaration::readFile(file));
+            const QStringList lines = warningsOf(file, d);
+            if (!lines.isEmpty() && !print(lines.join(u'\n') + u'\n'))
+                return kSomeFailed;
+            found = found || !lines.isEmpty();
+        } catch (const declaration::DeclarationError &e) {
+            say(e.message());
+            found = true;
+        }
+    }
+    return found ? kSomeFailed : kDone;
 }
 
 // The copies `--copie` names, of every side; nothing when a name is not a copy.
@@ -252,7 +297,7 @@ bool runsWithoutWindow(const QStringList &arguments)
     // A command line that is wrong is said to be so without a window, as is help.
     if (!parser.parse(arguments) || parser.isSet(o.help) || parser.isSet(o.version))
         return true;
-    return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut)
+    return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut) || parser.isSet(o.check)
            || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.positionalArguments().size() > 1;
 }
 
@@ -274,7 +319,7 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     const QCommandLineOption &help = options.help, &version = options.version, &pdf = options.pdf,
                              &pdfDir = options.pdfDir, &copies = options.copies,
                              &printOut = options.printOut, &printer = options.printer,
-                             &together = options.together;
+                             &together = options.together, &check = options.check;
     const QList<QCommandLineOption> all = options.all();
     auto usage = [](const QString &why) {
         say(why + QStringLiteral(" (dichiarazione-ici --help per l'aiuto)"));
@@ -294,9 +339,17 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
                    ? kDone
                    : kSomeFailed;
     const QStringList files = parser.positionalArguments();
-    const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut));
+    const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut))
+                      + int(parser.isSet(check));
     if (modes > 1)
-        return usage(QStringLiteral("--pdf, --pdf-dir e --stampa non vanno insieme."));
+        return usage(QStringLiteral("--pdf, --pdf-dir, --stampa e --controlla non vanno insieme."));
+    if (parser.isSet(check)) {
+        if (parser.isSet(copies) || parser.isSet(printer) || parser.isSet(together))
+            return usage(QStringLiteral("--copie, --fronte-retro e --stampante non valgono con --controlla."));
+        if (files.isEmpty())
+            return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
+        return checkFiles(files);
+    }
     if (modes == 0) {
         if (parser.isSet(copies) || parser.isSet(printer) || parser.isSet(together))
             return usage(QStringLiteral("--copie, --fronte-retro e --stampante valgono con --pdf, --pdf-dir o --stampa."));

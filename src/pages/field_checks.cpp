@@ -55,6 +55,10 @@ const std::vector<FieldCheck> &registry()
          [](const Values &v, const QDate &) { return checks::checkHalfFilledBlock(v[1], v[0]); }},
         {u"province", {}, [](const Values &v, const QDate &) { return checks::checkProvince(v[0]); }},
         {u"postcode", {}, [](const Values &v, const QDate &) { return checks::checkPostcode(v[0]); }},
+        // Seen only by the checks of the whole declaration, which read every sheet: leaving
+        // the field keeps what they found until they run again.
+        {u"order-number", {}, nullptr},
+        {u"order-reference", {}, nullptr},
     };
     return table;
 }
@@ -88,6 +92,15 @@ QVector<int> boxesFor(const PageModel &m, int element, const FieldCheck &check)
         boxes.append(box);
     }
     return boxes;
+}
+
+// Whether a check of the field's own runs when it is left.
+bool checkedOnItsOwn(const PageElement &e)
+{
+    for (const QString &name : e.field.checks)
+        if (checkNamed(name).run)
+            return true;
+    return false;
 }
 
 // A field the user has typed into or been warned about; one still empty and unmarked waits for
@@ -127,6 +140,8 @@ Problem checkField(const PageModel &m, int element, const QDate &today)
 {
     for (const QString &name : m.at(element).field.checks) {
         const FieldCheck &check = checkNamed(name);
+        if (!check.run)
+            continue;
         Values values{valueOf(m.at(element))};
         for (int box : boxesFor(m, element, check))
             values.append(valueOf(m.at(box)));
@@ -138,12 +153,12 @@ Problem checkField(const PageModel &m, int element, const QDate &today)
 
 void recheckAfterLeaving(PageModel &m, int element, const QDate &today)
 {
-    if (!m.at(element).field.checks.isEmpty())
+    if (checkedOnItsOwn(m.at(element)))
         m.setProblem(element, checkField(m, element, today));
     // The fields that read this one are found from what each check reads, so a new check
     // brings its own re-checks with it.
     for (int i = 0; i < m.size(); ++i) {
-        if (i == element || m.at(i).field.checks.isEmpty() || !filledOrMarked(m, i))
+        if (i == element || !checkedOnItsOwn(m.at(i)) || !filledOrMarked(m, i))
             continue;
         if (boxesReadBy(m, i).contains(element))
             m.setProblem(i, checkField(m, i, today));
@@ -153,8 +168,13 @@ void recheckAfterLeaving(PageModel &m, int element, const QDate &today)
 QVector<FieldProblem> checkPage(PageModel &m, const QDate &today)
 {
     for (int i = 0; i < m.size(); ++i)
-        if (!m.at(i).field.checks.isEmpty())
+        if (checkedOnItsOwn(m.at(i)))
             m.setProblem(i, checkField(m, i, today));
+    return pageProblems(m);
+}
+
+QVector<FieldProblem> pageProblems(const PageModel &m)
+{
     QVector<FieldProblem> found;
     for (int i : m.keyboardOrder())
         if (const Problem p = m.problem(i))

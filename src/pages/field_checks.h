@@ -23,6 +23,8 @@
 //   half-filled          the value box of a block, against its address (reads: address)
 //   province             two letters
 //   postcode             five digits
+//   order-number         a property's order number on a back sheet   } checked with every sheet
+//   order-reference      a co-owner's order number, naming a property } of the declaration
 
 #include "checks/problem.h"
 #include "pages/page_model.h"
@@ -72,5 +74,7 @@ struct FieldProblem {
 // Every check the page's fields name, run now and kept in the model; then every problem the page
 // holds (those put there by the checks that see the whole declaration too), in keyboard order.
 QVector<FieldProblem> checkPage(PageModel &m, const QDate &today);
+// The problems the page holds now, in the same order, without running anything.
+QVector<FieldProblem> pageProblems(const PageModel &m);
 
 } // namespace pages

@@ -1,0 +1,90 @@
+#include "declaration/declaration_checks.h"
+
+#include "checks/order_numbers.h"
+#include "pages/field_checks.h"
+#include "pages/page_model.h"
+
+namespace declaration {
+
+namespace {
+
+bool names(const pages::PageElement &e, QStringView check)
+{
+    return e.field.checks.contains(check);
+}
+
+struct Field {
+    int page, element;
+};
+
+QVector<Field> fieldsNaming(pages::PageList &pages, QStringView check)
+{
+    QVector<Field> found;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const pages::PageModel &m = pages.page(p);
+        for (int i : m.keyboardOrder())
+            if (names(m.at(i), check))
+                found.append({p, i});
+    }
+    return found;
+}
+
+// The fields these checks look at have no checks of their own: what was found the last time
+// goes, and what is found now takes its place.
+void warn(pages::PageList &pages, const Field &f, const checks::Problem &problem)
+{
+    pages.page(f.page).setProblem(f.element, problem);
+}
+
+// The caption a user knows a field by: its own name for the screen reader, else its help up to
+// the first explanation.
+QString captionOf(const pages::PageElement &e)
+{
+    if (!e.accessibleName.isEmpty())
+        return e.accessibleName;
+    const QString help = e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).trimmed();
+    return help.isEmpty() ? e.displayName() : help;
+}
+
+// Which property of a back sheet a field belongs to: the blocks start at their order numbers.
+int blockOf(const pages::PageModel &m, int element)
+{
+    int block = 0;
+    for (int i = 0; i < m.size(); ++i)
+        if (names(m.at(i), u"order-number") && m.at(i).top <= m.at(element).top)
+            ++block;
+    return block;
+}
+
+} // namespace
+
+QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today)
+{
+    for (int p = 0; p < pages.pageCount(); ++p)
+        pages::checkPage(pages.page(p), today);
+
+    const QVector<Field> orders = fieldsNaming(pages, u"order-number");
+    QStringList numbers;
+    for (const Field &f : orders)
+        numbers << pages.page(f.page).at(f.element).text;
+    const std::vector<checks::Problem> repeated = checks::checkOrderNumbers(numbers);
+    for (int n = 0; n < orders.size(); ++n)
+        warn(pages, orders.at(n), repeated.at(size_t(n)));
+    for (const Field &f : fieldsNaming(pages, u"order-reference"))
+        warn(pages, f, checks::checkCoOwnerOrderNumber(pages.page(f.page).at(f.element).text, numbers));
+
+    QVector<Warning> found;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const pages::PageModel &m = pages.page(p);
+        for (const pages::FieldProblem &problem : pages::pageProblems(m)) {
+            QString where = pages.describe(p);
+            if (const int block = blockOf(m, problem.element); block > 0)
+                where += QStringLiteral(", immobile %1").arg(block);
+            where += QStringLiteral(", ") + captionOf(m.at(problem.element));
+            found.append({p, problem.element, where, problem.message});
+        }
+    }
+    return found;
+}
+
+} // namespace declaration

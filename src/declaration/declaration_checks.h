@@ -1,0 +1,28 @@
+#pragma once
+// Every check of a declaration at once: each field's own checks on every page, then those that
+// need every sheet (order numbers unique across the back sheets, each co-owner's order number
+// naming one of them). What they find is kept on the fields, for their marks on screen, and
+// listed for the panel, the question before printing and the command line. A problem is only a
+// warning: nothing here stops anything.
+
+#include "pages/page_kind.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace declaration {
+
+struct Warning {
+    int page = -1;    // the page's position in the declaration
+    int element = -1; // the field on it
+    // Where the field is, for the user: "Retro – modello 2 di 3, immobile 1, Caratteristiche".
+    QString field;
+    QString message;
+    bool operator==(const Warning &) const = default;
+};
+
+// The problems of every page, page by page in keyboard order.
+QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today);
+
+} // namespace declaration
