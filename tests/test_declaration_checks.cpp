@@ -1,11 +1,16 @@
 // The checks of a whole declaration: order numbers across every back sheet, co-owners' order
 // numbers naming one of them, and the list of problems as the panel and the command line read it.
 
+#include "counted_jobs.h"
 #include "declaration/declaration_checks.h"
+#include "declaration/declaration_file.h"
 #include "declaration/document.h"
 #include "pages/field_checks.h"
 #include "support.h"
 
+#include <QDockWidget>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using declaration::Document;
@@ -30,7 +35,38 @@ private slots:
     void orderNumbersAcrossSheets_data();
     void orderNumbersAcrossSheets();
     void warningsSayWhereAndGoOnceFixed();
+
+    void askedOnceBeforeGoingOut_data();
+    void askedOnceBeforeGoingOut();
+    void aLineOfThePanelShowsItsField();
+    void openingAFileWithProblemsListsThem();
+    void cleanup();
+
+private:
+    shell::MainWindow *start();
+    QPointer<shell::MainWindow> window;
+    QTemporaryDir dir;
 };
+
+shell::MainWindow *TestDeclarationChecks::start()
+{
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+    support::settle();
+    return window;
+}
+
+void TestDeclarationChecks::cleanup()
+{
+    if (window) {
+        for (auto *box : window->findChildren<QMessageBox *>())
+            box->close();
+        window->document().markSaved();
+        delete window.data();
+    }
+    support::settle();
+}
 
 void TestDeclarationChecks::orderNumbersAcrossSheets_data()
 {
@@ -101,6 +137,100 @@ void TestDeclarationChecks::warningsSayWhereAndGoOnceFixed()
     QCOMPARE(declaration::checkDeclaration(d, kToday), QVector<Warning>());
     for (int page = 0; page < d.pageCount(); ++page)
         QCOMPARE(pages::pageProblems(d.page(page)).size(), 0);
+}
+
+void TestDeclarationChecks::askedOnceBeforeGoingOut_data()
+{
+    QTest::addColumn<bool>("problems");
+    QTest::addColumn<QString>("command"); // the toolbar's
+    QTest::addColumn<QString>("answer");  // to the question, if asked
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<QStringList>("seen"); // the modal windows, in order
+    QTest::addColumn<bool>("panel");
+    const QString asked = QStringLiteral("askAboutWarnings:La dichiarazione ha 2 avvisi");
+    QTest::newRow("nothing wrong: printed at once") << false << "Print" << "" << 6 << QStringList() << false;
+    QTest::newRow("printed all the same") << true << "Print" << "Stampa comunque" << 6 << QStringList{asked} << false;
+    QTest::newRow("print cancelled") << true << "Print" << "Annulla" << 0 << QStringList{asked} << false;
+    QTest::newRow("the warnings shown instead") << true << "Print" << "Mostra avvisi" << 0 << QStringList{asked} << true;
+    QTest::newRow("exported all the same")
+        << true << "Pdf" << "Esporta comunque" << 0 << QStringList{asked, "file dialog"} << false;
+    QTest::newRow("export cancelled") << true << "Pdf" << "Annulla" << 0 << QStringList{asked} << false;
+    QTest::newRow("nothing wrong: exported at once") << false << "Pdf" << "" << 0 << QStringList{"file dialog"} << false;
+}
+
+// Printing or exporting a declaration with problems asks once; the answer decides, and nothing
+// is ever changed on the fields.
+void TestDeclarationChecks::askedOnceBeforeGoingOut()
+{
+    QFETCH(bool, problems);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(int, jobs);
+    QFETCH(QStringList, seen);
+    QFETCH(bool, panel);
+    shell::MainWindow *w = start();
+    auto log = std::make_shared<support::Jobs>();
+    w->setJobFactory(std::make_unique<support::CountedJobs>(log));
+    put(w->document(), 0, QStringLiteral("Text1"), problems ? QStringLiteral("RSSMRA80A01H501X") : QStringLiteral("RSSMRA80A01H501U"));
+    if (problems)
+        put(w->document(), 1, QStringLiteral("Text16"), QStringLiteral("9"));
+    {
+        // The file dialog, if it comes, is cancelled.
+        const support::ModalAnswers answers(answer.isEmpty() ? QStringList{QString()} : QStringList{answer, QString()});
+        w->toolbarAction(command)->trigger();
+        support::settle();
+        QStringList shown = answers.seen();
+        for (QString &line : shown)
+            line = line.section(u'\n', 0, 0);
+        QCOMPARE(shown, seen);
+    }
+    QCOMPARE(int(log->log.size()), jobs);
+    QCOMPARE(w->checksPanel()->isVisible(), panel);
+    if (panel)
+        QCOMPARE(w->checksPanel()->lines()->count(), 2);
+    QCOMPARE(w->document().page(0).at(support::element(w->document().page(0), QStringLiteral("Text1"))).text,
+             problems ? QStringLiteral("RSSMRA80A01H501X") : QStringLiteral("RSSMRA80A01H501U"));
+}
+
+// "Controlla dichiarazione" (F7) lists the problems; choosing a line shows the page with the
+// keyboard in the field.
+void TestDeclarationChecks::aLineOfThePanelShowsItsField()
+{
+    shell::MainWindow *w = start();
+    w->addModel();
+    put(w->document(), 2, QStringLiteral("Text17"), QStringLiteral("7"));
+    w->showPage(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    support::settle();
+    QListWidget *lines = w->checksPanel()->lines();
+    QVERIFY(w->checksPanel()->isVisible());
+    QCOMPARE(lines->count(), 1);
+    QVERIFY2(lines->item(0)->text().startsWith(QStringLiteral("Retro – modello 2 di 2, immobile 2, ")),
+             qPrintable(lines->item(0)->text()));
+    QVERIFY(lines->item(0)->text().endsWith(QStringLiteral("caratteristica da 1 a 4")));
+    lines->setFocus();
+    lines->setCurrentRow(0);
+    QTest::keyClick(lines, Qt::Key_Return);
+    support::settle();
+    QCOMPARE(w->shownPage(), 2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text17"));
+    // The field is marked on screen, with the reason as its tooltip.
+    QVERIFY(QApplication::focusWidget()->toolTip().endsWith(QStringLiteral("caratteristica da 1 a 4")));
+}
+
+void TestDeclarationChecks::openingAFileWithProblemsListsThem()
+{
+    declaration::Declaration d = declaration::emptyDeclaration(2);
+    for (int sheet = 0; sheet < 2; ++sheet)
+        d.pages[pages::backKind().index][sheet].insert(QStringLiteral("Text64(2)"), QStringLiteral("3"));
+    const QString path = dir.filePath(QStringLiteral("doppio.ici"));
+    declaration::writeFile(path, d);
+    shell::MainWindow *w = start();
+    QVERIFY(!w->checksPanel()->isVisible());
+    QVERIFY(w->openFile(path));
+    QVERIFY(w->checksPanel()->isVisible());
+    QCOMPARE(w->checksPanel()->lines()->count(), 2);
+    QVERIFY(!w->isModified());
 }
 
 QTEST_MAIN(TestDeclarationChecks)

@@ -116,15 +116,17 @@ void TestMainWindow::windowIconIsTheDesktopPicture()
 void TestMainWindow::toolbarAndMenuAsGiven()
 {
     const QList<QAction *> actions = window->toolbar()->actions();
-    QCOMPARE(actions.size(), 6);
-    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Aggiungi modello", "Stampa", "PDF"};
-    const QStringList keys = {"Dell", "Die", "Ava", "AddModel", "Print", "Pdf"};
+    QCOMPARE(actions.size(), 7);
+    const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Aggiungi modello",
+                                  "Controlla", "Stampa", "PDF"};
+    const QStringList keys = {"Dell", "Die", "Ava", "AddModel", "Check", "Print", "Pdf"};
     const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Aggiungi un modello (un altro retro)",
-                              "Stampa Documento", "Esporta PDF"};
+                              "Controlla dichiarazione (F7)", "Stampa Documento", "Esporta PDF"};
     // The page buttons answer the keys their captions name.
     const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
-                                           QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_P), {}};
-    for (int i = 0; i < 6; ++i) {
+                                           QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::Key_F7),
+                                           QKeySequence(Qt::CTRL | Qt::Key_P), {}};
+    for (int i = 0; i < 7; ++i) {
         QCOMPARE(actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
         QVERIFY(!actions[i]->icon().isNull());

@@ -576,6 +576,9 @@ void TestPdfExport::commandsExportTheWindowsPages()
     QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
     value->setFocus(Qt::TabFocusReason);
     support::type(value, QStringLiteral("1234"));
+    // The rest of the property, so that the checks have nothing to ask about.
+    fill(back->model(), QStringLiteral("Text19=VIA ROMA 1"));
+    fill(back->model(), QStringLiteral("Text23=100"));
     support::settle();
 
     const QString pdf = dir.filePath(QStringLiteral("da-%1-%2.pdf").arg(how, existing));

@@ -320,6 +320,9 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
     QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
     value->setFocus(Qt::TabFocusReason);
     support::type(value, QStringLiteral("1234"));
+    // The rest of the property, so that the checks have nothing to ask about.
+    back->model().setText(back->model().require(u"Text19"), QStringLiteral("VIA ROMA 1"));
+    back->model().setText(back->model().require(u"Text23"), QStringLiteral("100"));
     support::settle();
 
     window->toolbarAction(QStringLiteral("Print"))->trigger();

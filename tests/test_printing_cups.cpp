@@ -55,11 +55,18 @@ private:
         PageModel &m = window->pageWindow(0)->model();
         m.setText(m.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
     }
-    // An address, box 19 answered, and the lists that stand on paper for crosses picked.
+    // A property whole (address, value, share) as the checks want it: nothing to ask about.
+    static void property(PageModel &m, const QString &address)
+    {
+        m.setText(m.require(u"Text19"), address);
+        m.setText(m.require(u"Text99", 0), QStringLiteral("1.000,00"));
+        m.setText(m.require(u"Text23"), QStringLiteral("100"));
+    }
+    // A property, box 19 answered, and the lists that stand on paper for crosses picked.
     void fillBack()
     {
         PageModel &m = window->pageWindow(1)->model();
-        m.setText(m.require(u"Text19"), QStringLiteral("VIA ROMA 12"));
+        property(m, QStringLiteral("VIA ROMA 12"));
         m.setListIndex(m.require(u"Combo1", 0), 1);    // SI
         m.setListIndex(m.require(u"ComboStor", 3), 1); // SI
         m.setListIndex(m.require(u"Combo3", 1), 2);    // cessione
@@ -227,7 +234,8 @@ void TestPrintingCups::twoModelsReachTheQueueFrontsFirst()
     declaration::Document &d = window->document();
     for (int model : {1, 2}) {
         pages::PageModel &back = d.page(d.pageOf(pages::backKind(), model));
-        back.setText(back.require(u"Text19"), model == 1 ? QStringLiteral("VIA UNO") : QStringLiteral("VIA DUE"));
+        property(back, model == 1 ? QStringLiteral("VIA UNO") : QStringLiteral("VIA DUE"));
+        back.setText(back.require(u"Text64", 2), QString::number(model));
     }
     const QString queue = window->printerChoice()->current();
     const qsizetype before = cups->jobs(queue).size();

@@ -10,6 +10,7 @@
 #include "shell/view_menu.h"
 
 #include <QAction>
+#include <QDate>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,6 +51,7 @@ constexpr ToolbarButton kButtons[] = {
     {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2},
     {"Aggiungi modello", "AddModel", "Aggiungi un modello (un altro retro)", Picture::AddSheet,
      Qt::CTRL | Qt::Key_M},
+    {"Controlla", "Check", "Controlla dichiarazione (F7)", Picture::CheckedSheet, Qt::Key_F7},
     {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P},
     {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
 };
@@ -76,6 +78,10 @@ MainWindow::MainWindow(QWidget *parent)
     buildMenu();
     connectDocument();
     connectPages();
+    checks_ = new ChecksPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, checks_);
+    checks_->hide();
+    connect(checks_, &ChecksPanel::chosen, this, &MainWindow::showField);
     pageShown_ = new QLabel(this);
     pageShown_->setObjectName(QStringLiteral("pageShown"));
     statusBar()->addPermanentWidget(pageShown_);
@@ -88,8 +94,11 @@ MainWindow::MainWindow(QWidget *parent)
 // The windows go before the pages they show.
 MainWindow::~MainWindow()
 {
-    for (QMdiSubWindow *w : mdi_->subWindowList())
+    ending_ = true;
+    for (QMdiSubWindow *w : mdi_->subWindowList()) {
+        w->removeEventFilter(this);
         delete w;
+    }
 }
 
 void MainWindow::buildToolbar()
@@ -272,6 +281,11 @@ void MainWindow::fillPagesMenu()
     removeModel_ = pagesMenu_->addAction(QStringLiteral("&Elimina modello"));
     removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
     connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
+    QAction *check = pagesMenu_->addAction(QStringLiteral("&Controlla dichiarazione"));
+    check->setObjectName(QStringLiteral("mnuCheck"));
+    check->setShortcut(QKeySequence(Qt::Key_F7));
+    check->setShortcutContext(Qt::WidgetShortcut);
+    connect(check, &QAction::triggered, this, [this] { command(QStringLiteral("Check")); });
     pagesMenu_->addSeparator();
     // The window list: every page of the declaration, the one shown checked.
     auto *list = new QActionGroup(pagesMenu_);
@@ -385,6 +399,60 @@ void MainWindow::addModel()
             w->setFocus(Qt::OtherFocusReason);
 }
 
+QVector<declaration::Warning> MainWindow::checkDeclaration()
+{
+    settleEditedFields();
+    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
+    checks_->list(found);
+    checks_->show();
+    if (found.isEmpty())
+        statusBar()->showMessage(QStringLiteral("Nessun avviso: i controlli non hanno trovato problemi."), 10000);
+    return found;
+}
+
+bool MainWindow::mayOutput(Output what)
+{
+    settleEditedFields();
+    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
+    checks_->list(found);
+    if (found.isEmpty())
+        return true;
+    const QString title = what == Output::Print     ? QStringLiteral("Stampa")
+                          : what == Output::Preview ? QStringLiteral("Anteprima di stampa")
+                                                    : QStringLiteral("Esporta PDF");
+    QMessageBox box(QMessageBox::Warning, title,
+                    found.size() == 1 ? QStringLiteral("La dichiarazione ha 1 avviso")
+                                      : QStringLiteral("La dichiarazione ha %1 avvisi").arg(found.size()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("askAboutWarnings"));
+    box.setInformativeText(found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
+                           + (found.size() > 1 ? QStringLiteral("\n…") : QString()));
+    QPushButton *show = box.addButton(QStringLiteral("Mostra avvisi"), QMessageBox::ActionRole);
+    QPushButton *anyway = box.addButton(what == Output::Export ? QStringLiteral("Esporta comunque")
+                                                               : QStringLiteral("Stampa comunque"),
+                                        QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+    box.setDefaultButton(show);
+    box.setEscapeButton(cancel);
+    box.exec();
+    giveKeyboardBack();
+    if (box.clickedButton() == show) {
+        checks_->show();
+        checks_->lines()->setFocus(Qt::OtherFocusReason);
+        checks_->lines()->setCurrentRow(0);
+    }
+    return box.clickedButton() == anyway;
+}
+
+void MainWindow::showField(int page, int element)
+{
+    if (ending_ || busy_ || page < 0 || page >= document_.pageCount())
+        return;
+    showPage(page);
+    if (QWidget *w = pageWindow(page)->canvas()->widgetFor(element))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
 bool MainWindow::removeShownModel()
 {
     const int model = document_.modelOf(shown_);
@@ -427,11 +495,14 @@ void MainWindow::command(const QString &key)
             showPage(shown_ - 1);
     } else if (key == u"AddModel") {
         addModel();
+    } else if (key == u"Check") {
+        checkDeclaration();
     } else if (key == u"Dell") {
         if (maySaveChanges())
             clearDeclaration();
     } else if (key == u"Print") {
-        print(printing::fullRun(document_));
+        if (mayOutput(Output::Print))
+            print(printing::fullRun(document_));
     } else if (key == u"Pdf") {
         exportPdf(*this);
     }
@@ -507,7 +578,11 @@ void MainWindow::openPrintOptions()
     auto *dialog = new printing::PrintOptionsDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &printing::PrintOptionsDialog::printRequested, this,
-            [this, dialog](const printing::RunChoice &choice) {
+            [this, dialog, asked = false](const printing::RunChoice &choice) mutable {
+                // Asked about the problems once, at the first print of the dialog.
+                if (!asked && !mayOutput(Output::Print))
+                    return;
+                asked = true;
                 print(printing::chosenRun(choice, document_), dialog);
             });
     connect(dialog, &printing::PrintOptionsDialog::exportRequested, this,
@@ -551,11 +626,16 @@ void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factor
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *e)
 {
-    const bool isPage = std::any_of(windows_.cbegin(), windows_.cend(),
-                                    [watched](const QPointer<PageWindow> &w) { return w == watched; });
-    if (e->type() == QEvent::Close && !loading_ && !ending_ && isPage && !maySaveChanges()) {
-        e->ignore();
-        return true;
+    // Only a page window closed by the user is asked about; the pages are looked for then only,
+    // never while windows are being taken down.
+    if (e->type() == QEvent::Close && !loading_ && !ending_) {
+        const bool isPage = std::any_of(windows_.cbegin(), windows_.cend(), [watched](const QPointer<PageWindow> &w) {
+            return static_cast<const QObject *>(w.get()) == watched;
+        });
+        if (isPage && !maySaveChanges()) {
+            e->ignore();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -3,7 +3,9 @@
 // sheet per model), one at a time, with the toolbar that walks, clears, adds to and prints them,
 // and the menus.
 
+#include "declaration/declaration_checks.h"
 #include "declaration/document.h"
+#include "shell/checks_panel.h"
 #include "pages/page_factory.h"
 #include "printing/print_run.h"
 #include "printing/printer_selection_dialog.h"
@@ -40,8 +42,8 @@ public:
     // Shows the page at `index`, maximised, with the focus in its last field.
     void showPage(int index);
 
-    // The toolbar's command dispatch: "Ava", "Die", "Dell", "AddModel", "Print", "Pdf"; any
-    // other key does nothing.
+    // The toolbar's command dispatch: "Ava", "Die", "Dell", "AddModel", "Check", "Print",
+    // "Pdf"; any other key does nothing.
     void command(const QString &key);
     // "Aggiungi modello": a back sheet more, after the last, shown with the focus in its first
     // field.
@@ -49,6 +51,19 @@ public:
     // "Elimina modello": takes out the model of the back sheet shown, after asking when it holds
     // anything typed. False when nothing was removed.
     bool removeShownModel();
+
+    // "Controlla dichiarazione": every check of the declaration run now, the fields marked, and
+    // the problems listed in the panel beside the page, which is shown.
+    QVector<declaration::Warning> checkDeclaration();
+    // What is about to go out of the program: printed, previewed or exported.
+    enum class Output { Print, Preview, Export };
+    // Before printing, previewing or exporting a declaration with problems, asks once: "Mostra
+    // avvisi" (the panel; nothing goes out), "Stampa comunque" / "Esporta comunque", "Annulla".
+    // True when the output may go ahead; always with no problems.
+    bool mayOutput(Output what);
+    // Shows the page at `page` with the keyboard in its field `element`.
+    void showField(int page, int element);
+    ChecksPanel *checksPanel() const { return checks_; }
 
     // Prints `jobs` on the current printer, showing how far the run is with a way to stop it.
     // A run that fails or is stopped shows one message over `over` (the main window when
@@ -145,6 +160,7 @@ private:
     QAction *removeModel_ = nullptr;
     QMenu *pagesMenu_ = nullptr;
     QLabel *pageShown_ = nullptr;
+    ChecksPanel *checks_ = nullptr;
     bool ending_ = false;
     bool busy_ = false;
     bool printing_ = false;

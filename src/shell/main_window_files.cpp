@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -182,6 +183,10 @@ bool MainWindow::openFile(const QString &path)
     document_.setFileName(path);
     document_.markSaved();
     rememberRecent(path);
+    // What the checks find is on the fields at once, and listed when there is anything.
+    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
+    checks_->list(found);
+    checks_->setVisible(!found.isEmpty());
     if (!changed.isEmpty())
         inform(QStringLiteral("rulesChanged"), QStringLiteral("Apri"),
                QStringLiteral("Le regole del modulo hanno cambiato il valore scritto nel file di "

@@ -87,6 +87,8 @@ QString proposedPdfPath(MainWindow &window)
 
 void exportPdf(MainWindow &window, const printing::RunChoice &choice)
 {
+    if (!window.mayOutput(MainWindow::Output::Export))
+        return;
     const FocusKept focus;
     window.settleEditedFields();
     const QFileInfo proposed(proposedPdfPath(window));
@@ -168,6 +170,8 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
 
 printing::PreviewDialog *showPrintPreview(MainWindow &window)
 {
+    if (!window.mayOutput(MainWindow::Output::Preview))
+        return nullptr;
     window.settleEditedFields();
     const FocusKept focus;
     auto *preview = new printing::PreviewDialog(printing::fullRun(window.document()), window.document(), &window);

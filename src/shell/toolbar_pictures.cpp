@@ -92,6 +92,15 @@ void addSheet(QPainter &p)
     p.drawLine(QPointF(17, 23), QPointF(27, 23));
 }
 
+// A sheet with a check mark across it: the declaration looked over.
+void checkedSheet(QPainter &p)
+{
+    blankSheet(p);
+    p.setPen(QPen(QColor(20, 130, 40), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(10, 17), QPointF(15, 23), QPointF(25, 11)}));
+}
+
 } // namespace
 
 QIcon picture(Picture which)
@@ -118,6 +127,9 @@ QIcon picture(Picture which)
         break;
     case Picture::AddSheet:
         addSheet(p);
+        break;
+    case Picture::CheckedSheet:
+        checkedSheet(p);
         break;
     }
     return QIcon(pm);

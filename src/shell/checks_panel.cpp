@@ -1,0 +1,38 @@
+#include "shell/checks_panel.h"
+
+namespace shell {
+
+ChecksPanel::ChecksPanel(QWidget *parent)
+    : QDockWidget(QStringLiteral("Avvisi"), parent), lines_(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("checksPanel"));
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    lines_->setObjectName(QStringLiteral("checksList"));
+    lines_->setWordWrap(true);
+    lines_->setAlternatingRowColors(true);
+    setWidget(lines_);
+    // A click or Enter on a line: the mouse and the keyboard alike.
+    auto choose = [this](QListWidgetItem *item) {
+        if (item && item->data(Qt::UserRole).isValid())
+            emit chosen(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+    };
+    connect(lines_, &QListWidget::itemActivated, this, choose);
+    connect(lines_, &QListWidget::itemClicked, this, choose);
+}
+
+void ChecksPanel::list(const QVector<declaration::Warning> &warnings)
+{
+    lines_->clear();
+    for (const declaration::Warning &w : warnings) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(w.field, w.message), lines_);
+        item->setData(Qt::UserRole, w.page);
+        item->setData(Qt::UserRole + 1, w.element);
+        item->setToolTip(item->text());
+    }
+    if (warnings.isEmpty())
+        new QListWidgetItem(QStringLiteral("Nessun avviso."), lines_);
+    setWindowTitle(warnings.isEmpty() ? QStringLiteral("Avvisi")
+                                      : QStringLiteral("Avvisi (%1)").arg(warnings.size()));
+}
+
+} // namespace shell
