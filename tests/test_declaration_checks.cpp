@@ -175,14 +175,21 @@ void TestDeclarationChecks::askedOnceBeforeGoingOut()
     if (problems)
         put(w->document(), 1, QStringLiteral("Text16"), QStringLiteral("9"));
     {
-        // The file dialog, if it comes, is cancelled.
-        const support::ModalAnswers answers(answer.isEmpty() ? QStringList{QString()} : QStringList{answer, QString()});
+        // The answer to the question, if asked; then an export's file dialog is cancelled. The
+        // print's progress is left alone.
+        QStringList given;
+        if (!answer.isEmpty())
+            given << answer;
+        if (command == u"Pdf")
+            given << QString();
+        const support::ModalAnswers answers(given);
         w->toolbarAction(command)->trigger();
         support::settle();
         QStringList shown = answers.seen();
         for (QString &line : shown)
             line = line.section(u'\n', 0, 0);
-        QCOMPARE(shown, seen);
+        shown.removeAll(QStringLiteral("dialog printProgress"));
+        QVERIFY2(shown == seen, qPrintable(shown.join(u'|')));
     }
     QCOMPARE(int(log->log.size()), jobs);
     QCOMPARE(w->checksPanel()->isVisible(), panel);

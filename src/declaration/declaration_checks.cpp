@@ -42,7 +42,8 @@ QString captionOf(const pages::PageElement &e)
 {
     if (!e.accessibleName.isEmpty())
         return e.accessibleName;
-    const QString help = e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).trimmed();
+    // A colon would read as the end of the field's name in a line "file: field: problem".
+    const QString help = e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).section(u':', 0, 0).trimmed();
     return help.isEmpty() ? e.displayName() : help;
 }
 
