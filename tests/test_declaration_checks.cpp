@@ -120,20 +120,24 @@ void TestDeclarationChecks::warningsSayWhereAndGoOnceFixed()
     put(d, 2, QStringLiteral("Text17"), QStringLiteral("9"));
     put(d, 1, QStringLiteral("Text64(2)"), QStringLiteral("5"));
     put(d, 2, QStringLiteral("Text64(2)"), QStringLiteral("5"));
+    put(d, 2, QStringLiteral("Text65"), QStringLiteral("31/02/2003"));
     const QVector<Warning> found = declaration::checkDeclaration(d, kToday);
     QStringList lines;
     for (const Warning &w : found)
         lines << w.field + QStringLiteral(": ") + w.message;
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Fronte, ")), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(0).endsWith(QStringLiteral("carattere di controllo errato (atteso U)")), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("Retro – modello 1 di 2, immobile 1, ")), qPrintable(lines.at(1)));
     QVERIFY2(lines.at(3).startsWith(QStringLiteral("Retro – modello 2 di 2, immobile 2, ")), qPrintable(lines.at(3)));
     QVERIFY2(lines.at(3).endsWith(QStringLiteral("caratteristica da 1 a 4")), qPrintable(lines.at(3)));
+    // The date at the foot of the sheet belongs to no property.
+    QCOMPARE(lines.at(4), QStringLiteral("Retro – modello 2 di 2, Data: data inesistente"));
 
     put(d, 0, QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
     put(d, 2, QStringLiteral("Text17"), QStringLiteral("1"));
     put(d, 2, QStringLiteral("Text64(2)"), QStringLiteral("6"));
+    put(d, 2, QStringLiteral("Text65"), QStringLiteral("28/02/2003"));
     QCOMPARE(declaration::checkDeclaration(d, kToday), QVector<Warning>());
     for (int page = 0; page < d.pageCount(); ++page)
         QCOMPARE(pages::pageProblems(d.page(page)).size(), 0);

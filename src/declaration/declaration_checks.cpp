@@ -4,6 +4,8 @@
 #include "pages/field_checks.h"
 #include "pages/page_model.h"
 
+#include <algorithm>
+
 namespace declaration {
 
 namespace {
@@ -47,14 +49,23 @@ QString captionOf(const pages::PageElement &e)
     return help.isEmpty() ? e.displayName() : help;
 }
 
-// Which property of a back sheet a field belongs to: the blocks start at their order numbers.
+// Which property of a back sheet a field belongs to: each block starts at its order number and
+// is as tall as the first; below the last block (the notes, the date) there is none.
 int blockOf(const pages::PageModel &m, int element)
 {
-    int block = 0;
+    QVector<double> starts;
     for (int i = 0; i < m.size(); ++i)
-        if (names(m.at(i), u"order-number") && m.at(i).top <= m.at(element).top)
-            ++block;
-    return block;
+        if (names(m.at(i), u"order-number"))
+            starts.append(m.at(i).top);
+    std::sort(starts.begin(), starts.end());
+    if (starts.size() < 2)
+        return 0;
+    const double height = starts.at(1) - starts.at(0);
+    const double top = m.at(element).top;
+    for (int k = 0; k < starts.size(); ++k)
+        if (top >= starts.at(k) && top < starts.at(k) + height)
+            return k + 1;
+    return 0;
 }
 
 } // namespace
