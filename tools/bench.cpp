@@ -894,15 +894,12 @@ int main(int argc, char **argv)
     figures.append({QStringLiteral("PDF export, six copies: CPU (baseline: raw)"), median(exportP),
                     median(exportM), QStringLiteral("ms"), 1.2});
 
-    // A batch as an office runs it: the program itself, on one core.
-    constexpr int kBatch = 100;
-    std::printf("--pdf-dir over %d declarations...\n", kBatch);
-    QTemporaryDir batch;
-    const QStringList files = writeDeclarations(batch.path(), kBatch);
-    QDir(batch.path()).mkdir(QStringLiteral("pdf"));
-    std::vector<double> batchCpu, batchWall;
-    bool batchOk = true;
-    for (int r = 0; r < rounds; ++r) {
+    // `--pdf-dir` over `files` into `folder`, the program itself with no display, on one core:
+    // the CPU it took and the time by the clock, in milliseconds; infinite when it failed.
+    struct Batch {
+        double cpu, wall;
+    };
+    auto runBatch = [](const QStringList &files, const QString &folder) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
@@ -913,22 +910,32 @@ int main(int argc, char **argv)
         child.start(QStringLiteral("taskset"),
                     QStringList{QStringLiteral("-c"), QStringLiteral("0"),
                                 QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
-                                QStringLiteral("--pdf-dir"), batch.filePath(QStringLiteral("pdf"))}
+                                QStringLiteral("--pdf-dir"), folder}
                         + files);
         if (!child.waitForFinished(600000) || child.exitCode() != 0) {
             std::fprintf(stderr, "the batch failed: %s\n", child.readAllStandardError().constData());
-            batchOk = false;
+            return Batch{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
         }
-        batchWall.push_back(t.nsecsElapsed() / 1e6);
-        batchCpu.push_back(childrenCpuMs() - start);
+        return Batch{childrenCpuMs() - start, t.nsecsElapsed() / 1e6};
+    };
+
+    // A batch as an office runs it.
+    constexpr int kBatch = 100;
+    std::printf("--pdf-dir over %d declarations...\n", kBatch);
+    QTemporaryDir batch;
+    const QStringList files = writeDeclarations(batch.path(), kBatch);
+    QDir(batch.path()).mkdir(QStringLiteral("pdf"));
+    std::vector<double> batchCpu, batchWall;
+    for (int r = 0; r < rounds; ++r) {
+        const Batch b = runBatch(files, batch.filePath(QStringLiteral("pdf")));
+        batchCpu.push_back(b.cpu);
+        batchWall.push_back(b.wall);
     }
     std::printf("(%.1f declarations a second by the clock, %.1f per CPU second)\n",
                 kBatch / (median(batchWall) / 1e3), kBatch / (median(batchCpu) / 1e3));
-    // At least 20 declarations a second on one core: at most 50 ms of CPU each.
-    // A batch that failed made no PDFs: its time says nothing, and the goal is not met.
-    add(QStringLiteral("--pdf-dir, CPU per declaration"),
-        batchOk ? median(batchCpu) / kBatch : std::numeric_limits<double>::infinity(), 0,
-        QStringLiteral("ms"), 0, 50);
+    // At least 20 declarations a second on one core: at most 50 ms of CPU each. A batch that
+    // failed made no PDFs: its time is infinite, and the goal is not met.
+    add(QStringLiteral("--pdf-dir, CPU per declaration"), median(batchCpu) / kBatch, 0, QStringLiteral("ms"), 0, 50);
 
     // The time of a batch grows with its pages, not faster: declarations of five models against
     // those of one, per page written.
@@ -938,18 +945,8 @@ int main(int argc, char **argv)
         const QStringList inputs = writeDeclarations(folder.path(), 20, models);
         QDir(folder.path()).mkdir(QStringLiteral("pdf"));
         std::vector<double> cpu;
-        for (int r = 0; r < rounds; ++r) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.remove(QStringLiteral("DISPLAY"));
-            child.setProcessEnvironment(env);
-            const double start = childrenCpuMs();
-            child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
-                        QStringList{QStringLiteral("--pdf-dir"), folder.filePath(QStringLiteral("pdf"))} + inputs);
-            if (!child.waitForFinished(600000) || child.exitCode() != 0)
-                return std::numeric_limits<double>::infinity();
-            cpu.push_back(childrenCpuMs() - start);
-        }
+        for (int r = 0; r < rounds; ++r)
+            cpu.push_back(runBatch(inputs, folder.filePath(QStringLiteral("pdf"))).cpu);
         // Six pages for every model of every declaration.
         return median(cpu) / (20.0 * 6 * models);
     };
