@@ -406,6 +406,18 @@ void TestRenderer::shorterPaperTakesTheWholeSheet()
                  QSizeF(std::floor(paper.width()), std::floor(paper.height())));
 }
 
+// The front in a window of its own, maximised in `area`, shown and active.
+static PageWindow *showFront(QMdiArea &area)
+{
+    area.resize(1000, 700);
+    PageWindow *page = createPage(frontKind());
+    area.addSubWindow(page);
+    page->showMaximized();
+    area.show();
+    area.activateWindow();
+    return page;
+}
+
 // The page on screen, zoomed and with the keyboard in a field that shows it has it, prints as
 // the same page with no window at all: neither the highlight of the focused field nor the zoom
 // reaches the paper.
@@ -413,12 +425,7 @@ void TestRenderer::screenMarksNeverReachThePaper()
 {
     ViewPreferences::instance().setZoom(1.5);
     QMdiArea area;
-    area.resize(1000, 700);
-    PageWindow *page = createPage(frontKind());
-    area.addSubWindow(page);
-    page->showMaximized();
-    area.show();
-    area.activateWindow();
+    PageWindow *page = showFront(area);
     QVERIFY(QTest::qWaitForWindowActive(&area));
     const int surname = page->model().require(u"Text27");
     QWidget *field = page->canvas()->widgetFor(surname);
@@ -444,12 +451,7 @@ void TestRenderer::screenMarksNeverReachThePaper()
 void TestRenderer::problemsNeverReachThePaper()
 {
     QMdiArea area;
-    area.resize(1000, 700);
-    PageWindow *page = createPage(frontKind());
-    area.addSubWindow(page);
-    page->showMaximized();
-    area.show();
-    area.activateWindow();
+    PageWindow *page = showFront(area);
     QVERIFY(QTest::qWaitForWindowActive(&area));
     const int code = page->model().require(u"Text1");
     QWidget *field = page->canvas()->widgetFor(code);

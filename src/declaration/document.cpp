@@ -28,10 +28,6 @@ Document::Page Document::make(const pages::PageKind &kind)
     Page page{&kind, pages::createModel(kind)};
     pages::PageModel *model = page.model.get();
     connect(model, &pages::PageModel::changed, this, [this, model](int element, pages::Property what) {
-        const int index = indexOf(model);
-        if (index < 0)
-            return;
-        emit fieldChanged(index, element, what);
         if (!loading_ && (what == pages::Property::Text || what == pages::Property::ListIndex)
             && model->at(element).isField())
             changed();

@@ -84,8 +84,6 @@ signals:
     // A page leaves the declaration. A window may still show it: whoever gives it a parent
     // keeps it alive until that parent goes; otherwise it goes at once.
     void pageRetiring(pages::PageModel *model);
-    // A field of a page changed, by the user or by the page's rules.
-    void fieldChanged(int page, int element, pages::Property what);
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &path);
     // The recovery copy cannot be kept: said once per run, naming the folder, until a copy is
