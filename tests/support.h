@@ -55,6 +55,27 @@ inline int element(const pages::PageModel &m, const QString &displayName)
     return i;
 }
 
+// What the checks want of any declaration before it goes out without a question, where the
+// test left it empty: a taxpayer (a company, so that no person's particulars are wanted) and the
+// date of every back sheet.
+inline void giveEssentials(pages::PageList &pages)
+{
+    auto give = [](pages::PageModel &m, const QString &name, const QString &value) {
+        const int i = element(m, name);
+        if (m.at(i).text.isEmpty())
+            m.setText(i, value);
+    };
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        pages::PageModel &m = pages.page(i);
+        if (pages.kindOf(i).perModel) {
+            give(m, QStringLiteral("Text65"), QStringLiteral("01/07/2004"));
+        } else {
+            give(m, QStringLiteral("Text1"), QStringLiteral("12345678903"));
+            give(m, QStringLiteral("Text27"), QStringLiteral("ACME SRL"));
+        }
+    }
+}
+
 // Types as a user does: each character a key press carrying it (accented letters included),
 // Backspace for "\b".
 inline void type(QWidget *w, const QString &text)
@@ -73,7 +94,7 @@ inline void type(QWidget *w, const QString &text)
 }
 
 // One of the ways the user discards the declaration shown: "Cancella Modulo", "Nuovo",
-// "Apri…", "Esci", "close" (the window) or "close page" (the page on screen).
+// "Apri…", "Esci" or "close" (the window).
 inline void discardBy(shell::MainWindow *w, const QString &action)
 {
     if (action == u"Cancella Modulo")
@@ -84,8 +105,6 @@ inline void discardBy(shell::MainWindow *w, const QString &action)
         w->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
     else if (action == u"Esci")
         w->findChild<QAction *>(QStringLiteral("mnuesci"))->trigger();
-    else if (action == u"close page")
-        w->visiblePage()->close();
     else
         w->close();
 }
@@ -135,8 +154,9 @@ private:
         const QString answer = answers_.takeFirst();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen_ << box->objectName() + u':' + box->text();
+            // A button is known by its caption as read, without the mark of its key letter.
             for (QAbstractButton *b : box->buttons())
-                if (b->text() == answer) {
+                if (QString(b->text()).remove(u'&') == answer) {
                     b->click();
                     return;
                 }

@@ -374,7 +374,10 @@ void TestChecks::months_data()
     QTest::newRow("1 and 2 are 12") << "1" << "2" << 12 << "";
     QTest::newRow("0 and 9") << "0" << "9" << 9 << "";
     QTest::newRow("only the second box") << "" << "5" << 5 << "";
-    QTest::newRow("only the first box") << "5" << "" << 5 << "";
+    // Read by place: a digit left alone in the tens box prints as that many tens.
+    QTest::newRow("only the first box: tens") << "5" << "" << 50 << range;
+    QTest::newRow("2 and nothing: twenty") << "2" << "" << 20 << range;
+    QTest::newRow("1 and nothing: ten") << "1" << "" << 10 << "";
     QTest::newRow("0 and 0") << "0" << "0" << 0 << "";
     QTest::newRow("13") << "1" << "3" << 13 << range;
     QTest::newRow("99") << "9" << "9" << 99 << range;
@@ -399,8 +402,9 @@ void TestChecks::monthsWithinPossession_data()
     QTest::newRow("fewer") << "0" << "3" << "1" << "2" << "";
     QTest::newRow("as many") << "1" << "2" << "1" << "2" << "";
     QTest::newRow("more") << "1" << "2" << "0" << "6" << "mesi oltre quelli di possesso (6)";
-    QTest::newRow("more, one box each")
-        << "" << "7" << "6" << "" << "mesi oltre quelli di possesso (6)";
+    QTest::newRow("more, the units alone")
+        << "" << "7" << "" << "6" << "mesi oltre quelli di possesso (6)";
+    QTest::newRow("a tens digit alone is tens") << "1" << "" << "0" << "6" << "mesi oltre quelli di possesso (6)";
     QTest::newRow("more than none")
         << "" << "1" << "0" << "0" << "mesi oltre quelli di possesso (0)";
     QTest::newRow("possession not typed") << "1" << "2" << "" << "" << "";

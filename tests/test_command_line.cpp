@@ -19,6 +19,8 @@ struct Run {
 QByteArray declarationText(const QString &surname)
 {
     declaration::Declaration d = declaration::emptyDeclaration();
+    // A company's code: nothing of a person is wanted beside it.
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text1"), QStringLiteral("12345678903"));
     d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text27"), surname);
     d.pages[pages::backKind().index][0].insert(QStringLiteral("Combo3(0)"), QStringLiteral("acquisto"));
     return declaration::toJson(d);
@@ -29,7 +31,13 @@ QByteArray declarationText(const QString &surname)
 QByteArray withProblemsText()
 {
     declaration::Declaration d = declaration::emptyDeclaration(2);
-    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501X"));
+    declaration::PageValues &front = d.pages[pages::frontKind().index][0];
+    front.insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501X"));
+    front.insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    front.insert(QStringLiteral("Text35(0)"), QStringLiteral("01"));
+    front.insert(QStringLiteral("Text36"), QStringLiteral("01"));
+    front.insert(QStringLiteral("Text37"), QStringLiteral("80"));
+    front.insert(QStringLiteral("Combo3"), QStringLiteral("M"));
     for (int sheet = 0; sheet < 2; ++sheet)
         d.pages[pages::backKind().index][sheet].insert(QStringLiteral("Text64(2)"), QStringLiteral("1"));
     return declaration::toJson(d);
@@ -39,6 +47,7 @@ QByteArray withProblemsText()
 QByteArray threeModelsText()
 {
     declaration::Declaration d = declaration::emptyDeclaration(3);
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text1"), QStringLiteral("12345678903"));
     d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text27"), QStringLiteral("NERI"));
     const QStringList streets = {"VIA UNO", "VIA DUE", "VIA TRE"};
     for (int sheet = 0; sheet < 3; ++sheet)

@@ -98,6 +98,7 @@ void TestDeclarationChecks::orderNumbersAcrossSheets()
     for (const QString &entry : typed)
         put(d, entry.section(u':', 0, 0).toInt(), entry.section(u':', 1).section(u'=', 0, 0),
             entry.section(u'=', 1));
+    support::giveEssentials(d);
     QStringList found;
     for (const Warning &w : declaration::checkDeclaration(d, kToday))
         found << QStringLiteral("%1:%2=%3").arg(w.page).arg(d.page(w.page).at(w.element).displayName(), w.message);
@@ -117,6 +118,12 @@ void TestDeclarationChecks::warningsSayWhereAndGoOnceFixed()
     Document d;
     d.addModel();
     put(d, 0, QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501X"));
+    // The rest of what a person's declaration cannot do without.
+    put(d, 0, QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    put(d, 0, QStringLiteral("Text35(0)"), QStringLiteral("01"));
+    put(d, 0, QStringLiteral("Text36"), QStringLiteral("01"));
+    put(d, 0, QStringLiteral("Text37"), QStringLiteral("80"));
+    d.page(0).setListIndex(support::element(d.page(0), QStringLiteral("Combo3")), 0);
     put(d, 2, QStringLiteral("Text17"), QStringLiteral("9"));
     put(d, 1, QStringLiteral("Text64(2)"), QStringLiteral("5"));
     put(d, 2, QStringLiteral("Text64(2)"), QStringLiteral("5"));
@@ -175,9 +182,12 @@ void TestDeclarationChecks::askedOnceBeforeGoingOut()
     shell::MainWindow *w = start();
     auto log = std::make_shared<support::Jobs>();
     w->setJobFactory(std::make_unique<support::CountedJobs>(log));
-    put(w->document(), 0, QStringLiteral("Text1"), problems ? QStringLiteral("RSSMRA80A01H501X") : QStringLiteral("RSSMRA80A01H501U"));
+    // A company's code, its check digit wrong or right.
+    const QString code = problems ? QStringLiteral("12345678901") : QStringLiteral("12345678903");
+    put(w->document(), 0, QStringLiteral("Text1"), code);
     if (problems)
         put(w->document(), 1, QStringLiteral("Text16"), QStringLiteral("9"));
+    support::giveEssentials(w->document());
     {
         // The answer to the question, if asked; then an export's file dialog is cancelled. The
         // print's progress is left alone.
@@ -199,8 +209,7 @@ void TestDeclarationChecks::askedOnceBeforeGoingOut()
     QCOMPARE(w->checksPanel()->isVisible(), panel);
     if (panel)
         QCOMPARE(w->checksPanel()->lines()->count(), 2);
-    QCOMPARE(w->document().page(0).at(support::element(w->document().page(0), QStringLiteral("Text1"))).text,
-             problems ? QStringLiteral("RSSMRA80A01H501X") : QStringLiteral("RSSMRA80A01H501U"));
+    QCOMPARE(w->document().page(0).at(support::element(w->document().page(0), QStringLiteral("Text1"))).text, code);
 }
 
 // "Controlla dichiarazione" (F7) lists the problems; choosing a line shows the page with the
@@ -210,6 +219,7 @@ void TestDeclarationChecks::aLineOfThePanelShowsItsField()
     shell::MainWindow *w = start();
     w->addModel();
     put(w->document(), 2, QStringLiteral("Text17"), QStringLiteral("7"));
+    support::giveEssentials(w->document());
     w->showPage(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
     support::settle();
@@ -234,6 +244,8 @@ void TestDeclarationChecks::openingAFileWithProblemsListsThem()
     declaration::Declaration d = declaration::emptyDeclaration(2);
     for (int sheet = 0; sheet < 2; ++sheet)
         d.pages[pages::backKind().index][sheet].insert(QStringLiteral("Text64(2)"), QStringLiteral("3"));
+    support::frontOf(d).insert(QStringLiteral("Text1"), QStringLiteral("12345678903"));
+    support::frontOf(d).insert(QStringLiteral("Text27"), QStringLiteral("ACME SRL"));
     const QString path = dir.filePath(QStringLiteral("doppio.ici"));
     declaration::writeFile(path, d);
     shell::MainWindow *w = start();

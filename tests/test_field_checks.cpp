@@ -353,8 +353,21 @@ void TestFieldChecks::wholePageInKeyboardOrder_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<QStringList>("problems"); // "field: problem"
-    QTest::newRow("front, nothing typed") << 0 << QStringList() << QStringList();
+    // What a declaration cannot do without: the code and surname always, a person's sex and
+    // date of birth, the date of a sheet that describes a property.
+    const QString required = QStringLiteral("manca: è obbligatorio");
+    QTest::newRow("front, nothing typed") << 0 << QStringList()
+                                          << QStringList{"Text1: " + required, "Text27: " + required};
     QTest::newRow("back, nothing typed") << 1 << QStringList() << QStringList();
+    QTest::newRow("a person with no sex nor birth date")
+        << 0 << QStringList{"Text1=RSSMRA80A01H501U", "Text27=ROSSI"}
+        << QStringList{"Text37: manca la data di nascita, obbligatoria per una persona fisica",
+                       "Combo3: manca: è obbligatorio per una persona fisica"};
+    QTest::newRow("a company has neither") << 0 << QStringList{"Text1=12345678903", "Text27=ACME SRL"}
+                                           << QStringList();
+    QTest::newRow("a property with no date")
+        << 1 << QStringList{"Text19=VIA ROMA 1", "Text99(0)=1.000,00", "Text23=100"}
+        << QStringList{"Text65: manca la data della dichiarazione"};
     QTest::newRow("front") << 0
                            << QStringList{"Text19=12345678901", "Text25=5",  "Text24=1",    "Text30=R",
                                           "Text27=ROSSI",       "Combo3=F",  "Text37=80",   "Text36=02",

@@ -579,6 +579,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
     // The rest of the property, so that the checks have nothing to ask about.
     fill(back->model(), QStringLiteral("Text19=VIA ROMA 1"));
     fill(back->model(), QStringLiteral("Text23=100"));
+    support::giveEssentials(window->document());
     support::settle();
 
     const QString pdf = dir.filePath(QStringLiteral("da-%1-%2.pdf").arg(how, existing));
@@ -615,7 +616,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
         } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->objectName() == u"exportReplace") {
             seen << box->text();
             for (QAbstractButton *b : box->buttons())
-                if (b->text() == (existing == u"replace" ? u"Sostituisci" : u"Annulla"))
+                if (QString(b->text()).remove(u'&') == (existing == u"replace" ? u"Sostituisci" : u"Annulla"))
                     b->click();
         }
     });

@@ -40,7 +40,7 @@ private slots:
     void menuDialogPrintsTheChoiceAndReopensChecked();
     void failedJobStopsTheRunWithOneMessage_data();
     void failedJobStopsTheRunWithOneMessage();
-    void closedPageIsPrintedEmpty();
+    void pageAskedToClosePrintsWhatItHolds();
     void fieldsBeingEditedAreSettledFirst();
     void aSecondStampaDuringARunIsDropped();
     void annullaStopsBeforeTheNextCopy();
@@ -290,20 +290,17 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
     QVERIFY(!window->findChild<QMessageBox *>());
 }
 
-void TestPrintRuns::closedPageIsPrintedEmpty()
+// Asked to close, a page stays with what it holds, and prints it.
+void TestPrintRuns::pageAskedToClosePrintsWhatItHolds()
 {
-    // Watched, not compared by address: the page made anew may come at the same address.
     const QPointer<PageWindow> back = window->pageWindow(1);
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
-    {
-        const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-        back->close();
-        support::settle();
-    }
-    QVERIFY(back.isNull());
+    back->close();
+    support::settle();
+    QVERIFY(!back.isNull());
     QVERIFY(window->print(chosenRun({true, false, false, {false, true}}, window->document())).ok);
     QCOMPARE(names(jobs->log), QStringList{doc("Retro", kContr)});
-    QCOMPARE(text(window->pageWindow(1), 0), QString());
+    QCOMPARE(text(window->pageWindow(1), 0), QStringLiteral("7"));
 }
 
 // A run started with the cursor still in a share or an amount prints what leaving the field
@@ -323,6 +320,7 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
     // The rest of the property, so that the checks have nothing to ask about.
     back->model().setText(back->model().require(u"Text19"), QStringLiteral("VIA ROMA 1"));
     back->model().setText(back->model().require(u"Text23"), QStringLiteral("100"));
+    support::giveEssentials(window->document());
     support::settle();
 
     window->toolbarAction(QStringLiteral("Print"))->trigger();

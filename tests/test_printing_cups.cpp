@@ -54,6 +54,12 @@ private:
     {
         PageModel &m = window->pageWindow(0)->model();
         m.setText(m.require(u"Text1"), QStringLiteral("RSSMRA80A01H501U"));
+        // The rest of what the checks want of a person: surname, date of birth, sex.
+        m.setText(m.require(u"Text27"), QStringLiteral("ROSSI"));
+        m.setText(m.require(u"Text35", 0), QStringLiteral("01"));
+        m.setText(m.require(u"Text36"), QStringLiteral("01"));
+        m.setText(m.require(u"Text37"), QStringLiteral("80"));
+        m.setListIndex(m.require(u"Combo3"), 0); // M
     }
     // A property whole (address, value, share) as the checks want it: nothing to ask about.
     static void property(PageModel &m, const QString &address)
@@ -61,6 +67,7 @@ private:
         m.setText(m.require(u"Text19"), address);
         m.setText(m.require(u"Text99", 0), QStringLiteral("1.000,00"));
         m.setText(m.require(u"Text23"), QStringLiteral("100"));
+        m.setText(m.require(u"Text65"), QStringLiteral("01/07/2004"));
     }
     // A property, box 19 answered, and the lists that stand on paper for crosses picked.
     void fillBack()
@@ -118,7 +125,10 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
     }
     QTemporaryDir dir;
     declaration::Declaration d;
-    support::frontOf(d).insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
+    // A person's declaration with nothing missing: no warnings on standard error.
+    for (const auto &[field, value] : {std::pair{"Text1", "RSSMRA80A01H501U"}, {"Text27", "ROSSI"},
+                                      {"Text35(0)", "01"}, {"Text36", "01"}, {"Text37", "80"}, {"Combo3", "M"}})
+        support::frontOf(d).insert(QString::fromLatin1(field), QString::fromLatin1(value));
     QFile file(dir.filePath(QStringLiteral("rossi.ici")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(declaration::toJson(d));

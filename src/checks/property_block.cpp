@@ -41,11 +41,12 @@ Problem checkCharacteristic(const QString &box)
 
 std::optional<int> monthsOf(const QString &tens, const QString &units)
 {
-    const QString text = tens.trimmed() + units.trimmed();
-    // Two boxes of one digit hold at most two digits; anything longer is not a month count.
-    if (text.isEmpty() || text.size() > 2 || !allDigits(text))
+    const QString t = tens.trimmed(), u = units.trimmed();
+    // Each box holds one digit; anything else is not a month count.
+    if ((t.isEmpty() && u.isEmpty()) || t.size() > 1 || u.size() > 1 || !allDigits(t + u))
         return std::nullopt;
-    return text.toInt();
+    // Read by place, as on paper: a "2" in the tens box alone is twenty.
+    return (t.isEmpty() ? 0 : t.toInt()) * 10 + (u.isEmpty() ? 0 : u.toInt());
 }
 
 Problem checkMonths(const QString &tens, const QString &units)

@@ -11,8 +11,9 @@ namespace checks {
 // Box 1, the property's characteristics: 1 to 4.
 Problem checkCharacteristic(const QString &box);
 
-// The months of a pair of one-digit boxes, read as one number ("1" and "2" are 12; with one box
-// empty, the other's value); nothing when both are empty or a box holds anything but digits.
+// The months of a pair of one-digit boxes, tens and units, read as one number by place ("1" and
+// "2" are 12, "2" and nothing 20, nothing and "6" 6); nothing when both are empty or a box holds
+// anything but one digit.
 std::optional<int> monthsOf(const QString &tens, const QString &units);
 // 0 to 12 months.
 Problem checkMonths(const QString &tens, const QString &units);

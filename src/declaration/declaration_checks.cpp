@@ -1,6 +1,7 @@
 #include "declaration/declaration_checks.h"
 
 #include "checks/order_numbers.h"
+#include "declaration/declaration.h"
 #include "pages/field_checks.h"
 #include "pages/page_model.h"
 
@@ -72,9 +73,20 @@ int blockOf(const pages::PageModel &m, int element)
 
 QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today)
 {
+    // A form with nothing typed on it (printed blank, to be filled in by hand) lacks nothing yet.
+    const Declaration typed = capture(pages);
+    bool blank = true;
+    for (const QVector<PageValues> &kind : typed.pages)
+        for (const PageValues &sheet : kind)
+            blank = blank && sheet.isEmpty();
     for (int p = 0; p < pages.pageCount(); ++p)
-        pages::checkPage(pages.page(p), today);
+        pages::checkPage(pages.page(p), today, !blank);
+    checkAcrossPages(pages);
+    return currentWarnings(pages);
+}
 
+void checkAcrossPages(pages::PageList &pages)
+{
     const QVector<Field> orders = fieldsNaming(pages, u"order-number");
     QStringList numbers;
     for (const Field &f : orders)
@@ -84,7 +96,10 @@ QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today)
         warn(pages, orders.at(n), repeated.at(size_t(n)));
     for (const Field &f : fieldsNaming(pages, u"order-reference"))
         warn(pages, f, checks::checkCoOwnerOrderNumber(pages.page(f.page).at(f.element).text, numbers));
+}
 
+QVector<Warning> currentWarnings(pages::PageList &pages)
+{
     QVector<Warning> found;
     for (int p = 0; p < pages.pageCount(); ++p) {
         const pages::PageModel &m = pages.page(p);

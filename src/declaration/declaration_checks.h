@@ -22,7 +22,12 @@ struct Warning {
     bool operator==(const Warning &) const = default;
 };
 
-// The problems of every page, page by page in keyboard order.
+// Every check run now: the problems of every page, page by page in keyboard order.
 QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today);
+// The checks that need every sheet run again (order numbers across the back sheets, the
+// co-owners' references to them), their results kept on the fields: after a field is left.
+void checkAcrossPages(pages::PageList &pages);
+// The problems the pages hold now, as checkDeclaration lists them, without running anything.
+QVector<Warning> currentWarnings(pages::PageList &pages);
 
 } // namespace declaration

@@ -101,6 +101,8 @@ int Document::addModel()
             if (kindOf(i).index <= kind.index)
                 at = i + 1;
         pages_.insert(pages_.begin() + at, make(kind));
+        pages::PageModel &added = page(at);
+        pages::rulesFor(added.definition()).startSheet(added, page(pageOf(kind, 1)));
         if (first < 0)
             first = at;
         emit pageInserted(at);
@@ -127,22 +129,18 @@ void Document::removeModel(int model)
     changed();
 }
 
-void Document::resetPage(int index)
-{
-    Page fresh = make(kindOf(index));
-    std::swap(pages_[size_t(index)], fresh);
-    retire(std::move(fresh.model));
-    renumber();
-    emit pageReplaced(index);
-}
-
 bool Document::holdsInput(int index)
 {
-    // Compared with a fresh sheet numbered as this one: the numbers are not the user's.
+    // Compared with a fresh sheet numbered and started as this one: the numbers, and what a new
+    // sheet takes from the first, are not the user's.
     const pages::PageKind &kind = kindOf(index);
     const std::unique_ptr<pages::PageModel> fresh = pages::createModel(kind);
-    if (kind.perModel)
-        pages::rulesFor(fresh->definition()).numberSheet(*fresh, modelOf(index), models());
+    if (kind.perModel) {
+        const pages::PageRules &rules = pages::rulesFor(fresh->definition());
+        rules.numberSheet(*fresh, modelOf(index), models());
+        if (const int first = pageOf(kind, 1); first != index)
+            rules.startSheet(*fresh, page(first));
+    }
     const pages::PageModel &m = page(index);
     for (int i = 0; i < m.size(); ++i)
         if (m.at(i).isField() && m.at(i).currentText() != fresh->at(i).currentText())

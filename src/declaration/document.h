@@ -44,9 +44,6 @@ public:
     int addModel();
     // Takes model `model` (1-based) out, its sheets and what they hold; the last model stays.
     void removeModel(int model);
-    // The page at `index` as freshly loaded, its numbering kept: its window was closed with
-    // what it held.
-    void resetPage(int index);
     // Whether anything was typed or picked on the page.
     bool holdsInput(int index);
 
@@ -80,7 +77,6 @@ signals:
     void pageInserted(int index);
     void pageAboutToBeRemoved(int index);
     void pageRemoved(int index);
-    void pageReplaced(int index);
     // A page leaves the declaration. A window may still show it: whoever gives it a parent
     // keeps it alive until that parent goes; otherwise it goes at once.
     void pageRetiring(pages::PageModel *model);

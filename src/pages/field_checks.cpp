@@ -1,6 +1,7 @@
 #include "pages/field_checks.h"
 
 #include "checks/dates.h"
+#include "checks/essentials.h"
 #include "checks/property_block.h"
 #include "checks/tax_code.h"
 #include "checks/tax_code_coherence.h"
@@ -21,6 +22,7 @@ struct FieldCheck {
     QStringView name;
     std::vector<Neighbour> reads;
     Problem (*run)(const Values &v, const QDate &today);
+    bool essential = false; // a box the declaration cannot do without, left empty
 };
 
 const std::vector<FieldCheck> &registry()
@@ -55,6 +57,21 @@ const std::vector<FieldCheck> &registry()
          [](const Values &v, const QDate &) { return checks::checkHalfFilledBlock(v[1], v[0]); }},
         {u"province", {}, [](const Values &v, const QDate &) { return checks::checkProvince(v[0]); }},
         {u"postcode", {}, [](const Values &v, const QDate &) { return checks::checkPostcode(v[0]); }},
+        {u"required", {}, [](const Values &v, const QDate &) { return checks::checkRequired(v[0]); }, true},
+        {u"required-for-person", {N::TaxpayerCode},
+         [](const Values &v, const QDate &) { return checks::checkRequiredForPerson(v[0], v[1]); }, true},
+        {u"birth-date-given", {N::TaxpayerCode, N::BirthDay, N::BirthMonth},
+         [](const Values &v, const QDate &) { return checks::checkBirthDateGiven(v[2], v[3], v[0], v[1]); },
+         true},
+        {u"sheet-dated",
+         {N::PropertyAddress1, N::PropertyValue1, N::PropertyAddress2, N::PropertyValue2, N::PropertyAddress3,
+          N::PropertyValue3},
+         [](const Values &v, const QDate &) {
+             const bool describes = checks::holdsProperty(v[1], v[2]) || checks::holdsProperty(v[3], v[4])
+                                    || checks::holdsProperty(v[5], v[6]);
+             return checks::checkSheetDated(v[0], describes);
+         },
+         true},
         // Seen only by the checks of the whole declaration, which read every sheet: leaving
         // the field keeps what they found until they run again.
         {u"order-number", {}, nullptr},
@@ -136,11 +153,13 @@ void requireCheckedBoxes(const PageModel &m)
         boxesReadBy(m, i);
 }
 
-Problem checkField(const PageModel &m, int element, const QDate &today)
+namespace {
+
+Problem runChecks(const PageModel &m, int element, const QDate &today, bool essentials)
 {
     for (const QString &name : m.at(element).field.checks) {
         const FieldCheck &check = checkNamed(name);
-        if (!check.run)
+        if (!check.run || (check.essential && !essentials))
             continue;
         Values values{valueOf(m.at(element))};
         for (int box : boxesFor(m, element, check))
@@ -149,6 +168,13 @@ Problem checkField(const PageModel &m, int element, const QDate &today)
             return found;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+Problem checkField(const PageModel &m, int element, const QDate &today)
+{
+    return runChecks(m, element, today, true);
 }
 
 void recheckAfterLeaving(PageModel &m, int element, const QDate &today)
@@ -165,11 +191,11 @@ void recheckAfterLeaving(PageModel &m, int element, const QDate &today)
     }
 }
 
-QVector<FieldProblem> checkPage(PageModel &m, const QDate &today)
+QVector<FieldProblem> checkPage(PageModel &m, const QDate &today, bool essentials)
 {
     for (int i = 0; i < m.size(); ++i)
         if (checkedOnItsOwn(m.at(i)))
-            m.setProblem(i, checkField(m, i, today));
+            m.setProblem(i, runChecks(m, i, today, essentials));
     return pageProblems(m);
 }
 

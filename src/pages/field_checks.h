@@ -25,6 +25,12 @@
 //   postcode             five digits
 //   order-number         a property's order number on a back sheet   } checked with every sheet
 //   order-reference      a co-owner's order number, naming a property } of the declaration
+//   required             a box that must be filled in
+//   required-for-person  filled in when the taxpayer's code is a person's (reads: taxpayer code)
+//   birth-date-given     the year box of a person's birth date, the date given (reads: taxpayer
+//                        code, birth day, birth month)
+//   sheet-dated          a back sheet's date, given once the sheet describes a property (reads:
+//                        the address and value of each of its properties)
 
 #include "checks/problem.h"
 #include "pages/page_model.h"
@@ -44,6 +50,15 @@ enum class Neighbour {
     TaxpayerCode,
     BirthDay,        // the taxpayer's birth date
     BirthMonth,
+    Characteristic,  // the block's box 1
+    Category,        // the block's box 7, its cadastral category
+    // The address and value of each property a back sheet describes, read by the sheet's date.
+    PropertyAddress1,
+    PropertyValue1,
+    PropertyAddress2,
+    PropertyValue2,
+    PropertyAddress3,
+    PropertyValue3,
 };
 
 // Whether a definition file may name this check.
@@ -73,7 +88,10 @@ struct FieldProblem {
 
 // Every check the page's fields name, run now and kept in the model; then every problem the page
 // holds (those put there by the checks that see the whole declaration too), in keyboard order.
-QVector<FieldProblem> checkPage(PageModel &m, const QDate &today);
+// Without `essentials` the checks of what a declaration cannot do without (required,
+// required-for-person, birth-date-given, sheet-dated) find nothing: a form with nothing typed
+// on it, printed to be filled in by hand, lacks nothing yet.
+QVector<FieldProblem> checkPage(PageModel &m, const QDate &today, bool essentials = true);
 // The problems the page holds now, in the same order, without running anything.
 QVector<FieldProblem> pageProblems(const PageModel &m);
 

@@ -29,6 +29,9 @@ public:
     // For a kind with a sheet per model: this sheet is model `model` of `models`, told whenever
     // a sheet is added or removed.
     virtual void numberSheet(PageModel &, int /*model*/, int /*models*/) const {}
+    // For a kind with a sheet per model: a sheet just added takes from the first sheet what is
+    // one for the whole declaration (the back's date), still the user's to change.
+    virtual void startSheet(PageModel & /*added*/, const PageModel & /*first*/) const {}
 
     // The box a check of field `element` reads beside it (the tens of its month count, the
     // taxpayer's tax code); -1 when the page has none for that field.

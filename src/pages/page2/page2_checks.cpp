@@ -21,15 +21,16 @@ struct Months {
 struct Block {
     Box address, value, share;
     Months possession, exclusion, reduction;
+    Box characteristic, category; // boxes 1 and 7, which the value is worked out from
 };
 
 constexpr Block kBlocks[] = {
     {{u"Text19"}, {u"Text99", 0}, {u"Text23"}, {{u"Text24"}, {u"Text25"}}, {{u"Text1"}, {u"Text2"}},
-     {{u"Text3"}, {u"Text4"}}},
+     {{u"Text3"}, {u"Text4"}}, {u"Text16"}, {u"Text11"}},
     {{u"Text38"}, {u"Text21"}, {u"Text40"}, {{u"Text41"}, {u"Text42"}}, {{u"Text37"}, {u"Text36"}},
-     {{u"Text35"}, {u"Text34"}}},
+     {{u"Text35"}, {u"Text34"}}, {u"Text17"}, {u"Text27"}},
     {{u"Text59"}, {u"Text45"}, {u"Text61"}, {{u"Text62"}, {u"Text63"}}, {{u"Text58"}, {u"Text57"}},
-     {{u"Text56"}, {u"Text55"}}},
+     {{u"Text56"}, {u"Text55"}}, {u"Text43"}, {u"Text48"}},
 };
 
 bool is(const PageElement &e, const Box &b)
@@ -54,6 +55,22 @@ bool inBlock(const PageElement &e, const Block &b)
 
 int neighbour(const PageModel &m, int element, Neighbour which)
 {
+    switch (which) {
+    case Neighbour::PropertyAddress1:
+        return require(m, kBlocks[0].address);
+    case Neighbour::PropertyValue1:
+        return require(m, kBlocks[0].value);
+    case Neighbour::PropertyAddress2:
+        return require(m, kBlocks[1].address);
+    case Neighbour::PropertyValue2:
+        return require(m, kBlocks[1].value);
+    case Neighbour::PropertyAddress3:
+        return require(m, kBlocks[2].address);
+    case Neighbour::PropertyValue3:
+        return require(m, kBlocks[2].value);
+    default:
+        break;
+    }
     const PageElement &e = m.at(element);
     const auto block = std::find_if(std::begin(kBlocks), std::end(kBlocks),
                                     [&e](const Block &b) { return inBlock(e, b); });
@@ -73,6 +90,10 @@ int neighbour(const PageModel &m, int element, Neighbour which)
         return require(m, block->address);
     case Neighbour::Value:
         return require(m, block->value);
+    case Neighbour::Characteristic:
+        return require(m, block->characteristic);
+    case Neighbour::Category:
+        return require(m, block->category);
     default:
         return -1;
     }

@@ -144,6 +144,13 @@ public:
         }
     }
 
+    // A declaration has one date, whichever sheet it is written on.
+    void startSheet(PageModel &added, const PageModel &first) const override
+    {
+        const int date = added.require(u"Text65");
+        added.setText(date, first.at(first.require(u"Text65")).text);
+    }
+
     int neighbour(const PageModel &m, int element, Neighbour which) const override
     {
         return page2::neighbour(m, element, which);
