@@ -501,7 +501,12 @@ void TestFieldBehaviour::balloonPlacement()
     QFETCH(QRectF, seen);
     QFETCH(QString, help);
     const BalloonSizes sizes{{450, 575, 595}, {1250, 1365, 1395}};
-    ViewState view{seen.width(), seen.height(), seen.left(), seen.top(), left, true};
+    ViewState view;
+    view.windowWidth = seen.width();
+    view.windowHeight = seen.height();
+    view.hValue = seen.left();
+    view.vValue = seen.top();
+    view.leftField = left;
     const BalloonPlacement p = placeBalloon(sizes, 3045, help, field, view);
     QVERIFY(p.visible);
     QTEST(QPointF(p.frameLeft, p.frameTop), "at");
@@ -589,11 +594,11 @@ void TestFieldBehaviour::balloonTextClearsItsBorder()
 void TestFieldBehaviour::balloonWithoutHelpOrHandling()
 {
     focus("Half");
-    const PageElement shown = balloon();
-    QVERIFY(shown.visible);
-    focus("NoFocus"); // no focus handling: the balloon stays beside the earlier field
     QVERIFY(balloon().visible);
-    QCOMPARE(balloon().top, shown.top);
+    focus("NoFocus"); // no focus handling: the earlier field's help went with the keyboard
+    QVERIFY(!balloon().visible);
+    focus("Half");
+    QVERIFY(balloon().visible);
     focus("NoHelp"); // a handler but no help text: hidden
     QVERIFY(!balloon().visible);
 }
@@ -601,17 +606,18 @@ void TestFieldBehaviour::balloonWithoutHelpOrHandling()
 void TestFieldBehaviour::scrollComesBeforeTheBalloon()
 {
     QScrollBar *v = page->view()->vScroll();
-    const int expected = roundHalfEven16(0.5 * v->maximum());
+    // The field's own step would leave it above what is in view (half the range is 10650):
+    // the view comes back to show it whole with a line above it, and the balloon, placed
+    // against that view, hangs below it.
+    QCOMPARE(roundHalfEven16(0.5 * v->maximum()), 10650);
     focus("Deep");
-    QCOMPARE(v->value(), expected);
-    // Placed against the new scroll position: the field is now above what is in view, and the
-    // balloon hangs below it as far into the view as it must to be read.
-    QCOMPARE(balloon().top, double(expected));
+    QCOMPARE(v->value(), 10000 - v->singleStep());
+    QCOMPARE(balloon().top, 10000.0 + 285 + 100);
     // Focusing again at the same position leaves the view and still shows the help.
     focus("Free");
     hideBalloon(page->model());
     focus("Deep");
-    QCOMPARE(v->value(), expected);
+    QCOMPARE(v->value(), 10000 - v->singleStep());
     QVERIFY(balloon().visible);
 }
 
@@ -643,10 +649,11 @@ void TestFieldBehaviour::wheelScrollsThePageOnly()
     QFETCH(bool, shift);
     QScrollBar *v = page->view()->vScroll();
     QScrollBar *h = page->view()->hScroll();
-    v->setValue(3000);
-    h->setValue(600);
     const QByteArray name = over.toLatin1();
     focus(name.constData());
+    // Scrolled away from the field with the keyboard, as the wheel may.
+    v->setValue(3000);
+    h->setValue(600);
     QWidget *under = field(name.constData());
     const QString before = text(name.constData());
     for (int i = 0; i < std::abs(notches); ++i) {

@@ -366,7 +366,21 @@ void TestPage2Rules::focusScrollsThePage()
     w.focus(QStringLiteral("Text65"));
     v->setValue(v->maximum());
     w.focus(field);
-    QCOMPARE(v->value(), int(roundHalfEven16(fraction * v->maximum())));
+    // The field's own step, and then only as much more as the whole field needs to be in view
+    // with a line around it.
+    const int step = int(roundHalfEven16(fraction * v->maximum()));
+    PageWindow *back = w.w->pageWindow(1);
+    const double seen = Twips::of(back->view()).fromPxY(back->view()->viewport()->height());
+    const PageElement &e = w.back().at(support::element(w.back(), field));
+    const double zoom = back->view()->zoom();
+    const double low = e.top * zoom - v->singleStep(), high = (e.top + e.height) * zoom + v->singleStep();
+    if (low >= step && high <= step + seen)
+        QCOMPARE(v->value(), step);
+    else if (low < step)
+        QCOMPARE(v->value(), int(std::floor(low)));
+    else
+        QCOMPARE(v->value(), int(std::ceil(high - seen)));
+    QVERIFY(low >= v->value() && high <= v->value() + seen + 1);
     // The balloon is placed against the scrolled view.
     const PageModel &m = w.back();
     const PageElement &f = m.at(support::element(m, field));
@@ -382,37 +396,36 @@ void TestPage2Rules::focusScrollsThePage()
 
 void TestPage2Rules::balloonOnFocusAndLeave_data()
 {
-    // Two fields focused in turn, and whether the balloon shows afterwards. The date has no
-    // focus handling of its own, so moving into it shows only what leaving the first did.
+    // Two fields focused in turn. The help is about the field being typed into: it goes when
+    // the keyboard leaves it, whatever the next field does (the annotation lines and the date
+    // show no help of their own).
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("annotation line 1 has no help") << "Text19" << "Text14(8)" << false;
-    QTest::newRow("annotation line 2 has no help") << "Text59" << "Text14(9)" << false;
-    QTest::newRow("annotation line 3 has no help") << "Text38" << "Text14(5)" << false;
-    QTest::newRow("annotation line 4 has no help") << "Text46" << "Text14(7)" << false;
-    QTest::newRow("date keeps a balloon shown") << "Text22" << "Text65" << true;
-    QTest::newRow("date keeps a balloon hidden") << "Text14(7)" << "Text65" << false;
-    QTest::newRow("leaving a title list hides it") << "Combo3(1)" << "Text65" << false;
-    QTest::newRow("leaving box 22 hides it") << "Combo4(2)" << "Text65" << false;
-    QTest::newRow("leaving box 11 hides it") << "ComboStor(0)" << "Text65" << false;
-    QTest::newRow("leaving box 13 hides it") << "ComboStor(4)" << "Text65" << false;
-    QTest::newRow("leaving box 19 keeps it") << "Combo1(1)" << "Text65" << true;
-    QTest::newRow("leaving box 20 keeps it") << "Combo2(0)" << "Text65" << true;
-    QTest::newRow("leaving box 21 keeps it") << "Combo5(2)" << "Text65" << true;
-    QTest::newRow("leaving a text field keeps it") << "Text14(1)" << "Text65" << true;
+    QTest::newRow("annotation line 1 has no help") << "Text19" << "Text14(8)";
+    QTest::newRow("annotation line 2 has no help") << "Text59" << "Text14(9)";
+    QTest::newRow("annotation line 3 has no help") << "Text38" << "Text14(5)";
+    QTest::newRow("annotation line 4 has no help") << "Text46" << "Text14(7)";
+    QTest::newRow("leaving the total of models") << "Text22" << "Text65";
+    QTest::newRow("leaving an annotation line") << "Text14(7)" << "Text65";
+    QTest::newRow("leaving a title list") << "Combo3(1)" << "Text65";
+    QTest::newRow("leaving box 22") << "Combo4(2)" << "Text65";
+    QTest::newRow("leaving box 11") << "ComboStor(0)" << "Text65";
+    QTest::newRow("leaving box 13") << "ComboStor(4)" << "Text65";
+    QTest::newRow("leaving box 19") << "Combo1(1)" << "Text65";
+    QTest::newRow("leaving box 20") << "Combo2(0)" << "Text65";
+    QTest::newRow("leaving box 21") << "Combo5(2)" << "Text65";
+    QTest::newRow("leaving a text field") << "Text14(1)" << "Text65";
 }
 
 void TestPage2Rules::balloonOnFocusAndLeave()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QFETCH(bool, shown);
     Window w;
     w.focus(first);
     QCOMPARE(w.balloonShown(), !w.back().at(support::element(w.back(), first)).toolTip.isEmpty());
     w.focus(second);
-    QCOMPARE(w.balloonShown(), shown);
+    QVERIFY(!w.balloonShown());
 }
 
 void TestPage2Rules::fieldsFilterAsTheirRow_data()

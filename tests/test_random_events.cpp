@@ -381,11 +381,8 @@ void TestRandomEvents::answerOpenList(QComboBox *list)
 // The element of a field widget of either page; nothing for any other widget.
 const PageElement *elementOf(QWidget *w)
 {
-    int element = -1;
-    if (auto *edit = qobject_cast<FieldLineEdit *>(w))
-        element = edit->element();
-    else if (auto *list = qobject_cast<FieldComboBox *>(w))
-        element = list->element();
+    const Field *field = fieldOf(w);
+    const int element = field ? field->element() : -1;
     for (QWidget *p = w; p && element >= 0; p = p->parentWidget())
         if (auto *page = qobject_cast<PageWindow *>(p))
             return &page->model().at(element);

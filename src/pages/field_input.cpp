@@ -67,11 +67,6 @@ FilteredKey FieldInput::filter(quint16 code) const
     return FiltraTasto(code, f.digits, f.all, f.upper, f.enterMovesOn);
 }
 
-bool FieldInput::splitBox() const
-{
-    return e_.kind == ElementKind::TextBox && e_.field.order >= 0 && (e_.maxLength == 1 || e_.maxLength == 2);
-}
-
 QString FieldInput::filterText(const QString &text) const
 {
     QString out;

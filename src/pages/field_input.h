@@ -37,10 +37,6 @@ public:
     FilteredKey filter(quint16 code) const;
     // Each character through the filter; line breaks, tabs and other control characters go.
     QString filterText(const QString &text) const;
-    // A box of one or two characters, one of a row that splits a value (the day, month and
-    // year of a date, the two digits of a count of months): typing moves on once it is full,
-    // and Backspace in it empty goes back, as if the row were one field.
-    bool splitBox() const;
 
 private:
     const PageElement &e_;

@@ -1,9 +1,13 @@
 #include "pages/field_rules.h"
 
 #include "pages/amount.h"
+#include "pages/field.h"
 #include "pages/field_checks.h"
+#include "pages/field_flow.h"
 #include "pages/help_balloon.h"
 #include "pages/page_window.h"
+
+#include <QApplication>
 
 namespace pages {
 
@@ -39,14 +43,17 @@ void FieldRules::scrollStep(double fraction)
     bar->setValue(roundHalfEven16(fraction * bar->maximum()));
 }
 
-void FieldRules::onFocus(int element)
+void FieldRules::onFocus(int element, bool byUser)
 {
-    if (page_.isClosing() || ProgramFocus::active())
+    if (page_.isClosing())
         return;
+    const bool rulesRun = byUser && !ProgramFocus::active();
     const FieldBehaviour &b = page_.model().at(element).field;
-    if (b.scrollOnFocus)
+    // The page's own step first: it may show more of the page than the field needs.
+    if (rulesRun && b.scrollOnFocus)
         scrollStep(*b.scrollOnFocus);
-    if (b.helpOnFocus)
+    page_.bringIntoView(element);
+    if (rulesRun && b.helpOnFocus)
         MostraCommento(page_.model(), element, page_.viewState());
 }
 
@@ -67,18 +74,36 @@ void FieldRules::settleValue(int element)
         m.setText(element, settledValue(m.at(element)));
 }
 
+void FieldRules::settleEdited(int element)
+{
+    settleCount(page_.model(), element);
+    settleValue(element);
+}
+
 void FieldRules::onLeave(int element)
 {
     // A field loses the keyboard when the program hides its page (a switch of pages): that is
     // not the user leaving it, who finds it as it was, balloon included, on coming back.
     if (page_.isClosing() || ProgramFocus::active())
         return;
-    const FieldBehaviour b = page_.model().at(element).field;
+    PageModel &m = page_.model();
+    const FieldBehaviour b = m.at(element).field;
+    // Going from one box of a count to the other is not leaving the count.
+    Field *now = fieldOf(QApplication::focusWidget());
+    const std::optional<CountBoxes> count = countOf(m, element);
+    const bool withinCount = count && now && now->widget()->parentWidget() == page_.canvas()
+                             && count->contains(now->element());
+    if (!withinCount && settleCount(m, element))
+        recheckAfterLeaving(m, count->units, QDate::currentDate());
     settleValue(element);
-    // On the value as it stays, an amount already formatted.
-    recheckAfterLeaving(page_.model(), element, QDate::currentDate());
-    if (b.hideHelpOnLeave)
-        hideBalloon(page_.model());
+    // On the value as it stays, an amount already formatted; a count half typed is checked
+    // once it is left.
+    if (!withinCount)
+        recheckAfterLeaving(m, element, QDate::currentDate());
+    // The help is about the field being typed into: it goes with the keyboard.
+    if (b.hideHelpOnLeave || balloonShows(m, element))
+        hideBalloon(m);
+    emit page_.fieldLeft(element);
     if (b.showOtherPageOnLeave)
         emit page_.otherPageRequested();
 }

@@ -32,11 +32,16 @@ class FieldRules : public QObject {
 public:
     explicit FieldRules(PageWindow &page);
 
-    void onFocus(int element);
+    // The keyboard came into a field: it is brought into view, and when the user brought it
+    // there the field's focus rules run (its scroll step, its help).
+    void onFocus(int element, bool byUser);
     void onLeave(int element);
     // What leaving a field does to its value (an amount formatted, a share capped), without
     // the rest: the balloon and the focus stay as they are.
     void settleValue(int element);
+    // The field being typed into settled as leaving it for another part of the page would: its
+    // value, and a count of months left with only its tens.
+    void settleEdited(int element);
     // Scrolls the page to `fraction` of its vertical range (rounded half to even).
     void scrollStep(double fraction);
 

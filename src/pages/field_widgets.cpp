@@ -93,26 +93,8 @@ bool altLetter(const QKeyEvent *e)
            && QChar::isPrint(char32_t(typed.front()));
 }
 
-bool isLeaving(const QFocusEvent *e)
-{
-    return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
-}
-
-bool isEntering(const QFocusEvent *e)
-{
-    switch (e->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::MouseFocusReason:
-    case Qt::ShortcutFocusReason:
-        return true;
-    default:
-        return false;
-    }
-}
-
-FieldLineEdit::FieldLineEdit(PageModel &model, int element, QWidget *parent)
-    : QLineEdit(parent), model_(model), element_(element)
+FieldLineEdit::FieldLineEdit(PageModel &model, int element, FieldFlow &flow, QWidget *parent)
+    : QLineEdit(parent), Field(element), model_(model), flow_(flow)
 {
     const PageElement &e = model.at(element);
     applyCommon(this, e);
@@ -121,23 +103,23 @@ FieldLineEdit::FieldLineEdit(PageModel &model, int element, QWidget *parent)
     setText(e.text);
     setTextMargins(0, 0, 0, 0);
     connect(this, &QLineEdit::textChanged, this,
-            [this](const QString &t) { model_.setText(element_, t); });
+            [this](const QString &t) { model_.setText(this->element(), t); });
 }
 
 void FieldLineEdit::sync(Property what)
 {
-    const PageElement &e = model_.at(element_);
+    const PageElement &e = model_.at(element());
     if (what == Property::Text && text() != e.text)
         setText(e.text);
     if (what == Property::Problem)
-        showProblem(this, e, model_.problem(element_));
+        showProblem(this, e, model_.problem(element()));
     syncCommon(this, e, what);
 }
 
 void FieldLineEdit::paintEvent(QPaintEvent *e)
 {
     QLineEdit::paintEvent(e);
-    if (model_.problem(element_))
+    if (model_.problem(element()))
         underlineProblem(this);
 }
 
@@ -169,15 +151,13 @@ bool FieldLineEdit::event(QEvent *e)
 void FieldLineEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    if (isEntering(e))
-        emit focusEntered(element_);
+    flow_.focusIn(*this, e);
 }
 
 void FieldLineEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    if (isLeaving(e))
-        emit focusLeft(element_);
+    flow_.focusOut(*this, e);
 }
 
 namespace {
@@ -218,7 +198,7 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    const FieldInput input(model_.at(element_));
+    const FieldInput input(model_.at(element()));
     if (!input.filtered()) {
         QLineEdit::keyPressEvent(e);
         return;
@@ -254,10 +234,8 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
     case kPaste: // pasting was handled above
         return;
     case kBackspace:
-        if (input.splitBox() && text().isEmpty() && !isReadOnly()) {
-            moveFocus(false);
+        if (text().isEmpty() && !isReadOnly() && flow_.backFrom(*this))
             return;
-        }
         QLineEdit::keyPressEvent(e);
         return;
     default: {
@@ -271,17 +249,8 @@ void FieldLineEdit::typeIn(QKeyEvent *e)
 {
     const QString before = text();
     QLineEdit::keyPressEvent(e);
-    if (text() != before && text().size() == maxLength() && FieldInput(model_.at(element_)).splitBox())
-        moveFocus(true);
-}
-
-// As Tab and Shift+Tab do, and at once: the next key typed, already on its way, lands in the
-// box the focus moved to. The boxes' own focus and leave rules run as for a Tab.
-void FieldLineEdit::moveFocus(bool next)
-{
-    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab,
-                  next ? Qt::NoModifier : Qt::ShiftModifier);
-    QCoreApplication::sendEvent(this, &tab);
+    if (text() != before && text().size() == maxLength() && FieldFlow::isRowBox(model_.at(element())))
+        flow_.filled(*this);
 }
 
 void FieldLineEdit::pasteFiltered(const QString &text)
@@ -290,7 +259,7 @@ void FieldLineEdit::pasteFiltered(const QString &text)
         return;
     // Text copied from a letter or a mail often brings a blank or a line break at either end,
     // which would take the place of a character at the end of a full field.
-    const QString allowed = FieldInput(model_.at(element_)).filterText(text.trimmed());
+    const QString allowed = FieldInput(model_.at(element())).filterText(text.trimmed());
     // Pasting nothing leaves a selection in place. insert() respects the maximum length.
     if (!allowed.isEmpty())
         insert(allowed);
@@ -310,6 +279,20 @@ void FieldLineEdit::contextMenuEvent(QContextMenuEvent *e)
             disconnect(a, &QAction::triggered, this, nullptr);
             connect(a, &QAction::triggered, this,
                     [this] { pasteFiltered(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    // The window's commands on this field ("Calcola valore…").
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *page = qobject_cast<PageWindow *>(w)) {
+            QList<QAction *> commands;
+            for (QAction *a : page->fieldCommands())
+                if (a->isEnabled())
+                    commands << a;
+            if (!commands.isEmpty()) {
+                menu->addSeparator();
+                menu->addActions(commands);
+            }
+            break;
         }
     }
     menu->popup(e->globalPos());
@@ -341,7 +324,7 @@ void FieldLineEdit::mouseReleaseEvent(QMouseEvent *e)
 
 void FieldLineEdit::inputMethodEvent(QInputMethodEvent *e)
 {
-    const FieldInput input(model_.at(element_));
+    const FieldInput input(model_.at(element()));
     if (!input.filtered() || e->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(e);
         return;
@@ -352,8 +335,8 @@ void FieldLineEdit::inputMethodEvent(QInputMethodEvent *e)
     QLineEdit::inputMethodEvent(&changed);
 }
 
-FieldComboBox::FieldComboBox(PageModel &model, int element, QWidget *parent)
-    : QComboBox(parent), model_(model), element_(element)
+FieldComboBox::FieldComboBox(PageModel &model, int element, FieldFlow &flow, QWidget *parent)
+    : QComboBox(parent), Field(element), model_(model), flow_(flow)
 {
     const PageElement &e = model.at(element);
     applyCommon(this, e);
@@ -364,42 +347,41 @@ FieldComboBox::FieldComboBox(PageModel &model, int element, QWidget *parent)
     // runs at each pick (picking "NO" again in one box blanks the boxes it rules again). A pick
     // the model makes comes back through sync.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (model_.at(element_).listIndex != i) {
+        if (model_.at(this->element()).listIndex != i) {
             changedTo_ = i;
-            model_.setListIndex(element_, i);
+            model_.setListIndex(this->element(), i);
         }
     });
     connect(this, &QComboBox::activated, this, [this](int i) {
         // The activation that follows a change of choice is that same pick, passed on already.
         if (std::exchange(changedTo_, -2) != i)
-            model_.setListIndex(element_, i);
+            model_.setListIndex(this->element(), i);
     });
 }
 
 void FieldComboBox::sync(Property what)
 {
-    const PageElement &e = model_.at(element_);
+    const PageElement &e = model_.at(element());
     if (what == Property::ListIndex && currentIndex() != e.listIndex) {
         const QSignalBlocker block(this);
         setCurrentIndex(e.listIndex);
     }
     if (what == Property::Problem)
-        showProblem(this, e, model_.problem(element_));
+        showProblem(this, e, model_.problem(element()));
     syncCommon(this, e, what);
 }
 
 void FieldComboBox::paintEvent(QPaintEvent *e)
 {
     QComboBox::paintEvent(e);
-    if (model_.problem(element_))
+    if (model_.problem(element()))
         underlineProblem(this);
 }
 
 void FieldComboBox::focusInEvent(QFocusEvent *e)
 {
     QComboBox::focusInEvent(e);
-    if (isEntering(e))
-        emit focusEntered(element_);
+    flow_.focusIn(*this, e);
 }
 
 void FieldComboBox::focusOutEvent(QFocusEvent *e)
@@ -408,8 +390,8 @@ void FieldComboBox::focusOutEvent(QFocusEvent *e)
     // Opening the list hands the keyboard to its items: the user is still in this field.
     const QWidget *now = QApplication::focusWidget();
     const bool intoItsList = now && (now == view() || view()->isAncestorOf(now));
-    if (isLeaving(e) && !intoItsList)
-        emit focusLeft(element_);
+    if (!intoItsList)
+        flow_.focusOut(*this, e);
 }
 
 // A list whose page was put away by the very click that opens it (leaving the front's last
@@ -420,9 +402,21 @@ void FieldComboBox::showPopup()
         QComboBox::showPopup();
 }
 
-} // namespace pages
+Field *createField(PageModel &model, int element, FieldFlow &flow, QWidget *parent)
+{
+    Field *field = nullptr;
+    if (model.at(element).kind == ElementKind::ComboBox)
+        field = new FieldComboBox(model, element, flow, parent);
+    else
+        field = new FieldLineEdit(model, element, flow, parent);
+    flow.watch(*field);
+    return field;
+}
 
-namespace pages {
+Field *fieldOf(QObject *widget)
+{
+    return dynamic_cast<Field *>(widget);
+}
 
 void FieldComboBox::wheelEvent(QWheelEvent *e)
 {
@@ -439,7 +433,7 @@ void FieldComboBox::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    const FieldInput input(model_.at(element_));
+    const FieldInput input(model_.at(element()));
     const auto code = typedCode(e);
     if (!input.filtered() || !code) {
         QComboBox::keyPressEvent(e);
@@ -463,7 +457,7 @@ void FieldComboBox::pickByLetter(QChar c)
         const int i = (currentIndex() + step + n) % n;
         const QString item = itemText(i);
         if (!item.isEmpty() && QString(item.front()).compare(QString(c), Qt::CaseInsensitive) == 0) {
-            model_.setListIndex(element_, i);
+            model_.setListIndex(element(), i);
             return;
         }
     }

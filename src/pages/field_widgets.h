@@ -1,8 +1,11 @@
 #pragma once
 // The input widgets laid over the boxes of a page, one for each field element and bound both
 // ways to it: what the user types or picks goes into the model, and what a rule sets in the
-// model shows in the widget.
+// model shows in the widget. Each is a Field (field.h); nothing outside this file and the
+// factory needs to know which kind it is.
 
+#include "pages/field.h"
+#include "pages/field_flow.h"
 #include "pages/page_model.h"
 
 #include <QComboBox>
@@ -10,19 +13,15 @@
 
 namespace pages {
 
-class FieldLineEdit : public QLineEdit {
+class FieldLineEdit : public QLineEdit, public Field {
     Q_OBJECT
 public:
-    FieldLineEdit(PageModel &model, int element, QWidget *parent);
-    int element() const { return element_; }
-    // Takes over what the model changed of the field's element.
-    void sync(Property what);
+    FieldLineEdit(PageModel &model, int element, FieldFlow &flow, QWidget *parent);
+    QWidget *widget() override { return this; }
+    void sync(Property what) override;
+    void selectAll() override { QLineEdit::selectAll(); }
     // Text put in by any way but typing passes the field's filter as typed text would.
     void pasteFiltered(const QString &text);
-
-signals:
-    void focusEntered(int element);
-    void focusLeft(int element);
 
 protected:
     bool event(QEvent *e) override;
@@ -37,29 +36,24 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    // A typed character as the field takes it, moving on from a split box it fills.
+    // A typed character as the field takes it, moving on from a box of a row it fills.
     void typeIn(QKeyEvent *e);
-    // To the next field in the keyboard order, or back to the one before.
-    void moveFocus(bool next);
 
     PageModel &model_;
-    int element_;
+    FieldFlow &flow_;
 };
 
-class FieldComboBox : public QComboBox {
+class FieldComboBox : public QComboBox, public Field {
     Q_OBJECT
 public:
-    FieldComboBox(PageModel &model, int element, QWidget *parent);
-    int element() const { return element_; }
-    // Takes over what the model changed of the field's element.
-    void sync(Property what);
+    FieldComboBox(PageModel &model, int element, FieldFlow &flow, QWidget *parent);
+    QWidget *widget() override { return this; }
+    void sync(Property what) override;
+    // A list's choice is replaced by picking, not by typing over it.
+    void selectAll() override {}
     // Picks the next item that starts with `c`, as typing a letter into a list does.
     void pickByLetter(QChar c);
     void showPopup() override;
-
-signals:
-    void focusEntered(int element);
-    void focusLeft(int element);
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -71,7 +65,7 @@ protected:
 
 private:
     PageModel &model_;
-    int element_;
+    FieldFlow &flow_;
     int changedTo_ = -2; // the choice the user just changed to, until its activation comes
 };
 
@@ -87,13 +81,5 @@ bool scrollsThePage(const QKeyEvent *e);
 // A key held with Alt that carries a character: a menu's shortcut, or one no menu has. A field
 // passes it on without typing it (a small letter, past the filter, once), or picking by it.
 bool altLetter(const QKeyEvent *e);
-
-// Whether losing the focus this way is leaving the field. A list opening its own popup, or the
-// whole window losing the focus to another window, is not.
-bool isLeaving(const QFocusEvent *e);
-// Whether gaining the focus this way is the user entering the field (Tab, Enter, a click). The
-// program putting the focus back where it was (start-up, clearing, a page shown again, a
-// window re-activated) is not, so it neither scrolls the page nor shows help.
-bool isEntering(const QFocusEvent *e);
 
 } // namespace pages

@@ -28,6 +28,16 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, cons
     p.visible = true;
     // Counted in characters, not in the units a string happens to be stored in.
     p.heights = helpText.toUcs4().size() < kTallFrom ? sizes.shortHeights : sizes.tallHeights;
+    // Type is not drawn at exactly the same width at every size: where the text takes another
+    // line than the balloon was made for, the label, its border and the panel grow by it.
+    if (view.textHeight) {
+        const double grow = view.textHeight(helpText) - p.heights.label;
+        if (grow > 0) {
+            p.heights.label += grow;
+            p.heights.shape += grow;
+            p.heights.frame += grow;
+        }
+    }
     const double height = p.heights.frame;
     const QRectF seen(view.hValue, view.vValue, view.windowWidth, view.windowHeight);
 
@@ -45,9 +55,9 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, cons
     for (double top : tops) {
         tries << QPointF(across, top) << QPointF(field.left(), top)
               << QPointF(field.right() - frameWidth, top);
-        if (!view.leftField.isEmpty())
-            tries << QPointF(view.leftField.right() + kGap, top)
-                  << QPointF(view.leftField.left() - frameWidth - kGap, top);
+        for (const QRectF &other : {view.leftField, view.nextField})
+            if (!other.isEmpty())
+                tries << QPointF(other.right() + kGap, top) << QPointF(other.left() - frameWidth - kGap, top);
     }
     // Beside the field, when neither above nor below leaves it free.
     for (double left : {field.right() + kGap, field.left() - frameWidth - kGap})
@@ -60,7 +70,7 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, cons
     QRectF chosen = inView(tries.first());
     for (const QPointF &at : std::as_const(tries)) {
         const QRectF r = inView(at);
-        if (!r.intersects(field) && !r.intersects(view.leftField)) {
+        if (!r.intersects(field) && !r.intersects(view.leftField) && !r.intersects(view.nextField)) {
             chosen = r;
             break;
         }
@@ -78,6 +88,13 @@ BalloonParts balloonParts(const PageModel &page)
 void hideBalloon(PageModel &page)
 {
     page.setVisible(balloonParts(page).frame, false);
+}
+
+bool balloonShows(const PageModel &page, int field)
+{
+    const BalloonParts parts = balloonParts(page);
+    const QString &help = page.at(field).toolTip;
+    return page.at(parts.frame).visible && !help.isEmpty() && page.at(parts.label).caption == help;
 }
 
 void MostraCommento(PageModel &page, int field, const ViewState &view)

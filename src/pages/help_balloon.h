@@ -7,6 +7,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 namespace pages {
 
 // What the page window looks like at the moment the balloon is placed (the sheet's twips).
@@ -14,7 +16,11 @@ struct ViewState {
     double windowWidth = 0, windowHeight = 0; // the part of the sheet in view, bars left out
     double hValue = 0, vValue = 0;            // where that part starts on the sheet
     QRectF leftField;                         // the field the keyboard just left; empty if none
+    QRectF nextField;                         // the field after it in the keyboard order
     bool showsHelp = true;                    // balloons wanted at all
+    // The height the balloon's label needs to show `text` whole at the size the sheet is shown
+    // at, in the sheet's twips; unset where nothing is shown (the label's own height serves).
+    std::function<double(const QString &text)> textHeight;
 };
 
 struct BalloonPlacement {
@@ -23,10 +29,13 @@ struct BalloonPlacement {
     BalloonHeights heights;
 };
 
-// Where a balloon `frameWidth` wide goes for a field with this help text at this place: below
+// Where a balloon `frameWidth` wide goes for a field with this help text at this place, and how
+// tall it is: the short or the tall balloon, taller still when the text needs it to show whole
+// inside its border. Below
 // the field when it fits in view, else above; to its right, left or middle by where the field
 // is across the view; then kept inside the view and, if that brought it over the field or the
-// field just left, moved beside them. Only a view too small for it lets it cover them.
+// field just left or the next in the keyboard order, moved beside them. Only a view too small
+// for it lets it cover them.
 BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, const QString &helpText,
                               const QRectF &field, const ViewState &view);
 
@@ -41,5 +50,7 @@ BalloonParts balloonParts(const PageModel &page);
 void MostraCommento(PageModel &page, int field, const ViewState &view);
 // Hides the page's balloon.
 void hideBalloon(PageModel &page);
+// Whether the balloon shows the help of `field` now.
+bool balloonShows(const PageModel &page, int field);
 
 } // namespace pages

@@ -1,7 +1,8 @@
 #include "pages/page_canvas.h"
 
 #include "pages/element_painter.h"
-#include "pages/field_widgets.h"
+#include "pages/field.h"
+#include "pages/field_flow.h"
 #include "pages/typefaces.h"
 
 #include <QGuiApplication>
@@ -95,32 +96,29 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     // The fields' default type, handed down to every field created on the sheet.
     setFont(fontFor(FontSpec{}));
 
+    flow_ = new FieldFlow(model, this);
     QVector<int> others;
     for (int i = 0; i < model.size(); ++i) {
         const PageElement &e = model.at(i);
-        if (e.kind == ElementKind::TextBox) {
-            auto *edit = new FieldLineEdit(model, i, this);
-            edit->installEventFilter(this);
-            widgets_.insert(i, edit);
-        }
-        else if (e.kind == ElementKind::ComboBox)
-            widgets_.insert(i, new FieldComboBox(model, i, this));
-        else if (e.kind == ElementKind::Frame)
-            frames_.insert(i, new FramePanel(model, i, this));
-        else
-            continue;
         if (e.isField()) {
+            Field *field = createField(model, i, *flow_, this);
+            fields_.insert(i, field);
+            // A borderless box shows that it has the keyboard by its tint; a list by its frame.
+            if (e.kind == ElementKind::TextBox)
+                field->widget()->installEventFilter(this);
             placeWidget(i);
             if (e.field.order < 0)
                 others.append(i);
+        } else if (e.kind == ElementKind::Frame) {
+            frames_.insert(i, new FramePanel(model, i, this));
         }
     }
     for (int i : model.keyboardOrder())
-        ordered_.append(widgets_.value(i));
+        ordered_.append(widgetFor(i));
     for (int i : others) {
         // Boxes outside the keyboard order can still be clicked into.
-        widgets_.value(i)->setFocusPolicy(Qt::ClickFocus);
-        ordered_.append(widgets_.value(i));
+        widgetFor(i)->setFocusPolicy(Qt::ClickFocus);
+        ordered_.append(widgetFor(i));
     }
     for (int k = 1; k < ordered_.size(); ++k)
         QWidget::setTabOrder(ordered_[k - 1], ordered_[k]);
@@ -135,7 +133,7 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
 void PageCanvas::placeWidget(int element)
 {
     const PageElement &e = model_.at(element);
-    widgets_.value(element)->setGeometry(twips().toPxRect(QRectF(e.left, e.top, e.width, e.height)));
+    widgetFor(element)->setGeometry(twips().toPxRect(QRectF(e.left, e.top, e.width, e.height)));
 }
 
 void PageCanvas::onChanged(int element, Property what)
@@ -150,11 +148,8 @@ void PageCanvas::onChanged(int element, Property what)
         return;
     }
     // Each change goes to its own field only, not to every field of the page.
-    if (QWidget *w = widgets_.value(element)) {
-        if (auto *edit = qobject_cast<FieldLineEdit *>(w))
-            edit->sync(what);
-        else if (auto *list = qobject_cast<FieldComboBox *>(w))
-            list->sync(what);
+    if (Field *field = fields_.value(element)) {
+        field->sync(what);
         if (what == Property::Geometry)
             placeWidget(element);
         return;
@@ -234,7 +229,7 @@ void PageCanvas::shareArtOf(const PageModel *reference)
 
 bool PageCanvas::drawnHere(int element) const
 {
-    return model_.at(element).parent == canvas_ && !widgets_.contains(element) && !frames_.contains(element);
+    return model_.at(element).parent == canvas_ && !fields_.contains(element) && !frames_.contains(element);
 }
 
 void PageCanvas::findDifferences()
@@ -363,11 +358,11 @@ void PageCanvas::setZoom(double zoom)
     const Twips t = twips();
     resize(t.toPxRect(QRectF(0, 0, c.width, c.height)).size());
     setFont(fontFor(FontSpec{}, zoom_));
-    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
         const PageElement &e = model_.at(it.key());
         // A field in the default type takes it, zoomed, from the sheet.
         if (e.font != FontSpec{})
-            it.value()->setFont(fontFor(e.font, zoom_));
+            it.value()->widget()->setFont(fontFor(e.font, zoom_));
         placeWidget(it.key());
     }
     for (FramePanel *f : std::as_const(frames_))

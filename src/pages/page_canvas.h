@@ -5,6 +5,8 @@
 // copies the part of it that is exposed (a caret blinking, a key typed, a strip scrolled into
 // view), and a change the model announces draws again only the place of the element changed.
 
+#include "pages/field.h"
+#include "pages/field_flow.h"
 #include "pages/page_model.h"
 #include "pages/twips.h"
 
@@ -39,7 +41,14 @@ public:
 
     int canvasElement() const { return canvas_; }
     // The input widget of a field element, or nullptr.
-    QWidget *widgetFor(int element) const { return widgets_.value(element); }
+    QWidget *widgetFor(int element) const
+    {
+        Field *field = fields_.value(element);
+        return field ? field->widget() : nullptr;
+    }
+    Field *fieldFor(int element) const { return fields_.value(element); }
+    // How the keyboard goes through the page's fields.
+    FieldFlow *flow() const { return flow_; }
     // The input widgets in keyboard order, the heading-style boxes outside it at the end.
     const QVector<QWidget *> &fieldWidgets() const { return ordered_; }
     // The screen's twips at the zoom the sheet is shown at.
@@ -96,7 +105,8 @@ private:
     const PageModel *reference_ = nullptr;
     std::shared_ptr<SharedArt> shared_;
     QRegion differs_;
-    QHash<int, QWidget *> widgets_;
+    FieldFlow *flow_ = nullptr;
+    QHash<int, Field *> fields_;
     QHash<int, FramePanel *> frames_;
     QVector<QWidget *> ordered_;
     double zoom_ = 1;

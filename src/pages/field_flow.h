@@ -1,0 +1,86 @@
+#pragma once
+// How the keyboard goes through the fields of one page: where it arrives and where it leaves, and
+// the rows of small boxes that split one value (the day, month and year of a date, the tens and
+// units of a count of months, a two-letter province, an order number). Such a box moves on by
+// itself once it is full, and Backspace in it empty goes back, so that a row types as one
+// field. Clerks press Tab after every box all the same: a Tab or Enter that comes as the very
+// next key after a box moved on by itself is that same move, already made, and does nothing.
+// Both habits fill the same boxes.
+//
+// A count of months is two boxes of one digit, tens and units. Left with only its tens box
+// filled, the digit is the count itself ("6" is six months, not sixty): it goes to the units
+// box. Within a count the move from tens to units is not the end of the value, so a Tab there
+// leaves the count as a Tab in any box does.
+
+#include "pages/page_model.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QFocusEvent;
+class QWidget;
+
+namespace pages {
+
+class Field;
+
+// The two boxes of a count of months, as the page's rules pair them.
+struct CountBoxes {
+    int tens = -1, units = -1;
+    bool contains(int element) const { return element == tens || element == units; }
+};
+
+// The count `element` is one of the boxes of; nothing for any other field.
+std::optional<CountBoxes> countOf(const PageModel &m, int element);
+// A count left with a digit in its tens box and nothing in its units box: the digit goes to
+// the units box. True when it moved.
+bool settleCount(PageModel &m, int element);
+
+// Whether losing the focus this way is leaving the field. A list opening its own popup, or the
+// whole window losing the focus to another window, is not.
+bool isLeaving(const QFocusEvent *e);
+// Whether gaining the focus this way is the user entering the field (Tab, Enter, a click). The
+// program putting the focus back where it was (start-up, clearing, a page shown again, a
+// window re-activated) is not, so it neither scrolls the page nor shows help.
+bool isEntering(const QFocusEvent *e);
+
+class FieldFlow : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldFlow(PageModel &model, QObject *parent = nullptr);
+
+    // Watches a field's keys, for the Tab that follows a box moving on by itself.
+    void watch(Field &field);
+
+    // From the fields: the keyboard came into one, or went out of it.
+    void focusIn(Field &field, const QFocusEvent *e);
+    void focusOut(Field &field, const QFocusEvent *e);
+    // A box of a row was filled by typing: the keyboard moves on to the next field now, as a Tab
+    // would, so that the next key already on its way lands there.
+    void filled(Field &field);
+    // Backspace in a box of a row with nothing in it: back to the box before, as Shift+Tab
+    // would. False when the field is no such box.
+    bool backFrom(Field &field);
+
+    // A box of one or two characters in the keyboard order: one of a row.
+    static bool isRowBox(const PageElement &e);
+
+signals:
+    // The keyboard came into field `element`; `byUser` when the user brought it (Tab, Enter, a
+    // click), not the program putting it back (a page shown again, a window activated).
+    void focused(int element, bool byUser);
+    // The user left field `element` (not the program hiding its page, nor its own list opening).
+    void left(int element);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    PageModel &model_;
+    // The field a box just moved on to, until the next key.
+    QPointer<QWidget> movedTo_;
+};
+
+} // namespace pages
