@@ -1,13 +1,20 @@
 #include "pages/page_window.h"
 
-#include "pages/field_widgets.h"
+#include "pages/field.h"
+#include "pages/field_flow.h"
+#include "pages/page_rules.h"
+#include "pages/typefaces.h"
+#include "pages/value_dialog.h"
 #include "pages/view_preferences.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QWheelEvent>
 #include <QEvent>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -221,14 +228,21 @@ PageWindow::PageWindow(PageModel &model, QWidget *parent)
     // page its bars and corner.
     balloonParts(*model_);
     requireWindowParts(*model_);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(definition.caption);
     setWindowIcon(QApplication::windowIcon());
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // A page is part of the declaration, not a document of its own: nothing on its frame
+    // closes it (no close button, no system menu with its Close and Ctrl+F4).
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (definition.minMaxButtons)
         flags |= Qt::WindowMinMaxButtonsHint;
     setWindowFlags(flags);
+    // Buttons to minimise and maximise bring a system menu with them: its Close goes.
+    if (QMenu *menu = systemMenu()) {
+        const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+        for (QAction *a : menu->actions())
+            if (std::any_of(closeKeys.cbegin(), closeKeys.cend(), [a](const QKeySequence &k) { return a->shortcuts().contains(k); }))
+                menu->removeAction(a);
+    }
 
     view_ = new PageView(*model_, this);
     setWidget(view_);
@@ -237,6 +251,9 @@ PageWindow::PageWindow(PageModel &model, QWidget *parent)
     view_->setZoom(preferences.zoom());
     connect(&preferences, &ViewPreferences::zoomChanged, this, [this](double zoom) {
         view_->setZoom(zoom);
+        // The field being typed into stays in view at the new size.
+        if (const Field *field = fieldOf(lastField_.data()); field && lastField_->hasFocus())
+            bringIntoView(field->element());
         keepBalloonInView();
     });
     connect(&preferences, &ViewPreferences::showsHelpChanged, this, [this](bool shows) {
@@ -254,15 +271,8 @@ PageWindow::PageWindow(PageModel &model, QWidget *parent)
             lastField_ = now;
         }
     });
-    for (QWidget *w : canvas()->fieldWidgets()) {
-        if (auto *edit = qobject_cast<FieldLineEdit *>(w)) {
-            connect(edit, &FieldLineEdit::focusEntered, rules_, &FieldRules::onFocus);
-            connect(edit, &FieldLineEdit::focusLeft, rules_, &FieldRules::onLeave);
-        } else if (auto *list = qobject_cast<FieldComboBox *>(w)) {
-            connect(list, &FieldComboBox::focusEntered, rules_, &FieldRules::onFocus);
-            connect(list, &FieldComboBox::focusLeft, rules_, &FieldRules::onLeave);
-        }
-    }
+    connect(canvas()->flow(), &FieldFlow::focused, rules_, &FieldRules::onFocus);
+    connect(canvas()->flow(), &FieldFlow::left, rules_, &FieldRules::onLeave);
 }
 
 ViewState PageWindow::viewState() const
@@ -279,17 +289,108 @@ ViewState PageWindow::viewState() const
     s.windowHeight = std::min(t.fromPxY(view_->viewport()->height()) / zoom, c.height - s.vValue);
     // Asked as a field takes the keyboard: the one it came from is still the last one used.
     QWidget *left = QApplication::focusWidget() == lastField_.data() ? leftField_.data() : lastField_.data();
-    int leftElement = -1;
-    if (auto *field = qobject_cast<FieldLineEdit *>(left))
-        leftElement = field->element();
-    else if (auto *list = qobject_cast<FieldComboBox *>(left))
-        leftElement = list->element();
-    if (leftElement >= 0) {
-        const PageElement &e = model_->at(leftElement);
+    if (const Field *field = fieldOf(left)) {
+        const PageElement &e = model_->at(field->element());
         s.leftField = QRectF(e.left, e.top, e.width, e.height);
     }
+    // Where the keyboard goes next from the field it is in now: the next field Tab reaches.
+    const QVector<QWidget *> &fields = canvas()->fieldWidgets();
+    const auto at = std::find(fields.cbegin(), fields.cend(), QApplication::focusWidget());
+    if (at != fields.cend()) {
+        for (auto next = at + 1; next != fields.cend(); ++next) {
+            QWidget *w = *next;
+            if (!w->isEnabled() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            const PageElement &e = model_->at(fieldOf(w)->element());
+            s.nextField = QRectF(e.left, e.top, e.width, e.height);
+            break;
+        }
+    }
     s.showsHelp = ViewPreferences::instance().showsHelp();
+    // Measured as the label is drawn: its type at the zoom, wrapped within its width.
+    const PageElement &label = model_->at(balloonParts(*model_).label);
+    const Twips sheet = canvas()->twips();
+    s.textHeight = [font = fontFor(label.font, zoom), width = sheet.toPxX(label.width), sheet](const QString &text) {
+        const QFontMetricsF metrics(font);
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignTop, text);
+        // A pixel of room below the last line, as every line has above it.
+        return sheet.fromPxY(std::ceil(needed.height()) + 1);
+    };
     return s;
+}
+
+void PageWindow::bringIntoView(int element)
+{
+    if (!isVisible())
+        return;
+    // In the bars' units: the sheet's twips at the zoom it is shown at.
+    const double zoom = view_->zoom();
+    const PageElement &e = model_->at(element);
+    const Twips t = Twips::of(view_);
+    QScrollBar *v = view_->vScroll(), *h = view_->hScroll();
+    // The whole field and a line of the page around it; a field larger than the view shows its
+    // start.
+    auto show = [](QScrollBar *bar, double start, double length, double seen, int margin) {
+        if (bar->isHidden())
+            return;
+        const double low = start - margin, high = start + length + margin;
+        int value = bar->value();
+        if (high > value + seen)
+            value = int(std::ceil(high - seen));
+        if (low < value)
+            value = int(std::floor(low));
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    };
+    show(v, e.top * zoom, e.height * zoom, t.fromPxY(view_->viewport()->height()), v->singleStep());
+    show(h, e.left * zoom, e.width * zoom, t.fromPxX(view_->viewport()->width()), h->singleStep());
+}
+
+bool PageWindow::isValueBox(int element) const
+{
+    return element >= 0 && rulesFor(model_->definition()).neighbour(*model_, element, Neighbour::Value) == element;
+}
+
+bool PageWindow::calculateValue(int element)
+{
+    if (!isValueBox(element) || !model_->at(element).enabled)
+        return false;
+    const PageRules &rules = rulesFor(model_->definition());
+    auto boxText = [&](Neighbour n) {
+        const int box = rules.neighbour(*model_, element, n);
+        return box >= 0 ? model_->at(box).text : QString();
+    };
+    const QString characteristic = boxText(Neighbour::Characteristic);
+    const std::optional<ValueBasis> basis = basisOf(characteristic);
+    if (!basis && characteristic.trimmed() == u"4") {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Calcola valore"),
+                                    QStringLiteral("Il valore di un fabbricato del gruppo D senza rendita (caratteristica 4) "
+                                                   "è quello delle scritture contabili: va scritto nella casella."),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("valueByBooks"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return false;
+    }
+    // The category matters for a building only; for another kind it is not asked.
+    std::optional<QString> category = cadastralCategory(boxText(Neighbour::Category));
+    if (basis && *basis != ValueBasis::CadastralRent)
+        category = QString();
+    QPointer<QWidget> field = canvas()->widgetFor(element);
+    ValueDialog dialog(basis, category, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The keyboard back in the box, the window active again, as a window manager would leave
+    // them (a bare display has none).
+    if (field) {
+        const ProgramFocus placing;
+        field->window()->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    const std::optional<Valuation> value = dialog.valuation();
+    if (!accepted || !value)
+        return false;
+    model_->setText(element, value->value);
+    rules_->settleValue(element);
+    return true;
 }
 
 void PageWindow::keepBalloonInView()
@@ -297,20 +398,18 @@ void PageWindow::keepBalloonInView()
     const BalloonParts parts = balloonParts(*model_);
     if (!model_->at(parts.frame).visible || !lastField_ || !lastField_->hasFocus())
         return;
-    int element = -1;
-    if (auto *field = qobject_cast<FieldLineEdit *>(lastField_.data()))
-        element = field->element();
-    else if (auto *list = qobject_cast<FieldComboBox *>(lastField_.data()))
-        element = list->element();
+    const Field *field = fieldOf(lastField_.data());
     // Only the help of the field being typed into is placed again; a balloon left showing for
     // an earlier field stays where that field's rules put it.
-    if (element >= 0 && model_->at(element).toolTip == model_->at(parts.label).caption)
-        MostraCommento(*model_, element, viewState());
+    if (field && model_->at(field->element()).toolTip == model_->at(parts.label).caption)
+        MostraCommento(*model_, field->element(), viewState());
 }
 
 PageWindow::~PageWindow()
 {
-    // The fields go before the model they are bound to.
+    // No field rule runs on the way out (a field losing the focus as the window goes would
+    // otherwise format, cap or switch pages); the fields go before the model they are bound to.
+    closing_ = true;
     delete view_;
 }
 
@@ -360,22 +459,17 @@ void PageWindow::changeEvent(QEvent *e)
 
 void PageWindow::closeEvent(QCloseEvent *e)
 {
-    // Closing discards the page: no field rule runs on the way out (a field losing the focus
-    // as the window goes would otherwise format, cap or switch pages).
-    const bool wasClosing = closing_;
-    closing_ = true;
-    QMdiSubWindow::closeEvent(e);
-    if (!e->isAccepted())
-        closing_ = wasClosing;
-    else if (!wasClosing)
-        emit closing(this);
+    // Whatever asks a page to close (a frame's button, a key, the multi-document area), it
+    // stays with what it holds: a page goes only when the declaration's own commands take it
+    // away ("Elimina modello", "Nuovo", opening another declaration).
+    e->ignore();
 }
 
 
 void PageWindow::settleEditedField()
 {
-    if (auto *edit = qobject_cast<FieldLineEdit *>(lastField_.data()))
-        rules_->settleValue(edit->element());
+    if (const Field *field = fieldOf(lastField_.data()))
+        rules_->settleEdited(field->element());
 }
 
 void PageWindow::restoreFieldFocus()

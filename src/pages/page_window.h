@@ -99,22 +99,36 @@ public:
     // typed); the focus stays where it is.
     void settleEditedField();
 
+    // Whether field `element` is a property's value (box 12), which "Calcola valore…" works out.
+    bool isValueBox(int element) const;
+    // "Calcola valore…" for the value box `element`: asks what it is worked out from, then puts
+    // the value in the box as typing it would. False when nothing was put there.
+    bool calculateValue(int element);
+    // The window's commands that act on the field with the keyboard, offered in a field's own
+    // menu as well.
+    void setFieldCommands(const QList<QAction *> &commands) { fieldCommands_ = commands; }
+    const QList<QAction *> &fieldCommands() const { return fieldCommands_; }
+
+    // Scrolls the page, as little as it takes, until the whole field `element` and a line of
+    // the page around it are in view.
+    void bringIntoView(int element);
     // The view as the help balloon is placed against: the part of the sheet in view, the field
     // the keyboard just left, whether balloons are wanted.
     ViewState viewState() const;
     FieldRules &fieldRules() const { return *rules_; }
-    // Set once the window is being closed: its fields' rules no longer run.
+    // Set once the window is being taken down: its fields' rules no longer run.
     bool isClosing() const { return closing_; }
 
 signals:
-    // The user closed the window: its contents are gone.
-    void closing(pages::PageWindow *page);
     // A field's leave rule asks for the other page to be shown.
     void otherPageRequested();
+    // The user left field `element`, its leave rules and checks run.
+    void fieldLeft(int element);
 
 protected:
     void resizeEvent(QResizeEvent *) override;
     void changeEvent(QEvent *) override;
+    // A page window is never closed on its own.
     void closeEvent(QCloseEvent *) override;
 
 private:
@@ -133,6 +147,7 @@ private:
     // drops the maximised flag for the duration of the resize, which is not a restore.
     Qt::WindowStates state_;
     bool closing_ = false;
+    QList<QAction *> fieldCommands_;
 };
 
 } // namespace pages
