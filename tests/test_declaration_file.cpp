@@ -607,7 +607,7 @@ void TestDeclarationFile::askBeforeDiscarding_data()
     QTest::addColumn<QString>("answer"); // "" when nothing may be asked
     QTest::addColumn<bool>("goesOn");    // whether the declaration goes (cleared, closed, a file asked for)
     QTest::addColumn<bool>("saved");
-    for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close", "close page"}) {
+    for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close"}) {
         const QString a = QString::fromUtf8(action);
         QTest::addRow("%s, nothing changed", action) << a << false << "" << true << false;
         QTest::addRow("%s, Salva", action) << a << true << "Salva" << true << true;
@@ -653,10 +653,7 @@ void TestDeclarationFile::askBeforeDiscarding()
     }
     const QString typed = w->pageWindow(0)->model().at(w->pageWindow(0)->model().require(u"Text27")).text;
     const QString expected = changed ? QStringLiteral("VERDI") : QStringLiteral("ROSSI");
-    if (action == u"close page") {
-        // A page closed takes its fields with it; the page comes back empty.
-        QCOMPARE(typed, goesOn ? QString() : expected);
-    } else if (action == u"Cancella Modulo" || action == u"Nuovo") {
+    if (action == u"Cancella Modulo" || action == u"Nuovo") {
         QCOMPARE(typed, goesOn ? QString() : expected);
         QCOMPARE(w->currentFile(), goesOn ? QString() : path);
     } else if (action == u"Apri…") {

@@ -31,7 +31,8 @@ private slots:
     void switchingPages();
     void typedTextSurvivesSwitching();
     void clearingEmptiesBothPages();
-    void userClosedPageComesBackEmpty();
+    void pageWindowsAreNeverClosed_data();
+    void pageWindowsAreNeverClosed();
     void keyboardFocusFollowsThePages();
     void functionKeysTurnThePages();
     void switchingPagesLeavesTheFieldAsItWas_data();
@@ -127,7 +128,8 @@ void TestMainWindow::toolbarAndMenuAsGiven()
                                            QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::Key_F7),
                                            QKeySequence(Qt::CTRL | Qt::Key_P), {}};
     for (int i = 0; i < 7; ++i) {
-        QCOMPARE(actions[i]->text(), captions[i]);
+        // As the toolbar shows it; a command also in a menu has its text there.
+        QCOMPARE(keys[i] == u"Print" ? actions[i]->iconText() : actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
         QVERIFY(!actions[i]->icon().isNull());
         if (!tips[i].isEmpty())
@@ -145,7 +147,8 @@ void TestMainWindow::toolbarAndMenuAsGiven()
                                    : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
     // Each item has a letter of its own to be chosen by.
     QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N", "&Apri… Ctrl+O", "&Salva Ctrl+S", "Salva &con nome… Ctrl+Shift+S", "-",
-                                 "File &recenti", "-", "&Opzioni di Stampa", "Scelta S&tampante", "Ante&prima di stampa",
+                                 "File &recenti", "-", "Sta&mpa Ctrl+P", "&Opzioni di stampa…", "Scelta S&tampante",
+                                 "Ante&prima di stampa",
                                  "&Esporta PDF… Ctrl+E", "-", "Esc&i Ctrl+Q"}));
     QStringList menus;
     for (const QAction *a : window->menuBar()->actions())
@@ -220,21 +223,63 @@ void TestMainWindow::clearingEmptiesBothPages()
     QCOMPARE(text(window->pageWindow(0), "testoprova"), page1::heading());
 }
 
-void TestMainWindow::userClosedPageComesBackEmpty()
+void TestMainWindow::pageWindowsAreNeverClosed_data()
 {
-    window->command(QStringLiteral("Ava"));
-    PageWindow *back = window->pageWindow(1);
-    back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
-    {
-        const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-        back->close();
-        support::settle();
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("means");
+    for (int page : {0, 1})
+        for (const char *means : {"close()", "the area closes the active window", "the area closes all",
+                                  "Ctrl+F4", "Ctrl+W", "a button beside the menu bar"})
+            QTest::addRow("%s, %s", page ? "back" : "front", means) << page << QString::fromLatin1(means);
+}
+
+// A page is part of the declaration: whatever the frame offers to close it, nothing is asked,
+// every value and the unsaved mark stay, and the page stays on screen.
+void TestMainWindow::pageWindowsAreNeverClosed()
+{
+    QFETCH(int, page);
+    QFETCH(QString, means);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->showPage(page);
+    const QPointer<PageWindow> shown = window->pageWindow(page);
+    PageModel &m = shown->model();
+    const int first = m.keyboardOrder().first();
+    m.setText(first, QStringLiteral("7"));
+    window->document().markSaved(); // as a declaration just opened: nothing unsaved yet
+    window->document().changed();
+    shown->canvas()->widgetFor(first)->setFocus(Qt::TabFocusReason);
+    support::settle();
+    const support::ModalAnswers answers({});
+    if (means == u"close()") {
+        shown->close();
+    } else if (means == u"the area closes the active window") {
+        window->mdiArea()->closeActiveSubWindow();
+    } else if (means == u"the area closes all") {
+        window->mdiArea()->closeAllSubWindows();
+    } else if (means.startsWith(u"Ctrl")) {
+        QTest::keyClick(QApplication::focusWidget(), means.endsWith(u"F4") ? Qt::Key_F4 : Qt::Key_W,
+                        Qt::ControlModifier);
+    } else {
+        // A maximised window's controls in the corner of the menu bar: none closes the page.
+        if (QWidget *corner = window->menuBar()->cornerWidget(Qt::TopRightCorner))
+            for (QAbstractButton *b : corner->findChildren<QAbstractButton *>())
+                if (b->isVisible())
+                    b->click();
     }
-    window->command(QStringLiteral("Die"));
-    window->command(QStringLiteral("Ava"));
-    PageWindow *fresh = window->pageWindow(1);
-    QVERIFY(fresh->isVisible());
-    QCOMPARE(fresh->model().at(fresh->model().keyboardOrder().first()).text, QString());
+    support::settle();
+    QVERIFY(answers.seen().isEmpty());
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown->isVisible());
+    QCOMPARE(window->visiblePage(), shown.data());
+    QCOMPARE(m.at(first).text, QStringLiteral("7"));
+    QVERIFY(window->isModified());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(!(shown->windowFlags() & Qt::WindowCloseButtonHint));
+    // Where the frame gives the page a system menu (beside its minimise and maximise), it has
+    // no Close.
+    if (QMenu *menu = shown->systemMenu())
+        for (QAction *a : menu->actions())
+            QVERIFY2(!a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)), qPrintable(a->text()));
 }
 
 void TestMainWindow::keyboardFocusFollowsThePages()
@@ -255,12 +300,18 @@ void TestMainWindow::keyboardFocusFollowsThePages()
     QCOMPARE(QApplication::focusWidget(), backFields.first());
     QVERIFY(untouched(back));
     backFields.at(1)->setFocus(Qt::TabFocusReason);
-    back->view()->vScroll()->setValue(700);
+    back->view()->vScroll()->setValue(200);
     window->command(QStringLiteral("Die"));
     QCOMPARE(focused(), QStringLiteral("Text1"));
     window->command(QStringLiteral("Ava"));
     QCOMPARE(QApplication::focusWidget(), backFields.at(1)); // where the user left it
-    QCOMPARE(back->view()->vScroll()->value(), 700);         // and where the view was
+    QCOMPARE(back->view()->vScroll()->value(), 200);         // and where the view was
+    // Scrolled away from it by hand: coming back shows the field with a line above it.
+    back->view()->vScroll()->setValue(5000);
+    window->command(QStringLiteral("Die"));
+    window->command(QStringLiteral("Ava"));
+    const PageElement &box = back->model().at(fieldOf(backFields.at(1))->element());
+    QCOMPARE(back->view()->vScroll()->value(), int(box.top) - back->view()->vScroll()->singleStep());
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
     window->command(QStringLiteral("Dell"));
     support::settle();

@@ -135,7 +135,7 @@ void TestRecovery::pageSwitchKeepsTheDeclarationModified_data()
     QTest::addColumn<QString>("where");  // front, back, both
     QTest::addColumn<QString>("action");
     for (const char *where : {"front", "back", "both"})
-        for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close", "close page"})
+        for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close"})
             QTest::addRow("%s, %s", where, action) << QString::fromLatin1(where) << QString::fromUtf8(action);
 }
 

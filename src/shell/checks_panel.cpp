@@ -22,6 +22,10 @@ ChecksPanel::ChecksPanel(QWidget *parent)
 
 void ChecksPanel::list(const QVector<declaration::Warning> &warnings)
 {
+    // Listed again after every field left: a list that did not change keeps its place.
+    if (listed_ == warnings)
+        return;
+    listed_ = warnings;
     lines_->clear();
     for (const declaration::Warning &w : warnings) {
         auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(w.field, w.message), lines_);

@@ -7,13 +7,15 @@
 #include <QDockWidget>
 #include <QListWidget>
 
+#include <optional>
+
 namespace shell {
 
 class ChecksPanel : public QDockWidget {
     Q_OBJECT
 public:
     explicit ChecksPanel(QWidget *parent);
-    // Lists `warnings` in place of those listed before.
+    // Lists `warnings` in place of those listed before; the same list again changes nothing.
     void list(const QVector<declaration::Warning> &warnings);
     QListWidget *lines() const { return lines_; }
 
@@ -23,6 +25,7 @@ signals:
 
 private:
     QListWidget *lines_;
+    std::optional<QVector<declaration::Warning>> listed_;
 };
 
 } // namespace shell

@@ -39,6 +39,7 @@ struct ToolbarButton {
     const char *toolTip; // nullptr: the button has no tooltip
     Picture picture;
     QKeyCombination shortcut; // the key the caption names, or the usual one; none when empty
+    const char *menuText = nullptr; // as a menu item too: its text there, with its letter
 };
 
 // Left to right, captions exactly as shown, blanks included. The page buttons answer the
@@ -52,7 +53,7 @@ constexpr ToolbarButton kButtons[] = {
     {"Aggiungi modello", "AddModel", "Aggiungi un modello (un altro retro)", Picture::AddSheet,
      Qt::CTRL | Qt::Key_M},
     {"Controlla", "Check", "Controlla dichiarazione (F7)", Picture::CheckedSheet, Qt::Key_F7},
-    {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P},
+    {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P, "Sta&mpa"},
     {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
 };
 
@@ -95,10 +96,10 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     ending_ = true;
-    for (QMdiSubWindow *w : mdi_->subWindowList()) {
-        w->removeEventFilter(this);
+    // The focus moves as the windows go: nothing here is to follow it any more.
+    disconnect(focusWatch_);
+    for (QMdiSubWindow *w : mdi_->subWindowList())
         delete w;
-    }
 }
 
 void MainWindow::buildToolbar()
@@ -113,6 +114,11 @@ void MainWindow::buildToolbar()
     toolbar_->setFixedHeight(qRound(t.toPxY(870)));
     for (const ToolbarButton &b : kButtons) {
         QAction *a = toolbar_->addAction(picture(b.picture), QString::fromUtf8(b.caption));
+        // In a menu a command is chosen by its underlined letter; the button shows its caption.
+        if (b.menuText) {
+            a->setIconText(a->text());
+            a->setText(QString::fromUtf8(b.menuText));
+        }
         a->setData(QString::fromLatin1(b.key));
         a->setObjectName(QString::fromLatin1(b.key));
         if (b.shortcut != QKeyCombination())
@@ -132,7 +138,9 @@ void MainWindow::buildMenu()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     buildFileCommands(file);
-    printOptions_ = file->addAction(QStringLiteral("&Opzioni di Stampa"));
+    // The toolbar's Stampa, the full run, with its key: one command wherever it is chosen.
+    file->addAction(toolbarAction(QStringLiteral("Print")));
+    printOptions_ = file->addAction(QStringLiteral("&Opzioni di stampa…"));
     printOptions_->setObjectName(QStringLiteral("mnuPrintDet"));
     connect(printOptions_, &QAction::triggered, this, &MainWindow::openPrintOptions);
     QAction *setPrinter = file->addAction(QStringLiteral("Scelta S&tampante"));
@@ -177,20 +185,13 @@ PageWindow *MainWindow::pageWindow(int index)
         PageWindow *p = pages::createPage(document_.page(index));
         mdi_->addSubWindow(p);
         p->hide();
-        connect(p, &PageWindow::closing, this, [this](PageWindow *closed) {
-            // Closed by the user, after the question: the page's contents go with it.
-            const int at = document_.indexOf(&closed->model());
-            if (at < 0)
-                return;
-            windows_.at(size_t(at)) = nullptr;
-            if (!loading_ && !ending_)
-                document_.resetPage(at);
-        });
         connect(p, &PageWindow::otherPageRequested, this, [this] {
             if (!ending_)
                 command(QStringLiteral("Ava"));
         });
-        p->installEventFilter(this);
+        // The list of problems follows the declaration as fields are left.
+        connect(p, &PageWindow::fieldLeft, this, &MainWindow::refreshWarnings);
+        p->setFieldCommands({calculateValue_});
         slot = p;
     }
     return slot;
@@ -213,7 +214,6 @@ void MainWindow::connectPages()
             if (!w || &w->model() != model)
                 continue;
             model->setParent(w);
-            const QScopedValueRollback<bool> loading(loading_, true);
             w->hide();
             w->deleteLater();
         }
@@ -242,15 +242,23 @@ void MainWindow::connectPages()
             --shown_;
         shown_ = std::min(shown_, document_.pageCount() - 1);
     });
-    connect(&document_, &declaration::Document::pageReplaced, this, [this](int index) {
-        windows_.at(size_t(index)) = nullptr;
-    });
+}
+
+void MainWindow::refreshWarnings()
+{
+    if (ending_ || !checks_)
+        return;
+    declaration::checkAcrossPages(document_);
+    checks_->list(declaration::currentWarnings(document_));
 }
 
 void MainWindow::pagesChanged()
 {
     if (pageShown_)
         pageShown_->setText(document_.describe(shown_));
+    // Pages that went take their problems with them.
+    if (checks_)
+        checks_->list(declaration::currentWarnings(document_));
     const bool shownPerModel = document_.kindOf(shown_).perModel;
     if (removeModel_)
         removeModel_->setEnabled(document_.models() >= 2 && shownPerModel);
@@ -262,6 +270,22 @@ void MainWindow::pagesChanged()
 
 void MainWindow::buildPagesMenu()
 {
+    // Box 12's value worked out from the rent: on the value box with the keyboard.
+    calculateValue_ = new QAction(QStringLiteral("Calcola &valore…"), this);
+    calculateValue_->setObjectName(QStringLiteral("mnuCalculateValue"));
+    calculateValue_->setShortcut(QKeySequence(Qt::Key_F4));
+    calculateValue_->setEnabled(false);
+    addAction(calculateValue_);
+    connect(calculateValue_, &QAction::triggered, this, [this] {
+        const pages::Field *field = pages::fieldOf(QApplication::focusWidget());
+        if (!ending_ && !busy_ && field && visiblePage())
+            visiblePage()->calculateValue(field->element());
+    });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const pages::Field *field = pages::fieldOf(now);
+        PageWindow *page = visiblePage();
+        calculateValue_->setEnabled(field && page && page->isAncestorOf(now) && page->isValueBox(field->element()));
+    });
     pagesMenu_ = menuBar()->addMenu(QStringLiteral("&Pagine"));
     pagesMenu_->setObjectName(QStringLiteral("mnuPages"));
     connect(pagesMenu_, &QMenu::aboutToShow, this, &MainWindow::fillPagesMenu);
@@ -278,6 +302,7 @@ void MainWindow::fillPagesMenu()
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     add->setShortcutContext(Qt::WidgetShortcut);
     connect(add, &QAction::triggered, this, [this] { command(QStringLiteral("AddModel")); });
+    pagesMenu_->addAction(calculateValue_);
     removeModel_ = pagesMenu_->addAction(QStringLiteral("&Elimina modello"));
     removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
     connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
@@ -427,11 +452,11 @@ bool MainWindow::mayOutput(Output what)
     box.setObjectName(QStringLiteral("askAboutWarnings"));
     box.setInformativeText(found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
                            + (found.size() > 1 ? QStringLiteral("\n…") : QString()));
-    QPushButton *show = box.addButton(QStringLiteral("Mostra avvisi"), QMessageBox::ActionRole);
-    QPushButton *anyway = box.addButton(what == Output::Export ? QStringLiteral("Esporta comunque")
-                                                               : QStringLiteral("Stampa comunque"),
+    QPushButton *show = box.addButton(QStringLiteral("&Mostra avvisi"), QMessageBox::ActionRole);
+    QPushButton *anyway = box.addButton(what == Output::Export ? QStringLiteral("Esporta &comunque")
+                                                               : QStringLiteral("Stampa &comunque"),
                                         QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
     box.setDefaultButton(show);
     box.setEscapeButton(cancel);
     box.exec();
@@ -449,8 +474,13 @@ void MainWindow::showField(int page, int element)
     if (ending_ || busy_ || page < 0 || page >= document_.pageCount())
         return;
     showPage(page);
-    if (QWidget *w = pageWindow(page)->canvas()->widgetFor(element))
-        w->setFocus(Qt::OtherFocusReason);
+    PageWindow *shown = pageWindow(page);
+    if (pages::Field *field = shown->canvas()->fieldFor(element)) {
+        field->widget()->setFocus(Qt::OtherFocusReason);
+        shown->bringIntoView(element);
+        // Typing replaces what is there: the fix, not a digit added to the wrong value.
+        field->selectAll();
+    }
 }
 
 bool MainWindow::removeShownModel()
@@ -458,14 +488,18 @@ bool MainWindow::removeShownModel()
     const int model = document_.modelOf(shown_);
     if (ending_ || busy_ || model == 0 || document_.models() < 2)
         return false;
-    if (document_.holdsInput(shown_)) {
+    // Every sheet of the model goes, not only the one on screen: asked when any holds input.
+    bool holdsInput = false;
+    for (int i = 0; i < document_.pageCount() && !holdsInput; ++i)
+        holdsInput = document_.modelOf(i) == model && document_.holdsInput(i);
+    if (holdsInput) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Elimina modello"),
-                        QStringLiteral("Il %1 contiene dati inseriti.").arg(document_.describe(shown_).toLower()),
+                        QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("askToRemoveModel"));
         box.setInformativeText(QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model));
-        QPushButton *remove = box.addButton(QStringLiteral("Elimina"), QMessageBox::DestructiveRole);
-        QPushButton *keep = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        QPushButton *remove = box.addButton(QStringLiteral("&Elimina"), QMessageBox::DestructiveRole);
+        QPushButton *keep = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
         box.exec();
@@ -507,6 +541,20 @@ void MainWindow::command(const QString &key)
         exportPdf(*this);
     }
     // Any other key does nothing.
+}
+
+QString printedMessage(const printing::RunResult &result, int total, const QString &printer)
+{
+    const QString where = printer.isEmpty() ? QStringLiteral("alla stampante") : QStringLiteral("a %1").arg(printer);
+    const int sent = result.printed;
+    if (sent == total)
+        return total == 1 ? QStringLiteral("1 copia inviata %1").arg(where)
+                          : QStringLiteral("%1 copie inviate %2").arg(total).arg(where);
+    QString text = sent == 1 ? QStringLiteral("1 copia di %1 inviata %2").arg(total).arg(where)
+                             : QStringLiteral("%1 copie di %2 inviate %3").arg(sent).arg(total).arg(where);
+    if (result.unconfirmed > 0)
+        text += QStringLiteral(" (%1 forse stampate)").arg(result.unconfirmed);
+    return text;
 }
 
 void MainWindow::setPrintCommandsEnabled(bool enabled)
@@ -551,6 +599,8 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     setPrintCommandsEnabled(true);
     focus.restore();
+    // What went where, until the next thing the user does says something else.
+    statusBar()->showMessage(printedMessage(result, int(jobs.size()), printer_->current()));
     if (!result.ok) {
         // Not waited for: the run is over, and the box only tells what happened.
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Stampa"),
@@ -622,22 +672,6 @@ printing::PrinterSelectionDialog *MainWindow::openPrinterSelection()
 void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory)
 {
     jobs_ = std::move(factory);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *e)
-{
-    // Only a page window closed by the user is asked about; the pages are looked for then only,
-    // never while windows are being taken down.
-    if (e->type() == QEvent::Close && !loading_ && !ending_) {
-        const bool isPage = std::any_of(windows_.cbegin(), windows_.cend(), [watched](const QPointer<PageWindow> &w) {
-            return static_cast<const QObject *>(w.get()) == watched;
-        });
-        if (isPage && !maySaveChanges()) {
-            e->ignore();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, e);
 }
 
 void MainWindow::closeEvent(QCloseEvent *e)

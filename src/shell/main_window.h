@@ -22,6 +22,10 @@
 
 namespace shell {
 
+// What a run sent, as the status bar says it once the run is over: "12 copie inviate a
+// ufficio", or how many of how many.
+QString printedMessage(const printing::RunResult &result, int total, const QString &printer);
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -73,7 +77,7 @@ public:
     // The field being edited on each open page settled as leaving it would, the focus left
     // where it is: what paper shows is never an amount as typed.
     void settleEditedFields();
-    // "Opzioni di Stampa": the print options, modal; returns when they are closed.
+    // "Opzioni di stampa…": the print options, modal; returns when they are closed.
     void openPrintOptions();
     // "Scelta Stampante": the printer choice, modeless; nullptr when no printer is installed.
     printing::PrinterSelectionDialog *openPrinterSelection();
@@ -119,8 +123,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    // A page window closed by the user takes its fields with it: asked about first, as ending.
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void buildToolbar();
@@ -132,6 +134,9 @@ private:
     // The status line, the model and page commands: after any change of the pages or of the page
     // shown.
     void pagesChanged();
+    // After a field was left: the checks across pages again, and the list of problems as the
+    // pages hold them now.
+    void refreshWarnings();
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
 
@@ -158,6 +163,8 @@ private:
     int shown_ = 0;
     QAction *addModel_ = nullptr;
     QAction *removeModel_ = nullptr;
+    QAction *calculateValue_ = nullptr;
+    QMetaObject::Connection focusWatch_;
     QMenu *pagesMenu_ = nullptr;
     QLabel *pageShown_ = nullptr;
     ChecksPanel *checks_ = nullptr;
@@ -170,7 +177,6 @@ private:
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
 
     declaration::Document document_;
-    bool loading_ = false; // windows being closed by the program, not by the user
     QMenu *recentMenu_ = nullptr;
 };
 

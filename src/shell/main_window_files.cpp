@@ -4,6 +4,7 @@
 #include "declaration/declaration_file.h"
 #include "declaration/recovery.h"
 #include "shell/main_window.h"
+#include "shell/output_commands.h"
 #include "shell/remembered.h"
 
 #include <QAction>
@@ -139,9 +140,9 @@ bool MainWindow::maySaveChanges()
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("askToSave"));
     box.setInformativeText(QStringLiteral("Salvarle prima di continuare?"));
-    QPushButton *saveButton = box.addButton(QStringLiteral("Salva"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Non salvare"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+    QPushButton *saveButton = box.addButton(QStringLiteral("&Salva"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("&Non salvare"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
     box.setDefaultButton(saveButton);
     box.setEscapeButton(cancel);
     box.exec();
@@ -160,6 +161,8 @@ void MainWindow::clearDeclaration()
     showPage(0);
     document_.setFileName({});
     document_.markSaved();
+    // What the status bar said was of the declaration that went.
+    statusBar()->clearMessage();
 }
 
 QStringList MainWindow::showDeclaration(const declaration::Declaration &d)
@@ -180,6 +183,7 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     const QStringList changed = showDeclaration(d);
+    statusBar()->clearMessage();
     document_.setFileName(path);
     document_.markSaved();
     rememberRecent(path);
@@ -241,10 +245,13 @@ bool MainWindow::saveAs()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(fileFilter());
     dialog.setDefaultSuffix(QString::fromUtf16(declaration::kFileSuffix));
-    if (currentFile().isEmpty())
+    if (currentFile().isEmpty()) {
+        // Named as the PDF export names it: after the taxpayer.
         dialog.setDirectory(rememberedFolder(kDeclarationFolders));
-    else
+        dialog.selectFile(proposedName(document_) + u'.' + QString::fromUtf16(declaration::kFileSuffix));
+    } else {
         dialog.selectFile(currentFile());
+    }
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     giveKeyboardBack();
     if (!chosen)
@@ -299,9 +306,9 @@ void MainWindow::offerRecovery()
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("offerRecovery"));
         box.setInformativeText(details + QStringLiteral("\n\nRipristinarla?"));
-        QPushButton *restore = box.addButton(QStringLiteral("Ripristina"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(QStringLiteral("Scarta"), QMessageBox::DestructiveRole);
-        QPushButton *later = box.addButton(QStringLiteral("Più tardi"), QMessageBox::RejectRole);
+        QPushButton *restore = box.addButton(QStringLiteral("&Ripristina"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(QStringLiteral("&Scarta"), QMessageBox::DestructiveRole);
+        QPushButton *later = box.addButton(QStringLiteral("&Più tardi"), QMessageBox::RejectRole);
         box.setDefaultButton(restore);
         // Nothing is thrown away by a key pressed in haste.
         box.setEscapeButton(later);

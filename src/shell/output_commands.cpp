@@ -53,23 +53,18 @@ bool replaceConfirmed(QWidget *over, const QString &path)
                     QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(QDir::toNativeSeparators(path)),
                     QMessageBox::NoButton, over);
     box.setObjectName(QStringLiteral("exportReplace"));
-    QPushButton *replace = box.addButton(QStringLiteral("Sostituisci"), QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole));
+    QPushButton *replace = box.addButton(QStringLiteral("&Sostituisci"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == replace;
 }
 
 } // namespace
 
-QString proposedPdfPath(MainWindow &window)
+QString proposedName(declaration::Document &d)
 {
-    const QString file = window.currentFile();
-    if (!file.isEmpty()) {
-        const QFileInfo info(file);
-        return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
-    }
-    // A declaration never saved is named after its taxpayer, as typed on the front.
-    declaration::Document &d = window.document();
     const pages::PageModel &front = d.page(d.pageOf(pages::frontKind(), 1));
     QString name;
     for (const char16_t *field : {u"Text27", u"Text28"}) {
@@ -82,7 +77,18 @@ QString proposedPdfPath(MainWindow &window)
     name = name.simplified();
     if (name.isEmpty() || name.startsWith(u'.'))
         name = QStringLiteral("Dichiarazione ICI");
-    return rememberedFolder(kPdfFolders) + u'/' + name + QStringLiteral(".pdf");
+    return name;
+}
+
+QString proposedPdfPath(MainWindow &window)
+{
+    const QString file = window.currentFile();
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
+    }
+    // A declaration never saved is named after its taxpayer, as typed on the front.
+    return rememberedFolder(kPdfFolders) + u'/' + proposedName(window.document()) + QStringLiteral(".pdf");
 }
 
 void exportPdf(MainWindow &window, const printing::RunChoice &choice)

@@ -2,6 +2,7 @@
 // The File menu's ways out of the program other than the printer: the declaration as a PDF
 // file, and its print preview.
 
+#include "declaration/document.h"
 #include "printing/preview_dialog.h"
 
 namespace shell {
@@ -18,6 +19,9 @@ void exportPdf(MainWindow &window, const printing::RunChoice &choice = {});
 
 // The name the export proposes for the declaration shown, with its folder.
 QString proposedPdfPath(MainWindow &window);
+// What a declaration never saved is called when a file is made of it: its taxpayer's name as
+// typed on the front, nothing in it that would make another path; "Dichiarazione ICI" without.
+QString proposedName(declaration::Document &d);
 
 // Writes `jobs` (the full run by default) into `path`, the fields being edited settled first;
 // on failure shows the message (without waiting for it to be read) and returns false. What
