@@ -104,10 +104,17 @@ public:
             ::kill(pid_t(daemon_.processId()), SIGCONT);
     }
 
-    // Adds one more file queue; an empty text, or what went wrong.
-    QString addQueue(const QString &name)
+    // Adds one more file queue, described by the PPD text `ppd` when there is one; an empty
+    // text, or what went wrong.
+    QString addQueue(const QString &name, const QString &ppd = {})
     {
-        return tool("lpadmin", {"-p", name, "-E", "-v", "file://" + dir_.path() + "/out/" + name});
+        QStringList args = {"-p", name, "-E", "-v", "file://" + dir_.path() + "/out/" + name};
+        if (!ppd.isEmpty()) {
+            const QString file = dir_.path() + "/ppd/" + name + ".in.ppd";
+            writeFile(file, ppd);
+            args << "-P" << file;
+        }
+        return tool("lpadmin", args);
     }
 
     // Runs a CUPS tool against this scheduler (cupsreject, cupsdisable, lpadmin...); an empty
@@ -129,30 +136,39 @@ public:
     }
 
     // The name a job was submitted under, read from the scheduler's own record of the job.
-    QString jobName(int id) const
+    QString jobName(int id) const { return jobAttribute(id, "job-name"); }
+
+    // The first value of a job's text attribute ("media", "job-name"), read from the
+    // scheduler's own record of the job; empty when the job has none.
+    QString jobAttribute(int id, const QByteArray &name) const
     {
         QFile control(
             QStringLiteral("%1/spool/c%2").arg(dir_.path()).arg(id, 5, 10, QLatin1Char('0')));
         if (!control.open(QIODevice::ReadOnly))
             return {};
         const QByteArray ipp = control.readAll();
-        // An attribute is its name's length and name, then its value's length and value.
-        const QByteArray name("job-name");
-        const qsizetype at = ipp.indexOf(name);
-        if (at < 0 || at + name.size() + 2 > ipp.size())
+        // An attribute is its name's length and name, then its value's length and value: the
+        // name is looked for with its length, so that "media" is not found in "media-col".
+        const QByteArray key = QByteArray(1, char(name.size() >> 8)) + char(name.size() & 0xff) + name;
+        const qsizetype at = ipp.indexOf(key);
+        if (at < 0 || at + key.size() + 2 > ipp.size())
             return {};
-        const qsizetype v = at + name.size();
+        const qsizetype v = at + key.size();
         const int length = (uchar(ipp[v]) << 8) | uchar(ipp[v + 1]);
         return QString::fromUtf8(ipp.mid(v + 2, length));
+    }
+
+    // Where the scheduler keeps the job's document.
+    QString documentPath(int id) const
+    {
+        return QStringLiteral("%1/spool/d%2-001").arg(dir_.path()).arg(id, 5, 10, QLatin1Char('0'));
     }
 
     // The job's document as text.
     QString documentText(int id) const
     {
-        const QString doc =
-            QStringLiteral("%1/spool/d%2-001").arg(dir_.path()).arg(id, 5, 10, QLatin1Char('0'));
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {"-layout", doc, "-"});
+        p.start(QStringLiteral("pdftotext"), {"-layout", documentPath(id), "-"});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }

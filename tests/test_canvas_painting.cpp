@@ -2,6 +2,7 @@
 // of the model as it stands, and typing or a blinking caret repaints only the field concerned.
 
 #include "pages/element_painter.h"
+#include "pages/page_factory.h"
 #include "pages/page_rules.h"
 #include "printing/page_printing.h"
 #include "recording_surface.h"
@@ -86,9 +87,28 @@ public:
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++calls; }
 };
 
-class CountingDevice : public QPaintDevice {
+// Keeps every run of text it is asked to draw, with where it lands: what the painter hands the
+// device whatever the clip then keeps of it.
+class TextEngine : public CountingEngine {
 public:
-    explicit CountingDevice(QSize size) : size_(size) {}
+    // Told the painter's transformations, not left to the painter to turn text into shapes.
+    TextEngine() { gccaps = AllFeatures; }
+    struct Run {
+        QString text;
+        QRectF box; // from the top of its line to the bottom, as wide as its letters advance
+    };
+    QVector<Run> runs;
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+        const QRectF line(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        runs.append({item.text(), state->transform().mapRect(line)});
+    }
+};
+
+template <class Engine>
+class RecordingDevice : public QPaintDevice {
+public:
+    explicit RecordingDevice(QSize size) : size_(size) {}
     QPaintEngine *paintEngine() const override { return &engine; }
     int metric(PaintDeviceMetric m) const override
     {
@@ -102,11 +122,12 @@ public:
         default: return QPaintDevice::metric(m);
         }
     }
-    mutable CountingEngine engine;
+    mutable Engine engine;
 
 private:
     QSize size_;
 };
+using CountingDevice = RecordingDevice<CountingEngine>;
 
 } // namespace
 
@@ -130,6 +151,8 @@ private slots:
     void typingRepaintsOnlyItsField_data();
     void typingRepaintsOnlyItsField();
     void everyListItemShowsWhole();
+    void everyCaptionShowsWhole_data();
+    void everyCaptionShowsWhole();
 
 private:
     QPointer<MainWindow> window;
@@ -261,6 +284,56 @@ void TestCanvasPainting::everyListItemShowsWhole()
         }
     }
     QCOMPARE(lists, 13 + 21);
+}
+
+void TestCanvasPainting::everyCaptionShowsWhole_data()
+{
+    QTest::addColumn<double>("zoom");
+    for (double zoom : {0.5, 1.0, 1.5, 2.0})
+        QTest::addRow("%g%%", zoom * 100) << zoom;
+}
+
+// Every caption of either sheet, drawn at each zoom, lies whole inside its box: each line of it
+// as wide and as low as the box lets it be, so that the clip to the box takes nothing away
+// ("…e Natura" once lost "Giuridica)" at 150%).
+void TestCanvasPainting::everyCaptionShowsWhole()
+{
+    QFETCH(double, zoom);
+    const Twips t = Twips{96, 96}.zoomed(zoom);
+    QStringList cut;
+    for (const PageKind &kind : pageKinds()) {
+        const PageModel &page = freshModel(kind);
+        int canvas = -1;
+        for (int i = 0; i < page.size(); ++i)
+            if (page.at(i).kind == ElementKind::PictureBox)
+                canvas = i;
+        for (const PageElement &e : page.elements()) {
+            if (e.kind != ElementKind::Label || e.parent != canvas || !e.visible || e.caption.trimmed().isEmpty())
+                continue;
+            RecordingDevice<TextEngine> device(t.toPxRect(QRectF(0, 0, 12000, 19000)).size());
+            {
+                QPainter p(&device);
+                paintElement(p, e, t);
+            }
+            const QRectF box = t.toPx(QRectF(e.left, e.top, e.width, e.height));
+            QString drawn;
+            for (const TextEngine::Run &run : std::as_const(device.engine.runs)) {
+                drawn += run.text;
+                // A pixel either side: the room a letter's advance leaves beside its ink.
+                if (!box.adjusted(-1, -1, 1, 1).contains(run.box))
+                    cut << QStringLiteral("%1 \"%2\": \"%3\" at %4,%5 %6x%7 in %8,%9 %10x%11")
+                               .arg(e.displayName(), e.caption, run.text)
+                               .arg(run.box.x(), 0, 'f', 1).arg(run.box.y(), 0, 'f', 1)
+                               .arg(run.box.width(), 0, 'f', 1).arg(run.box.height(), 0, 'f', 1)
+                               .arg(box.x(), 0, 'f', 1).arg(box.y(), 0, 'f', 1)
+                               .arg(box.width(), 0, 'f', 1).arg(box.height(), 0, 'f', 1);
+            }
+            // Nor a line left undrawn because it starts below the box.
+            if (QString(drawn).remove(u' ') != QString(e.caption).remove(u' '))
+                cut << QStringLiteral("%1 \"%2\": only \"%3\" drawn").arg(e.displayName(), e.caption, drawn);
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 QTEST_MAIN(TestCanvasPainting)

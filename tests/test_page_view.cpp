@@ -5,10 +5,14 @@
 #include "pages/view_preferences.h"
 #include "support.h"
 
+#include <QLabel>
 #include <QMdiArea>
+#include <QSettings>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using namespace pages;
 
@@ -37,6 +41,9 @@ private slots:
     void zoomSteps_data();
     void zoomSteps();
     void zoomHoldsForEveryPage();
+    void statusBarShowsTheZoom_data();
+    void statusBarShowsTheZoom();
+    void fittedWidthFollowsTheWindow();
 };
 
 // Pure arithmetic, to the twip.
@@ -401,6 +408,142 @@ void TestPageView::zoomHoldsForEveryPage()
     QCOMPARE(f.view()->zoom(), 0.5);
     QCOMPARE(back->view()->zoom(), 0.5);
     preferences.setZoom(1.0);
+}
+
+namespace {
+
+QSettings remembered()
+{
+    return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici"));
+}
+
+// The program's window with the front on screen, started as the last run left the view: at
+// `zoom`, and fitting the width when `fits` says so or, without it, as the last run left it.
+struct ProgramWindow {
+    QPointer<shell::MainWindow> window;
+    explicit ProgramWindow(double zoom = 1.0, std::optional<bool> fits = false)
+    {
+        remembered().setValue(QStringLiteral("ingrandimento"), zoom);
+        if (fits)
+            remembered().setValue(QStringLiteral("adattaLarghezza"), *fits);
+        window = shell::startUp(QStringLiteral(PROGRAM_DIR));
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("the program's window never became active");
+        support::settle();
+    }
+    ~ProgramWindow()
+    {
+        delete window.data();
+        support::settle();
+    }
+    QString zoomShown() const
+    {
+        const auto *label = window->statusBar()->findChild<QLabel *>(QStringLiteral("zoomShown"));
+        return label ? label->text() : QStringLiteral("no zoom in the status bar");
+    }
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    PageView *front() const { return window->pageWindow(0)->view(); }
+    QWidget *field() const { return front()->canvas()->fieldWidgets().first(); }
+};
+
+} // namespace
+
+void TestPageView::statusBarShowsTheZoom_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<double>("zoom"); // 0: the width fitted
+    QTest::newRow("as started") << 1.5 << "" << 1.5;
+    QTest::newRow("Ingrandisci") << 1.0 << "mnuIngrandisci" << 1.1;
+    QTest::newRow("Riduci") << 1.0 << "mnuRiduci" << 0.9;
+    QTest::newRow("Dimensioni reali") << 1.5 << "mnuDimensioniReali" << 1.0;
+    QTest::newRow("Ctrl++") << 1.25 << "Ctrl++" << 1.5;
+    QTest::newRow("Ctrl+-") << 0.67 << "Ctrl+-" << 0.5;
+    QTest::newRow("Ctrl+wheel") << 1.0 << "Ctrl+wheel" << 1.25;
+    QTest::newRow("Adatta alla larghezza") << 2.0 << "mnuAdattaLarghezza" << 0.0;
+}
+
+// The status bar says the zoom the pages are shown at, however it was chosen.
+void TestPageView::statusBarShowsTheZoom()
+{
+    QFETCH(double, from);
+    QFETCH(QString, how);
+    QFETCH(double, zoom);
+    ProgramWindow w(from);
+    QCOMPARE(w.zoomShown(), QStringLiteral("%1%").arg(qRound(from * 100)));
+    w.field()->setFocus();
+    if (how.startsWith(u"mnu")) {
+        w.action(how.toLatin1().constData())->trigger();
+    } else if (how == u"Ctrl+wheel") {
+        const QPoint at = w.field()->rect().center();
+        QWheelEvent wheel(at, w.field()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.field(), &wheel);
+    } else if (!how.isEmpty()) {
+        QTest::keyClick(w.field(), how.endsWith(u'+') ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+    }
+    support::settle();
+    if (zoom == 0) {
+        zoom = w.front()->zoomToFitWidth();
+        QVERIFY(zoom != from);
+    }
+    QCOMPARE(ViewPreferences::instance().zoom(), zoom);
+    QCOMPARE(w.front()->zoom(), zoom);
+    QCOMPARE(w.zoomShown(), QStringLiteral("%1%").arg(qRound(zoom * 100)));
+}
+
+// "Adatta alla larghezza" keeps the sheet's width fitted while the window changes size and the
+// panel of problems opens beside the page, until another zoom is chosen; a next run starts
+// fitting again.
+void TestPageView::fittedWidthFollowsTheWindow()
+{
+    // The zoom that fits the front's width in its view as it is now, checked to be the one the
+    // page and the status bar show.
+    double fit = 0;
+    const auto fitted = [&fit](ProgramWindow &w) {
+        fit = w.front()->zoomToFitWidth();
+        return w.front()->zoom() == fit && w.zoomShown() == QStringLiteral("%1%").arg(qRound(fit * 100));
+    };
+    {
+        ProgramWindow w;
+        w.window->showNormal();
+        w.window->resize(1300, 700);
+        support::settle();
+        w.action("mnuAdattaLarghezza")->trigger();
+        support::settle();
+        QVERIFY(w.action("mnuAdattaLarghezza")->isChecked());
+        QVERIFY(fitted(w));
+        const double wide = fit;
+        w.window->resize(1000, 700);
+        support::settle();
+        QVERIFY(fitted(w));
+        const double narrow = fit;
+        QVERIFY(narrow < wide);
+        w.window->checkDeclaration(); // the panel opens beside the page
+        support::settle();
+        QVERIFY(fitted(w));
+        QVERIFY(fit < narrow);
+        w.window->checksPanel()->hide();
+        w.window->resize(1300, 700);
+        support::settle();
+        QVERIFY(fitted(w));
+        QCOMPARE(fit, wide);
+    }
+    {
+        // The next run fits the width again, whatever zoom the last one ended at.
+        ProgramWindow w(2.0, std::nullopt);
+        QVERIFY(w.action("mnuAdattaLarghezza")->isChecked());
+        QVERIFY(fitted(w));
+        // Another zoom chosen: the window's size no longer changes it.
+        w.action("mnuDimensioniReali")->trigger();
+        QVERIFY(!w.action("mnuAdattaLarghezza")->isChecked());
+        w.window->showNormal();
+        w.window->resize(1000, 700);
+        support::settle();
+        QCOMPARE(w.front()->zoom(), 1.0);
+        QCOMPARE(w.zoomShown(), QStringLiteral("100%"));
+    }
 }
 
 QTEST_MAIN(TestPageView)

@@ -160,12 +160,21 @@ QStringList shown(const PageModel &m)
 {
     QStringList lines;
     for (const PageElement &e : m.elements())
-        lines << QStringLiteral("%1 [%2] [%3] %4 %5 %6")
+        lines << QStringLiteral("%1 [%2] [%3] %4 %5 %6 %7")
                      .arg(e.displayName(), e.text, e.caption)
                      .arg(e.listIndex)
                      .arg(e.visible)
-                     .arg(e.enabled);
+                     .arg(e.enabled)
+                     .arg(e.alignment);
     return lines;
+}
+
+// The sheet's own drawing on screen, without the fields lying on it.
+QImage drawing(PageCanvas *canvas)
+{
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
 }
 
 QStringList documentNames(const QVector<JobSpec> &jobs, const PageSource &pages)
@@ -692,7 +701,8 @@ void TestPdfExport::exportLeavesTheWindowAsItWas_data()
     QTest::newRow("refused") << false;
 }
 
-// Whether the file is written or refused, the pages show what they showed, captions included;
+// Whether the file is written or refused, the pages show what they showed, captions included,
+// to the pixel ("EURO" once moved right against the € sign until the file was opened again);
 // a refusal is one message naming the file.
 void TestPdfExport::exportLeavesTheWindowAsItWas()
 {
@@ -701,12 +711,14 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
     fillDeclaration(window->document());
     const QStringList front = shown(window->pageWindow(0)->model());
     const QStringList back = shown(window->pageWindow(1)->model());
+    const QImage before = drawing(window->pageWindow(0)->canvas());
     const QString pdf = writable ? dir.filePath(QStringLiteral("finestra.pdf"))
                                  : dir.filePath(QStringLiteral("manca/finestra.pdf"));
     QCOMPARE(shell::exportPdfTo(*window, pdf), writable);
     support::settle();
     QCOMPARE(shown(window->pageWindow(0)->model()), front);
     QCOMPARE(shown(window->pageWindow(1)->model()), back);
+    QVERIFY(drawing(window->pageWindow(0)->canvas()) == before);
     auto *box = window->findChild<QMessageBox *>(QStringLiteral("exportFailure"));
     QCOMPARE(box != nullptr, !writable);
     if (box) {

@@ -35,6 +35,8 @@ private slots:
     void commandLinePrintsOneJobPerCopy();
     void queueFaults_data();
     void queueFaults();
+    void jobsAskForA4_data();
+    void jobsAskForA4();
     void hungSchedulerLeavesTheWindowAnswering();
     void unansweredCopyMayHaveBeenPrinted();
     void schedulerGoneAfterTheFirstCopy();
@@ -89,6 +91,53 @@ private:
 };
 
 const QString kJobName = QStringLiteral("Dichiarazione ICI - %1 - %2");
+
+// A PPD describing a printer with these papers ("Letter", "A4", "Legal"), the first its default,
+// that takes PDF documents as they are.
+QString ppdWith(const QStringList &papers)
+{
+    struct Paper {
+        const char *name;
+        int width, height; // points
+    };
+    static const Paper known[] = {{"Letter", 612, 792}, {"A4", 595, 842}, {"Legal", 612, 1008}};
+    QString sizes, regions, areas, dimensions;
+    for (const QString &name : papers) {
+        for (const Paper &p : known) {
+            if (name != QLatin1String(p.name))
+                continue;
+            const QString size = QStringLiteral("%1 %2").arg(p.width).arg(p.height);
+            sizes += QStringLiteral("*PageSize %1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(name, size);
+            regions += QStringLiteral("*PageRegion %1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(name, size);
+            areas += QStringLiteral("*ImageableArea %1: \"18 18 %2 %3\"\n").arg(name).arg(p.width - 18).arg(p.height - 18);
+            dimensions += QStringLiteral("*PaperDimension %1: \"%2\"\n").arg(name, size);
+        }
+    }
+    const QString first = papers.constFirst();
+    return QStringLiteral("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                          "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                          "*PCFileName: \"TEST.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n"
+                          "*ModelName: \"Test\"\n*ShortNickName: \"Test\"\n*NickName: \"Test\"\n"
+                          "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+                          "*DefaultColorSpace: RGB\n*TTRasterizer: Type42\n"
+                          "*cupsFilter: \"application/pdf 0 -\"\n"
+                          "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+                          "*DefaultPageSize: %1\n%2*CloseUI: *PageSize\n"
+                          "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+                          "*DefaultPageRegion: %1\n%3*CloseUI: *PageRegion\n"
+                          "*DefaultImageableArea: %1\n%4*DefaultPaperDimension: %1\n%5")
+        .arg(first, sizes, regions, areas, dimensions);
+}
+
+// The size of the first page of a PDF file as pdfinfo gives it ("595 x 842 pts (A4)").
+QString pageSize(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    static const QRegularExpression size(QStringLiteral("^Page size: +(.*)$"), QRegularExpression::MultilineOption);
+    return size.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).trimmed();
+}
 
 void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
 {
@@ -317,6 +366,47 @@ void TestPrintingCups::queueFaults()
     QVERIFY2(message.contains(QStringLiteral("Nessuna copia è stata inviata")), qPrintable(message));
     QVERIFY(cups->jobs(queue).isEmpty());
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
+}
+
+void TestPrintingCups::jobsAskForA4_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("papers"); // the queue's, its default first; none: a raw queue
+    QTest::addColumn<QString>("media");      // what each job asks for
+    QTest::addColumn<QString>("drawnOn");    // the paper of the job's document
+    // The printer has A4 beside its usual Letter: the sheet goes out at its real size.
+    QTest::newRow("Letter first, A4 too") << "lettera_a4" << QStringList{"Letter", "A4", "Legal"}
+                                           << "iso_a4_210x297mm" << "595 x 842 pts (A4)";
+    QTest::newRow("A4 first") << "a4" << QStringList{"A4", "Letter"} << "iso_a4_210x297mm"
+                              << "595 x 842 pts (A4)";
+    // No A4 at all: the sheet is fitted to the queue's own paper rather than cut.
+    QTest::newRow("no A4") << "lettera" << QStringList{"Letter", "Legal"} << "na_letter_8.5x11in"
+                           << "612 x 792 pts (letter)";
+    // A queue that says nothing of its paper is asked for the sheet's.
+    QTest::newRow("raw queue") << "grezza" << QStringList{} << "iso_a4_210x297mm" << "595 x 842 pts (A4)";
+}
+
+// Every job of a run asks its queue for A4 through its media option, and is drawn on the paper
+// it asks for.
+void TestPrintingCups::jobsAskForA4()
+{
+    QFETCH(QString, queue);
+    QFETCH(QStringList, papers);
+    QFETCH(QString, media);
+    QFETCH(QString, drawnOn);
+    QCOMPARE(cups->addQueue(queue, papers.isEmpty() ? QString() : ppdWith(papers)), QString());
+    window->printerChoice()->setCurrent(queue);
+    typeTaxCode();
+    const RunResult result = window->print(fullRun(window->document()));
+    QVERIFY2(result.ok, qPrintable(failureMessage(result)));
+    const QList<int> ids = cups->jobs(queue);
+    QCOMPARE(ids.size(), 6);
+    for (int id : ids) {
+        QCOMPARE(cups->jobAttribute(id, "media"), media);
+        QCOMPARE(pageSize(cups->documentPath(id)), drawnOn);
+    }
+    // The sheet whole on its paper: the copy's caption at its foot is there.
+    QVERIFY(cups->documentText(ids.first()).contains(QStringLiteral("Copia per il Comune")));
 }
 
 // A scheduler that takes connections and never answers holds up neither the window nor the

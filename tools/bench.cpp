@@ -1,6 +1,7 @@
 // Times what a clerk feels, the program against a minimal Qt program doing the same thing, in
 // one run: idle CPU with the caret blinking, CPU and latency of a typed key, Tab, a scroll step,
-// a page switch (these also with the pages zoomed to 150%), start-up to the first painted page, a six-copy print run to PDF and the export
+// a page switch, a walk through the back sheets of ten models (these also with the pages zoomed
+// to 150%), start-up to the first painted page, a six-copy print run to PDF and the export
 // of the six copies into one PDF file, these two against the same primitives drawn raw. Prints
 // each figure, its baseline, the ratio and a verdict per goal. Usage: bench [--rounds N]
 // (make bench builds and runs it; it needs a display or QT_QPA_PLATFORM=offscreen).
@@ -752,16 +753,17 @@ int main(int argc, char **argv)
         minimal.showForSwitch();
         switchM.push_back(cpuPer(20, [&m](int) { m.switchPage(); }));
     }
-    add(QStringLiteral("Tab to the next field: CPU"), median(tabP), median(tabM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("Tab to the next field: CPU"), median(tabP), median(tabM), QStringLiteral("ms"), 1.5);
     add(QStringLiteral("one scroll step (small): CPU"), median(scrollP), median(scrollM), QStringLiteral("ms"), 2);
     add(QStringLiteral("one scroll step (large): CPU"), median(scrollLargeP), median(scrollLargeM), QStringLiteral("ms"), 2);
-    add(QStringLiteral("page switch: CPU"), median(switchP), median(switchM), QStringLiteral("ms"), 3);
+    add(QStringLiteral("page switch: CPU"), median(switchP), median(switchM), QStringLiteral("ms"), 2);
 
     // Ten models built as a clerk builds them, a sheet at a time, then walked from the first
     // back sheet to the last and back.
     std::printf("ten models: adding sheets, walking them...\n");
     std::vector<double> addWall, sheetSwitch;
-    for (int r = 0; r < rounds; ++r) {
+    // Ten models built, then walked: the CPU of one step from a back sheet to the next.
+    auto walkTenModels = [&](std::vector<double> *adding = nullptr) {
         showProgram();
         window->document().markSaved();
         window->command(QStringLiteral("Dell"));
@@ -771,26 +773,30 @@ int main(int argc, char **argv)
             t.start();
             window->addModel();
             drain();
-            addWall.push_back(t.nsecsElapsed() / 1e6);
+            if (adding)
+                adding->push_back(t.nsecsElapsed() / 1e6);
         }
         window->showPage(1);
         drain();
-        sheetSwitch.push_back(cpuPer(18, [&window](int i) {
+        const double step = cpuPer(18, [&window](int i) {
             window->command(i < 9 ? QStringLiteral("Ava") : QStringLiteral("Die"));
-        }));
+        });
         window->document().markSaved();
         window->command(QStringLiteral("Dell"));
         drain();
-    }
+        return step;
+    };
+    for (int r = 0; r < rounds; ++r)
+        sheetSwitch.push_back(walkTenModels(&addWall));
     add(QStringLiteral("adding a model: wall"), median(addWall), 0, QStringLiteral("ms"), 0, 50);
     add(QStringLiteral("switching back sheets of 10 models: CPU"), median(sheetSwitch), median(switchM),
-        QStringLiteral("ms"), 3);
+        QStringLiteral("ms"), 2);
 
     // A zoomed sheet must not cost typing: the same figures at 150%, against the same baselines
     // (the minimal program scrolls the same pixels).
-    std::printf("at 150%%: typing, Tab, scroll, page switch...\n");
+    std::printf("at 150%%: typing, Tab, scroll, page switch, back sheets...\n");
     view.setZoom(1.5);
-    std::vector<double> keyZ, latZ, tabZ, scrollZ, scrollLargeZ, switchZ;
+    std::vector<double> keyZ, latZ, tabZ, scrollZ, scrollLargeZ, switchZ, sheetSwitchZ;
     for (int r = 0; r < rounds; ++r) {
         showProgram();
         const KeyTimes k = typeKeys(surname, 200);
@@ -801,16 +807,19 @@ int main(int argc, char **argv)
         scrollZ.push_back(programScroll(false, &pixels));
         scrollLargeZ.push_back(programScroll(true, &pixels));
         switchZ.push_back(programSwitch());
+        sheetSwitchZ.push_back(walkTenModels());
     }
     view.setZoom(1.0);
     add(QStringLiteral("at 150%: one key typed: CPU"), median(keyZ), median(keyCpuM), QStringLiteral("ms"), 1.3);
     add(QStringLiteral("at 150%: one key typed: latency, median"), median(latZ), median(latM),
         QStringLiteral("ms"), 0, 2.0);
-    add(QStringLiteral("at 150%: Tab to the next field: CPU"), median(tabZ), median(tabM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("at 150%: Tab to the next field: CPU"), median(tabZ), median(tabM), QStringLiteral("ms"), 1.5);
     add(QStringLiteral("at 150%: one scroll step (small): CPU"), median(scrollZ), median(scrollM), QStringLiteral("ms"), 2);
     add(QStringLiteral("at 150%: one scroll step (large): CPU"), median(scrollLargeZ), median(scrollLargeM),
         QStringLiteral("ms"), 2);
-    add(QStringLiteral("at 150%: page switch: CPU"), median(switchZ), median(switchM), QStringLiteral("ms"), 3);
+    add(QStringLiteral("at 150%: page switch: CPU"), median(switchZ), median(switchM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("at 150%: switching back sheets of 10 models: CPU"), median(sheetSwitchZ), median(switchM),
+        QStringLiteral("ms"), 2);
 
     std::printf("six copies to PDF...\n");
     showProgram();

@@ -176,9 +176,8 @@ void PageCanvas::onChanged(int element, Property what)
     update(area);
 }
 
-QRect PageCanvas::pixelsOf(const PageElement &e) const
+QRect PageCanvas::pixelsOf(const PageElement &e, const Twips &t) const
 {
-    const Twips t = twips();
     const QRectF box = e.kind == ElementKind::Line
                            ? QRectF(QPointF(e.x1, e.y1), QPointF(e.x2, e.y2)).normalized()
                            : QRectF(e.left, e.top, e.width, e.height);
@@ -203,7 +202,7 @@ void PageCanvas::paintOwn(QPainter &p, const QRegion &area)
     p.fillRect(bounds, c.backColor ? c.backColor->resolved() : QColor(Qt::white));
     const Twips t = twips();
     for (const PageElement &e : model_.elements())
-        if (e.parent == canvas_ && pixelsOf(e).intersects(bounds))
+        if (e.parent == canvas_ && pixelsOf(e, t).intersects(bounds))
             paintElement(p, e, t);
     p.restore();
 }
@@ -241,9 +240,10 @@ void PageCanvas::findDifferences()
         differs_ = rect();
         return;
     }
+    const Twips t = twips();
     for (int i = 0; i < model_.size(); ++i)
         if (drawnHere(i) && !drawnAlike(model_.at(i), reference_->at(i)))
-            differs_ += pixelsOf(model_.at(i)) | pixelsOf(reference_->at(i));
+            differs_ += pixelsOf(model_.at(i), t) | pixelsOf(reference_->at(i), t);
 }
 
 void PageCanvas::takeSharedArt(const QSize &pixels, qreal ratio)
@@ -318,7 +318,7 @@ void PageCanvas::paintEvent(QPaintEvent *event)
             art.fillRect(bounds, c.backColor ? c.backColor->resolved() : QColor(Qt::white));
             const Twips t = twips();
             for (const PageElement &e : reference_->elements())
-                if (e.parent == canvas_ && pixelsOf(e).intersects(bounds))
+                if (e.parent == canvas_ && pixelsOf(e, t).intersects(bounds))
                     paintElement(art, e, t);
             shared_->stale -= due;
         }

@@ -76,8 +76,11 @@ protected:
 private:
     void onChanged(int element, Property what);
     void placeWidget(int element);
-    // Where an element leaves ink on the canvas, in widget pixels.
-    QRect pixelsOf(const PageElement &e) const;
+    // Where an element leaves ink on the canvas, in widget pixels; with the canvas's twips
+    // given, for a loop over the elements (asking the screen its resolution costs more than the
+    // rest).
+    QRect pixelsOf(const PageElement &e) const { return pixelsOf(e, twips()); }
+    QRect pixelsOf(const PageElement &e, const Twips &t) const;
     // Draws this stale part of the picture again, from the model.
     void renderArt(const QRegion &area);
     // The picture of the sheet is kept by the canvases shown last only: a declaration of many

@@ -72,6 +72,7 @@ PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(
     // Any change of value, dragging included, moves the canvas at once.
     connect(hScroll_, &QScrollBar::valueChanged, this, &PageView::MoveCanvas);
     connect(vScroll_, &QScrollBar::valueChanged, this, &PageView::MoveCanvas);
+    connect(&ViewPreferences::instance(), &ViewPreferences::fitsWidthChanged, this, &PageView::fitWidthIfAsked);
 }
 
 double PageView::innerWidth() const
@@ -101,6 +102,14 @@ double PageView::zoomToFitWidth() const
     // The vertical bar stays when the sheet is zoomed to the width: it is never all in view.
     const double room = innerWidth() - kBarThickness;
     return room / model_.at(canvas_->canvasElement()).width;
+}
+
+void PageView::fitWidthIfAsked()
+{
+    // Pages not on screen keep whatever size they had: the one shown decides.
+    ViewPreferences &preferences = ViewPreferences::instance();
+    if (preferences.fitsWidth() && isVisible() && width() > 0)
+        preferences.fitTo(zoomToFitWidth());
 }
 
 void PageView::MoveCanvas()
@@ -207,6 +216,7 @@ void PageView::resizeEvent(QResizeEvent *)
         w->applySizeRules();
     else
         layOut();
+    fitWidthIfAsked();
 }
 
 PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)

@@ -37,6 +37,8 @@ public:
     double zoom() const { return canvas_->zoom(); }
     // The zoom at which the sheet's whole width fits the view as it is now.
     double zoomToFitWidth() const;
+    // While the pages fit their width, the page on screen asks for the zoom its view needs.
+    void fitWidthIfAsked();
 
     // Places the canvas so that the bars' values are honoured.
     void MoveCanvas();

@@ -45,6 +45,26 @@ ViewPreferences &ViewPreferences::instance()
 
 void ViewPreferences::setZoom(double zoom)
 {
+    setFitsWidth(false);
+    applyZoom(zoom);
+}
+
+void ViewPreferences::setFitsWidth(bool fits)
+{
+    if (fits == fitsWidth_)
+        return;
+    fitsWidth_ = fits;
+    emit fitsWidthChanged(fits);
+}
+
+void ViewPreferences::fitTo(double zoom)
+{
+    if (fitsWidth_)
+        applyZoom(zoom);
+}
+
+void ViewPreferences::applyZoom(double zoom)
+{
     zoom = boundedZoom(zoom);
     if (zoom == zoom_)
         return;

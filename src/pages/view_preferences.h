@@ -24,20 +24,32 @@ public:
     static ViewPreferences &instance();
 
     double zoom() const { return zoom_; }
+    // A zoom chosen: it holds until another is, and ends fitting the width.
     void setZoom(double zoom);
     // Ctrl+wheel and the menu: `steps` steps larger or smaller.
     void stepZoom(int steps) { setZoom(steppedZoom(zoom_, steps)); }
+
+    // "Adatta alla larghezza": the page shown keeps its sheet's width fitted to its view while
+    // the view changes size (the window, the panel opened beside the page), until another
+    // zoom is chosen.
+    bool fitsWidth() const { return fitsWidth_; }
+    void setFitsWidth(bool fits);
+    // The zoom at which the page shown fits its width now; ignored unless fitting.
+    void fitTo(double zoom);
 
     bool showsHelp() const { return showsHelp_; }
     void setShowsHelp(bool shows);
 
 signals:
     void zoomChanged(double zoom);
+    void fitsWidthChanged(bool fits);
     void showsHelpChanged(bool shows);
 
 private:
     ViewPreferences() = default;
+    void applyZoom(double zoom);
     double zoom_ = 1.0;
+    bool fitsWidth_ = false;
     bool showsHelp_ = true;
 };
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -132,9 +133,10 @@ QueueList listQueues(const CupsTimeouts &timeouts)
         return list;
     }
     ipp_t *printers = ask(c.http, IPP_OP_CUPS_GET_PRINTERS, "/", [](ipp_t *request) {
-        static const char *const wanted[] = {"printer-name", "media-default", "printer-state"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3,
-                      nullptr, wanted);
+        static const char *const wanted[] = {"printer-name", "media-default", "media-supported",
+                                             "printer-state"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      int(std::size(wanted)), nullptr, wanted);
     });
     // No queue at all is an answer too; anything else that failed is a scheduler not heard.
     if (!printers && (c.timedOut() || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
@@ -144,17 +146,21 @@ QueueList listQueues(const CupsTimeouts &timeouts)
     list.reached = true;
     if (printers) {
         QString name, media;
+        QStringList supported;
         bool stopped = false;
         auto record = [&] {
             if (!name.isEmpty()) {
                 list.names << name;
                 if (!media.isEmpty())
                     list.paper.insert(name, media);
+                if (!supported.isEmpty())
+                    list.media.insert(name, supported);
                 if (stopped)
                     list.stopped << name;
             }
             name.clear();
             media.clear();
+            supported.clear();
             stopped = false;
         };
         for (ipp_attribute_t *a = ippFirstAttribute(printers); a; a = ippNextAttribute(printers)) {
@@ -164,12 +170,17 @@ QueueList listQueues(const CupsTimeouts &timeouts)
             }
             if (ippGetGroupTag(a) != IPP_TAG_PRINTER)
                 continue;
-            if (qstrcmp(ippGetName(a), "printer-name") == 0)
+            if (qstrcmp(ippGetName(a), "printer-name") == 0) {
                 name = stringOf(a);
-            else if (qstrcmp(ippGetName(a), "media-default") == 0)
+            } else if (qstrcmp(ippGetName(a), "media-default") == 0) {
                 media = stringOf(a);
-            else if (qstrcmp(ippGetName(a), "printer-state") == 0)
+            } else if (qstrcmp(ippGetName(a), "media-supported") == 0) {
+                for (int i = 0; i < ippGetCount(a); ++i)
+                    if (const char *each = ippGetString(a, i, nullptr))
+                        supported << QString::fromUtf8(each);
+            } else if (qstrcmp(ippGetName(a), "printer-state") == 0) {
                 stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+            }
         }
         record();
         ippDelete(printers);

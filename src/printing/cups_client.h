@@ -24,6 +24,7 @@ struct QueueList {
     QStringList names;           // the installed queues, in the scheduler's order
     QString defaultName;         // the system's default queue, or empty
     QHash<QString, QString> paper; // each queue's default media name, where it states one
+    QHash<QString, QStringList> media; // each queue's media names, where it states them
     QStringList stopped;         // the queues paused: they take jobs and hold them
 };
 

@@ -44,21 +44,34 @@ private:
     int created_ = 0;
 };
 
-// Each page's copy caption as it was before the drawing, put back however the drawing ends.
-// A page is looked at only when the run first draws on it, so a run that fails before reaching
-// a page does not open it; and it is put back through the model the run drew on, without
-// asking the source again.
-class CaptionsKept : public PageSource {
+// What each page showed before the drawing, put back however the drawing ends: its copy
+// caption, and whatever else drawing for paper changes on a page (a heading that stands
+// otherwise once printed), so that the screen shows afterwards what it showed before. A page is
+// looked at only when the run first draws on it, so a run that fails before reaching a page
+// does not open it; and it is put back through the model the run drew on, without asking the
+// source again.
+class ScreenKept : public PageSource {
 public:
-    explicit CaptionsKept(PageSource &pages) : pages_(pages), kept_(size_t(pages.pageCount())) {}
-    ~CaptionsKept() override
+    explicit ScreenKept(PageSource &pages) : pages_(pages), kept_(size_t(pages.pageCount())) {}
+    ~ScreenKept() override
     {
-        for (const Kept &k : kept_)
-            if (k.page)
-                k.page->setCaption(k.page->require(pages::kCopyCaption), k.caption);
+        for (const Kept &k : kept_) {
+            if (!k.page)
+                continue;
+            for (int i = 0; i < k.page->size() && i < k.elements.size(); ++i) {
+                const pages::PageElement &was = k.elements.at(i);
+                const pages::PageElement &now = k.page->at(i);
+                if (now.caption != was.caption)
+                    k.page->setCaption(i, was.caption);
+                if (now.alignment != was.alignment)
+                    k.page->setAlignment(i, was.alignment);
+                if (now.visible != was.visible)
+                    k.page->setVisible(i, was.visible);
+            }
+        }
     }
-    CaptionsKept(const CaptionsKept &) = delete;
-    CaptionsKept &operator=(const CaptionsKept &) = delete;
+    ScreenKept(const ScreenKept &) = delete;
+    ScreenKept &operator=(const ScreenKept &) = delete;
 
     int pageCount() const override { return pages_.pageCount(); }
     const pages::PageKind &kindOf(int index) const override { return pages_.kindOf(index); }
@@ -67,7 +80,7 @@ public:
         pages::PageModel &page = pages_.page(index);
         Kept &k = kept_.at(size_t(index));
         if (!k.page) {
-            k.caption = page.at(page.require(pages::kCopyCaption)).caption;
+            k.elements = page.elements(); // shared until the drawing changes the page
             k.page = &page;
         }
         return page;
@@ -76,7 +89,7 @@ public:
 private:
     struct Kept {
         pages::PageModel *page = nullptr;
-        QString caption;
+        QVector<pages::PageElement> elements;
     };
     PageSource &pages_;
     std::vector<Kept> kept_;
@@ -86,7 +99,7 @@ private:
 
 RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface)
 {
-    CaptionsKept kept(pages);
+    ScreenKept kept(pages);
     PageJobs factory(surface);
     return printRun(jobs, kept, factory);
 }

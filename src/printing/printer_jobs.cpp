@@ -18,7 +18,7 @@ class QueueJob : public PrintJob {
 public:
     QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts)
         : queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
-          timeouts_(timeouts)
+          timeouts_(timeouts), media_(sheetMedia(queues_.media.value(queue_), queues_.paper.value(queue_)))
     {
     }
 
@@ -31,8 +31,8 @@ public:
         writer_->setResolution(kDotsPerInch);
         writer_->setTitle(document_);
         writer_->setCreator(QStringLiteral("Dichiarazione ICI"));
-        // The queue's own paper, not A4 for every queue.
-        const QPageSize paper = paperNamed(queues_.paper.value(queue_));
+        // A4 where the queue has it; else the queue's own paper, the sheet fitted to it.
+        const QPageSize paper = paperNamed(media_);
         if (paper.isValid())
             writer_->setPageSize(paper);
         if (!painter_.begin(&*writer_)) {
@@ -56,7 +56,7 @@ public:
         }
         writer_.reset();
         const QByteArray pdf = buffer_.data();
-        const QString queue = queue_, title = document_, media = queues_.paper.value(queue_);
+        const QString queue = queue_, title = document_, media = media_;
         const CupsTimeouts timeouts = timeouts_;
         const Submission s = awaitOffThread<Submission>(
             [queue, title, pdf, media, timeouts] { return submitPdf(queue, title, pdf, media, timeouts); });
@@ -97,6 +97,7 @@ private:
     QueueList queues_;
     QString document_;
     CupsTimeouts timeouts_;
+    QString media_; // what the job asks the queue for
     bool unanswered_ = false;
     QBuffer buffer_;
     std::optional<QPdfWriter> writer_;

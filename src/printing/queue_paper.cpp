@@ -20,4 +20,17 @@ QPageSize paperNamed(const QString &media)
                      QString(), QPageSize::FuzzyMatch);
 }
 
+QString sheetMedia(const QStringList &supported, const QString &defaultMedia)
+{
+    if (supported.isEmpty())
+        return QStringLiteral("iso_a4_210x297mm");
+    const auto isA4 = [](const QString &media) { return paperNamed(media).id() == QPageSize::A4; };
+    if (isA4(defaultMedia))
+        return defaultMedia;
+    for (const QString &media : supported)
+        if (isA4(media))
+            return media;
+    return defaultMedia;
+}
+
 } // namespace printing

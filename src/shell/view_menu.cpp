@@ -4,16 +4,19 @@
 #include "pages/view_preferences.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
 
 namespace shell {
 
 namespace {
 
 const QString kZoomKey = QStringLiteral("ingrandimento");
+const QString kFitKey = QStringLiteral("adattaLarghezza");
 const QString kHelpKey = QStringLiteral("mostraSuggerimenti");
 
 QSettings settings()
@@ -43,6 +46,7 @@ void buildViewMenu(QMainWindow *window)
         bool ok = false;
         const double zoom = s.value(kZoomKey, 1.0).toDouble(&ok);
         preferences.setZoom(ok ? zoom : 1.0);
+        preferences.setFitsWidth(s.value(kFitKey, false).toBool());
         preferences.setShowsHelp(s.value(kHelpKey, true).toBool());
     }
 
@@ -60,13 +64,17 @@ void buildViewMenu(QMainWindow *window)
                           {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     QAction *smaller = add("&Riduci", "mnuRiduci", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     QAction *real = add("&Dimensioni reali", "mnuDimensioniReali", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    // Checked while the pages keep fitting their width; any other zoom unchecks it.
     QAction *fit = add("&Adatta alla larghezza", "mnuAdattaLarghezza", {});
+    fit->setCheckable(true);
+    fit->setChecked(preferences.fitsWidth());
     QObject::connect(larger, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(1); });
     QObject::connect(smaller, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(-1); });
     QObject::connect(real, &QAction::triggered, &preferences, [&preferences] { preferences.setZoom(1.0); });
-    QObject::connect(fit, &QAction::triggered, window, [window, &preferences] {
-        if (pages::PageWindow *page = shownPage(window))
-            preferences.setZoom(page->view()->zoomToFitWidth());
+    QObject::connect(fit, &QAction::triggered, window, [window, &preferences](bool fits) {
+        preferences.setFitsWidth(fits);
+        if (pages::PageWindow *page = shownPage(window); page && fits)
+            preferences.fitTo(page->view()->zoomToFitWidth());
     });
     view->addSeparator();
     QAction *help = view->addAction(QStringLiteral("&Mostra suggerimenti"));
@@ -75,10 +83,28 @@ void buildViewMenu(QMainWindow *window)
     help->setChecked(preferences.showsHelp());
     QObject::connect(help, &QAction::toggled, &preferences, &pages::ViewPreferences::setShowsHelp);
 
+    // The zoom the pages are shown at, beside the page's name, whatever changed it.
+    auto *shown = new QLabel(window);
+    shown->setObjectName(QStringLiteral("zoomShown"));
+    window->statusBar()->addPermanentWidget(shown);
+    const auto showZoom = [shown, &preferences] {
+        shown->setText(QStringLiteral("%1%").arg(qRound(preferences.zoom() * 100)));
+        shown->setToolTip(preferences.fitsWidth() ? QStringLiteral("Ingrandimento adattato alla larghezza")
+                                                  : QStringLiteral("Ingrandimento"));
+    };
+    showZoom();
+
     // The menu lives as long as the window; what it remembers follows every change, however
     // made (Ctrl+wheel included).
-    QObject::connect(&preferences, &pages::ViewPreferences::zoomChanged, view,
-                     [](double zoom) { settings().setValue(kZoomKey, zoom); });
+    QObject::connect(&preferences, &pages::ViewPreferences::zoomChanged, view, [showZoom](double zoom) {
+        showZoom();
+        settings().setValue(kZoomKey, zoom);
+    });
+    QObject::connect(&preferences, &pages::ViewPreferences::fitsWidthChanged, view, [fit, showZoom](bool fits) {
+        fit->setChecked(fits);
+        showZoom();
+        settings().setValue(kFitKey, fits);
+    });
     QObject::connect(&preferences, &pages::ViewPreferences::showsHelpChanged, view, [help](bool shows) {
         help->setChecked(shows);
         settings().setValue(kHelpKey, shows);
