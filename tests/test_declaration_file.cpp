@@ -536,33 +536,68 @@ void TestDeclarationFile::longestNamesAreWritten()
              QStringList{QFileInfo(path).fileName()});
 }
 
+namespace {
+
+// A process number that surely lives (the system's first process) and one that lived and is
+// gone.
+constexpr qint64 kLivePid = 1;
+qint64 deadPid()
+{
+    static const qint64 pid = [] {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        gone.waitForStarted();
+        const qint64 id = gone.processId();
+        gone.waitForFinished();
+        return id;
+    }();
+    return pid;
+}
+
+// The name the program gives a temporary of the writer `pid`.
+QString temporaryOf(qint64 pid, const char *random = "Ab12Cd")
+{
+    return QStringLiteral(".dici-tmp-83e1c0f5-%1-%2").arg(pid).arg(QLatin1String(random));
+}
+
+} // namespace
+
 void TestDeclarationFile::leftoversOfKilledWritersGo_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind"); // file, held (a writer at work), fifo, link, folder
-    QTest::addColumn<bool>("old");     // last changed minutes ago
+    QTest::addColumn<QString>("kind"); // file, held (a writer at work), fifo, link, folder, other (another user's)
     QTest::addColumn<bool>("removed");
-    QTest::newRow("left by a killed writer") << ".dici-Ab12Cd" << "file" << true << true;
-    QTest::newRow("a writer at work") << ".dici-Ab12Cd" << "held" << true << false;
-    QTest::newRow("just made, not yet held") << ".dici-Ab12Cd" << "file" << false << false;
-    QTest::newRow("a FIFO") << ".dici-Ab12Cd" << "fifo" << true << false;
-    QTest::newRow("a link") << ".dici-Ab12Cd" << "link" << true << false;
-    QTest::newRow("a folder") << ".dici-Ab12Cd" << "folder" << true << false;
-    QTest::newRow("a longer name") << ".dici-Ab12Cd.ici" << "file" << true << false;
-    QTest::newRow("a shorter name") << ".dici-Ab12C" << "file" << true << false;
-    QTest::newRow("not hidden") << "dici-Ab12Cd" << "file" << true << false;
-    QTest::newRow("another character") << ".dici-Ab12C_" << "file" << true << false;
-    QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << true << false;
+    const QString killed = temporaryOf(deadPid());
+    QTest::newRow("left by a killed writer") << killed << "file" << true;
+    QTest::newRow("a writer at work") << killed << "held" << false;
+    QTest::newRow("a live writer's, not yet held") << temporaryOf(kLivePid) << "file" << false;
+    QTest::newRow("another user's") << killed << "other" << false;
+    QTest::newRow("a FIFO") << killed << "fifo" << false;
+    QTest::newRow("a link") << killed << "link" << false;
+    QTest::newRow("a folder") << killed << "folder" << false;
+    QTest::newRow("a longer name") << killed + ".ici" << "file" << false;
+    QTest::newRow("a shorter name") << temporaryOf(deadPid(), "Ab12C") << "file" << false;
+    QTest::newRow("another character") << temporaryOf(deadPid(), "Ab12C_") << "file" << false;
+    QTest::newRow("not hidden") << killed.mid(1) << "file" << false;
+    QTest::newRow("a process number with a sign") << QStringLiteral(".dici-tmp-83e1c0f5-+%1-Ab12Cd").arg(deadPid())
+                                                   << "file" << false;
+    QTest::newRow("a process number out of range") << temporaryOf(Q_INT64_C(99999999999999999)) << "file" << false;
+    // Named as earlier editions named their temporaries: nothing tells them from a user's file.
+    QTest::newRow("the user's .dici-README") << ".dici-README" << "file" << false;
+    QTest::newRow("an earlier edition's name") << ".dici-Ab12Cd" << "file" << false;
+    QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << false;
 }
 
 // A writer killed mid-write leaves its new file behind, hidden; the next write in that folder
-// takes it away, and nothing else: not a file some writer still holds, not the user's own.
+// takes it away, and nothing else: not a file whose writer lives or holds it, not another user's,
+// not the user's own, however old and whatever its name starts with.
 void TestDeclarationFile::leftoversOfKilledWritersGo()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
-    QFETCH(bool, old);
     QFETCH(bool, removed);
+    if (kind == u"other" && geteuid() != 0)
+        QSKIP("giving a file to another user needs the superuser");
     const QString folder = dir->filePath(QStringLiteral("ufficio"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + u'/' + name;
@@ -574,13 +609,15 @@ void TestDeclarationFile::leftoversOfKilledWritersGo()
         if (held >= 0)
             ::close(held);
     });
-    if (kind == u"file" || kind == u"held") {
+    if (kind == u"file" || kind == u"held" || kind == u"other") {
         QVERIFY(writeAll(path, ""));
         if (kind == u"held") {
             held = ::open(entry.constData(), O_RDWR | O_CLOEXEC);
             QVERIFY(held >= 0);
             QCOMPARE(::flock(held, LOCK_EX), 0);
         }
+        if (kind == u"other")
+            QCOMPARE(::chown(entry.constData(), 65534, 65534), 0);
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(entry.constData(), 0600), 0);
     } else if (kind == u"link") {
@@ -588,16 +625,18 @@ void TestDeclarationFile::leftoversOfKilledWritersGo()
     } else {
         QVERIFY(QDir().mkpath(path));
     }
-    if (old) {
-        struct timespec times[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, entry.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(elsewhere).constData(), times, 0), 0);
-    }
+    // Left long ago: age makes nothing the program's.
+    struct timespec times[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, entry.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(elsewhere).constData(), times, 0), 0);
     declaration::writeFile(folder + QStringLiteral("/rossi.ici"), {});
     struct stat st {};
     QCOMPARE(::lstat(entry.constData(), &st) != 0, removed);
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/rossi.ici")));
     QCOMPARE(readAll(elsewhere), QByteArray("{}"));
+    // The program's own temporary went with the write.
+    const QStringList left = QDir(folder).entryList({QStringLiteral(".dici-tmp-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QCOMPARE(left, removed ? QStringList() : QStringList{name}.filter(QStringLiteral(".dici-tmp-")));
 }
 
 void TestDeclarationFile::askBeforeDiscarding_data()

@@ -58,7 +58,9 @@ private:
 };
 
 // Removes what writers of this program left in `folder` when they were killed mid-write: only
-// regular files named as its temporary files are, and only those no running writer holds.
+// regular files of this user named as its temporary files are (the whole name, with the
+// program's mark and the writer's process), and only those whose process is gone and that no
+// writer holds locked. A user's own file is never taken, whatever its name starts with.
 void removeLeftoverTemporaries(const QString &folder);
 
 } // namespace files
