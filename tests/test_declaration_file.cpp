@@ -5,11 +5,14 @@
 #include "pages/page_window.h"
 #include "parametri.h"
 #include "shell/main_window.h"
+#include "shell/remembered.h"
 #include "support.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,6 +122,7 @@ private slots:
     void leftoversOfKilledWritersGo();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
+    void recentFilesAreTheTenShown();
 
 private:
     MainWindow *start();
@@ -267,6 +271,13 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << "la voce «Text27» compare due volte in «pagina1».";
     QTest::newRow("a page twice")
         << header + ", \"pagina2\": {}, \"pagina2\": {}}" << "la voce «pagina2» compare due volte.";
+    // A back sheet is one of a list: which model holds the field twice is said too.
+    QTest::newRow("a field twice on the second back sheet")
+        << header + ", \"pagina2\": [{\"Text19\": \"A\"}, {\"Text19\": \"A\", \"Text19\": \"B\"}]}"
+        << "la voce «Text19» compare due volte in «pagina2» (modello 2).";
+    QTest::newRow("a lone surrogate on the third back sheet")
+        << header + ", \"pagina2\": [{}, {}, {\"Text19\": \"\\ud800\"}]}"
+        << "la voce «Text19» in «pagina2» (modello 3) contiene \\ud800, metà di un carattere senza l'altra metà.";
     QTest::newRow("a lone high surrogate")
         << header + ", \"pagina1\": {\"Text27\": \"ROSSI\\ud800\"}}"
         << halfOf.arg(QStringLiteral("Text27» in «pagina1"), QStringLiteral("\\ud800"));
@@ -322,6 +333,13 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("unknown item")
         << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Combo1(0)"), QStringLiteral("FORSE")); })
         << "il campo «Combo1(0)» (pagina 2) non ha la voce «FORSE».";
+    // Counted before any page is made: the box of the total has two digits.
+    QTest::newRow("a hundred models")
+        << edited([](QJsonObject &o) {
+               o.insert(QStringLiteral("versione"), 2);
+               o.insert(QStringLiteral("pagina2"), QJsonArray::fromVariantList(QVariantList(100, QVariantMap())));
+           })
+        << "ha 100 modelli, più dei 99 che una dichiarazione può avere.";
     QTest::newRow("value not text")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), 12); })
         << "il campo «Text27» (pagina 1) non ha per valore un testo.";
@@ -705,6 +723,26 @@ void TestDeclarationFile::askBeforeDiscarding()
         QVERIFY(w->isVisible());
         QCOMPARE(typed, expected);
     }
+}
+
+// A list of recent files grown to thousands elsewhere is read as far as the menu goes, ten, and
+// stored so; a file saved comes first and the ten stay ten.
+void TestDeclarationFile::recentFilesAreTheTenShown()
+{
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("/pratiche/dichiarazione-%1.ici").arg(i);
+    shell::programSettings().setValue(QStringLiteral("fileRecenti"), many);
+    MainWindow *w = start();
+    QCOMPARE(w->recentFiles(), many.mid(0, 10));
+    QCOMPARE(shell::programSettings().value(QStringLiteral("fileRecenti")).toStringList(), many.mid(0, 10));
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("mnuRecent"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 10);
+    const QString path = dir->filePath(QStringLiteral("rossi.ici"));
+    QVERIFY(w->saveTo(path));
+    QCOMPARE(w->recentFiles(), QStringList{path} + many.mid(0, 9));
 }
 
 int main(int argc, char **argv)

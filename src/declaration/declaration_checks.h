@@ -6,6 +6,7 @@
 // warning: nothing here stops anything.
 
 #include "pages/page_kind.h"
+#include "pages/page_model.h"
 
 #include <QDate>
 #include <QString>
@@ -24,5 +25,10 @@ struct Warning {
 
 // The problems of every page, page by page in keyboard order.
 QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today);
+
+// The caption a user knows a field by, as the lines of problems name it: "% POSSESSO".
+QString fieldCaption(const pages::PageElement &e);
+// Which property of a back sheet field `element` belongs to (from 1); 0 for none.
+int propertyOf(const pages::PageModel &m, int element);
 
 } // namespace declaration

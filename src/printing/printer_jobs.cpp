@@ -16,9 +16,10 @@ constexpr int kDotsPerInch = 1200;
 
 class QueueJob : public PrintJob {
 public:
-    QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts)
+    QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts,
+             std::shared_ptr<QList<int>> accepted)
         : queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
-          timeouts_(timeouts)
+          timeouts_(timeouts), accepted_(std::move(accepted))
     {
     }
 
@@ -62,6 +63,8 @@ public:
             [queue, title, pdf, media, timeouts] { return submitPdf(queue, title, pdf, media, timeouts); });
         if (!s.accepted)
             error_ = s.reason;
+        else
+            accepted_->append(s.jobId);
         unanswered_ = s.unanswered;
         return s.accepted;
     }
@@ -97,6 +100,7 @@ private:
     QueueList queues_;
     QString document_;
     CupsTimeouts timeouts_;
+    std::shared_ptr<QList<int>> accepted_;
     bool unanswered_ = false;
     QBuffer buffer_;
     std::optional<QPdfWriter> writer_;
@@ -121,7 +125,7 @@ std::unique_ptr<PrintJob> QueueJobFactory::create(const QString &documentName)
 {
     if (!queues_)
         runStarting();
-    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName, timeouts_);
+    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName, timeouts_, accepted_);
 }
 
 } // namespace printing
