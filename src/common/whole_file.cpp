@@ -172,7 +172,9 @@ bool WholeFile::open()
     // The permissions a file at the target has, or those a new file gets.
     struct stat existing {};
     mode_t mode;
-    if (::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (private_) {
+        mode = S_IRUSR | S_IWUSR;
+    } else if (::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
