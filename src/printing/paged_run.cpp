@@ -84,11 +84,12 @@ private:
 
 } // namespace
 
-RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface)
+RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface,
+                     const RunControl &control)
 {
     CaptionsKept kept(pages);
     PageJobs factory(surface);
-    return printRun(jobs, kept, factory);
+    return printRun(jobs, kept, factory, control);
 }
 
 } // namespace printing
