@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -558,6 +559,10 @@ void TestCommandLine::deadDisplayIsSaidInOneLine_data()
                                             "dichiarazione-ici --pdf USCITA.pdf FILE.ici (altro con --help).\n");
     QTest::newRow("DISPLAY naming nothing") << QStringList{} << QStringList{"DISPLAY=" + dead} << 1
                                             << "dichiarazione-ici: lo schermo «" + dead + "» non risponde" + noWindow;
+    // REFUSING stands for a server of the test's own that wants a key the program lacks.
+    QTest::newRow("DISPLAY naming a server that refuses")
+        << QStringList{} << QStringList{"DISPLAY=REFUSING", "XAUTHORITY=/nonexistent"} << 1
+        << "dichiarazione-ici: lo schermo «REFUSING» non risponde" + noWindow;
     QTest::newRow("DISPLAY naming nothing, a file to open")
         << QStringList{"rossi.ici"} << QStringList{"DISPLAY=" + dead} << 1
         << "dichiarazione-ici: lo schermo «" + dead + "» non risponde" + noWindow;
@@ -583,6 +588,30 @@ void TestCommandLine::deadDisplayIsSaidInOneLine()
     QFETCH(QStringList, environment);
     QFETCH(int, code);
     QFETCH(QString, said);
+    QProcess server;
+    const auto stop = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    if (environment.contains(QStringLiteral("DISPLAY=REFUSING"))) {
+        // An X server that lets in only who holds its key, which the program is not given.
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty())
+            QSKIP("Xvfb and xauth are needed (Debian packages xvfb, xauth)");
+        int number = 7400;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        const QString display = QStringLiteral(":%1").arg(number);
+        const QString keys = dir.filePath(QStringLiteral("xauthority"));
+        QCOMPARE(QProcess::execute(QStringLiteral("xauth"), {QStringLiteral("-f"), keys, QStringLiteral("add"), display,
+                                                            QStringLiteral("."), QStringLiteral("0123456789abcdef0123456789abcdef")}),
+                 0);
+        server.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-auth"), keys, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 10000);
+        environment.replaceInStrings(QStringLiteral("REFUSING"), display);
+        said.replace(QStringLiteral("REFUSING"), display);
+    }
     QHash<QString, QString> env;
     for (const QString &variable : environment)
         env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));

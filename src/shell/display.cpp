@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -70,10 +71,21 @@ bool xDisplayAnswers(const QString &name)
     bool answers = true;
     if (connect && hasError && disconnect) {
         const QByteArray display = name.toLocal8Bit();
+        // A server that refuses has the library say so in English on standard error: the
+        // program says it in its own line instead.
+        const int error = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (error >= 0 && nowhere >= 0)
+            ::dup2(nowhere, STDERR_FILENO);
         void *connection = connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
         answers = connection && hasError(connection) == 0;
         if (connection)
             disconnect(connection);
+        if (error >= 0 && nowhere >= 0)
+            ::dup2(error, STDERR_FILENO);
+        for (const int fd : {error, nowhere})
+            if (fd >= 0)
+                ::close(fd);
     }
     ::dlclose(xcb);
     return answers;
