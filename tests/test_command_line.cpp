@@ -589,9 +589,11 @@ void TestCommandLine::deadDisplayIsSaidInOneLine()
     QFETCH(int, code);
     QFETCH(QString, said);
     QProcess server;
+    // Asked to end, the server takes its socket and lock away with it.
     const auto stop = qScopeGuard([&server] {
-        server.kill();
-        server.waitForFinished();
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
     });
     if (environment.contains(QStringLiteral("DISPLAY=REFUSING"))) {
         // An X server that lets in only who holds its key, which the program is not given.
