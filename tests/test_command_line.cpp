@@ -538,8 +538,20 @@ void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(sheetsText(sheets));
     file.close();
-    constexpr rlim_t kThreeGigabytes = rlim_t(3000000) * 1024;
-    const Run r = run({QStringLiteral("--controlla"), QStringLiteral("fogli.ici")}, QString(), {}, kThreeGigabytes);
+    // AddressSanitizer reserves far more address space than any limit of this kind for its own
+    // books: a build with it checks the refusal, the ordinary build the memory too.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr rlim_t kLimit = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr rlim_t kLimit = 0;
+#else
+    constexpr rlim_t kLimit = rlim_t(3000000) * 1024;
+#endif
+#else
+    constexpr rlim_t kLimit = rlim_t(3000000) * 1024;
+#endif
+    const Run r = run({QStringLiteral("--controlla"), QStringLiteral("fogli.ici")}, QString(), {}, kLimit);
     QCOMPARE(r.code, code);
     QCOMPARE(r.err, said);
 }
