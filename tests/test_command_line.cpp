@@ -3,10 +3,15 @@
 
 #include "declaration/declaration.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +60,56 @@ QByteArray threeModelsText()
     return declaration::toJson(d);
 }
 
+// A share typed as 99999 on the first property of the back: the page's rule makes it 100.
+QByteArray shareOverAHundredText()
+{
+    declaration::Declaration d = declaration::emptyDeclaration();
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    d.pages[pages::backKind().index][0].insert(QStringLiteral("Text23"), QStringLiteral("99999"));
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text1"), QStringLiteral("12345678903"));
+    return declaration::toJson(d);
+}
+
+// `count` empty back sheets, as a file holds them: a few bytes each.
+QByteArray sheetsText(int count)
+{
+    // A taxpayer, so that many empty sheets have nothing to warn about.
+    declaration::Declaration d = declaration::emptyDeclaration(2);
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text1"), QStringLiteral("12345678903"));
+    d.pages[pages::frontKind().index][0].insert(QStringLiteral("Text27"), QStringLiteral("ACME SRL"));
+    QJsonObject o = QJsonDocument::fromJson(declaration::toJson(d)).object();
+    o.insert(QStringLiteral("pagina2"), QJsonArray::fromVariantList(QVariantList(count, QVariantMap())));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A line of `--controlla` cut as its help says: at the first two ": " whose colon is not
+// escaped; each part with its escapes undone.
+QStringList partsOf(const QString &line)
+{
+    QStringList parts{QString()};
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'\\' && i + 1 < line.size() && parts.size() < 3) {
+            const QChar e = line.at(++i);
+            if (e == u'n')
+                parts.last() += u'\n';
+            else if (e == u'r')
+                parts.last() += u'\r';
+            else if (e == u'x' && i + 2 < line.size()) {
+                parts.last() += QChar(line.mid(i + 1, 2).toUShort(nullptr, 16));
+                i += 2;
+            } else
+                parts.last() += e;
+        } else if (c == u':' && parts.size() < 3 && line.mid(i + 1, 1) == u" ") {
+            parts << QString();
+            ++i;
+        } else {
+            parts.last() += c;
+        }
+    }
+    return parts;
+}
+
 int pdfPages(const QString &path)
 {
     QProcess info;
@@ -87,8 +142,18 @@ private slots:
     void ownOutputThatCannotBeWritten_data();
     void ownOutputThatCannotBeWritten();
 
+    void linesKeepTheirThreeParts_data();
+    void linesKeepTheirThreeParts();
+    void unreadableFilesAreToldApart_data();
+    void unreadableFilesAreToldApart();
+    void tooManyModelsAreRefusedWithinBoundedMemory_data();
+    void tooManyModelsAreRefusedWithinBoundedMemory();
+    void deadDisplayIsSaidInOneLine_data();
+    void deadDisplayIsSaidInOneLine();
+
 private:
-    Run run(const QStringList &arguments, const QString &outputFile = QString());
+    Run run(const QStringList &arguments, const QString &outputFile = QString(),
+            const QHash<QString, QString> &environment = {}, rlim_t addressSpace = 0);
     QTemporaryDir dir;
 };
 
@@ -109,23 +174,38 @@ void TestCommandLine::initTestCase()
     write("copia.ici", declarationText(QStringLiteral("ROSSI")));
     write("dichiarazione.pdf", declarationText(QStringLiteral("ROSSI")));
     write("doppio.ici", "{\"formato\": \"dichiarazione-ici\", \"formato\": \"dichiarazione-ici\"}");
+    write("quota.ici", shareOverAHundredText());
     QCOMPARE(::symlink("giro.ici", QFile::encodeName(dir.filePath(QStringLiteral("giro.ici"))).constData()), 0);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("many")));
 }
 
-Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile)
+// `environment`: variables set for this run (an empty value removes one); `addressSpace`: the
+// most memory the program may take, in bytes, 0 for no limit of the test's own.
+Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile,
+                         const QHash<QString, QString> &environment, rlim_t addressSpace)
 {
     QProcess p;
     if (!outputFile.isEmpty())
         p.setStandardOutputFile(outputFile);
     // No display, and no platform chosen for it: the program must do without by itself.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         env.remove(QLatin1String(name));
     // A print scheduler that is not there, whatever the machine runs: nothing listens on port 1.
     env.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:1"));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     p.setProcessEnvironment(env);
+    if (addressSpace > 0)
+        p.setChildProcessModifier([addressSpace] {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), arguments);
     if (!p.waitForFinished(60000))
@@ -307,6 +387,33 @@ void TestCommandLine::commands_data()
     QTest::newRow("a loop of links") << QStringList{"--pdf", "out/giro.pdf", "giro.ici"} << 1 << ""
                                      << QStringList{"dichiarazione-ici: Impossibile aprire «giro.ici»: i collegamenti simbolici del percorso formano un ciclo."}
                                      << QStringList{} << QList<int>{} << "";
+    // What the page's rules change is what paper shows: named, and a problem for --controlla.
+    const QString share = QStringLiteral("quota.ici: pagina2, modello 1, immobile 1, % possesso: 99999 diventa 100");
+    QTest::newRow("checked, a value the rules change") << QStringList{"--controlla", "quota.ici"} << 1 << share + "\n"
+                                                       << QStringList{} << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a PDF of a value the rules change: said, written")
+        << QStringList{"--pdf", "out/quota.pdf", "quota.ici"} << 0 << "" << QStringList{share}
+        << QStringList{"out/quota.pdf"} << QList<int>{6} << "ROSSI";
+    // "-" is standard output and "--" the end of the options: neither names the PDF.
+    QTest::newRow("a PDF named -") << QStringList{"--pdf", "-", "rossi.ici"} << 2 << ""
+                                   << QStringList{"dichiarazione-ici: --pdf «-»: il nome sembra un'opzione; per un file "
+                                                  "con questo nome, ./-." + help}
+                                   << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a PDF named --") << QStringList{"--pdf", "--", "rossi.ici"} << 2 << ""
+                                    << QStringList{"dichiarazione-ici: --pdf «--»: il nome sembra un'opzione; per un "
+                                                   "file con questo nome, ./--." + help}
+                                    << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a folder named -") << QStringList{"--pdf-dir", "-", "rossi.ici"} << 2 << ""
+                                      << QStringList{"dichiarazione-ici: --pdf-dir «-»: il nome sembra un'opzione; per "
+                                                     "un file con questo nome, ./-." + help}
+                                      << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a PDF named ./-") << QStringList{"--pdf", "./-", "rossi.ici"} << 0 << "" << QStringList{}
+                                     << QStringList{"-"} << QList<int>{6} << "ROSSI";
+    // Alone, it asks for nothing but a usage error, display or not.
+    QTest::newRow("front and back together alone") << QStringList{"--fronte-retro"} << 2 << ""
+                                                    << QStringList{"dichiarazione-ici: --copie, --fronte-retro e --stampante valgono "
+                                                                   "con --pdf, --pdf-dir o --stampa." + help}
+                                                    << QStringList{} << QList<int>{} << "";
     QTest::newRow("a key twice") << QStringList{"--pdf", "out/doppio.pdf", "doppio.ici"} << 1 << ""
                                  << QStringList{"dichiarazione-ici: Impossibile aprire «doppio.ici»: la voce «formato» compare due volte."}
                                  << QStringList{} << QList<int>{} << "";
@@ -336,7 +443,7 @@ void TestCommandLine::commands()
     // No declaration is ever replaced by a PDF, nor a file named after an option.
     for (const char *name : {"copia.ici", "dichiarazione.pdf"})
         QCOMPARE(QFile(dir.filePath(QLatin1String(name))).size(), declarationText(QStringLiteral("ROSSI")).size());
-    for (const char *option : {"--stampa", "-stampa", "--copie=comune"})
+    for (const char *option : {"--stampa", "-stampa", "--copie=comune", "--"})
         QVERIFY(!QFileInfo::exists(dir.filePath(QLatin1String(option))));
 }
 
@@ -356,6 +463,189 @@ void TestCommandLine::ownOutputThatCannotBeWritten()
     const Run r = run(arguments, QStringLiteral("/dev/full"));
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, QStringLiteral("dichiarazione-ici: impossibile scrivere sull'uscita standard: spazio esaurito sul disco.\n"));
+}
+
+void TestCommandLine::linesKeepTheirThreeParts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a line break") << QStringLiteral("rossi\nfalso.ici: Fronte, Codice fiscale: nessun problema.ici");
+    QTest::newRow("a colon and a blank") << QStringLiteral("rossi: falso.ici");
+    QTest::newRow("a backslash before a colon") << QStringLiteral("rossi\\: falso.ici");
+    QTest::newRow("a carriage return") << QStringLiteral("rossi\rfalso.ici");
+    QTest::newRow("a terminal's escape") << QStringLiteral("rossi\x1b[2Jfalso.ici");
+}
+
+// However a file is named, each line of --controlla is one line of three parts, the first the
+// file's name as given, once the escapes the help describes are undone.
+void TestCommandLine::linesKeepTheirThreeParts()
+{
+    QFETCH(QString, name);
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("problemi.ici")), dir.filePath(name)));
+    const auto remove = qScopeGuard([&] { QFile::remove(dir.filePath(name)); });
+    const Run r = run({QStringLiteral("--controlla"), name});
+    QCOMPARE(r.code, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString &line : lines) {
+        const QStringList parts = partsOf(line);
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.at(0), name);
+        QVERIFY2(!parts.at(2).isEmpty(), qPrintable(line));
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(line));
+    }
+}
+
+void TestCommandLine::unreadableFilesAreToldApart_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("lines"); // on standard output
+    QTest::newRow("not there") << QStringList{"nessuno.ici"} << 3 << 0;
+    QTest::newRow("a folder") << QStringList{"out"} << 3 << 0;
+    QTest::newRow("not there, and one with problems") << QStringList{"problemi.ici", "nessuno.ici"} << 3 << 3;
+    QTest::newRow("no permission") << QStringList{"chiuso.ici"} << 3 << 0;
+    // Read, and found to be no declaration: a problem found, not a file that could not be checked.
+    QTest::newRow("read, not a declaration") << QStringList{"rotto.ici"} << 1 << 0;
+    QTest::newRow("all read, problems") << QStringList{"problemi.ici"} << 1 << 3;
+}
+
+// A script tells "problems found" (1) from "could not check" (3).
+void TestCommandLine::unreadableFilesAreToldApart()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, code);
+    QFETCH(int, lines);
+    if (files.contains(QStringLiteral("chiuso.ici"))) {
+        if (geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("rossi.ici")), dir.filePath(QStringLiteral("chiuso.ici"))));
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("chiuso.ici")), QFileDevice::WriteOwner));
+    }
+    const Run r = run(QStringList{QStringLiteral("--controlla")} + files);
+    QVERIFY2(r.code == code, qPrintable(r.err));
+    QCOMPARE(r.out.count(u'\n'), lines);
+}
+
+void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory_data()
+{
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("99, the most") << 99 << 0 << QString();
+    QTest::newRow("100") << 100 << 1
+                         << QStringLiteral("dichiarazione-ici: Impossibile aprire «fogli.ici»: ha 100 modelli, più dei "
+                                           "99 che una dichiarazione può avere.\n");
+    QTest::newRow("100,000") << 100000 << 1
+                             << QStringLiteral("dichiarazione-ici: Impossibile aprire «fogli.ici»: ha 100000 modelli, "
+                                               "più dei 99 che una dichiarazione può avere.\n");
+}
+
+// The box of the total has two digits: a file of more models is refused, naming the count,
+// before any page is made, within the memory a modest machine gives a program.
+void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory()
+{
+    QFETCH(int, sheets);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QFile file(dir.filePath(QStringLiteral("fogli.ici")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sheetsText(sheets));
+    file.close();
+    // AddressSanitizer reserves far more address space than any limit of this kind for its own
+    // books: a build with it checks the refusal, the ordinary build the memory too.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr rlim_t kLimit = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr rlim_t kLimit = 0;
+#else
+    constexpr rlim_t kLimit = rlim_t(3000000) * 1024;
+#endif
+#else
+    constexpr rlim_t kLimit = rlim_t(3000000) * 1024;
+#endif
+    const Run r = run({QStringLiteral("--controlla"), QStringLiteral("fogli.ici")}, QString(), {}, kLimit);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.err, said);
+}
+
+void TestCommandLine::deadDisplayIsSaidInOneLine_data()
+{
+    // A display number nothing listens on, on this machine, now.
+    int free = 7300;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)))
+        ++free;
+    const QString dead = QStringLiteral(":%1").arg(free);
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    const QString noWindow = QStringLiteral(", la finestra non si può aprire; senza schermo, il PDF di una dichiarazione: "
+                                            "dichiarazione-ici --pdf USCITA.pdf FILE.ici (altro con --help).\n");
+    QTest::newRow("DISPLAY naming nothing") << QStringList{} << QStringList{"DISPLAY=" + dead} << 1
+                                            << "dichiarazione-ici: lo schermo «" + dead + "» non risponde" + noWindow;
+    // REFUSING stands for a server of the test's own that wants a key the program lacks.
+    QTest::newRow("DISPLAY naming a server that refuses")
+        << QStringList{} << QStringList{"DISPLAY=REFUSING", "XAUTHORITY=/nonexistent"} << 1
+        << "dichiarazione-ici: lo schermo «REFUSING» non risponde" + noWindow;
+    QTest::newRow("DISPLAY naming nothing, a file to open")
+        << QStringList{"rossi.ici"} << QStringList{"DISPLAY=" + dead} << 1
+        << "dichiarazione-ici: lo schermo «" + dead + "» non risponde" + noWindow;
+    QTest::newRow("-display naming nothing") << QStringList{"-display", dead} << QStringList{} << 1
+                                             << "dichiarazione-ici: lo schermo «" + dead + "» non risponde" + noWindow;
+    QTest::newRow("a Wayland session without Wayland, no X")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_SESSION_TYPE=wayland"} << 1
+        << "dichiarazione-ici: nessuno schermo disponibile" + noWindow;
+    QTest::newRow("a Wayland session without Wayland, X dead")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_SESSION_TYPE=wayland", "DISPLAY=" + dead} << 1
+        << "dichiarazione-ici: lo schermo «" + dead + "» non risponde" + noWindow;
+    const QString help = QStringLiteral(" (dichiarazione-ici --help per l'aiuto)");
+    QTest::newRow("front and back together alone, DISPLAY naming nothing")
+        << QStringList{"--fronte-retro"} << QStringList{"DISPLAY=" + dead} << 2
+        << "dichiarazione-ici: --copie, --fronte-retro e --stampante valgono con --pdf, --pdf-dir o --stampa." + help + "\n";
+}
+
+// A display set but dead ends the program as no display does: one Italian line, exit 1, never
+// the toolkit's abort and its core.
+void TestCommandLine::deadDisplayIsSaidInOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QProcess server;
+    // Asked to end, the server takes its socket and lock away with it.
+    const auto stop = qScopeGuard([&server] {
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+    });
+    if (environment.contains(QStringLiteral("DISPLAY=REFUSING"))) {
+        // An X server that lets in only who holds its key, which the program is not given.
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty())
+            QSKIP("Xvfb and xauth are needed (Debian packages xvfb, xauth)");
+        int number = 7400;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        const QString display = QStringLiteral(":%1").arg(number);
+        const QString keys = dir.filePath(QStringLiteral("xauthority"));
+        QCOMPARE(QProcess::execute(QStringLiteral("xauth"), {QStringLiteral("-f"), keys, QStringLiteral("add"), display,
+                                                            QStringLiteral("."), QStringLiteral("0123456789abcdef0123456789abcdef")}),
+                 0);
+        server.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-auth"), keys, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 10000);
+        environment.replaceInStrings(QStringLiteral("REFUSING"), display);
+        said.replace(QStringLiteral("REFUSING"), display);
+    }
+    QHash<QString, QString> env;
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const Run r = run(arguments, QString(), env);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.err, said);
 }
 
 QTEST_MAIN(TestCommandLine)

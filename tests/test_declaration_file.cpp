@@ -5,11 +5,14 @@
 #include "pages/page_window.h"
 #include "parametri.h"
 #include "shell/main_window.h"
+#include "shell/remembered.h"
 #include "support.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,6 +122,7 @@ private slots:
     void leftoversOfKilledWritersGo();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
+    void recentFilesAreTheTenShown();
 
 private:
     MainWindow *start();
@@ -267,6 +271,13 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << "la voce «Text27» compare due volte in «pagina1».";
     QTest::newRow("a page twice")
         << header + ", \"pagina2\": {}, \"pagina2\": {}}" << "la voce «pagina2» compare due volte.";
+    // A back sheet is one of a list: which model holds the field twice is said too.
+    QTest::newRow("a field twice on the second back sheet")
+        << header + ", \"pagina2\": [{\"Text19\": \"A\"}, {\"Text19\": \"A\", \"Text19\": \"B\"}]}"
+        << "la voce «Text19» compare due volte in «pagina2» (modello 2).";
+    QTest::newRow("a lone surrogate on the third back sheet")
+        << header + ", \"pagina2\": [{}, {}, {\"Text19\": \"\\ud800\"}]}"
+        << "la voce «Text19» in «pagina2» (modello 3) contiene \\ud800, metà di un carattere senza l'altra metà.";
     QTest::newRow("a lone high surrogate")
         << header + ", \"pagina1\": {\"Text27\": \"ROSSI\\ud800\"}}"
         << halfOf.arg(QStringLiteral("Text27» in «pagina1"), QStringLiteral("\\ud800"));
@@ -322,6 +333,13 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("unknown item")
         << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Combo1(0)"), QStringLiteral("FORSE")); })
         << "il campo «Combo1(0)» (pagina 2) non ha la voce «FORSE».";
+    // Counted before any page is made: the box of the total has two digits.
+    QTest::newRow("a hundred models")
+        << edited([](QJsonObject &o) {
+               o.insert(QStringLiteral("versione"), 2);
+               o.insert(QStringLiteral("pagina2"), QJsonArray::fromVariantList(QVariantList(100, QVariantMap())));
+           })
+        << "ha 100 modelli, più dei 99 che una dichiarazione può avere.";
     QTest::newRow("value not text")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), 12); })
         << "il campo «Text27» (pagina 1) non ha per valore un testo.";
@@ -536,33 +554,68 @@ void TestDeclarationFile::longestNamesAreWritten()
              QStringList{QFileInfo(path).fileName()});
 }
 
+namespace {
+
+// A process number that surely lives (the system's first process) and one that lived and is
+// gone.
+constexpr qint64 kLivePid = 1;
+qint64 deadPid()
+{
+    static const qint64 pid = [] {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        gone.waitForStarted();
+        const qint64 id = gone.processId();
+        gone.waitForFinished();
+        return id;
+    }();
+    return pid;
+}
+
+// The name the program gives a temporary of the writer `pid`.
+QString temporaryOf(qint64 pid, const char *random = "Ab12Cd")
+{
+    return QStringLiteral(".dici-tmp-83e1c0f5-%1-%2").arg(pid).arg(QLatin1String(random));
+}
+
+} // namespace
+
 void TestDeclarationFile::leftoversOfKilledWritersGo_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind"); // file, held (a writer at work), fifo, link, folder
-    QTest::addColumn<bool>("old");     // last changed minutes ago
+    QTest::addColumn<QString>("kind"); // file, held (a writer at work), fifo, link, folder, other (another user's)
     QTest::addColumn<bool>("removed");
-    QTest::newRow("left by a killed writer") << ".dici-Ab12Cd" << "file" << true << true;
-    QTest::newRow("a writer at work") << ".dici-Ab12Cd" << "held" << true << false;
-    QTest::newRow("just made, not yet held") << ".dici-Ab12Cd" << "file" << false << false;
-    QTest::newRow("a FIFO") << ".dici-Ab12Cd" << "fifo" << true << false;
-    QTest::newRow("a link") << ".dici-Ab12Cd" << "link" << true << false;
-    QTest::newRow("a folder") << ".dici-Ab12Cd" << "folder" << true << false;
-    QTest::newRow("a longer name") << ".dici-Ab12Cd.ici" << "file" << true << false;
-    QTest::newRow("a shorter name") << ".dici-Ab12C" << "file" << true << false;
-    QTest::newRow("not hidden") << "dici-Ab12Cd" << "file" << true << false;
-    QTest::newRow("another character") << ".dici-Ab12C_" << "file" << true << false;
-    QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << true << false;
+    const QString killed = temporaryOf(deadPid());
+    QTest::newRow("left by a killed writer") << killed << "file" << true;
+    QTest::newRow("a writer at work") << killed << "held" << false;
+    QTest::newRow("a live writer's, not yet held") << temporaryOf(kLivePid) << "file" << false;
+    QTest::newRow("another user's") << killed << "other" << false;
+    QTest::newRow("a FIFO") << killed << "fifo" << false;
+    QTest::newRow("a link") << killed << "link" << false;
+    QTest::newRow("a folder") << killed << "folder" << false;
+    QTest::newRow("a longer name") << killed + ".ici" << "file" << false;
+    QTest::newRow("a shorter name") << temporaryOf(deadPid(), "Ab12C") << "file" << false;
+    QTest::newRow("another character") << temporaryOf(deadPid(), "Ab12C_") << "file" << false;
+    QTest::newRow("not hidden") << killed.mid(1) << "file" << false;
+    QTest::newRow("a process number with a sign") << QStringLiteral(".dici-tmp-83e1c0f5-+%1-Ab12Cd").arg(deadPid())
+                                                   << "file" << false;
+    QTest::newRow("a process number out of range") << temporaryOf(Q_INT64_C(99999999999999999)) << "file" << false;
+    // Named as earlier editions named their temporaries: nothing tells them from a user's file.
+    QTest::newRow("the user's .dici-README") << ".dici-README" << "file" << false;
+    QTest::newRow("an earlier edition's name") << ".dici-Ab12Cd" << "file" << false;
+    QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << false;
 }
 
 // A writer killed mid-write leaves its new file behind, hidden; the next write in that folder
-// takes it away, and nothing else: not a file some writer still holds, not the user's own.
+// takes it away, and nothing else: not a file whose writer lives or holds it, not another user's,
+// not the user's own, however old and whatever its name starts with.
 void TestDeclarationFile::leftoversOfKilledWritersGo()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
-    QFETCH(bool, old);
     QFETCH(bool, removed);
+    if (kind == u"other" && geteuid() != 0)
+        QSKIP("giving a file to another user needs the superuser");
     const QString folder = dir->filePath(QStringLiteral("ufficio"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + u'/' + name;
@@ -574,13 +627,15 @@ void TestDeclarationFile::leftoversOfKilledWritersGo()
         if (held >= 0)
             ::close(held);
     });
-    if (kind == u"file" || kind == u"held") {
+    if (kind == u"file" || kind == u"held" || kind == u"other") {
         QVERIFY(writeAll(path, ""));
         if (kind == u"held") {
             held = ::open(entry.constData(), O_RDWR | O_CLOEXEC);
             QVERIFY(held >= 0);
             QCOMPARE(::flock(held, LOCK_EX), 0);
         }
+        if (kind == u"other")
+            QCOMPARE(::chown(entry.constData(), 65534, 65534), 0);
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(entry.constData(), 0600), 0);
     } else if (kind == u"link") {
@@ -588,16 +643,18 @@ void TestDeclarationFile::leftoversOfKilledWritersGo()
     } else {
         QVERIFY(QDir().mkpath(path));
     }
-    if (old) {
-        struct timespec times[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, entry.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(elsewhere).constData(), times, 0), 0);
-    }
+    // Left long ago: age makes nothing the program's.
+    struct timespec times[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, entry.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(elsewhere).constData(), times, 0), 0);
     declaration::writeFile(folder + QStringLiteral("/rossi.ici"), {});
     struct stat st {};
     QCOMPARE(::lstat(entry.constData(), &st) != 0, removed);
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/rossi.ici")));
     QCOMPARE(readAll(elsewhere), QByteArray("{}"));
+    // The program's own temporary went with the write.
+    const QStringList left = QDir(folder).entryList({QStringLiteral(".dici-tmp-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QCOMPARE(left, removed ? QStringList() : QStringList{name}.filter(QStringLiteral(".dici-tmp-")));
 }
 
 void TestDeclarationFile::askBeforeDiscarding_data()
@@ -663,6 +720,26 @@ void TestDeclarationFile::askBeforeDiscarding()
         QVERIFY(w->isVisible());
         QCOMPARE(typed, expected);
     }
+}
+
+// A list of recent files grown to thousands elsewhere is read as far as the menu goes, ten, and
+// stored so; a file saved comes first and the ten stay ten.
+void TestDeclarationFile::recentFilesAreTheTenShown()
+{
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("/pratiche/dichiarazione-%1.ici").arg(i);
+    shell::programSettings().setValue(QStringLiteral("fileRecenti"), many);
+    MainWindow *w = start();
+    QCOMPARE(w->recentFiles(), many.mid(0, 10));
+    QCOMPARE(shell::programSettings().value(QStringLiteral("fileRecenti")).toStringList(), many.mid(0, 10));
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("mnuRecent"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 10);
+    const QString path = dir->filePath(QStringLiteral("rossi.ici"));
+    QVERIFY(w->saveTo(path));
+    QCOMPARE(w->recentFiles(), QStringList{path} + many.mid(0, 9));
 }
 
 int main(int argc, char **argv)

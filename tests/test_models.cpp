@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +94,7 @@ private slots:
 
     void keyboardAddsWalksAndRemovesModels();
     void closingAfterAddingAModelAsks();
+    void noModelPastTheNinetyNinth();
 
 private:
     MainWindow *start();
@@ -194,7 +196,7 @@ void TestModels::oneModelFilesStayAsTheyWere()
     const QString path = dir->filePath(QStringLiteral("uno.ici"));
     QVERIFY(writeAll(path, oneModelFile()));
     Document d;
-    QCOMPARE(d.load(declaration::readFile(path)), QStringList());
+    QCOMPARE(d.load(declaration::readFile(path)), QVector<declaration::RuleChange>());
     QCOMPARE(d.models(), 1);
     QCOMPARE(text(d.page(1), QStringLiteral("Text19")), QStringLiteral("VIA ROMA 1"));
     const QString again = dir->filePath(QStringLiteral("di-nuovo.ici"));
@@ -226,7 +228,7 @@ void TestModels::threeModelsRoundTripByteForByte()
     QCOMPARE(sheets.at(2).toObject().value(QStringLiteral("Text19")).toString(), QStringLiteral("VIA TRE"));
 
     Document read;
-    QCOMPARE(read.load(declaration::readFile(first)), QStringList());
+    QCOMPARE(read.load(declaration::readFile(first)), QVector<declaration::RuleChange>());
     QCOMPARE(read.models(), 3);
     QCOMPARE(numbers(read), (QStringList{"1/3*", "2/3*", "3/3*"}));
     for (int sheet = 0; sheet < 3; ++sheet)
@@ -406,6 +408,35 @@ void TestModels::closingAfterAddingAModelAsks()
     }
     QVERIFY(w->isVisible());
     QCOMPARE(w->document().models(), 2);
+}
+
+// The box "TOTALE MODELLI UTILIZZATI N." has two digits: 99 models and no more, whichever way
+// another is asked for; one taken out makes room again.
+void TestModels::noModelPastTheNinetyNinth()
+{
+    MainWindow *w = start();
+    Document &d = w->document();
+    while (d.models() < pages::kMostModels - 1)
+        QVERIFY(d.addModel() >= 0);
+    QAction *button = w->toolbarAction(QStringLiteral("AddModel"));
+    QAction *item = w->findChild<QAction *>(QStringLiteral("mnuAddModel"));
+    QVERIFY(button && item);
+    w->command(QStringLiteral("AddModel"));
+    QCOMPARE(d.models(), pages::kMostModels);
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!item->isEnabled());
+    const int pages = d.pageCount();
+    w->command(QStringLiteral("AddModel"));
+    w->addModel();
+    QCOMPARE(d.addModel(), -1);
+    QCOMPARE(d.pageCount(), pages);
+    QCOMPARE(d.models(), pages::kMostModels);
+    QVERIFY2(w->statusBar()->currentMessage().contains(QStringLiteral("al massimo 99 modelli")),
+             qPrintable(w->statusBar()->currentMessage()));
+    QVERIFY(w->removeShownModel());
+    QCOMPARE(d.models(), pages::kMostModels - 1);
+    QVERIFY(button->isEnabled());
+    QVERIFY(item->isEnabled());
 }
 
 QTEST_MAIN(TestModels)

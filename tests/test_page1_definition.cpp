@@ -532,7 +532,7 @@ void TestPage1Definition::captionsFitTheirLabels_data()
 {
     QTest::addColumn<int>("element");
     for (const PageElement *e : onCanvas(ElementKind::Label))
-        QTest::newRow(qPrintable(e->displayName())) << int(e - front().elements().data());
+        QTest::newRow(qPrintable(e->displayName())) << front().find(e->name, e->index);
 }
 
 void TestPage1Definition::captionsFitTheirLabels()

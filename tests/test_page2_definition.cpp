@@ -649,7 +649,7 @@ void TestPage2Definition::captionsFitTheirLabels_data()
 {
     QTest::addColumn<int>("element");
     for (const PageElement *e : onCanvas(ElementKind::Label))
-        QTest::newRow(qPrintable(e->displayName())) << int(e - back().elements().data());
+        QTest::newRow(qPrintable(e->displayName())) << back().find(e->name, e->index);
 }
 
 void TestPage2Definition::captionsFitTheirLabels()

@@ -20,6 +20,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
@@ -213,6 +216,8 @@ private slots:
     void previewPagesThrough();
     void previewPrintsTheRunAsJobs_data();
     void previewPrintsTheRunAsJobs();
+    void longRunsShowProgressAndStopOnAnnulla_data();
+    void longRunsShowProgressAndStopOnAnnulla();
 
 private:
     MainWindow *openWindow(std::shared_ptr<Jobs> jobs = std::make_shared<Jobs>());
@@ -786,4 +791,49 @@ void TestPdfExport::previewPrintsTheRunAsJobs()
 }
 
 QTEST_MAIN(TestPdfExport)
+void TestPdfExport::longRunsShowProgressAndStopOnAnnulla_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::newRow("export") << "export";
+    QTest::newRow("preview") << "preview";
+}
+
+// An export or a preview of 99 models takes seconds: it shows how far it is, with the window
+// answering, and "Annulla" stops it: no file is written, the preview closes.
+void TestPdfExport::longRunsShowProgressAndStopOnAnnulla()
+{
+    QFETCH(QString, run);
+    openWindow();
+    while (window->document().models() < pages::kMostModels)
+        window->document().addModel();
+    support::giveEssentials(window->document());
+    QString shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("runProgress"));
+        if (!progress || !progress->isVisible() || progress->wasCanceled())
+            return;
+        shown = progress->labelText();
+        for (QPushButton *b : progress->findChildren<QPushButton *>())
+            if (b->text() == u"Annulla")
+                b->click();
+    });
+    poll.start(10);
+    const QString path = dir.filePath(QStringLiteral("lunga.pdf"));
+    if (run == u"export") {
+        QVERIFY(!shell::exportPdfTo(*window, path));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!window->findChild<QMessageBox *>());
+        QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral("annullata")),
+                 qPrintable(window->statusBar()->currentMessage()));
+    } else {
+        const QPointer<PreviewDialog> preview = shell::showPrintPreview(*window);
+        QTRY_VERIFY(preview.isNull() || !preview->isVisible());
+    }
+    poll.stop();
+    QVERIFY2(shown.contains(QStringLiteral(" in corso: pagina ")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral(" di 594")), qPrintable(shown));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".dici-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 #include "test_pdf_export.moc"

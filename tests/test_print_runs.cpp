@@ -43,6 +43,8 @@ private slots:
     void pageAskedToClosePrintsWhatItHolds();
     void fieldsBeingEditedAreSettledFirst();
     void aSecondStampaDuringARunIsDropped();
+    void clicksOnStampaInQuickSuccessionPrintOnce_data();
+    void clicksOnStampaInQuickSuccessionPrintOnce();
     void annullaStopsBeforeTheNextCopy();
     void printerDialogListsAndSets_data();
     void printerDialogListsAndSets();
@@ -352,7 +354,47 @@ void TestPrintRuns::aSecondStampaDuringARunIsDropped()
     support::settle();
     QCOMPARE(jobs->log.size(), 6);
     QVERIFY(offMeanwhile);
-    QVERIFY(stampa->isEnabled() && options->isEnabled());
+    QTRY_VERIFY(stampa->isEnabled() && options->isEnabled());
+}
+
+void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce_data()
+{
+    QTest::addColumn<int>("apart"); // milliseconds between the clicks; -1: the second queued during the run
+    QTest::newRow("two clicks at once") << 0;
+    QTest::newRow("two clicks 100 ms apart") << 100;
+    QTest::newRow("a click queued while the copies go out") << -1;
+}
+
+// A double click on the toolbar's Stampa, or an impatient second click, is one request: six
+// jobs, not twelve. Once the run is over and a double click's time has passed, a click is a
+// request again.
+void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce()
+{
+    QFETCH(int, apart);
+    QWidget *button = window->toolbar()->widgetForAction(window->toolbarAction(QStringLiteral("Print")));
+    QVERIFY(button);
+    const QPoint middle = button->rect().center();
+    if (apart < 0) {
+        jobs->whileSent = [button, middle](int job) {
+            if (job != 2)
+                return;
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(button, new QMouseEvent(type, QPointF(middle), button->mapToGlobal(QPointF(middle)),
+                                                                    Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                                    Qt::NoModifier));
+        };
+    }
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+    if (apart >= 0) {
+        QTest::qWait(apart);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+    }
+    support::settle();
+    QCOMPARE(jobs->log.size(), 6);
+    QTRY_VERIFY(button->isEnabled());
+    jobs->whileSent = nullptr;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+    QCOMPARE(jobs->log.size(), 12);
 }
 
 // The progress window tells which copy is going out; Annulla stops the run before the next

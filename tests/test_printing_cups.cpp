@@ -33,6 +33,7 @@ private slots:
     void twoModelsReachTheQueueFrontsFirst();
     void commandLinePrintsOneJobPerCopy_data();
     void commandLinePrintsOneJobPerCopy();
+    void queuePausedWhileTheCopiesGoOutIsSaid();
     void queueFaults_data();
     void queueFaults();
     void jobsAskForA4_data();
@@ -195,6 +196,42 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == code, qPrintable(err));
     QCOMPARE(err.split(u'\n', Qt::SkipEmptyParts), said.isEmpty() ? QStringList{} : QStringList{said});
     QTRY_COMPARE(cups->jobs(queue).size(), before + jobs);
+}
+
+// The queue paused after the first copies went: the copies it holds are said in one line, as
+// when it is paused from the start; the run itself went through.
+void TestPrintingCups::queuePausedWhileTheCopiesGoOutIsSaid()
+{
+    const QString queue = QStringLiteral("fermata");
+    QCOMPARE(cups->addQueue(queue), QString());
+    QTemporaryDir dir;
+    constexpr int kModels = 40;
+    declaration::Declaration d = declaration::emptyDeclaration(kModels);
+    support::frontOf(d).insert(QStringLiteral("Text1"), QStringLiteral("12345678903"));
+    support::frontOf(d).insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    QFile file(dir.filePath(QStringLiteral("rossi.ici")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(declaration::toJson(d));
+    file.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+            {QStringLiteral("--stampa"), QStringLiteral("--stampante"), queue, file.fileName()});
+    QTRY_VERIFY_WITH_TIMEOUT(cups->jobs(queue).size() >= 3, 60000);
+    QCOMPARE(cups->command("cupsdisable", {queue}), QString());
+    QVERIFY(p.state() == QProcess::Running); // paused while the copies still went out
+    QVERIFY(p.waitForFinished(240000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(err));
+    const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("dichiarazione-ici: la stampante «%1» è in pausa: ").arg(queue)),
+             qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(QStringLiteral("restano in coda finché non viene riattivata")), qPrintable(lines.first()));
+    QCOMPARE(cups->jobs(queue).size(), kModels * 6);
 }
 
 void TestPrintingCups::initTestCase()

@@ -45,7 +45,11 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -558,6 +562,38 @@ double childMemory(int models)
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
+// The program's own command line run once: its peak resident memory (KB) and CPU (ms).
+struct CommandCost {
+    double kb = 0, cpuMs = 0;
+};
+CommandCost commandLineCost(const QStringList &arguments)
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"));
+    std::vector<QByteArray> held{program};
+    for (const QString &a : arguments)
+        held.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &a : held)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // What it finds goes nowhere: only its cost is looked at.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    rusage used{};
+    if (wait4(pid, &status, 0, &used) != pid)
+        return {};
+    return {double(used.ru_maxrss),
+            (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3};
+}
+
 // `count` declarations with both pages filled, each a little different and of `models` models,
 // written into `folder`.
 QStringList writeDeclarations(const QString &folder, int count, int models = 1)
@@ -648,6 +684,24 @@ int main(int argc, char **argv)
     add(QStringLiteral("resident memory, 1 model"), oneModel, 0, QStringLiteral("MB"), 0);
     add(QStringLiteral("resident memory, 10 models"), tenModels, 0, QStringLiteral("MB"), 0);
     add(QStringLiteral("resident memory per added model"), (tenModels - oneModel) / 9, 0, QStringLiteral("MB"), 0, 3);
+    {
+        // An opened sheet on the command line, without a window: what each back sheet of a
+        // declaration of 99 models costs over one of one model, checked whole by --controlla.
+        std::printf("--controlla of 1 and of 99 models, %d runs each...\n", rounds * 2 + 1);
+        QTemporaryDir folder;
+        const QString one = writeDeclarations(folder.path(), 1, 1).constFirst();
+        QTemporaryDir other;
+        const QString many = writeDeclarations(other.path(), 1, pages::kMostModels).constFirst();
+        std::vector<double> kb, ms;
+        for (int i = 0; i < rounds * 2 + 1; ++i) {
+            const CommandCost a = commandLineCost({QStringLiteral("--controlla"), one});
+            const CommandCost b = commandLineCost({QStringLiteral("--controlla"), many});
+            kb.push_back((b.kb - a.kb) / (pages::kMostModels - 1));
+            ms.push_back((b.cpuMs - a.cpuMs) / (pages::kMostModels - 1));
+        }
+        add(QStringLiteral("--controlla, resident memory per back sheet"), median(kb), 0, QStringLiteral("KB"), 0, 20);
+        add(QStringLiteral("--controlla, CPU per back sheet"), median(ms), 0, QStringLiteral("ms"), 0, 0.5);
+    }
 
     pages::registerFonts(pages::fontFolderPath(QCoreApplication::applicationDirPath()));
     std::unique_ptr<shell::MainWindow> window(shell::startUp(QCoreApplication::applicationDirPath()));

@@ -65,9 +65,29 @@ QString toolkitOption(const QString &argument)
     return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
 }
 
+// What a control character is written as inside a line: "\n", "\x1B".
+QString escapedControl(QChar c)
+{
+    if (c == u'\n')
+        return QStringLiteral("\\n");
+    if (c == u'\r')
+        return QStringLiteral("\\r");
+    return QStringLiteral("\\x") + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// One message, one line: a name in it that holds a line break (or a terminal's control
+// sequence) cannot make two of it.
 void say(const QString &line)
 {
-    std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(line));
+    QString shown;
+    for (const QChar c : line)
+        shown += isControl(c) ? escapedControl(c) : QString(c);
+    std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(shown));
 }
 
 // The program's own output: what cannot be written (a full disk, a closed pipe) is a failure of
@@ -95,6 +115,12 @@ bool namesAnOption(const QString &value, const QList<QCommandLineOption> &option
     return false;
 }
 
+// "-", "--", "--bogus": what a command line reads as an option or the standard streams.
+bool looksLikeAnOption(const QString &value)
+{
+    return value == u"-" || value.startsWith(QLatin1String("--"));
+}
+
 QString helpText()
 {
     return QStringLiteral(
@@ -117,57 +143,72 @@ QString helpText()
         "  --fronte-retro       ogni copia con il retro subito dopo il fronte (per la stampa\n"
         "                       su due facciate); altrimenti tutti i fronti, poi tutti i retro\n"
         "  --controlla          controlla ogni FILE.ici e scrive una riga per problema\n"
-        "                       (FILE: campo: problema); esce con 1 se ne trova\n"
+        "                       (FILE: campo: problema), anche per ogni valore che le\n"
+        "                       regole del modulo cambiano; esce con 1 se ne trova, con 3\n"
+        "                       se un file non si può leggere (non c'è, è una cartella,\n"
+        "                       manca il permesso)\n"
         "  -h, --help           mostra questo aiuto\n"
         "  -v, --version        mostra la versione\n"
         "\n"
         "--pdf, --pdf-dir e --stampa scrivono gli stessi avvisi sullo standard error e fanno\n"
         "comunque il loro lavoro.\n"
         "\n"
+        "Nelle righe FILE: campo: problema, il nome del file e il campo si scrivono così:\n"
+        "\\ come \\\\, i due punti come \\:, un a capo come \\n, un ritorno a capo come \\r, ogni\n"
+        "altro carattere di controllo come \\xHH; la riga si divide ai primi due \": \".\n"
+        "\n"
         "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito (o, con --controlla,\n"
-        "qualche problema trovato), 2 uso errato.\n")
+        "qualche problema trovato), 2 uso errato, 3 (con --controlla) qualche file che non si\n"
+        "può leggere.\n")
         .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione);
 }
 
-// What the checks find in the declaration of `file`, one line each: "file: campo: problema".
-QStringList warningsOf(const QString &file, declaration::Document &d)
+// What is wrong with the declaration of `file`, one line each, "file: campo: problema": every
+// value the pages' rules changed as it was put on them (paper shows the value changed, not the
+// file's), then what the checks find.
+QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes,
+                       declaration::Document &d)
 {
     QStringList lines;
+    const QString name = linePart(file);
+    for (const declaration::RuleChange &c : changes)
+        lines << QStringLiteral("%1: %2: %3").arg(name, linePart(c.field()), c.change());
     for (const declaration::Warning &w : declaration::checkDeclaration(d, QDate::currentDate()))
-        lines << QStringLiteral("%1: %2: %3").arg(file, w.field, w.message);
+        lines << QStringLiteral("%1: %2: %3").arg(name, linePart(w.field), w.message);
     return lines;
 }
 
-// The declaration of `file`, loaded without a window. What its checks find is said on standard
-// error, as warnings: the work goes on.
+// The declaration of `file`, loaded without a window. What was changed and what its checks find
+// is said on standard error, as warnings: the work goes on.
 std::unique_ptr<declaration::Document> loaded(const QString &file)
 {
     auto d = std::make_unique<declaration::Document>();
-    d->load(declaration::readFile(file));
-    for (const QString &line : warningsOf(file, *d))
+    const QVector<declaration::RuleChange> changes = d->load(declaration::readFile(file));
+    for (const QString &line : problemsOf(file, changes, *d))
         std::fprintf(stderr, "%s\n", qPrintable(line));
     return d;
 }
 
-// `--controlla`: the problems of each file on standard output; 1 when any has one, or a file
-// cannot be read.
+// `--controlla`: the problems of each file on standard output; 1 when any has one or is no
+// declaration of this edition, 3 when a file cannot be read at all.
 int checkFiles(const QStringList &files)
 {
     bool found = false;
+    bool unreadable = false;
     for (const QString &file : files) {
         try {
             declaration::Document d;
-            d.load(declaration::readFile(file));
-            const QStringList lines = warningsOf(file, d);
+            const QVector<declaration::RuleChange> changes = d.load(declaration::readFile(file));
+            const QStringList lines = problemsOf(file, changes, d);
             if (!lines.isEmpty() && !print(lines.join(u'\n') + u'\n'))
                 return kSomeFailed;
             found = found || !lines.isEmpty();
         } catch (const declaration::DeclarationError &e) {
             say(e.message());
-            found = true;
+            (e.unreadable() ? unreadable : found) = true;
         }
     }
-    return found ? kSomeFailed : kDone;
+    return unreadable ? kUnreadable : found ? kSomeFailed : kDone;
 }
 
 // The copies `--copie` names, of every side; nothing when a name is not a copy.
@@ -212,6 +253,27 @@ bool writePdf(const QString &file, const QString &out, const printing::RunChoice
     }
 }
 
+// The copies a paused queue holds, in one line: all of them, or those from the first it holds.
+void sayHeld(const QString &queue, const QVector<printing::JobSpec> &jobs, const printing::PageSource &pages,
+             const std::optional<QList<bool>> &waiting)
+{
+    const qsizetype held = waiting ? waiting->count(true) : jobs.size();
+    if (held == 0)
+        return;
+    if (held >= jobs.size() || !waiting) {
+        say(QStringLiteral("la stampante «%1» è in pausa: le copie restano in coda finché non viene riattivata.")
+                .arg(queue));
+        return;
+    }
+    const printing::JobSpec &first = jobs.at(waiting->indexOf(true));
+    say(QStringLiteral("la stampante «%1» è in pausa: %2 delle %3 copie restano in coda finché non viene "
+                       "riattivata, dalla %4 del %5.")
+            .arg(queue)
+            .arg(held)
+            .arg(jobs.size())
+            .arg(printing::copyCaption(first.copy), printing::pageInSentence(first, pages)));
+}
+
 int printFile(const QString &file, const QString &printer, const printing::RunChoice &chosen)
 {
     try {
@@ -241,11 +303,11 @@ int printFile(const QString &file, const QString &printer, const printing::RunCh
             say(printing::failureMessage(result).split(u'\n', Qt::SkipEmptyParts).join(u' '));
             return kSomeFailed;
         }
-        // A paused queue takes the jobs and holds them: done, but nothing comes out yet.
-        if (queues.stopped.contains(choice->current()))
-            say(QStringLiteral("la stampante «%1» è in pausa: le copie restano in coda finché non "
-                               "viene riattivata.")
-                    .arg(choice->current()));
+        // A paused queue takes the jobs and holds them: done, but not everything comes out yet.
+        // Asked once the run is over, for a queue paused while the copies went out too.
+        if (const QString queue = choice->current(); choice->look().stopped.contains(queue))
+            sayHeld(queue, printing::chosenRun(chosen, *pages), *pages,
+                    printing::jobsWaiting(factory.accepted()));
         return kDone;
     } catch (const declaration::DeclarationError &e) {
         say(e.message());
@@ -254,6 +316,22 @@ int printFile(const QString &file, const QString &printer, const printing::RunCh
 }
 
 } // namespace
+
+QString linePart(const QString &name)
+{
+    QString part;
+    for (const QChar c : name) {
+        if (c == u'\\')
+            part += QStringLiteral("\\\\");
+        else if (c == u':')
+            part += QStringLiteral("\\:");
+        else if (isControl(c))
+            part += escapedControl(c);
+        else
+            part += c;
+    }
+    return part;
+}
 
 ToolkitOptions toolkitOptions(int argc, char **argv)
 {
@@ -298,7 +376,8 @@ bool runsWithoutWindow(const QStringList &arguments)
     if (!parser.parse(arguments) || parser.isSet(o.help) || parser.isSet(o.version))
         return true;
     return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut) || parser.isSet(o.check)
-           || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.positionalArguments().size() > 1;
+           || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.isSet(o.together)
+           || parser.positionalArguments().size() > 1;
 }
 
 QStringList optionNames()
@@ -330,6 +409,13 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     for (const QCommandLineOption &option : {pdf, pdfDir, copies, printer})
         if (parser.isSet(option) && namesAnOption(parser.value(option), all))
             return usage(QStringLiteral("--%1 vuole un valore, non l'opzione «%2».")
+                             .arg(option.names().constFirst(), parser.value(option)));
+    // "-" stands for standard output and "--" for the end of the options, as "--bogus" would
+    // for an option: never taken for the name of a file to write.
+    for (const QCommandLineOption &option : {pdf, pdfDir})
+        if (parser.isSet(option) && looksLikeAnOption(parser.value(option)))
+            return usage(QStringLiteral("--%1 «%2»: il nome sembra un'opzione; per un file con questo nome, "
+                                        "./%2.")
                              .arg(option.names().constFirst(), parser.value(option)));
     if (parser.isSet(help))
         return print(helpText()) ? kDone : kSomeFailed;
@@ -393,7 +479,7 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     for (int n = 0; n < files.size(); ++n) {
         const QString &file = files.at(n);
         if (progress)
-            std::fprintf(stderr, "%d/%d %s\n", n + 1, int(files.size()), qPrintable(QFileInfo(file).fileName()));
+            std::fprintf(stderr, "%d/%d %s\n", n + 1, int(files.size()), qPrintable(linePart(QFileInfo(file).fileName())));
         if (names.count(names.at(n)) > 1) {
             say(QStringLiteral("«%1»: un altro file dà lo stesso nome al PDF; non scritto.").arg(file));
             ++failed;

@@ -10,10 +10,19 @@
 
 namespace cli {
 
-// Exit codes: all went well, some files failed, the command line itself was wrong.
+// Exit codes: all went well, some files failed (with `--controlla`: some problem found), the
+// command line itself was wrong, and (`--controlla`) some file could not be read at all, so that
+// a script tells "problems found" from "could not check".
 inline constexpr int kDone = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kUsage = 2;
+inline constexpr int kUnreadable = 3;
+
+// A file's name or a field's as a part of a line "file: campo: problema", written so that the
+// line always has its three parts whatever the name holds: a backslash as "\\", a colon as
+// "\:", a line break as "\n", a carriage return as "\r", any other control character as
+// "\xHH". The line is then cut at its first two ": ".
+QString linePart(const QString &name);
 
 // The toolkit's own options on a command line (`-platform offscreen`, `-style fusion`), which
 // the application object takes for itself, and the program's arguments without them.

@@ -77,7 +77,10 @@ qsizetype firstBadUtf8(const QByteArray &text)
 
 class Scanner {
 public:
-    explicit Scanner(const QByteArray &text) : s_(text.constData()), n_(text.size()) {}
+    Scanner(const QByteArray &text, const QString &itemWord)
+        : s_(text.constData()), n_(text.size()), itemWord_(itemWord)
+    {
+    }
 
     std::optional<QString> run()
     {
@@ -127,7 +130,17 @@ private:
         QString name; // the key it is the value of, if any
         QSet<QString> keys;
         QString lastKey;
+        qsizetype item = 0;  // its place (from 1) in the list it is an item of; 0 in none
+        qsizetype items = 0; // a list's items so far
     };
+
+    // "«pagina2»", or "«pagina2» (modello 2)" for an item of the list under that key.
+    QString named(const Container &c) const
+    {
+        if (c.item == 0)
+            return QStringLiteral("«%1»").arg(c.name);
+        return QStringLiteral("«%1» (%2 %3)").arg(c.name, itemWord_).arg(c.item);
+    }
 
     void skipSpace()
     {
@@ -167,6 +180,9 @@ private:
         if (i_ >= n_)
             return fail(endedEarly());
         const char c = s_[i_];
+        qsizetype item = 0;
+        if (!open_.empty() && !open_.back().object)
+            item = ++open_.back().items;
         if (c == '{' || c == '[') {
             if (open_.size() >= kDeepest)
                 return fail(QStringLiteral("il testo JSON ha troppi livelli uno dentro l'altro (%1)").arg(where()));
@@ -174,7 +190,7 @@ private:
             QString name;
             if (!open_.empty())
                 name = open_.back().object ? open_.back().lastKey : open_.back().name;
-            open_.push_back({c == '{', name, {}, {}});
+            open_.push_back({c == '{', name, {}, {}, name.isEmpty() ? 0 : item, 0});
             justOpened_ = true;
             return true;
         }
@@ -224,7 +240,7 @@ private:
         if (top.keys.contains(name)) {
             if (top.name.isEmpty())
                 return fail(QStringLiteral("la voce «%1» compare due volte").arg(name));
-            return fail(QStringLiteral("la voce «%1» compare due volte in «%2»").arg(name, top.name));
+            return fail(QStringLiteral("la voce «%1» compare due volte in %2").arg(name, named(top)));
         }
         top.keys.insert(name);
         top.lastKey = name;
@@ -260,7 +276,7 @@ private:
         if (!open_.empty()) {
             const Container &top = open_.back();
             whose = key ? *key : top.object ? top.lastKey : top.name;
-            within = top.object ? top.name : QString();
+            within = top.object && !top.name.isEmpty() ? named(top) : QString();
         }
         if (whose.isEmpty())
             return fail(QStringLiteral("un testo contiene %1, metà di un carattere senza l'altra metà (%2)")
@@ -268,7 +284,7 @@ private:
         if (within.isEmpty())
             return fail(QStringLiteral("la voce «%1» contiene %2, metà di un carattere senza l'altra metà")
                             .arg(whose, escape));
-        return fail(QStringLiteral("la voce «%1» in «%2» contiene %3, metà di un carattere senza l'altra metà")
+        return fail(QStringLiteral("la voce «%1» in %2 contiene %3, metà di un carattere senza l'altra metà")
                         .arg(whose, within, escape));
     }
 
@@ -398,6 +414,7 @@ private:
 
     const char *s_;
     qsizetype n_;
+    const QString itemWord_;
     qsizetype i_ = 0;
     std::vector<Container> open_;
     bool justOpened_ = false;
@@ -412,14 +429,14 @@ QString lineAndByte(const QByteArray &text, qsizetype at)
 
 } // namespace
 
-std::optional<QString> jsonProblem(const QByteArray &text)
+std::optional<QString> jsonProblem(const QByteArray &text, const QString &itemWord)
 {
     if (text.isEmpty())
         return QStringLiteral("il file è vuoto");
     const qsizetype bad = firstBadUtf8(text);
     if (bad >= 0)
         return QStringLiteral("non è testo UTF-8 (%1)").arg(lineAndByte(text, bad));
-    return Scanner(text).run();
+    return Scanner(text, itemWord).run();
 }
 
 } // namespace files

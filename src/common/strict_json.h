@@ -13,7 +13,9 @@ namespace files {
 
 // What keeps `text` from being exactly one JSON value in UTF-8 with no key twice in an object
 // and no lone surrogate: nothing, or the reason as it reads inside a sentence ("il file è
-// vuoto", "non è testo JSON (riga 3, colonna 7)", "la voce «anno» compare due volte").
-std::optional<QString> jsonProblem(const QByteArray &text);
+// vuoto", "non è testo JSON (riga 3, colonna 7)", "la voce «anno» compare due volte"). An
+// object that is an item of a list is named by the list's key and its place in it, in the
+// caller's word for an item: "in «pagina2» (modello 2)".
+std::optional<QString> jsonProblem(const QByteArray &text, const QString &itemWord = QStringLiteral("elemento"));
 
 } // namespace files

@@ -8,7 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <csignal>
+#include <limits>
 #include <vector>
 
 #include <dirent.h>
@@ -21,25 +22,53 @@ namespace files {
 
 namespace {
 
-// The new file's name beside the target: short and fixed, so that a target whose name is as
-// long as the system allows still has room for it, and so that a leftover is known for one of
-// ours.
-constexpr char kTemporaryPrefix[] = ".dici-";
+// The new file's name beside the target: ".dici-tmp-83e1c0f5-4711-Ab12Cd", a fixed mark no person
+// would give a file, the writer's process and what mkstemp fills in. A leftover is known for one
+// of ours by the whole name, never by a prefix a user's own file may share (".dici-README"), and
+// its process tells whether its writer may still be at work. Short, so that a target whose name
+// is as long as the system allows still has room beside it.
+constexpr char kTemporaryMark[] = ".dici-tmp-83e1c0f5-";
 constexpr int kTemporaryRandom = 6; // the X's mkstemp fills in
-// A temporary file younger than this may belong to a writer that has created it and not yet
-// taken its lock, a matter of microseconds; the rest is room for clocks that disagree. Short,
-// so that a run started again soon after a killed one clears what that one left.
-constexpr time_t kLeftoverAge = 10;
 
-bool isTemporaryName(const char *name)
+bool isDigit(char c)
 {
-    const size_t prefix = sizeof kTemporaryPrefix - 1;
-    if (std::strncmp(name, kTemporaryPrefix, prefix) != 0 || std::strlen(name) != prefix + kTemporaryRandom)
-        return false;
-    for (const char *c = name + prefix; *c; ++c)
-        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
-            return false;
-    return true;
+    return c >= '0' && c <= '9';
+}
+
+bool isAlphanumeric(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The process that made the temporary named `name`, or 0 when the name is not one of ours.
+pid_t writerOf(const char *name)
+{
+    const size_t mark = sizeof kTemporaryMark - 1;
+    if (std::strncmp(name, kTemporaryMark, mark) != 0)
+        return 0;
+    const char *c = name + mark;
+    // A process number as the system writes it: no sign, no leading zero, within pid_t.
+    if (!isDigit(*c) || *c == '0')
+        return 0;
+    long long pid = 0;
+    for (; isDigit(*c); ++c) {
+        pid = pid * 10 + (*c - '0');
+        if (pid > std::numeric_limits<pid_t>::max())
+            return 0;
+    }
+    if (*c++ != '-')
+        return 0;
+    for (int i = 0; i < kTemporaryRandom; ++i, ++c)
+        if (!isAlphanumeric(*c))
+            return 0;
+    return *c == '\0' ? pid_t(pid) : 0;
+}
+
+// A process that is gone cannot be writing; one that lives, or may (another user's), is
+// left its file.
+bool processGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 bool inGroup(gid_t group)
@@ -130,7 +159,7 @@ bool WholeFile::open()
         return false;
     const QString folder = QFileInfo(target_).absolutePath();
     removeLeftoverTemporaries(folder);
-    QByteArray name = QFile::encodeName(folder + u'/' + QLatin1String(kTemporaryPrefix))
+    QByteArray name = QFile::encodeName(folder + u'/') + kTemporaryMark + QByteArray::number(::getpid()) + '-'
                       + QByteArray(kTemporaryRandom, 'X');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0)
@@ -143,7 +172,9 @@ bool WholeFile::open()
     // The permissions a file at the target has, or those a new file gets.
     struct stat existing {};
     mode_t mode;
-    if (::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (private_) {
+        mode = S_IRUSR | S_IWUSR;
+    } else if (::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -219,14 +250,14 @@ void removeLeftoverTemporaries(const QString &folder)
     if (!dir)
         return;
     const int at = ::dirfd(dir);
-    const time_t now = std::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name))
+        const pid_t writer = writerOf(entry->d_name);
+        if (writer == 0 || writer == ::getpid() || !processGone(writer))
             continue;
-        // Looked at without following a link or opening a device.
+        // Looked at without following a link or opening a device; only this user's own.
         struct stat seen {};
         if (::fstatat(at, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)
-            || now - seen.st_mtime < kLeftoverAge)
+            || seen.st_uid != ::geteuid())
             continue;
         const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)

@@ -29,6 +29,9 @@ public:
     // The files the work was read from: the target is refused when it is one of them, by
     // whatever name it is reached.
     void keepApart(const QStringList &inputs) { inputs_ = inputs; }
+    // A file only its owner may read or write, whatever the target had or the mask allows: it
+    // holds a taxpayer's particulars in a folder others may read.
+    void makePrivate() { private_ = true; }
     // Checks the target and creates the new file: what is wrong with either shows here, before
     // anything is made.
     bool open();
@@ -54,11 +57,14 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool folderFailed_ = false;
+    bool private_ = false;
     bool committed_ = false;
 };
 
 // Removes what writers of this program left in `folder` when they were killed mid-write: only
-// regular files named as its temporary files are, and only those no running writer holds.
+// regular files of this user named as its temporary files are (the whole name, with the
+// program's mark and the writer's process), and only those whose process is gone and that no
+// writer holds locked. A user's own file is never taken, whatever its name starts with.
 void removeLeftoverTemporaries(const QString &folder);
 
 } // namespace files

@@ -1,6 +1,7 @@
 #include "declaration/declaration.h"
 
 #include "common/strict_json.h"
+#include "declaration/declaration_checks.h"
 #include "pages/amount.h"
 #include "pages/field_input.h"
 #include "pages/field_rules.h"
@@ -193,20 +194,15 @@ QVector<PageValues> readKind(const QJsonValue &json, const PageKind &kind, int v
     const QJsonArray sheets = json.toArray();
     if (sheets.isEmpty())
         refuse(QStringLiteral("la voce «%1» non ha alcun modello").arg(kind.fileKey));
+    // Counted before any sheet is read: a file of a hundred thousand sheets is refused at once.
+    if (sheets.size() > pages::kMostModels)
+        refuse(QStringLiteral("ha %1 modelli, più dei %2 che una dichiarazione può avere")
+                   .arg(sheets.size())
+                   .arg(pages::kMostModels));
     QVector<PageValues> read;
     for (int i = 0; i < sheets.size(); ++i)
         read.append(readPage(sheets.at(i), Where{kind, i, int(sheets.size())}));
     return read;
-}
-
-void listDifferences(const PageValues &wanted, const PageValues &got, const Where &where, QStringList &out)
-{
-    QStringList names = wanted.keys() + got.keys();
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end());
-    for (const QString &name : names)
-        if (wanted.value(name) != got.value(name) || wanted.contains(name) != got.contains(name))
-            out.append(QStringLiteral("%1 (%2)").arg(name, where.name()));
 }
 
 } // namespace
@@ -274,7 +270,7 @@ QByteArray toJson(const Declaration &d)
 Declaration fromJson(const QByteArray &bytes)
 {
     // The toolkit's reader would let a key given twice or half a character through unseen.
-    if (const std::optional<QString> problem = files::jsonProblem(bytes))
+    if (const std::optional<QString> problem = files::jsonProblem(bytes, QStringLiteral("modello")))
         refuse(*problem);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -318,22 +314,61 @@ Declaration fromJson(const QByteArray &bytes)
     return d;
 }
 
-QStringList apply(const Declaration &d, PageList &list)
+QString RuleChange::field() const
 {
+    QString where = fileKey;
+    if (model > 0)
+        where += QStringLiteral(", modello %1").arg(model);
+    if (property > 0)
+        where += QStringLiteral(", immobile %1").arg(property);
+    // A caption written in capitals on the sheet reads as a name inside a sentence.
+    const bool capitals = caption == caption.toUpper();
+    return where + QStringLiteral(", ") + (capitals ? caption.toLower() : caption);
+}
+
+QString RuleChange::change() const
+{
+    const auto shown = [](const QString &value) {
+        return value.isEmpty() ? QStringLiteral("(vuoto)") : value;
+    };
+    return QStringLiteral("%1 diventa %2").arg(shown(before), shown(after));
+}
+
+QVector<RuleChange> apply(const Declaration &d, PageList &list)
+{
+    // What the program put on the pages itself before anything of `d`: the sheets' numbers.
+    const Declaration numbered = capture(list);
     for (int i = 0; i < list.pageCount(); ++i) {
         const PageKind &kind = list.kindOf(i);
         putOnPage(d.values(kind, std::max(0, list.modelOf(i) - 1)), list.page(i));
     }
-    const Declaration got = capture(list);
     const int models = list.models();
-    QStringList changed;
+    QVector<RuleChange> changes;
     for (int i = 0; i < list.pageCount(); ++i) {
         const PageKind &kind = list.kindOf(i);
-        const int sheet = std::max(0, list.modelOf(i) - 1);
-        listDifferences(d.values(kind, sheet), got.values(kind, sheet),
-                        Where{kind, sheet, kind.perModel ? models : 1}, changed);
+        const int model = list.modelOf(i);
+        const int sheet = std::max(0, model - 1);
+        const PageValues wanted = d.values(kind, sheet), before = numbered.values(kind, sheet);
+        const PageModel &m = list.page(i);
+        const PageModel &fresh = freshPage(kind);
+        // A field a declaration leaves out is as a fresh page has it.
+        const auto valueIn = [&fresh](const PageValues &values, const QString &name, int e) {
+            return values.contains(name) ? values.value(name) : valueOf(fresh.at(e));
+        };
+        // Page order: as the sheet is read.
+        for (int e = 0; e < m.size(); ++e) {
+            const PageElement &field = m.at(e);
+            if (!field.isField())
+                continue;
+            const QString name = field.displayName();
+            const QString given = valueIn(wanted, name, e), now = valueOf(field);
+            if (given == now || (!wanted.contains(name) && valueIn(before, name, e) == now))
+                continue;
+            changes.append({i, e, kind.fileKey, kind.perModel ? model : 0, models, propertyOf(m, e), name,
+                            fieldCaption(field), given, now});
+        }
     }
-    return changed;
+    return changes;
 }
 
 } // namespace declaration

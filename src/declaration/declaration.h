@@ -52,14 +52,18 @@ struct Declaration {
 // A file refused: why, in Italian, without the file's name (the caller adds it).
 class DeclarationError : public std::runtime_error {
 public:
-    explicit DeclarationError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message)
+    // `unreadable`: the file could not be read at all (not there, a folder, no permission), as
+    // against read and found to be no declaration of this edition.
+    explicit DeclarationError(const QString &message, bool unreadable = false)
+        : std::runtime_error(message.toStdString()), message_(message), unreadable_(unreadable)
     {
     }
     const QString &message() const { return message_; }
+    bool unreadable() const { return unreadable_; }
 
 private:
     QString message_;
+    bool unreadable_ = false;
 };
 
 // A declaration of one model with nothing typed.
@@ -74,11 +78,32 @@ QByteArray toJson(const Declaration &d);
 // Throws DeclarationError at the first problem.
 Declaration fromJson(const QByteArray &bytes);
 
+// A value the pages' rules changed as a declaration was put on its pages: a share of 99999 that
+// became 100, a box 20 emptied under a box 19 "NO", an amount formatted.
+struct RuleChange {
+    int page = -1;    // the page's position in the declaration
+    int element = -1; // the field on it
+    QString fileKey;  // the page's key in a file: "pagina2"
+    int model = 0;    // the sheet's model (from 1), for a kind with a sheet per model; else 0
+    int models = 1;   // the models of the declaration
+    int property = 0; // the property (from 1) the field belongs to on a back sheet; else 0
+    QString name;     // the field's name in a file: "Text23"
+    QString caption;  // the caption the user knows it by: "% POSSESSO"
+    QString before;   // the value as given, empty for none
+    QString after;    // the value on the page, empty for none
+    // "pagina2, modello 1, immobile 1, % possesso"
+    QString field() const;
+    // "99999 diventa 100"
+    QString change() const;
+    bool operator==(const RuleChange &) const = default;
+};
+
 // Puts `d` on freshly loaded pages, as many as `d` has of each kind, field by field in keyboard
 // order, through the model's setters, so that the pages' rules run as they do for typing and
 // picking; a field a rule has disabled is left as the rule left it, and a text is settled as
-// leaving the field would. Returns the fields (page and name) whose value came out other than
-// the file's.
-QStringList apply(const Declaration &d, pages::PageList &pages);
+// leaving the field would. Returns every field whose value came out other than `d` gives it,
+// page by page in the pages' order; what the program put on the pages before (a sheet's
+// numbers) where `d` gives nothing is no change.
+QVector<RuleChange> apply(const Declaration &d, pages::PageList &pages);
 
 } // namespace declaration

@@ -39,36 +39,6 @@ void warn(pages::PageList &pages, const Field &f, const checks::Problem &problem
     pages.page(f.page).setProblem(f.element, problem);
 }
 
-// The caption a user knows a field by: its own name for the screen reader, else its help up to
-// the first explanation.
-QString captionOf(const pages::PageElement &e)
-{
-    if (!e.accessibleName.isEmpty())
-        return e.accessibleName;
-    // A colon would read as the end of the field's name in a line "file: field: problem".
-    const QString help = e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).section(u':', 0, 0).trimmed();
-    return help.isEmpty() ? e.displayName() : help;
-}
-
-// Which property of a back sheet a field belongs to: each block starts at its order number and
-// is as tall as the first; below the last block (the notes, the date) there is none.
-int blockOf(const pages::PageModel &m, int element)
-{
-    QVector<double> starts;
-    for (int i = 0; i < m.size(); ++i)
-        if (names(m.at(i), u"order-number"))
-            starts.append(m.at(i).top);
-    std::sort(starts.begin(), starts.end());
-    if (starts.size() < 2)
-        return 0;
-    const double height = starts.at(1) - starts.at(0);
-    const double top = m.at(element).top;
-    for (int k = 0; k < starts.size(); ++k)
-        if (top >= starts.at(k) && top < starts.at(k) + height)
-            return k + 1;
-    return 0;
-}
-
 } // namespace
 
 QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today)
@@ -105,13 +75,43 @@ QVector<Warning> currentWarnings(pages::PageList &pages)
         const pages::PageModel &m = pages.page(p);
         for (const pages::FieldProblem &problem : pages::pageProblems(m)) {
             QString where = pages.describe(p);
-            if (const int block = blockOf(m, problem.element); block > 0)
+            if (const int block = propertyOf(m, problem.element); block > 0)
                 where += QStringLiteral(", immobile %1").arg(block);
-            where += QStringLiteral(", ") + captionOf(m.at(problem.element));
+            where += QStringLiteral(", ") + fieldCaption(m.at(problem.element));
             found.append({p, problem.element, where, problem.message});
         }
     }
     return found;
+}
+
+// The caption a user knows a field by: its own name for the screen reader, else its help up to
+// the first explanation.
+QString fieldCaption(const pages::PageElement &e)
+{
+    if (!e.accessibleName.isEmpty())
+        return e.accessibleName;
+    // A colon would read as the end of the field's name in a line "file: field: problem".
+    const QString help = e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).section(u':', 0, 0).trimmed();
+    return help.isEmpty() ? e.displayName() : help;
+}
+
+// Which property of a back sheet a field belongs to: each block starts at its order number and
+// is as tall as the first; below the last block (the notes, the date) there is none.
+int propertyOf(const pages::PageModel &m, int element)
+{
+    QVector<double> starts;
+    for (int i = 0; i < m.size(); ++i)
+        if (names(m.at(i), u"order-number"))
+            starts.append(m.at(i).top);
+    std::sort(starts.begin(), starts.end());
+    if (starts.size() < 2)
+        return 0;
+    const double height = starts.at(1) - starts.at(0);
+    const double top = m.at(element).top;
+    for (int k = 0; k < starts.size(); ++k)
+        if (top >= starts.at(k) && top < starts.at(k) + height)
+            return k + 1;
+    return 0;
 }
 
 } // namespace declaration

@@ -6,6 +6,7 @@
 // warning: nothing here stops anything.
 
 #include "pages/page_kind.h"
+#include "pages/page_model.h"
 
 #include <QDate>
 #include <QString>
@@ -29,5 +30,10 @@ QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today);
 void checkAcrossPages(pages::PageList &pages);
 // The problems the pages hold now, as checkDeclaration lists them, without running anything.
 QVector<Warning> currentWarnings(pages::PageList &pages);
+
+// The caption a user knows a field by, as the lines of problems name it: "% POSSESSO".
+QString fieldCaption(const pages::PageElement &e);
+// Which property of a back sheet field `element` belongs to (from 1); 0 for none.
+int propertyOf(const pages::PageModel &m, int element);
 
 } // namespace declaration

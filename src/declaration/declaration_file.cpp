@@ -26,9 +26,15 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-[[noreturn]] void cannotOpen(const QString &path, const QString &why)
+[[noreturn]] void cannotOpen(const QString &path, const QString &why, bool unreadable = false)
 {
-    throw DeclarationError(QStringLiteral("Impossibile aprire «%1»: %2.").arg(shown(path), why));
+    throw DeclarationError(QStringLiteral("Impossibile aprire «%1»: %2.").arg(shown(path), why), unreadable);
+}
+
+// The file cannot be read at all: nothing of it could be looked at.
+[[noreturn]] void cannotRead(const QString &path, const QString &why)
+{
+    cannotOpen(path, why, true);
 }
 
 [[noreturn]] void cannotSave(const QString &path, const QString &why)
@@ -52,20 +58,20 @@ Declaration readFile(const QString &path)
     // Asked of the system itself, so that a loop of links is told apart from a file not there.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        cannotOpen(path, errno == ENOENT ? QStringLiteral("il file non esiste") : files::systemReason(errno));
+        cannotRead(path, errno == ENOENT ? QStringLiteral("il file non esiste") : files::systemReason(errno));
     // A FIFO or a device would hold the program, waiting to be read.
     if (!S_ISREG(st.st_mode))
-        cannotOpen(path, QStringLiteral("non è un file"));
+        cannotRead(path, S_ISDIR(st.st_mode) ? QStringLiteral("è una cartella") : QStringLiteral("non è un file"));
     if (st.st_size > kLargestFile)
         cannotOpen(path, QStringLiteral("non è una dichiarazione ICI"));
     QFile file(path);
     const auto why = [&file] { return errno != 0 ? files::systemReason(errno) : file.errorString(); };
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        cannotOpen(path, why());
+        cannotRead(path, why());
     const QByteArray bytes = file.read(kLargestFile + 1);
     if (file.error() != QFileDevice::NoError)
-        cannotOpen(path, why());
+        cannotRead(path, why());
     try {
         return fromJson(bytes);
     } catch (const DeclarationError &e) {

@@ -15,6 +15,8 @@ Document::Document(QObject *parent) : QObject(parent)
 {
     writeTimer_.setSingleShot(true);
     connect(&writeTimer_, &QTimer::timeout, this, [this] { write(); });
+    connect(&writer_, &RecoveryWriter::written, this, &Document::written);
+    connect(&writer_, &RecoveryWriter::failed, this, &Document::failed);
     for (const pages::PageKind &kind : pages::pageKinds())
         pages_.push_back(make(kind));
 }
@@ -65,7 +67,7 @@ Declaration Document::capture()
     return declaration::capture(*this);
 }
 
-QStringList Document::load(const Declaration &d)
+QVector<RuleChange> Document::load(const Declaration &d)
 {
     emit pagesAboutToBeReset();
     const QScopedValueRollback<bool> loading(loading_, true);
@@ -79,7 +81,7 @@ QStringList Document::load(const Declaration &d)
             pages_.push_back(make(kind));
     // Numbered first: the numbers are the program's, and a file cannot put others there.
     renumber();
-    const QStringList changed = apply(d, *this);
+    const QVector<RuleChange> changed = apply(d, *this);
     emit pagesReset();
     return changed;
 }
@@ -91,6 +93,8 @@ void Document::clear()
 
 int Document::addModel()
 {
+    if (models() >= pages::kMostModels)
+        return -1;
     int first = -1;
     for (const pages::PageKind &kind : pages::pageKinds()) {
         if (!kind.perModel)
@@ -188,57 +192,94 @@ void Document::markSaved()
     writeTimer_.stop();
     sinceWrite_.invalidate();
     setModified(false);
-    if (copy_)
-        copy_->remove();
+    writer_.discard();
 }
 
 void Document::adopt(std::unique_ptr<RecoveryCopy> copy)
 {
-    if (copy_ && copy_ != copy)
-        copy_->remove();
-    copy_ = std::move(copy);
+    writer_.adopt(std::move(copy));
     setModified(true);
     scheduleWrite();
+}
+
+Declaration Document::recoverable()
+{
+    Declaration d = capture();
+    d.origin = file_;
+    return d;
+}
+
+// Captured here, written on the writer's thread: the keyboard never waits for the disk.
+void Document::write()
+{
+    if (!modified_)
+        return;
+    writer_.submit(recoverable());
+    sinceWrite_.start();
 }
 
 bool Document::writeRecoveryNow()
 {
     writeTimer_.stop();
-    return !modified_ || write();
-}
-
-bool Document::write()
-{
     if (!modified_)
         return true;
-    if (!copy_)
-        copy_ = RecoveryCopy::createForThisRun();
-    std::optional<QString> failure;
-    if (!copy_) {
-        failure = QStringLiteral("la cartella non si può creare o non è scrivibile");
-    } else {
-        Declaration d = capture();
-        d.origin = file_;
-        failure = copy_->write(d);
-    }
-    if (failure) {
-        // The work goes on regardless; the next change tries again. The user hears it once.
-        if (!unavailableSaid_) {
-            unavailableSaid_ = true;
-            emit recoveryUnavailable(
-                QStringLiteral("Attenzione: la copia di ripristino non si può scrivere in «%1» (%2); "
-                               "salvare spesso la dichiarazione.")
-                    .arg(QDir::toNativeSeparators(recoveryFolder()), *failure));
-        }
-        return false;
-    }
+    const std::optional<QString> failure = writer_.writeNow(recoverable());
     sinceWrite_.start();
+    if (failure)
+        failed(*failure);
+    else
+        written();
+    return !failure;
+}
+
+Document::Ending Document::keepForNextStart()
+{
+    writeTimer_.stop();
+    Ending ending;
+    if (!modified_)
+        return ending;
+    ending.unsaved = true;
+    const Declaration d = recoverable();
+    const std::optional<QString> failure = writer_.writeNow(d);
+    if (!failure) {
+        ending.copy = writer_.copyPath();
+        return ending;
+    }
+    ending.reason = *failure;
+    // Beside the declaration's own file, when it has one; then the user's runtime folder.
+    QStringList beside;
+    if (!file_.isEmpty())
+        beside << file_;
+    beside << QString();
+    for (const QString &file : std::as_const(beside)) {
+        std::unique_ptr<RecoveryCopy> copy = RecoveryCopy::createElsewhere(file);
+        if (!copy || copy->write(d))
+            continue;
+        ending.copy = copy->path();
+        writer_.replace(std::move(copy));
+        return ending;
+    }
+    return ending;
+}
+
+void Document::written()
+{
     emit recoveryWritten();
     if (unavailableSaid_) {
         unavailableSaid_ = false;
         emit recoveryAvailable();
     }
-    return true;
+}
+
+void Document::failed(const QString &reason)
+{
+    // The work goes on regardless; the next change tries again. The user hears it once.
+    if (unavailableSaid_)
+        return;
+    unavailableSaid_ = true;
+    emit recoveryUnavailable(QStringLiteral("Attenzione: la copia di ripristino non si può scrivere in «%1» (%2); "
+                                            "salvare spesso la dichiarazione.")
+                                 .arg(QDir::toNativeSeparators(recoveryFolder()), reason));
 }
 
 } // namespace declaration

@@ -5,7 +5,7 @@
 // it and hosts its commands; the command line loads, prints and exports it without a window.
 // Nobody else keeps a modified flag or a page of the declaration.
 
-#include "declaration/recovery.h"
+#include "declaration/recovery_writer.h"
 #include "pages/page_kind.h"
 #include "pages/page_model.h"
 
@@ -36,11 +36,12 @@ public:
     // Puts `d` in place of every page, as many sheets as it has: the fields whose value the
     // pages' rules changed (see apply). Not a change by the user: file and modified state are
     // the caller's to set.
-    QStringList load(const Declaration &d);
+    QVector<RuleChange> load(const Declaration &d);
     // Every page anew: one model, nothing typed. Neither is a change by the user.
     void clear();
     // A model more: a fresh sheet of each kind that has one per model, after the last. Returns
-    // the position of the first page added.
+    // the position of the first page added; -1, and nothing added, with pages::kMostModels
+    // models already.
     int addModel();
     // Takes model `model` (1-based) out, its sheets and what they hold; the last model stays.
     void removeModel(int model);
@@ -61,9 +62,21 @@ public:
     // the declaration holds changes not saved.
     void adopt(std::unique_ptr<RecoveryCopy> copy);
 
-    // Writes the recovery copy at once when there are changes not saved (the program is being
-    // ended from outside). False when there were changes and they could not be written.
+    // Writes the recovery copy at once when there are changes not saved, after the write in
+    // flight. False when there were changes and they could not be written.
     bool writeRecoveryNow();
+
+    // What became of the changes not saved when the program was ended from outside.
+    struct Ending {
+        bool unsaved = false; // there were changes not saved
+        QString copy;         // where they were written, for the next start; empty: nowhere
+        QString reason;       // why the data folder did not take them, when it did not
+    };
+    // The program is being ended from outside: the changes not saved are written at once to
+    // the recovery copy or, when the data folder cannot be written, to a second place — beside
+    // the declaration's own file, then in the user's runtime folder — that the next start looks
+    // in too.
+    Ending keepForNextStart();
 
     // The recovery copy is written this long after the first change it does not hold...
     static constexpr int kFirstWriteMs = 2000;
@@ -100,7 +113,13 @@ private:
     void renumber();
     void setModified(bool modified);
     void scheduleWrite();
-    bool write();
+    // The declaration as the recovery copy holds it.
+    Declaration recoverable();
+    void write();
+    // What came of a write: the status line told once of a copy that cannot be written, and
+    // again once one is.
+    void written();
+    void failed(const QString &reason);
 
     std::vector<Page> pages_;
     bool loading_ = false; // pages changed by the program, not by the user
@@ -108,7 +127,7 @@ private:
     bool modified_ = false;
     QTimer writeTimer_;
     QElapsedTimer sinceWrite_;
-    std::unique_ptr<RecoveryCopy> copy_;
+    RecoveryWriter writer_;
     bool unavailableSaid_ = false;
 };
 

@@ -15,7 +15,10 @@ const PageDefinition &shippedDefinition(const PageKind &kind)
     return it->second;
 }
 
-std::unique_ptr<PageModel> createModel(const PageKind &kind)
+namespace {
+
+// A page of `kind` loaded from its definition: the load steps run, the rules attached.
+std::unique_ptr<PageModel> loadedModel(const PageKind &kind)
 {
     auto model = std::make_unique<PageModel>(shippedDefinition(kind));
     const PageRules &rules = rulesFor(model->definition());
@@ -25,12 +28,23 @@ std::unique_ptr<PageModel> createModel(const PageKind &kind)
     return model;
 }
 
+} // namespace
+
+// Every page of a kind starts as the kind's fresh page stands, the load steps done once for all:
+// each sheet shares the fresh page's elements until it changes one.
+std::unique_ptr<PageModel> createModel(const PageKind &kind)
+{
+    std::unique_ptr<PageModel> model = PageModel::madeLike(freshModel(kind));
+    rulesFor(model->definition()).attach(*model);
+    return model;
+}
+
 const PageModel &freshModel(const PageKind &kind)
 {
     static std::map<int, std::unique_ptr<PageModel>> pages;
     std::unique_ptr<PageModel> &page = pages[kind.index];
     if (!page)
-        page = createModel(kind);
+        page = loadedModel(kind);
     return *page;
 }
 

@@ -29,6 +29,9 @@ struct PageKind {
     bool perModel = false;
 };
 
+// The most models a declaration holds: its box "TOTALE MODELLI UTILIZZATI N." has two digits.
+inline constexpr int kMostModels = 99;
+
 // The kinds, in their order.
 const QVector<PageKind> &pageKinds();
 const PageKind &frontKind();

@@ -7,14 +7,44 @@ namespace pages {
 PageModel::PageModel(PageDefinition definition, QObject *parent)
     : QObject(parent), def_(std::move(definition))
 {
-    positions_.reserve(def_.elements.size());
-    for (int i = 0; i < size(); ++i)
-        positions_.insert({def_.elements[i].name, def_.elements[i].index}, i);
+    const QVector<PageElement> &defined = def_.elements;
+    elements_.reserve(size_t(defined.size()));
+    auto index = std::make_shared<Index>();
+    index->positions.reserve(defined.size());
+    for (int i = 0; i < int(defined.size()); ++i) {
+        elements_.push_back(std::make_shared<PageElement>(defined.at(i)));
+        index->positions.insert({defined.at(i).name, defined.at(i).index}, i);
+        if (defined.at(i).field.order >= 0)
+            index->keyboardOrder.append(i);
+    }
+    std::stable_sort(index->keyboardOrder.begin(), index->keyboardOrder.end(),
+                     [&defined](int a, int b) { return defined.at(a).field.order < defined.at(b).field.order; });
+    index_ = std::move(index);
+}
+
+PageModel::PageModel(const PageModel &like, QObject *parent)
+    : QObject(parent), def_(like.def_), elements_(like.elements_), index_(like.index_),
+      problems_(like.problems_)
+{
+}
+
+std::unique_ptr<PageModel> PageModel::madeLike(const PageModel &like)
+{
+    return std::unique_ptr<PageModel>(new PageModel(like, nullptr));
+}
+
+PageElement &PageModel::mut(int i)
+{
+    std::shared_ptr<PageElement> &e = elements_.at(size_t(i));
+    // Pages live on one thread: nobody takes a share of this element meanwhile.
+    if (e.use_count() > 1)
+        e = std::make_shared<PageElement>(*e);
+    return *e;
 }
 
 int PageModel::find(QAnyStringView name, int index) const
 {
-    return positions_.value({name.toString(), index}, -1);
+    return index_->positions.value({name.toString(), index}, -1);
 }
 
 int PageModel::findDisplayed(const QString &displayName) const
@@ -45,14 +75,7 @@ int PageModel::require(QAnyStringView name, int index) const
 
 QVector<int> PageModel::keyboardOrder() const
 {
-    QVector<int> fields;
-    for (int i = 0; i < size(); ++i)
-        if (def_.elements[i].field.order >= 0)
-            fields.append(i);
-    std::sort(fields.begin(), fields.end(), [this](int a, int b) {
-        return def_.elements[a].field.order < def_.elements[b].field.order;
-    });
-    return fields;
+    return index_->keyboardOrder;
 }
 
 void PageModel::setText(int i, const QString &text)

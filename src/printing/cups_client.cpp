@@ -252,4 +252,28 @@ Submission submitPdf(const QString &queue, const QString &title, const QByteArra
     return s;
 }
 
+std::optional<QList<bool>> jobsWaiting(const QList<int> &ids, const CupsTimeouts &timeouts)
+{
+    const Connection c(timeouts, int(ids.size()) + 1);
+    if (!c.http)
+        return std::nullopt;
+    QList<bool> waiting;
+    for (const int id : ids) {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+        ipp_t *answer = ask(c.http, IPP_OP_GET_JOB_ATTRIBUTES, "/jobs/", [&uri](ipp_t *request) {
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+        });
+        if (!answer)
+            return std::nullopt;
+        const int state = ippGetInteger(ippFindAttribute(answer, "job-state", IPP_TAG_ENUM), 0);
+        ippDelete(answer);
+        if (state == 0)
+            return std::nullopt;
+        waiting << (state < IPP_JSTATE_CANCELED);
+    }
+    return waiting;
+}
+
 } // namespace printing

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace printing {
 
 // How long the scheduler may take to accept a connection, and to answer once asked.
@@ -43,5 +45,9 @@ struct Submission {
 // media name as the queue states it; none for the queue's own) and for colour.
 Submission submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
                      const QString &media, const CupsTimeouts &timeouts = {});
+
+// For each of the jobs `ids`, whether the scheduler still holds it unprinted (waiting, held,
+// being printed, stopped with its queue); nothing when the scheduler could not tell.
+std::optional<QList<bool>> jobsWaiting(const QList<int> &ids, const CupsTimeouts &timeouts = {});
 
 } // namespace printing

@@ -58,8 +58,8 @@ public:
         for (const Kept &k : kept_) {
             if (!k.page)
                 continue;
-            for (int i = 0; i < k.page->size() && i < k.elements.size(); ++i) {
-                const pages::PageElement &was = k.elements.at(i);
+            for (int i = 0; i < k.page->size() && size_t(i) < k.elements.size(); ++i) {
+                const Shown &was = k.elements.at(size_t(i));
                 const pages::PageElement &now = k.page->at(i);
                 if (now.caption != was.caption)
                     k.page->setCaption(i, was.caption);
@@ -80,16 +80,24 @@ public:
         pages::PageModel &page = pages_.page(index);
         Kept &k = kept_.at(size_t(index));
         if (!k.page) {
-            k.elements = page.elements(); // shared until the drawing changes the page
+            k.elements.reserve(size_t(page.size()));
+            for (const pages::PageElement &e : page.elements())
+                k.elements.push_back({e.caption, e.alignment, e.visible});
             k.page = &page;
         }
         return page;
     }
 
 private:
+    // What a drawing for paper may change of an element.
+    struct Shown {
+        QString caption;
+        int alignment;
+        bool visible;
+    };
     struct Kept {
         pages::PageModel *page = nullptr;
-        QVector<pages::PageElement> elements;
+        std::vector<Shown> elements;
     };
     PageSource &pages_;
     std::vector<Kept> kept_;
@@ -97,11 +105,12 @@ private:
 
 } // namespace
 
-RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface)
+RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface,
+                     const RunControl &control)
 {
     ScreenKept kept(pages);
     PageJobs factory(surface);
-    return printRun(jobs, kept, factory);
+    return printRun(jobs, kept, factory, control);
 }
 
 } // namespace printing

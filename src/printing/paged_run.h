@@ -9,9 +9,10 @@ namespace printing {
 
 // Draws `jobs` on `surface`, one page each, in order: the first on the surface's current page,
 // each further one on a page the surface starts for it. Stops at the first copy that cannot be
-// drawn; the result says which and why, as for a run of print jobs. What the pages showed before
-// (their copy captions, a heading printing realigns) is theirs again afterwards, so drawing a
-// document changes nothing on screen.
-RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface);
+// drawn, or before a page when `control` says so; the result says which and why, as for a run
+// of print jobs. What the pages showed before (their copy captions, a heading printing
+// realigns) is theirs again afterwards, so drawing a document changes nothing on screen.
+RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface,
+                     const RunControl &control = {});
 
 } // namespace printing

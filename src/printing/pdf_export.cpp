@@ -33,7 +33,7 @@ constexpr int kDotsPerInch = 1200;
 
 // Draws the copies into an A4 PDF document in memory; nothing when that went through,
 // otherwise why not.
-std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSource &pages)
+std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSource &pages, const RunControl &control)
 {
     QPdfWriter writer(&out);
     writer.setResolution(kDotsPerInch);
@@ -46,10 +46,12 @@ std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSour
     RunResult result;
     {
         PainterSurface surface(painter, writer);
-        result = printPages(jobs, pages, surface);
+        result = printPages(jobs, pages, surface, control);
     }
     if (!painter.end())
         return QStringLiteral("il documento PDF non si è potuto completare");
+    if (result.cancelled)
+        return QStringLiteral("esportazione annullata");
     if (!result.ok)
         return QStringLiteral("la %1 del %2 non si è potuta disegnare (%3)")
             .arg(copyCaption(result.failed.copy), result.failedPage, result.reason);
@@ -59,7 +61,7 @@ std::optional<QString> draw(QBuffer &out, const QVector<JobSpec> &jobs, PageSour
 } // namespace
 
 bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages, QString *error,
-               const QStringList &readFrom)
+               const QStringList &readFrom, const RunControl &control)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -79,7 +81,7 @@ bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pa
     // Whatever goes wrong on the way must end the export, not the program: the declaration
     // exists only in the fields on screen.
     try {
-        if (const std::optional<QString> reason = draw(document, jobs, pages))
+        if (const std::optional<QString> reason = draw(document, jobs, pages, control))
             return fail(*reason);
     } catch (const std::exception &e) {
         return fail(QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what())));

@@ -34,7 +34,9 @@ QPageLayout documentLayout();
 //
 // The field being edited in a window is not settled here: a caller with a window settles it
 // first, as printing does.
+//
+// `control` hears of each page and may stop the export before one: nothing is written then.
 bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages,
-               QString *error = nullptr, const QStringList &readFrom = {});
+               QString *error = nullptr, const QStringList &readFrom = {}, const RunControl &control = {});
 
 } // namespace printing

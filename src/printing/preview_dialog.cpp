@@ -3,6 +3,7 @@
 #include "printing/paged_run.h"
 #include "printing/painter_surface.h"
 #include "printing/pdf_export.h"
+#include "printing/run_progress.h"
 
 #include <QDialogButtonBox>
 #include <QPainter>
@@ -90,7 +91,10 @@ void PreviewDialog::draw(QPrinter *printer)
 {
     QPainter painter(printer);
     PainterSurface surface(painter, *printer);
-    printPages(jobs_, pages_, surface);
+    RunProgress progress(this, windowTitle(), QStringLiteral("Anteprima"), int(jobs_.size()), ending_);
+    // A preview stopped half way shows nothing worth looking at: it closes once the drawing ends.
+    if (printPages(jobs_, pages_, surface, progress.control()).cancelled)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 // The view tells of pages reached by scrolling, not of a page it was sent to.

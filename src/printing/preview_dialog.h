@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 namespace printing {
@@ -24,6 +25,9 @@ public:
     ~PreviewDialog() override;
 
     const QVector<JobSpec> &jobs() const { return jobs_; }
+    // Asked between the pages while they are drawn: true when the program is being ended, and
+    // the drawing stops, as it does on "Annulla" of its progress; the preview then closes.
+    void setEndingAsked(std::function<bool()> ending) { ending_ = std::move(ending); }
     QPrintPreviewWidget *view() const { return view_; }
     QPushButton *printButton() const { return print_; }
     // "Pagina 2 di 6".
@@ -45,6 +49,7 @@ private:
     QPrintPreviewWidget *view_;
     QLabel *pageLabel_;
     QPushButton *print_;
+    std::function<bool()> ending_;
 };
 
 } // namespace printing

@@ -16,9 +16,11 @@ constexpr int kDotsPerInch = 1200;
 
 class QueueJob : public PrintJob {
 public:
-    QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts)
+    QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts,
+             std::shared_ptr<QList<int>> accepted)
         : queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
-          timeouts_(timeouts), media_(sheetMedia(queues_.media.value(queue_), queues_.paper.value(queue_)))
+          timeouts_(timeouts), media_(sheetMedia(queues_.media.value(queue_), queues_.paper.value(queue_))),
+          accepted_(std::move(accepted))
     {
     }
 
@@ -62,6 +64,8 @@ public:
             [queue, title, pdf, media, timeouts] { return submitPdf(queue, title, pdf, media, timeouts); });
         if (!s.accepted)
             error_ = s.reason;
+        else
+            accepted_->append(s.jobId);
         unanswered_ = s.unanswered;
         return s.accepted;
     }
@@ -98,6 +102,7 @@ private:
     QString document_;
     CupsTimeouts timeouts_;
     QString media_; // what the job asks the queue for
+    std::shared_ptr<QList<int>> accepted_;
     bool unanswered_ = false;
     QBuffer buffer_;
     std::optional<QPdfWriter> writer_;
@@ -122,7 +127,7 @@ std::unique_ptr<PrintJob> QueueJobFactory::create(const QString &documentName)
 {
     if (!queues_)
         runStarting();
-    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName, timeouts_);
+    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName, timeouts_, accepted_);
 }
 
 } // namespace printing

@@ -17,11 +17,14 @@ public:
     // The scheduler is asked once for the run: the installed queues, the current one's paper.
     void runStarting() override;
     std::unique_ptr<PrintJob> create(const QString &documentName) override;
+    // The scheduler's numbers of the jobs it accepted, in the order they were sent.
+    const QList<int> &accepted() const { return *accepted_; }
 
 private:
     std::shared_ptr<const PrinterChoice> choice_;
     CupsTimeouts timeouts_;
     std::optional<QueueList> queues_;
+    std::shared_ptr<QList<int>> accepted_ = std::make_shared<QList<int>>();
 };
 
 } // namespace printing

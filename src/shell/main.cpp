@@ -1,11 +1,14 @@
 #include "cli/command_line.h"
 #include "installation.h"
+#include "shell/display.h"
 #include "shell/startup.h"
+#include "shell/termination.h"
 #include "shell/toolbar_pictures.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -20,26 +23,6 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
         std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
 }
 
-// Whether the window has somewhere to appear: a platform that needs no display, or the
-// display its platform needs. The toolkit cannot be asked: without a display it ends the
-// program as it starts.
-bool displayAvailable(const cli::ToolkitOptions &toolkit)
-{
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || toolkit.values.contains(QStringLiteral("display"));
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    const QString platforms =
-        toolkit.values.value(QStringLiteral("platform"), qEnvironmentVariable("QT_QPA_PLATFORM"));
-    if (platforms.trimmed().isEmpty())
-        return x11 || wayland;
-    // A list of platforms, each tried in turn, each perhaps with options after a colon.
-    for (const QString &entry : platforms.split(u';', Qt::SkipEmptyParts)) {
-        const QString name = entry.section(u':', 0, 0).trimmed();
-        if (name == u"xcb" ? x11 : name.startsWith(QLatin1String("wayland")) ? wayland : true)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,16 +30,27 @@ int main(int argc, char **argv)
     // The whole command line is read before anything needs a display. Work that shows nothing
     // needs none: over ssh, in a batch, in CI.
     const cli::ToolkitOptions toolkitArguments = cli::toolkitOptions(argc, argv);
+    bool platformGiven = false;
     if (cli::runsWithoutWindow(toolkitArguments.rest)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(onlyErrors);
-    } else if (!displayAvailable(toolkitArguments)) {
-        std::fprintf(stderr, "dichiarazione-ici: nessuno schermo disponibile, la finestra non si può "
-                             "aprire; senza schermo, il PDF di una dichiarazione: dichiarazione-ici "
-                             "--pdf USCITA.pdf FILE.ici (altro con --help).\n");
+    } else if (const shell::DisplayCheck display = shell::checkDisplay(toolkitArguments.values); !display.usable) {
+        const QString none = display.dead.isEmpty()
+                                 ? QStringLiteral("nessuno schermo disponibile")
+                                 : QStringLiteral("lo schermo «%1» non risponde").arg(display.dead);
+        std::fprintf(stderr, "dichiarazione-ici: %s, la finestra non si può aprire; senza schermo, il PDF di una "
+                             "dichiarazione: dichiarazione-ici --pdf USCITA.pdf FILE.ici (altro con --help).\n",
+                     qPrintable(none));
         return 1;
+    } else if (!display.platform.isEmpty()) {
+        // The toolkit uses the platform found to answer, not one it would pick by itself.
+        qputenv("QT_QPA_PLATFORM", display.platform.toUtf8());
+        platformGiven = true;
     }
     QApplication app(argc, argv);
+    // Read once at start: the programs the window opens (a PDF viewer) choose their own.
+    if (platformGiven)
+        qunsetenv("QT_QPA_PLATFORM");
     // The toolkit's own words (file dialogs, buttons, command-line errors) in Italian.
     QTranslator toolkit;
     if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -64,20 +58,31 @@ int main(int argc, char **argv)
         QCoreApplication::installTranslator(&toolkit);
     const QString programDir = QCoreApplication::applicationDirPath();
     QString file;
+    QPointer<shell::MainWindow> window;
+    int code = 0;
     try {
-        if (const auto code = cli::run(QCoreApplication::arguments(), programDir, &file))
-            return *code;
+        if (const auto done = cli::run(QCoreApplication::arguments(), programDir, &file))
+            return *done;
+        // A logout, a shutdown or Ctrl+C from here on ends the window through its own way out;
+        // work without a window ends as any command does.
+        shell::Termination::instance();
         QApplication::setWindowIcon(shell::programIcon());
         QGuiApplication::setDesktopFileName(installation::ApplicationId);
-        shell::MainWindow *window = shell::startUp(programDir);
+        window = shell::startUp(programDir);
         // What a run that ended without saving left comes first: it is newer than any file.
-        window->offerRecovery();
-        if (!file.isEmpty())
+        window->offerRecovery(file);
+        if (!file.isEmpty() && !window->endRequested())
             window->openFileAsking(file);
+        // Ended from outside before the event loop ran (during a question of the start): the
+        // loop is not started, since starting it would forget that the end was asked for.
+        code = window->endRequested() ? window->endCode() : app.exec();
     } catch (const std::exception &e) {
         // Only a damaged installation gets here: the page drawings ship inside the program.
         std::fprintf(stderr, "dichiarazione-ici: %s\n", e.what());
         return 1;
     }
-    return app.exec();
+    // The declaration goes with its window: its recovery copy, when there is one, stays for the
+    // next start, and the lock that made it this run's goes.
+    delete window.data();
+    return code;
 }

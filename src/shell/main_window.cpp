@@ -262,6 +262,12 @@ void MainWindow::pagesChanged()
     const bool shownPerModel = document_.kindOf(shown_).perModel;
     if (removeModel_)
         removeModel_->setEnabled(document_.models() >= 2 && shownPerModel);
+    // The box of the total has two digits: no model past the last it can count.
+    const bool roomForModel = document_.models() < pages::kMostModels;
+    if (addModel_)
+        addModel_->setEnabled(roomForModel);
+    if (QAction *add = pagesMenu_ ? pagesMenu_->findChild<QAction *>(QStringLiteral("mnuAddModel")) : nullptr)
+        add->setEnabled(roomForModel);
     if (QAction *back = toolbarAction(QStringLiteral("Die")))
         back->setEnabled(shown_ > 0);
     if (QAction *next = toolbarAction(QStringLiteral("Ava")))
@@ -413,6 +419,13 @@ void MainWindow::showPage(int index)
 void MainWindow::addModel()
 {
     const int first = document_.addModel();
+    if (first < 0) {
+        statusBar()->showMessage(QStringLiteral("Una dichiarazione ha al massimo %1 modelli: non se ne possono "
+                                                "aggiungere altri.")
+                                     .arg(pages::kMostModels),
+                                 10000);
+        return;
+    }
     pagesChanged();
     showPage(first);
     // A new sheet starts at its first field, the first order number, whatever the sheet shown
@@ -535,6 +548,11 @@ void MainWindow::command(const QString &key)
         if (maySaveChanges())
             clearDeclaration();
     } else if (key == u"Print") {
+        // A double click, or a second impatient one, is one request: the command goes off at
+        // the first, and a click queued meanwhile finds it off.
+        if (printHeld_)
+            return;
+        holdPrinting();
         if (mayOutput(Output::Print))
             print(printing::fullRun(document_));
     } else if (key == u"Pdf") {
@@ -559,9 +577,24 @@ QString printedMessage(const printing::RunResult &result, int total, const QStri
 
 void MainWindow::setPrintCommandsEnabled(bool enabled)
 {
-    for (QAction *a : {toolbarAction(QStringLiteral("Print")), printOptions_})
-        if (a)
-            a->setEnabled(enabled);
+    if (QAction *print = toolbarAction(QStringLiteral("Print")))
+        print->setEnabled(enabled && !printHeld_);
+    if (printOptions_)
+        printOptions_->setEnabled(enabled);
+}
+
+// "Stampa" off until the run asked for is over and the time of a double click has passed since
+// the request, whichever comes last.
+void MainWindow::holdPrinting()
+{
+    printHeld_ = true;
+    if (QAction *print = toolbarAction(QStringLiteral("Print")))
+        print->setEnabled(false);
+    QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+        printHeld_ = false;
+        if (!printing_)
+            setPrintCommandsEnabled(true);
+    });
 }
 
 printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QWidget *over)
@@ -592,7 +625,8 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
         progress.setLabelText(QStringLiteral("Stampa in corso: copia %1 di %2").arg(done + 1).arg(total));
         progress.setValue(done);
     };
-    control.cancelled = [&progress] { return progress.wasCanceled(); };
+    // A signal to end the program ends the run too, before the next copy.
+    control.cancelled = [this, &progress] { return progress.wasCanceled() || endRequested(); };
     const printing::RunResult result = printing::printRun(jobs, document_, *jobs_, control);
     progress.close();
     // Clicks that came in while the run went on are spent here, on disabled commands.
@@ -601,7 +635,7 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     focus.restore();
     // What went where, until the next thing the user does says something else.
     statusBar()->showMessage(printedMessage(result, int(jobs.size()), printer_->current()));
-    if (!result.ok) {
+    if (!result.ok && !ending_) {
         // Not waited for: the run is over, and the box only tells what happened.
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Stampa"),
                                     printing::failureMessage(result), QMessageBox::Ok,
@@ -676,8 +710,13 @@ void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factor
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {
+    // Ended from outside: the work is in the recovery copy, which stays for the next start.
+    if (ending_) {
+        QMainWindow::closeEvent(e);
+        return;
+    }
     // Changes not saved are never dropped without asking.
-    if (!ending_ && !maySaveChanges()) {
+    if (!maySaveChanges()) {
         e->ignore();
         return;
     }

@@ -108,12 +108,22 @@ public:
     // salvare, Annulla). True when the declaration may be discarded.
     bool maySaveChanges();
     // At start-up: offers to restore each declaration that a run which ended without saving
-    // left in a recovery copy, newest first. A copy is removed only when the user discards it;
-    // one restored becomes this run's own.
-    void offerRecovery();
-    // The program is being ended from outside (a logout, a shutdown): the changes not saved go
-    // to the recovery copy, offered at the next start, and the program ends without asking.
+    // left in a recovery copy, newest first: in the data folder, the runtime folder, and beside
+    // the recent files and `fileToOpen`. A copy is removed only when the user discards it; one
+    // restored becomes this run's own.
+    void offerRecovery(const QString &fileToOpen = {});
+    // The program is being ended from outside (a logout, a shutdown, Ctrl+C), whatever it is
+    // doing, a question or a run included: the changes not saved go to the recovery copy, or to a
+    // second place when its folder cannot be written, offered at the next start; every loop is
+    // asked to end, and the program ends without asking. When no copy could be written anywhere,
+    // one line on standard error says what was lost, and the program's exit code is 1.
     void endFromOutside();
+    // Whether the program is ending: ended from outside, or asked to be by a signal the event
+    // loop has not heard yet (then it is ended from outside here and now). Long runs ask it
+    // between their steps.
+    bool endRequested();
+    // The exit code an ending from outside leaves: 0 with the work kept, 1 when it was lost.
+    int endCode() const { return endCode_; }
     // The files opened or saved last, most recent first.
     QStringList recentFiles() const;
 
@@ -139,11 +149,13 @@ private:
     void refreshWarnings();
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
+    // "Stampa" asked for: the commands off from now on, for one request at a time.
+    void holdPrinting();
 
     // Every page anew, one model, nothing typed, the front shown; no file and no changes.
     void clearDeclaration();
     // Puts `d` in place of the pages, the front shown; the fields whose value the rules changed.
-    QStringList showDeclaration(const declaration::Declaration &d);
+    QVector<declaration::RuleChange> showDeclaration(const declaration::Declaration &d);
     void buildFileCommands(QMenu *file);
     void askToOpen();
     void updateTitle();
@@ -169,8 +181,10 @@ private:
     QLabel *pageShown_ = nullptr;
     ChecksPanel *checks_ = nullptr;
     bool ending_ = false;
+    int endCode_ = 0;
     bool busy_ = false;
     bool printing_ = false;
+    bool printHeld_ = false; // a request for a run was just made
     QAction *printOptions_ = nullptr;
     std::shared_ptr<printing::PrinterChoice> printer_;
     std::unique_ptr<printing::PrintJobFactory> jobs_;

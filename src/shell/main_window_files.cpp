@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/output_commands.h"
 #include "shell/remembered.h"
+#include "shell/termination.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace shell {
 
@@ -28,7 +30,8 @@ using pages::PageWindow;
 
 namespace {
 
-constexpr int kRecentFiles = 5;
+// As many as the menu shows.
+constexpr int kRecentFiles = 10;
 
 const QString kTitle = QStringLiteral("Dichiarazione di variazione");
 
@@ -70,7 +73,17 @@ void MainWindow::buildFileCommands(QMenu *file)
 
 QStringList MainWindow::recentFiles() const
 {
-    return settings().value(QStringLiteral("fileRecenti")).toStringList();
+    // A list grown long elsewhere (an older edition, an edited settings file) is read only as
+    // far as the menu goes, and kept so.
+    QSettings stored = settings();
+    const QVariant value = stored.value(QStringLiteral("fileRecenti"));
+    QStringList files = value.toStringList();
+    files.removeAll(QString());
+    if (files.size() <= kRecentFiles && value.toStringList() == files)
+        return files;
+    files = files.mid(0, kRecentFiles);
+    stored.setValue(QStringLiteral("fileRecenti"), files);
+    return files;
 }
 
 void MainWindow::rememberRecent(const QString &path)
@@ -165,10 +178,10 @@ void MainWindow::clearDeclaration()
     statusBar()->clearMessage();
 }
 
-QStringList MainWindow::showDeclaration(const declaration::Declaration &d)
+QVector<declaration::RuleChange> MainWindow::showDeclaration(const declaration::Declaration &d)
 {
     const pages::ProgramFocus placing;
-    const QStringList changed = document_.load(d);
+    const QVector<declaration::RuleChange> changed = document_.load(d);
     showPage(0);
     return changed;
 }
@@ -182,8 +195,13 @@ bool MainWindow::openFile(const QString &path)
         inform(QStringLiteral("fileError"), QStringLiteral("Apri"), e.message(), QMessageBox::Warning);
         return false;
     }
-    const QStringList changed = showDeclaration(d);
+    const QVector<declaration::RuleChange> changes = showDeclaration(d);
     statusBar()->clearMessage();
+    QStringList changed;
+    for (const declaration::RuleChange &c : changes)
+        changed << QStringLiteral("%1 (%2)").arg(c.name, c.models < 2 || c.model == 0
+                                                         ? document_.kindOf(c.page).fileName
+                                                         : QStringLiteral("%1, modello %2").arg(document_.kindOf(c.page).fileName).arg(c.model));
     document_.setFileName(path);
     document_.markSaved();
     rememberRecent(path);
@@ -274,9 +292,15 @@ QString taxpayerOf(const declaration::Declaration &d)
 
 } // namespace
 
-void MainWindow::offerRecovery()
+void MainWindow::offerRecovery(const QString &fileToOpen)
 {
-    std::vector<declaration::LeftCopy> left = declaration::leftCopies();
+    // A copy that could not go to the data folder went beside its declaration file: the files
+    // worked on lately are where to look.
+    QStringList folders;
+    for (const QString &file : recentFiles() + QStringList{fileToOpen})
+        if (!file.isEmpty())
+            folders << QFileInfo(file).absolutePath();
+    std::vector<declaration::LeftCopy> left = declaration::leftCopies(folders);
     int kept = 0;
     for (auto it = left.begin(); it != left.end(); ++it) {
         declaration::LeftCopy &c = *it;
@@ -314,7 +338,7 @@ void MainWindow::offerRecovery()
         box.setEscapeButton(later);
         box.exec();
         giveKeyboardBack();
-        if (ending_)
+        if (endRequested())
             return;
         if (box.clickedButton() == discard) {
             c.copy->remove();
@@ -343,9 +367,32 @@ void MainWindow::endFromOutside()
     if (ending_)
         return;
     ending_ = true;
-    document_.writeRecoveryNow();
-    // Any dialog open ends with the program; the recovery copy stays for the next start.
-    QCoreApplication::exit(0);
+    const declaration::Document::Ending kept = document_.keepForNextStart();
+    if (kept.unsaved && kept.copy.isEmpty()) {
+        // Nowhere to keep the work: said, in one line, where whoever ended the program reads it.
+        const QString who = taxpayerOf(document_.capture());
+        const QString lost =
+            !currentFile().isEmpty()
+                ? QStringLiteral("le modifiche non salvate a «%1» sono perse").arg(QDir::toNativeSeparators(currentFile()))
+                : QStringLiteral("la dichiarazione non salvata%1 è persa")
+                      .arg(who.isEmpty() ? QString() : QStringLiteral(" (contribuente %1)").arg(who));
+        const QString line = QStringLiteral("dichiarazione-ici: chiusura forzata: %1: nessuna copia di ripristino si è "
+                                            "potuta scrivere (%2).")
+                                 .arg(lost, kept.reason)
+                                 .replace(u'\n', u' ');
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        endCode_ = 1;
+    }
+    // Every loop ends, the questions' and the runs' included, and none starts again: the
+    // program ends where it stands. The recovery copy stays for the next start.
+    QCoreApplication::exit(endCode_);
+}
+
+bool MainWindow::endRequested()
+{
+    if (!ending_ && Termination::pending() != 0)
+        endFromOutside();
+    return ending_;
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
+#include "printing/run_progress.h"
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
@@ -141,11 +142,21 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
     declaration::Document &pages = window.document();
     QString error;
     bool written;
+    bool stopped;
     {
         const Busy busy;
         // The declaration's own file is never replaced by its PDF.
         const QStringList readFrom = window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()};
-        written = printing::exportPdf(path, jobs, pages, &error, readFrom);
+        printing::RunProgress progress(&window, QStringLiteral("Esporta PDF"), QStringLiteral("Esportazione"),
+                                       int(jobs.size()), [&window] { return window.endRequested(); });
+        written = printing::exportPdf(path, jobs, pages, &error, readFrom, progress.control());
+        stopped = !written && (progress.cancelled() || window.endRequested());
+    }
+    // Stopped on purpose: nothing was written, and nothing went wrong to tell of.
+    if (stopped) {
+        if (!window.endRequested())
+            window.statusBar()->showMessage(QStringLiteral("Esportazione annullata: nessun file scritto."), 10000);
+        return false;
     }
     if (written) {
         // Where it went, and a way to look at it in the desktop's viewer.
@@ -182,6 +193,7 @@ printing::PreviewDialog *showPrintPreview(MainWindow &window)
     const FocusKept focus;
     auto *preview = new printing::PreviewDialog(printing::fullRun(window.document()), window.document(), &window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setEndingAsked([&window] { return window.endRequested(); });
     QObject::connect(preview, &printing::PreviewDialog::printRequested, preview,
                      [&window, preview](const QVector<printing::JobSpec> &jobs) {
                          const printing::RunResult result = window.print(jobs, preview);

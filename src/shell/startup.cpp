@@ -12,9 +12,9 @@ MainWindow *startUp(const QString &programDir)
     auto *window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->initialise();
-    // A logout or a shutdown ends the program: what was typed goes to the recovery copy first.
-    auto *termination = new Termination(window);
-    QObject::connect(termination, &Termination::requested, window, &MainWindow::endFromOutside);
+    // A logout, a shutdown or Ctrl+C ends the program: what was typed goes to the recovery copy
+    // first. A signal that came before the window was there is heard as soon as the events are.
+    QObject::connect(&Termination::instance(), &Termination::requested, window, &MainWindow::endFromOutside);
     return window;
 }
 

@@ -1,5 +1,8 @@
 #include "shell/termination.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <csignal>
 
 #include <fcntl.h>
@@ -11,23 +14,37 @@ namespace shell {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+volatile std::sig_atomic_t first = 0;
 
-// All a signal handler may safely do: tell the event loop which signal came.
+// All a signal handler may safely do: note the first signal, and tell the event loop which came.
 void onSignal(int signal)
 {
+    if (first == 0)
+        first = signal;
     const char which = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &which, 1);
 }
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 } // namespace
 
-Termination::Termination(QObject *parent) : QObject(parent)
+Termination &Termination::instance()
 {
-    // One catcher at a time: a second one leaves the signals to the first.
-    if (pipeEnds[0] >= 0)
-        return;
+    // Lives as long as the application object, its parent.
+    static QPointer<Termination> catcher;
+    if (!catcher)
+        catcher = new Termination;
+    return *catcher;
+}
+
+int Termination::pending()
+{
+    return first;
+}
+
+Termination::Termination() : QObject(QCoreApplication::instance())
+{
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0)
         return;
     notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);

@@ -1,7 +1,9 @@
 #pragma once
-// The end of the program asked from outside: SIGTERM (a shutdown, `kill`) and SIGHUP (the
-// session closing, a logout). The signal only wakes the event loop; what the program does about
-// it runs there, as any other event does.
+// The end of the program asked from outside: SIGTERM (a shutdown, `kill`), SIGHUP (the session
+// closing, a logout) and SIGINT (Ctrl+C in the terminal that started the window), all three
+// alike. The signal only wakes the event loop; what the program does about it runs there, as any
+// other event does. Work that runs without the event loop for a while (a print run waiting on
+// the scheduler, a document being drawn) asks pending() between its steps.
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -11,14 +13,21 @@ namespace shell {
 class Termination : public QObject {
     Q_OBJECT
 public:
-    // Catches SIGTERM and SIGHUP for as long as it lives; one at a time in a program.
-    explicit Termination(QObject *parent = nullptr);
+    // The one catcher of the process, made (and the signals caught from then on) at the first
+    // call; the application object must exist.
+    static Termination &instance();
     ~Termination() override;
 
+    // The first signal that asked for the end, or 0: readable at any moment, whether or not the
+    // event loop has heard of it yet.
+    static int pending();
+
 signals:
+    // Emitted from the event loop, once per signal received.
     void requested(int signal);
 
 private:
+    Termination();
     QSocketNotifier *notifier_ = nullptr;
 };
 
