@@ -2,6 +2,7 @@
 // changes are discarded, and the recovery file kept while there are changes not saved.
 
 #include "declaration/declaration_file.h"
+#include "declaration/keyed_values.h"
 #include "declaration/recovery.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
@@ -256,17 +257,6 @@ bool MainWindow::saveAs()
     return true;
 }
 
-namespace {
-
-// "ROSSI MARIO" as typed on the front, or nothing.
-QString taxpayerOf(const declaration::Declaration &d)
-{
-    const declaration::PageValues front = d.values(pages::frontKind());
-    return (front.value(QStringLiteral("Text27")) + u' ' + front.value(QStringLiteral("Text28"))).trimmed();
-}
-
-} // namespace
-
 void MainWindow::offerRecovery()
 {
     std::vector<declaration::LeftCopy> left = declaration::leftCopies();
@@ -285,7 +275,7 @@ void MainWindow::offerRecovery()
                    QMessageBox::Warning);
             continue;
         }
-        const QString who = taxpayerOf(*c.declaration);
+        const QString who = declaration::taxpayerName(*c.declaration);
         const QString origin = c.declaration->origin;
         QString details = QStringLiteral("Ultima modifica: %1.")
                               .arg(QLocale(QLocale::Italian).toString(c.written, QStringLiteral("d MMMM yyyy, HH:mm:ss")));

@@ -1,5 +1,6 @@
 #include "shell/output_commands.h"
 
+#include "declaration/keyed_values.h"
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
 #include "shell/focus_kept.h"
@@ -69,14 +70,7 @@ QString proposedPdfPath(MainWindow &window)
         return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
     }
     // A declaration never saved is named after its taxpayer, as typed on the front.
-    declaration::Document &d = window.document();
-    const pages::PageModel &front = d.page(d.pageOf(pages::frontKind(), 1));
-    QString name;
-    for (const char16_t *field : {u"Text27", u"Text28"}) {
-        const int i = front.find(QStringView(field));
-        if (i >= 0)
-            name += u' ' + front.at(i).text;
-    }
+    QString name = declaration::taxpayerName(window.document().capture());
     // Nothing of a name that would make another path or an unreadable file name.
     name.replace(u'/', u' ').remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
     name = name.simplified();
