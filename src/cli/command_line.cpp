@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/archive_commands.h"
 #include "common/system_reason.h"
 #include "declaration/declaration_file.h"
 #include "installation.h"
@@ -37,10 +38,12 @@ struct Options {
     QCommandLineOption printer{QStringLiteral("stampante"), QString(), QStringLiteral("NOME")};
     QCommandLineOption together{QStringLiteral("fronte-retro"), QString()};
     QCommandLineOption check{QStringLiteral("controlla"), QString()};
+    ArchiveOptions archive;
 
     QList<QCommandLineOption> all() const
     {
-        return {help, version, pdf, pdfDir, copies, printOut, printer, together, check};
+        return QList<QCommandLineOption>{help, version, pdf, pdfDir, copies, printOut, printer, together, check}
+               + archive.all();
     }
 
     explicit Options(QCommandLineParser &parser)
@@ -103,6 +106,10 @@ QString helpText()
         "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] FILE.ici...\n"
         "     dichiarazione-ici --controlla FILE.ici...\n"
         "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] FILE.ici\n"
+        "     dichiarazione-ici [--archivio DSN] --importa FILE.ici...\n"
+        "     dichiarazione-ici [--archivio DSN] --cerca TESTO [--anno-ricezione ANNO]\n"
+        "     dichiarazione-ici [--archivio DSN] --esporta-csv USCITA.csv [--anno-ricezione ANNO]\n"
+        "     dichiarazione-ici [--archivio DSN] --pdf USCITA.pdf [--copie COPIE] --protocollo NUMERO\n"
         "\n"
         "Compila e stampa la dichiarazione ICI (Comune di %1, anno %2).\n"
         "Senza opzioni apre la finestra, con la dichiarazione FILE.ici se indicata.\n"
@@ -118,6 +125,7 @@ QString helpText()
         "                       su due facciate); altrimenti tutti i fronti, poi tutti i retro\n"
         "  --controlla          controlla ogni FILE.ici e scrive una riga per problema\n"
         "                       (FILE: campo: problema); esce con 1 se ne trova\n"
+        "%3"
         "  -h, --help           mostra questo aiuto\n"
         "  -v, --version        mostra la versione\n"
         "\n"
@@ -125,8 +133,8 @@ QString helpText()
         "comunque il loro lavoro.\n"
         "\n"
         "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito (o, con --controlla,\n"
-        "qualche problema trovato), 2 uso errato.\n")
-        .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione);
+        "qualche problema trovato; con --cerca, nessuna dichiarazione trovata), 2 uso errato.\n")
+        .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione, archiveHelp());
 }
 
 // What the checks find in the declaration of `file`, one line each: "file: campo: problema".
@@ -298,7 +306,8 @@ bool runsWithoutWindow(const QStringList &arguments)
     if (!parser.parse(arguments) || parser.isSet(o.help) || parser.isSet(o.version))
         return true;
     return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut) || parser.isSet(o.check)
-           || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.positionalArguments().size() > 1;
+           || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.positionalArguments().size() > 1
+           || o.archive.anySet(parser);
 }
 
 QStringList optionNames()
@@ -338,6 +347,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
                          .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione))
                    ? kDone
                    : kSomeFailed;
+    if (const std::optional<int> code = runArchiveCommand(parser, options.archive, all))
+        return *code;
     const QStringList files = parser.positionalArguments();
     const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut))
                       + int(parser.isSet(check));
@@ -365,6 +376,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
         return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
                          .arg(parser.value(copies)));
     const printing::RunChoice jobs = *chosen;
+    if (parser.isSet(options.archive.protocol))
+        return pdfFromArchive(parser, options.archive, parser.value(pdf), jobs, programDir);
     if (files.isEmpty())
         return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
     if (!parser.isSet(pdfDir) && files.size() > 1)
