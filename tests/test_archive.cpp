@@ -695,17 +695,16 @@ static void makeVersionOne(support::ArchivePlace &place)
 {
     QCOMPARE(place.query(QStringLiteral("DROP INDEX parole_per_parola")), QStringList());
     QCOMPARE(place.query(QStringLiteral("DROP INDEX immobili_per_foglio")), QStringList());
+    QCOMPARE(place.query(QStringLiteral("DROP INDEX dichiarazioni_per_ultima")), QStringList());
     QCOMPARE(place.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
 }
 
 static QStringList indexesOf(support::ArchivePlace &place)
 {
-    const QStringList found =
-        place.onSqlite() ? place.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
-                                                      "('parole_per_parola', 'immobili_per_foglio') ORDER BY name"))
-                         : place.query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN "
-                                                      "('parole_per_parola', 'immobili_per_foglio') ORDER BY indexname"));
-    return found;
+    const QString names = QStringLiteral("('parole_per_parola', 'immobili_per_foglio', 'dichiarazioni_per_ultima')");
+    return place.onSqlite()
+               ? place.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN %1 ORDER BY name").arg(names))
+               : place.query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN %1 ORDER BY indexname").arg(names));
 }
 
 void TestArchive::olderSchemaIsUpgraded()
@@ -716,7 +715,7 @@ void TestArchive::olderSchemaIsUpgraded()
     auto a = open();
     QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
              QStringList{QString::number(archive::kSchemaVersion)});
-    QCOMPARE(indexesOf(place_), (QStringList{"immobili_per_foglio", "parole_per_parola"}));
+    QCOMPARE(indexesOf(place_), (QStringList{"dichiarazioni_per_ultima", "immobili_per_foglio", "parole_per_parola"}));
     QCOMPARE(surnamesOf(a->search({QStringLiteral("14/120")}, 0, 10)), QStringLiteral("ROSSI"));
 }
 

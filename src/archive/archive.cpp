@@ -98,20 +98,6 @@ void checkSqliteFile(const QString &path)
         throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il file non è un archivio (non è un database SQLite)"));
 }
 
-// A cell of the CSV: a column the row does not have (no property) is empty, whatever the
-// engine makes of its NULL.
-QString cell(const QSqlQuery &q, int column)
-{
-    return q.isNull(column) ? QString() : q.value(column).toString();
-}
-
-QString quotedCsv(const QString &value)
-{
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 // A value for a text column: the toolkit binds a null text as NULL, and the columns of the keys
 // hold '' for nothing typed.
 QVariant text(const QString &value)
@@ -147,13 +133,13 @@ QString orderBy(const SearchQuery &q)
         first = QStringLiteral("d.data_ricezione %1").arg(dir);
         break;
     case SortColumn::Taxpayer:
-        first = QStringLiteral("r.contribuente_cognome %1, r.contribuente_nome %1").arg(dir);
+        first = QStringLiteral("d.contribuente_cognome %1, d.contribuente_nome %1").arg(dir);
         break;
     case SortColumn::TaxCode:
-        first = QStringLiteral("r.contribuente_codice_fiscale %1").arg(dir);
+        first = QStringLiteral("d.contribuente_codice_fiscale %1").arg(dir);
         break;
     case SortColumn::Properties:
-        first = QStringLiteral("r.immobili %1").arg(dir);
+        first = QStringLiteral("d.immobili %1").arg(dir);
         break;
     case SortColumn::Revisions:
         first = QStringLiteral("d.revisioni %1").arg(dir);
@@ -243,6 +229,8 @@ void Archive::connect()
     if (where_.engine == Engine::SQLite) {
         sql_->run(QStringLiteral("PRAGMA foreign_keys = ON"));
         sql_->run(QStringLiteral("PRAGMA synchronous = FULL"));
+        // Room for the indexes a clerk's searches walk, beyond SQLite's 2 MB.
+        sql_->run(QStringLiteral("PRAGMA cache_size = -16384"));
         prepareSchema(db_, dialect);
         // Only once the file is known to be an archive: the mode is written into it.
         sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -277,15 +265,15 @@ auto Archive::guarded(const QString &what, Work &&work)
     }
 }
 
-qint64 Archive::insertRevision(qint64 declarationId, int number, const declaration::Declaration &d,
-                               const QDateTime &saved)
+void Archive::insertRevision(qint64 declarationId, int number, const declaration::Declaration &d, const QDateTime &saved)
 {
     const Record r = recordOf(d);
     static const QString revision = QStringLiteral(
                                         "INSERT INTO revisioni (dichiarazione, numero, salvata, autore, contenuto, "
-                                        "immobili, %1) VALUES (%2) RETURNING id")
-                                        .arg(keyColumnList(declarationKeys(), {}), placeholders(6 + int(declarationKeys().size())));
-    QVariantList values{declarationId, number, isoTime(saved), user_, QString::fromUtf8(r.json), int(r.properties.size())};
+                                        "immobili, csv, %1) VALUES (%2) RETURNING id")
+                                        .arg(keyColumnList(declarationKeys(), {}), placeholders(7 + int(declarationKeys().size())));
+    QVariantList values{declarationId, number, isoTime(saved), user_, QString::fromUtf8(r.json),
+                        int(r.properties.size()), text(r.declarationCsv)};
     for (const QString &v : r.declarationValues)
         values << text(v);
     QSqlQuery &inserted = sql_->runPrepared(revision, values);
@@ -295,11 +283,11 @@ qint64 Archive::insertRevision(qint64 declarationId, int number, const declarati
     inserted.finish();
 
     static const QString property = QStringLiteral(
-                                        "INSERT INTO immobili (revisione, modello, quadro, %1, foglio_cerca, "
+                                        "INSERT INTO immobili (revisione, modello, quadro, csv, %1, foglio_cerca, "
                                         "particella_cerca) VALUES (%2)")
-                                        .arg(keyColumnList(propertyKeys(), {}), placeholders(5 + int(propertyKeys().size())));
+                                        .arg(keyColumnList(propertyKeys(), {}), placeholders(6 + int(propertyKeys().size())));
     for (const Record::Property &p : r.properties) {
-        QVariantList row{id, p.model, p.block};
+        QVariantList row{id, p.model, p.block, text(p.csv)};
         for (const QString &v : p.values)
             row << text(v);
         row << text(p.sheet) << text(p.parcel);
@@ -307,7 +295,16 @@ qint64 Archive::insertRevision(qint64 declarationId, int number, const declarati
     }
     for (const QString &word : r.words)
         sql_->runPrepared(QStringLiteral("INSERT INTO parole (parola, revisione) VALUES (?, ?)"), {word, id}).finish();
-    return id;
+
+    // The register now stands at this revision.
+    auto value = [&r](const char16_t *key) {
+        return text(r.declarationValues.at(declarationKeys().indexOf(pages::findFieldKey(key))));
+    };
+    sql_->runPrepared(QStringLiteral("UPDATE dichiarazioni SET revisioni = ?, ultima = ?, contribuente_codice_fiscale = ?, "
+                                     "contribuente_cognome = ?, contribuente_nome = ?, immobili = ? WHERE id = ?"),
+                      {number, id, value(u"contribuente.codice_fiscale"), value(u"contribuente.cognome"),
+                       value(u"contribuente.nome"), int(r.properties.size()), declarationId})
+        .finish();
 }
 
 Revision Archive::registerOne(const declaration::Declaration &d, const QDate &received)
@@ -384,7 +381,6 @@ SaveResult Archive::saveRevision(const Protocol &protocol, const declaration::De
         }
         const QDateTime saved = QDateTime::currentDateTimeUtc();
         insertRevision(id, latest + 1, d, saved);
-        sql_->run(QStringLiteral("UPDATE dichiarazioni SET revisioni = ? WHERE id = ?"), {latest + 1, id});
         t.commit();
         return SaveResult{true, {protocol, latest + 1, saved, user_}};
     });
@@ -411,25 +407,31 @@ StoredDeclaration Archive::load(const Protocol &protocol, int revision)
 {
     return guarded(QStringLiteral("Impossibile aprire la dichiarazione %1 dall'archivio").arg(protocol.toString()), [&] {
         const QString statement = QStringLiteral("SELECT r.contenuto, r.numero, r.salvata, r.autore, d.data_ricezione, "
-                                                 "d.revisioni FROM dichiarazioni d JOIN revisioni r ON r.dichiarazione = d.id "
-                                                 "WHERE d.anno = ? AND d.numero = ? AND r.numero = %1")
-                                      .arg(revision > 0 ? QStringLiteral("?") : QStringLiteral("d.revisioni"));
-        QVariantList values{protocol.year, protocol.number};
+                                                 "d.revisioni FROM dichiarazioni d JOIN revisioni r ON %1 "
+                                                 "WHERE d.anno = ? AND d.numero = ?")
+                                      .arg(revision > 0 ? QStringLiteral("r.dichiarazione = d.id AND r.numero = ?")
+                                                        : QStringLiteral("r.id = d.ultima"));
+        QVariantList values;
         if (revision > 0)
             values << revision;
-        QSqlQuery q = sql_->run(statement, values);
-        if (!q.next())
+        values << protocol.year << protocol.number;
+        QSqlQuery &q = sql_->runPrepared(statement, values);
+        if (!q.next()) {
+            q.finish();
             throw ArchiveError(ErrorKind::NotFound,
                                revision > 0 ? QStringLiteral("nell'archivio non c'è la revisione %1 della dichiarazione %2")
                                                   .arg(revision)
                                                   .arg(protocol.toString())
                                             : QStringLiteral("nell'archivio non c'è la dichiarazione %1").arg(protocol.toString()));
+        }
         StoredDeclaration stored;
         stored.revision = {protocol, q.value(1).toInt(), fromIsoTime(q.value(2).toString()), q.value(3).toString()};
         stored.received = QDate::fromString(q.value(4).toString(), Qt::ISODate);
         stored.latest = q.value(5).toInt();
+        const QByteArray content = q.value(0).toString().toUtf8();
+        q.finish();
         try {
-            stored.declaration = declaration::fromJson(q.value(0).toString().toUtf8());
+            stored.declaration = declaration::fromJson(content);
         } catch (const declaration::DeclarationError &e) {
             throw ArchiveError(ErrorKind::Damaged, QStringLiteral("la revisione %1 non si può leggere: %2")
                                                        .arg(stored.revision.number)
@@ -450,7 +452,7 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
             values << c.protocol->year << c.protocol->number;
         }
         if (!c.sheet.isEmpty()) {
-            either << QStringLiteral("r.id IN (SELECT revisione FROM immobili WHERE foglio_cerca = ?%1)")
+            either << QStringLiteral("d.ultima IN (SELECT revisione FROM immobili WHERE foglio_cerca = ?%1)")
                           .arg(c.parcel.isEmpty() ? QString() : QStringLiteral(" AND particella_cerca = ?"));
             values << c.sheet;
             if (!c.parcel.isEmpty())
@@ -466,12 +468,13 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
                 if (!end.isEmpty())
                     values << end;
             }
-            either << QStringLiteral("r.id IN (%1)").arg(each.join(QStringLiteral(" INTERSECT ")));
+            either << QStringLiteral("d.ultima IN (%1)").arg(each.join(QStringLiteral(" INTERSECT ")));
         }
-        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, r.contribuente_cognome, "
-                                           "r.contribuente_nome, r.contribuente_codice_fiscale, r.immobili, d.revisioni "
-                                           "FROM dichiarazioni d JOIN revisioni r ON r.dichiarazione = d.id "
-                                           "AND r.numero = d.revisioni");
+        // The register alone: the search words and properties of the latest revisions find the
+        // rows, which say what is shown.
+        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, "
+                                           "d.contribuente_nome, d.contribuente_codice_fiscale, d.immobili, d.revisioni "
+                                           "FROM dichiarazioni d");
         QStringList where;
         if (!either.isEmpty())
             where << u'(' + either.join(QStringLiteral(" OR ")) + u')';
@@ -484,7 +487,7 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
         statement += QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ? OFFSET ?");
         values << std::max(0, limit) << std::max(0, offset);
         QVector<SearchRow> rows;
-        QSqlQuery q = sql_->run(statement, values);
+        QSqlQuery &q = sql_->runPrepared(statement, values);
         while (q.next())
             rows.append({{q.value(0).toInt(), q.value(1).toInt()},
                          QDate::fromString(q.value(2).toString(), Qt::ISODate),
@@ -493,6 +496,7 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
                          q.value(5).toString(),
                          q.value(6).toInt(),
                          q.value(7).toInt()});
+        q.finish();
         return rows;
     });
 }
@@ -509,11 +513,10 @@ int Archive::exportCsv(const QString &path, int year)
         throw refused();
     const int rows = guarded(what, [&] {
         Transaction t(*sql_, Transaction::Read);
-        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.revisioni, i.modello, %1, %2 "
-                                           "FROM dichiarazioni d JOIN revisioni r ON r.dichiarazione = d.id "
-                                           "AND r.numero = d.revisioni LEFT JOIN immobili i ON i.revisione = r.id")
-                                .arg(keyColumnList(declarationKeys(), QStringLiteral("r")),
-                                     keyColumnList(propertyKeys(), QStringLiteral("i")));
+        // Rows as the revisions keep them: what is left is the register's four fields.
+        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.revisioni, i.modello, r.csv, i.csv "
+                                           "FROM dichiarazioni d JOIN revisioni r ON r.id = d.ultima "
+                                           "LEFT JOIN immobili i ON i.revisione = r.id");
         QVariantList values;
         if (year > 0) {
             statement += QStringLiteral(" WHERE d.anno = ?");
@@ -521,18 +524,16 @@ int Archive::exportCsv(const QString &path, int year)
         }
         statement += QStringLiteral(" ORDER BY d.anno, d.numero, i.modello, i.quadro");
         QSqlQuery q = sql_->run(statement, values);
-        // The columns as the header names them: the register's four, then the keys.
-        const int columns = 5 + int(declarationKeys().size() + propertyKeys().size());
+        // A declaration without properties: a row with their fields empty.
+        const QString noProperty(propertyKeys().size() - 1, u';');
         QString chunk = csvHeader().join(u';') + QStringLiteral("\r\n");
         int written = 0;
-        QStringList fields;
         while (q.next()) {
-            fields.clear();
-            fields << Protocol{q.value(0).toInt(), q.value(1).toInt()}.toString() << cell(q, 2) << cell(q, 3)
-                   << cell(q, 4);
-            for (int i = 5; i < columns; ++i)
-                fields << quotedCsv(cell(q, i));
-            chunk += fields.join(u';') + QStringLiteral("\r\n");
+            const bool property = !q.isNull(4);
+            chunk += Protocol{q.value(0).toInt(), q.value(1).toInt()}.toString() + u';' + q.value(2).toString() + u';'
+                     + q.value(3).toString() + u';' + (property ? q.value(4).toString() : QString()) + u';'
+                     + q.value(5).toString() + u';' + (property ? q.value(6).toString() : noProperty)
+                     + QStringLiteral("\r\n");
             ++written;
             if (chunk.size() >= kCsvChunk) {
                 if (!out.write(chunk.toUtf8()))

@@ -139,8 +139,8 @@ private:
     // be opened again before the next work.
     template<class Work>
     auto guarded(const QString &what, Work &&work);
-    qint64 insertRevision(qint64 declarationId, int number, const declaration::Declaration &d,
-                          const QDateTime &saved);
+    // Stores `d` as revision `number` of the declaration, and brings the register up to it.
+    void insertRevision(qint64 declarationId, int number, const declaration::Declaration &d, const QDateTime &saved);
     Revision registerOne(const declaration::Declaration &d, const QDate &received);
 
     Location where_;

@@ -58,6 +58,27 @@ QString dataForm(const pages::FieldKey &key, const QString &typed)
     return text;
 }
 
+QString csvField(const QString &value)
+{
+    for (const QChar c : value)
+        if (c == u';' || c == u'"' || c == u'\n' || c == u'\r')
+            return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return value;
+}
+
+namespace {
+
+QString csvFields(const QStringList &values)
+{
+    QStringList fields;
+    fields.reserve(values.size());
+    for (const QString &v : values)
+        fields << csvField(v);
+    return fields.join(u';');
+}
+
+} // namespace
+
 Record recordOf(const declaration::Declaration &d)
 {
     Record r;
@@ -66,14 +87,16 @@ Record recordOf(const declaration::Declaration &d)
     r.json = declaration::toJson(stored, declaration::JsonLayout::Compact);
     for (const pages::FieldKey *key : declarationKeys())
         r.declarationValues.append(dataForm(*key, declaration::keyedValue(d, key->name)));
+    r.declarationCsv = csvFields(r.declarationValues);
     const pages::FieldKey *sheet = pages::findFieldKey(u"immobile.foglio");
     const pages::FieldKey *parcel = pages::findFieldKey(u"immobile.particella");
     const pages::FieldKey *address = pages::findFieldKey(u"immobile.indirizzo");
     const QVector<declaration::KeyedProperty> properties = declaration::keyedProperties(d);
     for (const declaration::KeyedProperty &p : properties) {
-        Record::Property row{p.model, p.block, {}, cadastralForm(p.value(sheet->name)), cadastralForm(p.value(parcel->name))};
+        Record::Property row{p.model, p.block, {}, {}, cadastralForm(p.value(sheet->name)), cadastralForm(p.value(parcel->name))};
         for (const pages::FieldKey *key : propertyKeys())
             row.values.append(dataForm(*key, p.value(key->name)));
+        row.csv = csvFields(row.values);
         r.properties.append(row);
     }
     for (const char16_t *key : {u"contribuente.codice_fiscale", u"contribuente.cognome", u"contribuente.nome"})

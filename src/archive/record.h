@@ -24,12 +24,18 @@ QVector<const pages::FieldKey *> propertyKeys();
 // digit for digit; any other text, or one that does not read as its form says, as typed.
 QString dataForm(const pages::FieldKey &key, const QString &typed);
 
+// A value as a field of the CSV (RFC 4180, ';' between fields): quoted, its quotes doubled, when
+// it holds a quote, a ';' or a line break.
+QString csvField(const QString &value);
+
 struct Record {
     QByteArray json; // the declaration file's text, without blanks
     QStringList declarationValues; // one per declarationKeys()
+    QString declarationCsv;        // the same as fields of a CSV row, joined by ';'
     struct Property {
         int model = 0, block = 0;
         QStringList values; // one per propertyKeys()
+        QString csv;        // the same as fields of a CSV row
         QString sheet, parcel; // cadastral forms, for the search
     };
     QVector<Property> properties;

@@ -31,15 +31,26 @@ QStringList versionStatements(int version)
             QStringLiteral("CREATE TABLE archivio (chiave TEXT PRIMARY KEY, valore TEXT NOT NULL)"),
             // The last number given in each year of receipt; numbers are never given twice.
             QStringLiteral("CREATE TABLE protocolli (anno INTEGER PRIMARY KEY, ultimo INTEGER NOT NULL)"),
+            // The register: a declaration's protocol number and date of receipt, and where its
+            // history stands — how many revisions, the latest (ultima) and what the search
+            // shows of it, rewritten with each revision so that a search reads this table alone.
             QStringLiteral("CREATE TABLE dichiarazioni (\n"
                            "  id @ID@,\n"
                            "  anno INTEGER NOT NULL,\n"
                            "  numero INTEGER NOT NULL,\n"
                            "  data_ricezione TEXT NOT NULL,\n"
                            "  revisioni INTEGER NOT NULL,\n"
+                           "  ultima INTEGER,\n"
+                           "  contribuente_codice_fiscale TEXT NOT NULL DEFAULT '',\n"
+                           "  contribuente_cognome TEXT NOT NULL DEFAULT '',\n"
+                           "  contribuente_nome TEXT NOT NULL DEFAULT '',\n"
+                           "  immobili INTEGER NOT NULL DEFAULT 0,\n"
                            "  UNIQUE (anno, numero))"),
             // A revision is written once and never changed: the file's text, when and by whom,
-            // and the columns read from it.
+            // and what is read from it — the keys' columns, and the same values as the fields of
+            // the CSV for the tax system (csv), so that exporting a season reads rows instead of
+            // making them. A change of the keys is a schema version of its own, which rewrites
+            // these from the file's text.
             QStringLiteral("CREATE TABLE revisioni (\n"
                            "  id @ID@,\n"
                            "  dichiarazione INTEGER NOT NULL REFERENCES dichiarazioni (id),\n"
@@ -47,13 +58,15 @@ QStringList versionStatements(int version)
                            "  salvata TEXT NOT NULL,\n"
                            "  autore TEXT NOT NULL,\n"
                            "  contenuto TEXT NOT NULL,\n"
-                           "  immobili INTEGER NOT NULL,\n")
+                           "  immobili INTEGER NOT NULL,\n"
+                           "  csv TEXT NOT NULL,\n")
                 + keyColumns(declarationKeys())
                 + QStringLiteral(",\n  UNIQUE (dichiarazione, numero))"),
             QStringLiteral("CREATE TABLE immobili (\n"
                            "  revisione INTEGER NOT NULL REFERENCES revisioni (id),\n"
                            "  modello INTEGER NOT NULL,\n"
-                           "  quadro INTEGER NOT NULL,\n")
+                           "  quadro INTEGER NOT NULL,\n"
+                           "  csv TEXT NOT NULL,\n")
                 + keyColumns(propertyKeys())
                 + QStringLiteral(",\n"
                                  "  foglio_cerca @ORDERED@ NOT NULL,\n"
@@ -67,6 +80,9 @@ QStringList versionStatements(int version)
         return {
             QStringLiteral("CREATE INDEX parole_per_parola ON parole (parola, revisione)"),
             QStringLiteral("CREATE INDEX immobili_per_foglio ON immobili (foglio_cerca, particella_cerca)"),
+            // Every column a search shows or sorts by: the search reads this index alone.
+            QStringLiteral("CREATE INDEX dichiarazioni_per_ultima ON dichiarazioni (ultima, anno, numero, data_ricezione, "
+                           "contribuente_cognome, contribuente_nome, contribuente_codice_fiscale, immobili, revisioni)"),
         };
     default:
         return {};

@@ -6,9 +6,10 @@
 // left as it was.
 //
 // Versions:
-//   1  the tables: protocol counters per year, declarations, their revisions (the file's text
-//      and the taxpayer's columns), the properties of each revision, the search words
-//   2  the indexes the search runs on (words by prefix, properties by sheet and parcel)
+//   1  the tables: protocol counters per year, declarations, their revisions (the file's text,
+//      the keys' columns, the CSV fields), the properties of each revision, the search words
+//   2  the indexes the search runs on (words by prefix, properties by sheet and parcel, the
+//      declarations by their latest revision)
 
 #include "archive/dialect.h"
 
