@@ -116,11 +116,11 @@ bool ArchiveOptions::anySet(const QCommandLineParser &parser) const
 QString archiveHelp()
 {
     return QStringLiteral(
-        "  --archivio DSN       l'archivio delle dichiarazioni: un file SQLite (percorso) o un\n"
-        "                       database PostgreSQL (postgresql://utente@server:porta/db?sslmode=...\n"
-        "                       o service=NOME); predefinito ~/.local/share/dichiarazione-ici/\n"
-        "                       archivio.sqlite. Mai una password: ~/.pgpass, PGPASSWORD o il file\n"
-        "                       di servizio\n"
+        "  --archivio DSN       l'archivio delle dichiarazioni: un file SQLite o un database\n"
+        "                       PostgreSQL (postgresql://utente@server:porta/db?sslmode=require\n"
+        "                       o service=NOME); predefinito il file archivio.sqlite nella\n"
+        "                       cartella dei dati (~/.local/share/dichiarazione-ici); mai una\n"
+        "                       password: si usano ~/.pgpass, PGPASSWORD o il file dei servizi\n"
         "  --importa            registra ogni FILE.ici nell'archivio, ciascuno con un suo numero di\n"
         "                       protocollo (una riga PROTOCOLLO<tab>FILE per file registrato)\n"
         "  --cerca TESTO        cerca nell'archivio per codice fiscale, cognome o nome (anche solo\n"
