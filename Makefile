@@ -15,7 +15,11 @@ JOBS ?= $(shell nproc)
 # by clang, so named here) and llvm-symbolizer for readable reports.
 # The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on), lintian (the
 # checks every Debian package is held to), reuse (every file's licence and copyright stated).
+# The archive of declarations: Qt's SQL drivers for its two engines (plugins, loaded by name, so
+# nothing else brings them in), and PostgreSQL's server, which the archive tests start privately
+# so that every archive test runs on PostgreSQL as well as on SQLite.
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libcups2-dev fonts-liberation fonts-league-spartan \
+           libqt6sql6-sqlite libqt6sql6-psql postgresql \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
            clang libclang-rt-14-dev llvm-14 \
            dpkg-dev lintian reuse

@@ -19,6 +19,8 @@ private slots:
     void stylesBuildOnTheStylesAbove();
     void fieldsNameTheirChecks_data();
     void fieldsNameTheirChecks();
+    void fieldsNameTheirKeys_data();
+    void fieldsNameTheirKeys();
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
     void textThatIsNotUtf8IsRefused_data();
@@ -178,6 +180,41 @@ void TestPageModel::fieldsNameTheirChecks()
     QTEST(def.elements.last().field.checks, "checks");
 }
 
+void TestPageModel::fieldsNameTheirKeys_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("keyed"); // "name key block", in page order
+    QTest::newRow("a key read once")
+        << "TextBox T1 at=0,0 size=1x1 key=contribuente.codice_fiscale" << QStringList{"T1 contribuente.codice_fiscale 0"};
+    QTest::newRow("a value of two boxes")
+        << "TextBox T1 at=0,0 size=1x1 key=contribuente.telefono\nTextBox T2 at=5,0 size=1x1 key=contribuente.telefono"
+        << QStringList{"T1 contribuente.telefono 0", "T2 contribuente.telefono 0"};
+    // A block runs from its order number down to the next, wherever its fields are written.
+    QTest::newRow("property blocks by their order numbers")
+        << "TextBox N1 at=0,10 size=1x1 key=immobile.numero_ordine\n"
+           "TextBox F2 at=5,55 size=1x1 key=immobile.foglio\n"
+           "TextBox F1 at=5,10 size=1x1 key=immobile.foglio\n"
+           "TextBox N2 at=0,50 size=1x1 key=immobile.numero_ordine\n"
+           "TextBox T1 at=0,90 size=1x1"
+        << QStringList{"N1 immobile.numero_ordine 1", "F2 immobile.foglio 2", "F1 immobile.foglio 1",
+                       "N2 immobile.numero_ordine 2"};
+}
+
+void TestPageModel::fieldsNameTheirKeys()
+{
+    QFETCH(QString, body);
+    const PageDefinition def = parsePageDefinition(
+        QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
+                       "PictureBox pic size=100x100 {\n")
+            + body + QStringLiteral("\n}\n"),
+        QStringLiteral("fixture.def"));
+    QStringList keyed;
+    for (const PageElement &e : def.elements)
+        if (!e.field.key.isEmpty())
+            keyed << QStringLiteral("%1 %2 %3").arg(e.displayName(), e.field.key).arg(e.field.block);
+    QTEST(keyed, "keyed");
+}
+
 void TestPageModel::malformedFilesAreRefused_data()
 {
     QTest::addColumn<QString>("body"); // the canvas's contents
@@ -218,6 +255,38 @@ void TestPageModel::malformedFilesAreRefused_data()
                                        << "element T1: check 'province' named twice";
     QTest::newRow("check on a label") << "Label L1 at=0,0 size=1x1 check=taxcode"
                                       << "element L1: field properties on an element that is not a field";
+
+    // Keys: known ones only, on fields, on as many fields as they have boxes, a property's in
+    // every block and below an order number.
+    QTest::newRow("unknown key") << "TextBox T1 at=0,0 size=1x1 key=contribuente.codicefiscale"
+                                 << "fixture.def:11: element T1: unknown key 'contribuente.codicefiscale'";
+    QTest::newRow("key on a label") << "Label L1 at=0,0 size=1x1 key=contribuente.nome"
+                                    << "element L1: field properties on an element that is not a field";
+    QTest::newRow("key on two fields")
+        << "TextBox T1 at=0,0 size=1x1 key=contribuente.nome\nTextBox T2 at=0,5 size=1x1 key=contribuente.nome"
+        << "element T2: key contribuente.nome is given to 2 fields (T1, T2); it has one box";
+    QTest::newRow("key on more fields than its boxes")
+        << "TextBox T1 at=0,0 size=1x1 key=contribuente.telefono\nTextBox T2 at=0,5 size=1x1 key=contribuente.telefono\n"
+           "TextBox T3 at=0,9 size=1x1 key=contribuente.telefono"
+        << "element T3: key contribuente.telefono is given to 3 fields (T1, T2, T3); it has 2 boxes";
+    QTest::newRow("key on fewer fields than its boxes")
+        << "TextBox T1 at=0,0 size=1x1 key=contribuente.telefono"
+        << "key contribuente.telefono is given to 1 of its 2 boxes in the page (T1)";
+    QTest::newRow("property key on a page without blocks")
+        << "TextBox F1 at=0,0 size=1x1 key=immobile.foglio"
+        << "element F1: key immobile.foglio belongs to a property block, and the page has no order number";
+    QTest::newRow("property key above the first block")
+        << "TextBox N1 at=0,50 size=1x1 key=immobile.numero_ordine\nTextBox F1 at=0,10 size=1x1 key=immobile.foglio"
+        << "element F1: key immobile.foglio belongs to a property block, and the field lies above every order number";
+    QTest::newRow("property key twice in a block")
+        << "TextBox N1 at=0,10 size=1x1 key=immobile.numero_ordine\nTextBox F1 at=0,20 size=1x1 key=immobile.foglio\n"
+           "TextBox F2 at=0,30 size=1x1 key=immobile.foglio\nTextBox N2 at=0,50 size=1x1 key=immobile.numero_ordine\n"
+           "TextBox F3 at=0,60 size=1x1 key=immobile.foglio"
+        << "element F2: key immobile.foglio is given to 2 fields in property block 1 (F1, F2); it has one box";
+    QTest::newRow("property key missing from a block")
+        << "TextBox N1 at=0,10 size=1x1 key=immobile.numero_ordine\nTextBox F1 at=0,20 size=1x1 key=immobile.foglio\n"
+           "TextBox N2 at=0,50 size=1x1 key=immobile.numero_ordine"
+        << "property block 2 has no field with key immobile.foglio, which F1 has";
     QTest::newRow("unclosed container") << "Frame F1 at=0,0 size=1x1 {" << "pic is never closed";
     QTest::newRow("template inside the canvas") << "template t {\n}"
                                                 << "a template is defined outside the canvas";

@@ -2,10 +2,14 @@
 // one run: idle CPU with the caret blinking, CPU and latency of a typed key, Tab, a scroll step,
 // a page switch, a walk through the back sheets of ten models (these also with the pages zoomed
 // to 150%), start-up to the first painted page, a six-copy print run to PDF and the export
-// of the six copies into one PDF file, these two against the same primitives drawn raw. Prints
-// each figure, its baseline, the ratio and a verdict per goal. Usage: bench [--rounds N]
-// (make bench builds and runs it; it needs a display or QT_QPA_PLATFORM=offscreen).
+// of the six copies into one PDF file, these two against the same primitives drawn raw; and the
+// archive of declarations, on a generated archive of 100,000. Prints each figure, its baseline,
+// the ratio and a verdict per goal. Usage: bench [--rounds N] [--archivio] (--archivio: the
+// archive's rows alone; make bench builds and runs it; it needs a display or
+// QT_QPA_PLATFORM=offscreen).
 
+
+#include "archive/archive.h"
 #include "declaration/declaration.h"
 #include "declaration/declaration_file.h"
 #include "declaration/document.h"
@@ -43,13 +47,17 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "postgres_server.h"
 
 namespace {
 
@@ -622,6 +630,219 @@ QStringList writeDeclarations(const QString &folder, int count, int models = 1)
     return files;
 }
 
+// The archive of an office after some seasons: declaration `i` of a generated set, its taxpayer
+// one of 200 surnames, its properties 1 to 5 on streets, sheets and parcels spread as a
+// municipality's are.
+constexpr int kArchived = 100000;
+
+QString archivedSurname(int i)
+{
+    static const char *const roots[] = {"ROSS", "BIANCH", "FERRAR", "RUSS", "ROMAN", "COLOMB", "RICC", "MARIN",
+                                        "GRECO", "BRUN", "GALL", "CONT", "DE LUC", "MANCIN", "COST", "GIORDAN",
+                                        "RIZZ", "LOMBARD", "MORETT", "BARBIER", "FONTAN", "SANTOR", "MARIOTT",
+                                        "RINALD", "CARUS", "FERR", "GALLI", "MARTIN", "LEON", "LONG", "GENTIL",
+                                        "MARTINELL", "VITAL", "SERR", "COPPOL", "DE SANTIS", "D'ANGEL", "MARCHETT",
+                                        "PARRIN", "VILLA"};
+    static const char *const endings[] = {"I", "INI", "ETTI", "ONE", "ELLO"};
+    return QString::fromLatin1(roots[i % 40]) + QString::fromLatin1(endings[(i / 40) % 5]);
+}
+
+QString archivedTaxCode(int i)
+{
+    return QStringLiteral("CF%1A01H501X").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+int archivedProperties(int i)
+{
+    return 1 + (i * 7) % 5;
+}
+
+QString archivedSheet(int i, int k)
+{
+    return QString::number((i * 3 + k) % 400 + 1);
+}
+
+QString archivedParcel(int i, int k)
+{
+    return QString::number((i * 11 + k * 13) % 3000 + 1);
+}
+
+declaration::Declaration archivedDeclaration(int i)
+{
+    static const char *const names[] = {"MARIO", "ANNA", "GIUSEPPE", "MARIA", "LUIGI", "GIOVANNA", "FRANCESCO",
+                                        "ROSA", "ANTONIO", "LUCIA"};
+    static const char *const streets[] = {"VIA ROMA", "VIA GARIBALDI", "CORSO MAZZINI", "PIAZZA DEL DUOMO",
+                                          "VIA CAVOUR", "VIA VERDI", "VICOLO STRETTO", "VIA DANTE"};
+    struct Block {
+        const char *address, *sheet, *parcel, *value, *share, *category;
+    };
+    static const Block blocks[3] = {{"Text19", "Text6", "Text7", "Text99(0)", "Text23", "Text11"},
+                                    {"Text38", "Text32", "Text31", "Text21", "Text40", "Text27"},
+                                    {"Text59", "Text53", "Text52", "Text45", "Text61", "Text48"}};
+    const int properties = archivedProperties(i);
+    declaration::Declaration d = declaration::emptyDeclaration((properties + 2) / 3);
+    declaration::PageValues &front = d.pages[0][0];
+    front.insert(QStringLiteral("Text1"), archivedTaxCode(i));
+    front.insert(QStringLiteral("Text27"), archivedSurname(i));
+    front.insert(QStringLiteral("Text28"), QString::fromLatin1(names[i % 10]));
+    front.insert(QStringLiteral("Text31(0)"), QStringLiteral("VIA ROMA %1").arg(i % 200 + 1));
+    front.insert(QStringLiteral("Text33(0)"), QStringLiteral("VELDRIA"));
+    for (int k = 0; k < properties; ++k) {
+        const Block &b = blocks[k % 3];
+        declaration::PageValues &sheet = d.pages[1][k / 3];
+        sheet.insert(QStringLiteral("Text64(%1)").arg(2 - k % 3), QString::number(k + 1));
+        sheet.insert(QString::fromLatin1(b.address),
+                     QStringLiteral("%1 %2").arg(QString::fromLatin1(streets[(i + k) % 8])).arg((i + k) % 150 + 1));
+        sheet.insert(QString::fromLatin1(b.sheet), archivedSheet(i, k));
+        sheet.insert(QString::fromLatin1(b.parcel), archivedParcel(i, k));
+        sheet.insert(QString::fromLatin1(b.category), QStringLiteral("A/2"));
+        sheet.insert(QString::fromLatin1(b.value), QStringLiteral("%1.%2,00").arg(10 + i % 90).arg(i % 1000, 3, 10, QLatin1Char('0')));
+        sheet.insert(QString::fromLatin1(b.share), QStringLiteral("100"));
+    }
+    return d;
+}
+
+// Milliseconds by the clock of `work`, the median of its runs over `inputs`.
+double medianMs(int runs, const std::function<void(int)> &work)
+{
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        work(r);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(ms);
+}
+
+// `--importa` of `files` into the archive at `where`, the program itself on one core: the CPU it
+// took and the time by the clock, in milliseconds; infinite when it failed.
+struct ImportTimes {
+    double cpu, wall;
+};
+
+ImportTimes importTimes(const QString &where, const QStringList &files)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    child.setProcessEnvironment(env);
+    const double start = childrenCpuMs();
+    QElapsedTimer t;
+    t.start();
+    child.start(QStringLiteral("taskset"),
+                QStringList{QStringLiteral("-c"), QStringLiteral("0"),
+                            QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
+                            QStringLiteral("--archivio"), where, QStringLiteral("--importa")}
+                    + files);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the import failed: %s\n", child.readAllStandardError().constData());
+        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    }
+    return {childrenCpuMs() - start, t.nsecsElapsed() / 1e6};
+}
+
+void archiveRows(int rounds)
+{
+    QTemporaryDir folder;
+    archive::Location where;
+    where.path = folder.filePath(QStringLiteral("archivio.sqlite"));
+    std::printf("an archive of %d declarations...\n", kArchived);
+    {
+        archive::Archive a(where);
+        QElapsedTimer t;
+        t.start();
+        constexpr int kChunk = 10000;
+        for (int start = 0; start < kArchived; start += kChunk) {
+            QVector<declaration::Declaration> chunk;
+            chunk.reserve(kChunk);
+            for (int i = start; i < start + kChunk; ++i)
+                chunk.append(archivedDeclaration(i));
+            a.registerAll(chunk, QDate(2004, 5, 3));
+        }
+        std::printf("(generated in %.1f s)\n", t.nsecsElapsed() / 1e9);
+    }
+    const qint64 bytes = QFileInfo(where.path).size();
+    add(QStringLiteral("archive size per declaration (SQLite)"), bytes / 1024.0 / kArchived, 0, QStringLiteral("KB"), 0, 4);
+
+    archive::Archive a(where);
+    std::mt19937 pick(2004);
+    std::uniform_int_distribution<int> any(0, kArchived - 1);
+    const int searches = 50 * rounds;
+    std::vector<int> chosen(static_cast<size_t>(searches));
+    for (int &i : chosen)
+        i = any(pick);
+    auto searchMs = [&](const std::function<QString(int)> &text) {
+        return medianMs(searches, [&](int r) { a.search({text(chosen[size_t(r)])}, 0, 50); });
+    };
+    std::printf("searching...\n");
+    add(QStringLiteral("archive search by tax code: median"), searchMs(archivedTaxCode), 0, QStringLiteral("ms"), 0, 20);
+    add(QStringLiteral("archive search by surname prefix: median"),
+        searchMs([](int i) { return archivedSurname(i).left(4).toLower(); }), 0, QStringLiteral("ms"), 0, 20);
+    add(QStringLiteral("archive search by sheet/parcel: median"),
+        searchMs([](int i) { return archivedSheet(i, 0) + u'/' + archivedParcel(i, 0); }), 0, QStringLiteral("ms"), 0, 20);
+
+    std::printf("opening from the archive and from files...\n");
+    {
+        QTemporaryDir files;
+        const int opens = 20 * rounds;
+        QStringList paths;
+        for (int r = 0; r < opens; ++r) {
+            paths << files.filePath(QStringLiteral("%1.ici").arg(r));
+            declaration::writeFile(paths.last(), archivedDeclaration(chosen[size_t(r)]));
+        }
+        declaration::Document d;
+        const double fromFile = medianMs(opens, [&](int r) { d.load(declaration::readFile(paths.at(r))); });
+        const double fromArchive = medianMs(opens, [&](int r) {
+            d.load(a.load(archive::Protocol{2004, chosen[size_t(r)] + 1}).declaration);
+        });
+        add(QStringLiteral("opening a declaration from the archive (baseline: its .ici file)"), fromArchive, fromFile,
+            QStringLiteral("ms"), 1.2);
+    }
+
+    std::printf("exporting the CSV of %d declarations...\n", kArchived);
+    {
+        QElapsedTimer t;
+        t.start();
+        const int rows = a.exportCsv(folder.filePath(QStringLiteral("tributi.csv")));
+        add(QStringLiteral("CSV export of %1 declarations: wall").arg(kArchived), t.nsecsElapsed() / 1e6, 0,
+            QStringLiteral("ms"), 0, 10000);
+        std::printf("(%d rows)\n", rows);
+    }
+
+    constexpr int kImported = 1000;
+    std::printf("--importa of %d files on one core...\n", kImported);
+    QTemporaryDir inputs;
+    QStringList files;
+    for (int i = 0; i < kImported; ++i) {
+        files << inputs.filePath(QStringLiteral("d%1.ici").arg(i));
+        declaration::writeFile(files.last(), archivedDeclaration(i));
+    }
+    // Each file is a transaction of its own, on disk before the next: by the clock, an import
+    // waits for the disk once a file, whatever the program does.
+    const ImportTimes sqlite = importTimes(inputs.filePath(QStringLiteral("importate.sqlite")), files);
+    std::printf("(SQLite: %.0f declarations a CPU second, %.0f a second by the clock)\n", kImported / (sqlite.cpu / 1e3),
+                kImported / (sqlite.wall / 1e3));
+    // At least 300 declarations a second on one core: at most 3.33 ms of CPU each.
+    add(QStringLiteral("--importa into SQLite, CPU per declaration"), sqlite.cpu / kImported, 0, QStringLiteral("ms"), 0,
+        1000.0 / 300);
+    add(QStringLiteral("--importa into SQLite, wall per declaration"), sqlite.wall / kImported, 0, QStringLiteral("ms"), 0);
+    if (const QString why = support::PostgresServer::unavailable(); !why.isEmpty()) {
+        std::printf("(PostgreSQL: not measured, %s)\n", qPrintable(why));
+        return;
+    }
+    support::PostgresServer server;
+    if (const QString why = server.start(); !why.isEmpty()) {
+        std::printf("(PostgreSQL: not measured, %s)\n", qPrintable(why));
+        return;
+    }
+    // The server's own work is its process's, not the program's: by the clock only.
+    const ImportTimes postgres = importTimes(server.location(server.createDatabase()).toString(), files);
+    std::printf("(PostgreSQL: %.0f declarations a second by the clock)\n", kImported / (postgres.wall / 1e3));
+    add(QStringLiteral("--importa into PostgreSQL, wall per declaration"), postgres.wall / kImported, 0,
+        QStringLiteral("ms"), 0);
+}
+
 void report()
 {
     std::printf("\n%-44s %12s %12s %8s   %s\n", "", "program", "minimal", "ratio", "goal");
@@ -657,11 +878,21 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == u"--memory")
         return memoryWith(args[2].toInt());
     int rounds = 3;
-    if (args.size() == 3 && args[1] == u"--rounds")
-        rounds = std::max(1, args[2].toInt());
-    else if (args.size() != 1) {
-        std::fprintf(stderr, "usage: bench [--rounds N]\n");
-        return 2;
+    bool archiveOnly = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--rounds" && i + 1 < args.size()) {
+            rounds = std::max(1, args[++i].toInt());
+        } else if (args[i] == u"--archivio") {
+            archiveOnly = true;
+        } else {
+            std::fprintf(stderr, "usage: bench [--rounds N] [--archivio]\n");
+            return 2;
+        }
+    }
+    if (archiveOnly) {
+        archiveRows(rounds);
+        report();
+        return 0;
     }
 
     std::printf("start-up to the first painted page, %d runs each...\n", rounds * 4 + 1);
@@ -1016,6 +1247,8 @@ int main(int argc, char **argv)
     const double perPageOne = batchCpuPerPage(1), perPageFive = batchCpuPerPage(5);
     add(QStringLiteral("--pdf-dir, CPU per page, 5 models"), perPageFive, perPageOne, QStringLiteral("ms"), 1.2);
     figures.last().what += QStringLiteral(" (baseline: 1 model)");
+
+    archiveRows(rounds);
 
     view.setZoom(userZoom);
     report();

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/archive_commands.h"
 #include "common/system_reason.h"
 #include "declaration/declaration_file.h"
 #include "installation.h"
@@ -37,10 +38,12 @@ struct Options {
     QCommandLineOption printer{QStringLiteral("stampante"), QString(), QStringLiteral("NOME")};
     QCommandLineOption together{QStringLiteral("fronte-retro"), QString()};
     QCommandLineOption check{QStringLiteral("controlla"), QString()};
+    ArchiveOptions archive;
 
     QList<QCommandLineOption> all() const
     {
-        return {help, version, pdf, pdfDir, copies, printOut, printer, together, check};
+        return QList<QCommandLineOption>{help, version, pdf, pdfDir, copies, printOut, printer, together, check}
+               + archive.all();
     }
 
     explicit Options(QCommandLineParser &parser)
@@ -129,6 +132,10 @@ QString helpText()
         "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] FILE.ici...\n"
         "     dichiarazione-ici --controlla FILE.ici...\n"
         "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] FILE.ici\n"
+        "     dichiarazione-ici [--archivio DSN] --importa FILE.ici...\n"
+        "     dichiarazione-ici [--archivio DSN] --cerca TESTO [--anno-ricezione ANNO]\n"
+        "     dichiarazione-ici [--archivio DSN] --esporta-csv USCITA.csv [--anno-ricezione ANNO]\n"
+        "     dichiarazione-ici [--archivio DSN] --pdf USCITA.pdf [--copie COPIE] --protocollo NUMERO\n"
         "\n"
         "Compila e stampa la dichiarazione ICI (Comune di %1, anno %2).\n"
         "Senza opzioni apre la finestra, con la dichiarazione FILE.ici se indicata.\n"
@@ -147,6 +154,7 @@ QString helpText()
         "                       regole del modulo cambiano; esce con 1 se ne trova, con 3\n"
         "                       se un file non si può leggere (non c'è, è una cartella,\n"
         "                       manca il permesso)\n"
+        "%3"
         "  -h, --help           mostra questo aiuto\n"
         "  -v, --version        mostra la versione\n"
         "\n"
@@ -158,9 +166,9 @@ QString helpText()
         "altro carattere di controllo come \\xHH; la riga si divide ai primi due \": \".\n"
         "\n"
         "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito (o, con --controlla,\n"
-        "qualche problema trovato), 2 uso errato, 3 (con --controlla) qualche file che non si\n"
-        "può leggere.\n")
-        .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione);
+        "qualche problema trovato; con --cerca, nessuna dichiarazione trovata), 2 uso errato,\n"
+        "3 (con --controlla) qualche file che non si può leggere.\n")
+        .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione, archiveHelp());
 }
 
 // What is wrong with the declaration of `file`, one line each, "file: campo: problema": every
@@ -377,7 +385,7 @@ bool runsWithoutWindow(const QStringList &arguments)
         return true;
     return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut) || parser.isSet(o.check)
            || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.isSet(o.together)
-           || parser.positionalArguments().size() > 1;
+           || parser.positionalArguments().size() > 1 || o.archive.anySet(parser);
 }
 
 QStringList optionNames()
@@ -424,6 +432,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
                          .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione))
                    ? kDone
                    : kSomeFailed;
+    if (const std::optional<int> code = runArchiveCommand(parser, options.archive, all))
+        return *code;
     const QStringList files = parser.positionalArguments();
     const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut))
                       + int(parser.isSet(check));
@@ -451,6 +461,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
         return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
                          .arg(parser.value(copies)));
     const printing::RunChoice jobs = *chosen;
+    if (parser.isSet(options.archive.protocol))
+        return pdfFromArchive(parser, options.archive, parser.value(pdf), jobs, programDir);
     if (files.isEmpty())
         return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
     if (!parser.isSet(pdfDir) && files.size() > 1)

@@ -245,7 +245,7 @@ Declaration capture(PageList &list)
     return d;
 }
 
-QByteArray toJson(const Declaration &d)
+QByteArray toJson(const Declaration &d, JsonLayout layout)
 {
     const int models = d.models();
     QJsonObject o;
@@ -265,7 +265,7 @@ QByteArray toJson(const Declaration &d)
             sheets.append(toObject(d.values(kind, sheet)));
         o.insert(kind.fileKey, sheets);
     }
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return QJsonDocument(o).toJson(layout == JsonLayout::Compact ? QJsonDocument::Compact : QJsonDocument::Indented);
 }
 Declaration fromJson(const QByteArray &bytes)
 {

@@ -72,7 +72,10 @@ Declaration emptyDeclaration(int models = 1);
 // The values of the pages that differ from those of a freshly loaded page.
 Declaration capture(pages::PageList &pages);
 
-QByteArray toJson(const Declaration &d);
+// The file's text. Files are indented for whoever opens one in an editor; the archive keeps the
+// same text without the blanks between its parts.
+enum class JsonLayout { Indented, Compact };
+QByteArray toJson(const Declaration &d, JsonLayout layout = JsonLayout::Indented);
 // Reads a declaration written by this edition of the program and checks every value against the
 // page it belongs to (known field, length, the characters the field lets in, a list's items).
 // Throws DeclarationError at the first problem.

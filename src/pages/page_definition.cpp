@@ -1,6 +1,7 @@
 #include "pages/page_definition.h"
 
 #include "pages/field_checks.h"
+#include "pages/field_keys.h"
 
 #include <QFile>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -63,6 +65,7 @@ private:
     void placeStatement(const QVector<Token> &tokens);
     void applyProperty(PageElement &e, const Token &t, const QString &style = {});
     void checkElement(const PageElement &e);
+    void checkKeys();
     void checkWhole();
 
     double number(const QString &text);
@@ -421,6 +424,10 @@ void Parser::applyProperty(PageElement &e, const Token &t, const QString &style)
         leaveRule(e, v);
     } else if (k == u"check") {
         checkRule(e, v);
+    } else if (k == u"key") {
+        if (!findFieldKey(v))
+            fail(QStringLiteral("unknown key '%1'").arg(v));
+        e.field.key = v;
     } else if (k == u"style") {
         const auto it = styles_.constFind(v);
         if (it == styles_.constEnd())
@@ -668,7 +675,7 @@ void Parser::checkElement(const PageElement &e)
             fail(QStringLiteral("filter=simple without an input rule"));
     } else if (e.field.order >= 0 || e.field.filtered || e.field.helpOnFocus
                || e.field.scrollOnFocus || e.maxLength || !e.items.isEmpty()
-               || !e.field.checks.isEmpty()) {
+               || !e.field.checks.isEmpty() || !e.field.key.isEmpty()) {
         fail(QStringLiteral("field properties on an element that is not a field"));
     }
 }
@@ -707,6 +714,69 @@ void Parser::checkWhole()
             fail(QStringLiteral("keyboard order %1 follows a gap (expected %2)").arg(order).arg(expected));
         }
         ++expected;
+    }
+    checkKeys();
+}
+
+// Each key on as many fields as it has boxes: once on the page, or once in every property block.
+// Blocks are told apart here, once the whole page is read, by the tops of their order numbers.
+void Parser::checkKeys()
+{
+    std::vector<double> starts;
+    for (const PageElement &e : def_.elements)
+        if (e.field.key == QStringView(kBlockKey))
+            starts.push_back(e.top);
+    std::sort(starts.begin(), starts.end());
+    const int blocks = int(starts.size());
+
+    // How many fields each key is given to, block by block (0 for a key read once), and which.
+    std::map<std::pair<QString, int>, QStringList> given;
+    for (PageElement &e : def_.elements) {
+        if (e.field.key.isEmpty())
+            continue;
+        element_ = e.displayName();
+        const FieldKey &key = *findFieldKey(e.field.key);
+        if (key.scope == KeyScope::Property) {
+            e.field.block = int(std::upper_bound(starts.begin(), starts.end(), e.top) - starts.begin());
+            if (e.field.block == 0)
+                fail(QStringLiteral("key %1 belongs to a property block, and %2 (key=%3)")
+                         .arg(key.name,
+                              blocks == 0 ? QStringLiteral("the page has no order number")
+                                          : QStringLiteral("the field lies above every order number"),
+                              QString::fromUtf16(kBlockKey)));
+        }
+        QStringList &fields = given[{key.name, e.field.block}];
+        fields.append(e.displayName());
+        if (fields.size() > key.boxes) {
+            const QString where = e.field.block > 0 ? QStringLiteral(" in property block %1").arg(e.field.block) : QString();
+            fail(QStringLiteral("key %1 is given to %2 fields%3 (%4); it has %5")
+                     .arg(key.name)
+                     .arg(fields.size())
+                     .arg(where, fields.join(QStringLiteral(", ")),
+                          key.boxes == 1 ? QStringLiteral("one box") : QStringLiteral("%1 boxes").arg(key.boxes)));
+        }
+    }
+    // Every block holds every property key any block holds, each on all its boxes; a key read
+    // once has all its boxes too.
+    element_.clear();
+    for (const auto &[where, fields] : given) {
+        const FieldKey &key = *findFieldKey(where.first);
+        const int first = key.scope == KeyScope::Property ? 1 : 0;
+        const int last = key.scope == KeyScope::Property ? blocks : 0;
+        for (int block = first; block <= last; ++block) {
+            const auto it = given.find({key.name, block});
+            const int found = it == given.end() ? 0 : int(it->second.size());
+            if (found == key.boxes)
+                continue;
+            const QString in = block > 0 ? QStringLiteral("property block %1").arg(block) : QStringLiteral("the page");
+            if (found == 0)
+                fail(QStringLiteral("%1 has no field with key %2, which %3 has").arg(in, key.name, fields.constFirst()));
+            fail(QStringLiteral("key %1 is given to %2 of its %3 boxes in %4 (%5)")
+                     .arg(key.name)
+                     .arg(found)
+                     .arg(key.boxes)
+                     .arg(in, it->second.join(QStringLiteral(", "))));
+        }
     }
 }
 

@@ -31,12 +31,15 @@
 // items)  max=  help=Hn  a11y=  font= pt= (type size)  bold italic  fore= back= border= (#RRGGBB or a
 // system colour: window, windowtext)  border-width=  opaque  align=left|right|center  tag=
 // hidden  disabled  bordered  order=  input=DAUE|D-UE|-AUE|...  filter=simple  focus=  leave=
-// check=  style=
+// check=  key=  style=
 //
 // focus: none | help | scroll F | scroll F; help
 // leave: none, or any of "hide help", "cap 100", "amount", "show other page" joined by "; "
 // check: the checks run when the field is left, joined by "," (check=months,within-possession);
 //        field_checks.h lists them and the boxes each reads beside the field's own
+// key:   what the field means as data (key=immobile.foglio); field_keys.h lists the keys. A key
+//        is given to as many fields as the key has boxes: once on the page, or once in each
+//        property block for a property's key, and then in every block
 //
 // A statement gives each property once, whether written on it or through a style (item= is the
 // one that repeats); a style may build on the styles defined above it. Places lie within

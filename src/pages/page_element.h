@@ -73,6 +73,10 @@ struct FieldBehaviour {
     // The checks run on the value when the field is left, by name, in the order written; the
     // first that finds a problem is the one shown.
     QStringList checks;
+    // What the field means as data (field_keys.h), or nothing; and for a key of a property, the
+    // property block it belongs to, 1 for the topmost of the sheet (0 for every other field).
+    QString key;
+    int block = 0;
 };
 
 enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };

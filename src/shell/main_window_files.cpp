@@ -2,6 +2,7 @@
 // changes are discarded, and the recovery file kept while there are changes not saved.
 
 #include "declaration/declaration_file.h"
+#include "declaration/keyed_values.h"
 #include "declaration/recovery.h"
 #include "shell/main_window.h"
 #include "shell/output_commands.h"
@@ -281,17 +282,6 @@ bool MainWindow::saveAs()
     return true;
 }
 
-namespace {
-
-// "ROSSI MARIO" as typed on the front, or nothing.
-QString taxpayerOf(const declaration::Declaration &d)
-{
-    const declaration::PageValues front = d.values(pages::frontKind());
-    return (front.value(QStringLiteral("Text27")) + u' ' + front.value(QStringLiteral("Text28"))).trimmed();
-}
-
-} // namespace
-
 void MainWindow::offerRecovery(const QString &fileToOpen)
 {
     // A copy that could not go to the data folder went beside its declaration file: the files
@@ -316,7 +306,7 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
                    QMessageBox::Warning);
             continue;
         }
-        const QString who = taxpayerOf(*c.declaration);
+        const QString who = declaration::taxpayerName(*c.declaration);
         const QString origin = c.declaration->origin;
         QString details = QStringLiteral("Ultima modifica: %1.")
                               .arg(QLocale(QLocale::Italian).toString(c.written, QStringLiteral("d MMMM yyyy, HH:mm:ss")));
@@ -370,7 +360,7 @@ void MainWindow::endFromOutside()
     const declaration::Document::Ending kept = document_.keepForNextStart();
     if (kept.unsaved && kept.copy.isEmpty()) {
         // Nowhere to keep the work: said, in one line, where whoever ended the program reads it.
-        const QString who = taxpayerOf(document_.capture());
+        const QString who = declaration::taxpayerName(document_.capture());
         const QString lost =
             !currentFile().isEmpty()
                 ? QStringLiteral("le modifiche non salvate a «%1» sono perse").arg(QDir::toNativeSeparators(currentFile()))

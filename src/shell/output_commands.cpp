@@ -1,5 +1,6 @@
 #include "shell/output_commands.h"
 
+#include "declaration/keyed_values.h"
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
 #include "printing/run_progress.h"
@@ -66,13 +67,8 @@ bool replaceConfirmed(QWidget *over, const QString &path)
 
 QString proposedName(declaration::Document &d)
 {
-    const pages::PageModel &front = d.page(d.pageOf(pages::frontKind(), 1));
-    QString name;
-    for (const char16_t *field : {u"Text27", u"Text28"}) {
-        const int i = front.find(QStringView(field));
-        if (i >= 0)
-            name += u' ' + front.at(i).text;
-    }
+    // Named after the taxpayer, as typed on the front.
+    QString name = declaration::taxpayerName(d.capture());
     // Nothing of a name that would make another path or an unreadable file name.
     name.replace(u'/', u' ').remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
     name = name.simplified();

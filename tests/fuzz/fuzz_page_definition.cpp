@@ -1,8 +1,10 @@
 // The page definition loader on any bytes: it refuses with a PageDefinitionError that names
 // the file and the line, and what it accepts holds only finite places and sizes within its
-// bounds, which the page window and the size rules take as they are.
+// bounds, which the page window and the size rules take as they are, and only known checks and
+// keys on fields, a property's key in a block.
 
 #include "pages/field_checks.h"
+#include "pages/field_keys.h"
 #include "pages/page_definition.h"
 #include "pages/page_model.h"
 #include "pages/size_rules.h"
@@ -56,6 +58,13 @@ void checkAccepted(const PageDefinition &def)
         for (const QString &check : e.field.checks)
             if (!isFieldCheck(check) || !e.isField())
                 fault("a check the program does not have, or on no field, was accepted", name + u' ' + check);
+        if (!e.field.key.isEmpty()) {
+            const FieldKey *key = findFieldKey(e.field.key);
+            if (!key || !e.isField())
+                fault("a key the program does not have, or on no field, was accepted", name + u' ' + e.field.key);
+            if ((key->scope == KeyScope::Property) != (e.field.block > 0))
+                fault("a key was given a property block it cannot have", name + u' ' + e.field.key);
+        }
         if (e.kind == ElementKind::PictureBox)
             canvas = &e;
     }

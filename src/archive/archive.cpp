@@ -1,0 +1,591 @@
+#include "archive/archive.h"
+
+#include "archive/record.h"
+#include "archive/schema.h"
+#include "archive/sql.h"
+#include "common/system_reason.h"
+#include "common/whole_file.h"
+#include "declaration/declaration_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archive {
+
+namespace {
+
+// What a server that does not answer at all is given before the attempt is called failed.
+constexpr int kConnectTimeoutSeconds = 10;
+// How long a desk waits for another that is writing to an SQLite archive.
+constexpr int kBusyTimeoutMs = 10000;
+// Rows written to the CSV at a time.
+constexpr qsizetype kCsvChunk = 1 << 20;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString isoTime(const QDateTime &t)
+{
+    return t.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QDateTime fromIsoTime(const QString &text)
+{
+    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return t.toUTC();
+}
+
+QString desktopUser()
+{
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// The folder of the default archive is the program's data folder, made private to the user:
+// the archive holds taxpayers' particulars.
+void makeDataFolder(const QString &folder)
+{
+    if (QFileInfo::exists(folder))
+        return;
+    QDir().mkpath(QFileInfo(folder).path());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        throw ArchiveError(ErrorKind::Unavailable, QStringLiteral("la cartella «%1» non si può creare: %2")
+                                                       .arg(shown(folder), files::systemReason(errno)));
+}
+
+// An SQLite archive's file: refused, untouched, unless it is one (or empty, or not there yet,
+// when it is made readable by its owner only).
+void checkSqliteFile(const QString &path)
+{
+    const QString folder = QFileInfo(path).path();
+    if (!QFileInfo(folder).isDir())
+        throw ArchiveError(ErrorKind::Unavailable, QStringLiteral("la cartella «%1» non esiste").arg(shown(folder)));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            throw ArchiveError(ErrorKind::Unavailable, files::systemReason(errno));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            throw ArchiveError(ErrorKind::Unavailable, QStringLiteral("il file non si può creare: %1")
+                                                           .arg(files::systemReason(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    if (!S_ISREG(st.st_mode))
+        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("non è un file"));
+    if (st.st_size == 0)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ArchiveError(ErrorKind::Unavailable, file.errorString());
+    static const QByteArray magic("SQLite format 3", 16); // with its closing zero
+    if (file.read(magic.size()) != magic)
+        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il file non è un archivio (non è un database SQLite)"));
+}
+
+// A value for a text column: the toolkit binds a null text as NULL, and the columns of the keys
+// hold '' for nothing typed.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QString keyColumnList(const QVector<const pages::FieldKey *> &keys, const QString &table)
+{
+    QStringList columns;
+    for (const pages::FieldKey *key : keys)
+        columns << (table.isEmpty() ? QString() : table + u'.') + columnOf(*key);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString orderBy(const SearchQuery &q)
+{
+    const QString dir = q.order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    QString first;
+    switch (q.sort) {
+    case SortColumn::Protocol:
+        first = QStringLiteral("d.anno %1, d.numero %1").arg(dir);
+        break;
+    case SortColumn::Received:
+        first = QStringLiteral("d.data_ricezione %1").arg(dir);
+        break;
+    case SortColumn::Taxpayer:
+        first = QStringLiteral("d.contribuente_cognome %1, d.contribuente_nome %1").arg(dir);
+        break;
+    case SortColumn::TaxCode:
+        first = QStringLiteral("d.contribuente_codice_fiscale %1").arg(dir);
+        break;
+    case SortColumn::Properties:
+        first = QStringLiteral("d.immobili %1").arg(dir);
+        break;
+    case SortColumn::Revisions:
+        first = QStringLiteral("d.revisioni %1").arg(dir);
+        break;
+    }
+    return first + QStringLiteral(", d.anno DESC, d.numero DESC");
+}
+
+std::atomic_int connections{0};
+
+} // namespace
+
+QStringList csvHeader()
+{
+    QStringList header{QStringLiteral("protocollo"), QStringLiteral("data_ricezione"), QStringLiteral("revisione"),
+                       QStringLiteral("modello")};
+    for (const pages::FieldKey *key : declarationKeys())
+        header << key->name;
+    for (const pages::FieldKey *key : propertyKeys())
+        header << key->name;
+    return header;
+}
+
+Archive::Archive(const Location &where, const QString &password)
+    : where_(where), password_(password),
+      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1)))
+{
+    try {
+        connect();
+    } catch (const ArchiveError &e) {
+        sql_.reset();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+        throw e.during(QStringLiteral("Impossibile aprire l'archivio «%1»").arg(shown(where_.toString())));
+    }
+}
+
+Archive::~Archive()
+{
+    sql_.reset();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+void Archive::connect()
+{
+    const Dialect &dialect = dialectOf(where_.engine);
+    db_ = QSqlDatabase::addDatabase(dialect.driver, connection_);
+    if (!db_.isValid())
+        throw ArchiveError(ErrorKind::Failed,
+                           QStringLiteral("manca il driver %1 delle librerie Qt (pacchetto %2)")
+                               .arg(dialect.driver, where_.engine == Engine::SQLite ? QStringLiteral("libqt6sql6-sqlite")
+                                                                                   : QStringLiteral("libqt6sql6-psql")));
+    if (where_.engine == Engine::SQLite) {
+        if (where_ == Location::defaultLocation())
+            makeDataFolder(Location::dataFolder());
+        checkSqliteFile(where_.path);
+        db_.setDatabaseName(where_.path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        // A file its user may not write is still read: searching and opening work, saving says
+        // the archive is read-only.
+        if (::access(QFile::encodeName(where_.path).constData(), W_OK) != 0)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db_.setConnectOptions(options);
+    } else {
+        db_.setHostName(where_.host);
+        if (where_.port >= 0)
+            db_.setPort(where_.port);
+        db_.setDatabaseName(where_.database);
+        db_.setUserName(where_.user);
+        if (!password_.isEmpty())
+            db_.setPassword(password_);
+        // Each value was checked when the location was read: none can add a setting of its own.
+        QStringList options{QStringLiteral("connect_timeout=%1")
+                                .arg(where_.connectTimeout >= 0 ? where_.connectTimeout : kConnectTimeoutSeconds),
+                            QStringLiteral("application_name=dichiarazione-ici")};
+        if (!where_.sslMode.isEmpty())
+            options << QStringLiteral("sslmode=") + where_.sslMode;
+        if (!where_.service.isEmpty())
+            options << QStringLiteral("service=") + where_.service;
+        db_.setConnectOptions(options.join(u';'));
+    }
+    if (!db_.open())
+        throw dialect.classify(db_.lastError());
+    sql_ = std::make_unique<Sql>(db_, dialect);
+    if (where_.engine == Engine::SQLite) {
+        sql_->run(QStringLiteral("PRAGMA foreign_keys = ON"));
+        sql_->run(QStringLiteral("PRAGMA synchronous = FULL"));
+        // Room for the indexes a clerk's searches walk, beyond SQLite's 2 MB.
+        sql_->run(QStringLiteral("PRAGMA cache_size = -16384"));
+        prepareSchema(db_, dialect);
+        // Only once the file is known to be an archive: the mode is written into it.
+        sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
+        user_ = desktopUser();
+    } else {
+        user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
+        prepareSchema(db_, dialect);
+    }
+}
+
+void Archive::reconnectIfBroken()
+{
+    if (!broken_)
+        return;
+    sql_->forget();
+    db_.close();
+    if (!db_.open())
+        throw dialectOf(where_.engine).classify(db_.lastError());
+    broken_ = false;
+}
+
+template<class Work>
+auto Archive::guarded(const QString &what, Work &&work)
+{
+    try {
+        reconnectIfBroken();
+        return work();
+    } catch (const ArchiveError &e) {
+        if (e.kind() == ErrorKind::Unavailable)
+            broken_ = true;
+        throw e.during(what);
+    }
+}
+
+void Archive::insertRevision(qint64 declarationId, int number, const declaration::Declaration &d, const QDateTime &saved)
+{
+    const Record r = recordOf(d);
+    static const QString revision = QStringLiteral(
+                                        "INSERT INTO revisioni (dichiarazione, numero, salvata, autore, contenuto, "
+                                        "immobili, csv, %1) VALUES (%2) RETURNING id")
+                                        .arg(keyColumnList(declarationKeys(), {}), placeholders(7 + int(declarationKeys().size())));
+    QVariantList values{declarationId, number, isoTime(saved), user_, QString::fromUtf8(r.json),
+                        int(r.properties.size()), text(r.declarationCsv)};
+    for (const QString &v : r.declarationValues)
+        values << text(v);
+    QSqlQuery &inserted = sql_->runPrepared(revision, values);
+    if (!inserted.next())
+        sql_->fail(inserted.lastError());
+    const qint64 id = inserted.value(0).toLongLong();
+    inserted.finish();
+
+    static const QString property = QStringLiteral(
+                                        "INSERT INTO immobili (revisione, modello, quadro, csv, %1, foglio_cerca, "
+                                        "particella_cerca) VALUES (%2)")
+                                        .arg(keyColumnList(propertyKeys(), {}), placeholders(6 + int(propertyKeys().size())));
+    for (const Record::Property &p : r.properties) {
+        QVariantList row{id, p.model, p.block, text(p.csv)};
+        for (const QString &v : p.values)
+            row << text(v);
+        row << text(p.sheet) << text(p.parcel);
+        sql_->runPrepared(property, row).finish();
+    }
+    for (const QString &word : r.words)
+        sql_->runPrepared(QStringLiteral("INSERT INTO parole (parola, revisione) VALUES (?, ?)"), {word, id}).finish();
+
+    // The register now stands at this revision.
+    auto value = [&r](const char16_t *key) {
+        return text(r.declarationValues.at(declarationKeys().indexOf(pages::findFieldKey(key))));
+    };
+    sql_->runPrepared(QStringLiteral("UPDATE dichiarazioni SET revisioni = ?, ultima = ?, contribuente_codice_fiscale = ?, "
+                                     "contribuente_cognome = ?, contribuente_nome = ?, immobili = ? WHERE id = ?"),
+                      {number, id, value(u"contribuente.codice_fiscale"), value(u"contribuente.cognome"),
+                       value(u"contribuente.nome"), int(r.properties.size()), declarationId})
+        .finish();
+}
+
+Revision Archive::registerOne(const declaration::Declaration &d, const QDate &received)
+{
+    const int year = received.year();
+    QSqlQuery &counter = sql_->runPrepared(QStringLiteral("INSERT INTO protocolli (anno, ultimo) VALUES (?, 1) "
+                                                          "ON CONFLICT (anno) DO UPDATE SET ultimo = protocolli.ultimo + 1 "
+                                                          "RETURNING ultimo"),
+                                           {year});
+    if (!counter.next())
+        sql_->fail(counter.lastError());
+    const int number = counter.value(0).toInt();
+    counter.finish();
+    if (number > Protocol::kLargestNumber)
+        throw ArchiveError(ErrorKind::Exhausted,
+                           QStringLiteral("i numeri di protocollo dell'anno %1 sono esauriti").arg(year));
+    QSqlQuery &made = sql_->runPrepared(QStringLiteral("INSERT INTO dichiarazioni (anno, numero, data_ricezione, revisioni) "
+                                                       "VALUES (?, ?, ?, 1) RETURNING id"),
+                                        {year, number, received.toString(Qt::ISODate)});
+    if (!made.next())
+        sql_->fail(made.lastError());
+    const qint64 id = made.value(0).toLongLong();
+    made.finish();
+    const QDateTime saved = QDateTime::currentDateTimeUtc();
+    insertRevision(id, 1, d, saved);
+    return {Protocol{year, number}, 1, saved, user_};
+}
+
+Revision Archive::registerDeclaration(const declaration::Declaration &d, const QDate &received)
+{
+    return guarded(QStringLiteral("Impossibile registrare la dichiarazione"), [&] {
+        Transaction t(*sql_, Transaction::Write);
+        const Revision r = registerOne(d, received);
+        t.commit();
+        return r;
+    });
+}
+
+QVector<Revision> Archive::registerAll(const QVector<declaration::Declaration> &declarations, const QDate &received)
+{
+    return guarded(QStringLiteral("Impossibile registrare le dichiarazioni"), [&] {
+        Transaction t(*sql_, Transaction::Write);
+        QVector<Revision> made;
+        made.reserve(declarations.size());
+        for (const declaration::Declaration &d : declarations)
+            made.append(registerOne(d, received));
+        t.commit();
+        return made;
+    });
+}
+
+SaveResult Archive::saveRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force)
+{
+    return guarded(QStringLiteral("Impossibile salvare la dichiarazione %1 nell'archivio").arg(protocol.toString()), [&] {
+        Transaction t(*sql_, Transaction::Write);
+        qint64 id = 0;
+        int latest = 0;
+        {
+            QSqlQuery q = sql_->run(QStringLiteral("SELECT id, revisioni FROM dichiarazioni WHERE anno = ? AND numero = ?")
+                                        + sql_->dialect().lockRow,
+                                    {protocol.year, protocol.number});
+            if (!q.next())
+                throw ArchiveError(ErrorKind::NotFound, QStringLiteral("nell'archivio non c'è la dichiarazione %1")
+                                                            .arg(protocol.toString()));
+            id = q.value(0).toLongLong();
+            latest = q.value(1).toInt();
+        }
+        if (latest != basedOn && !force) {
+            QSqlQuery q = sql_->run(QStringLiteral("SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero = ?"),
+                                    {id, latest});
+            if (!q.next())
+                sql_->fail(q.lastError());
+            return SaveResult{false, {protocol, latest, fromIsoTime(q.value(0).toString()), q.value(1).toString()}};
+        }
+        const QDateTime saved = QDateTime::currentDateTimeUtc();
+        insertRevision(id, latest + 1, d, saved);
+        t.commit();
+        return SaveResult{true, {protocol, latest + 1, saved, user_}};
+    });
+}
+
+QVector<Revision> Archive::revisions(const Protocol &protocol)
+{
+    return guarded(QStringLiteral("Impossibile leggere le revisioni della dichiarazione %1").arg(protocol.toString()), [&] {
+        QVector<Revision> found;
+        QSqlQuery q = sql_->run(QStringLiteral("SELECT r.numero, r.salvata, r.autore FROM revisioni r "
+                                               "JOIN dichiarazioni d ON d.id = r.dichiarazione "
+                                               "WHERE d.anno = ? AND d.numero = ? ORDER BY r.numero"),
+                                {protocol.year, protocol.number});
+        while (q.next())
+            found.append({protocol, q.value(0).toInt(), fromIsoTime(q.value(1).toString()), q.value(2).toString()});
+        if (found.isEmpty())
+            throw ArchiveError(ErrorKind::NotFound,
+                               QStringLiteral("nell'archivio non c'è la dichiarazione %1").arg(protocol.toString()));
+        return found;
+    });
+}
+
+StoredDeclaration Archive::load(const Protocol &protocol, int revision)
+{
+    return guarded(QStringLiteral("Impossibile aprire la dichiarazione %1 dall'archivio").arg(protocol.toString()), [&] {
+        const QString statement = QStringLiteral("SELECT r.contenuto, r.numero, r.salvata, r.autore, d.data_ricezione, "
+                                                 "d.revisioni FROM dichiarazioni d JOIN revisioni r ON %1 "
+                                                 "WHERE d.anno = ? AND d.numero = ?")
+                                      .arg(revision > 0 ? QStringLiteral("r.dichiarazione = d.id AND r.numero = ?")
+                                                        : QStringLiteral("r.id = d.ultima"));
+        QVariantList values;
+        if (revision > 0)
+            values << revision;
+        values << protocol.year << protocol.number;
+        QSqlQuery &q = sql_->runPrepared(statement, values);
+        if (!q.next()) {
+            q.finish();
+            throw ArchiveError(ErrorKind::NotFound,
+                               revision > 0 ? QStringLiteral("nell'archivio non c'è la revisione %1 della dichiarazione %2")
+                                                  .arg(revision)
+                                                  .arg(protocol.toString())
+                                            : QStringLiteral("nell'archivio non c'è la dichiarazione %1").arg(protocol.toString()));
+        }
+        StoredDeclaration stored;
+        stored.revision = {protocol, q.value(1).toInt(), fromIsoTime(q.value(2).toString()), q.value(3).toString()};
+        stored.received = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+        stored.latest = q.value(5).toInt();
+        const QByteArray content = q.value(0).toString().toUtf8();
+        q.finish();
+        try {
+            stored.declaration = declaration::fromJson(content);
+        } catch (const declaration::DeclarationError &e) {
+            throw ArchiveError(ErrorKind::Damaged, QStringLiteral("la revisione %1 non si può leggere: %2")
+                                                       .arg(stored.revision.number)
+                                                       .arg(e.message()));
+        }
+        return stored;
+    });
+}
+
+QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int limit)
+{
+    return guarded(QStringLiteral("Impossibile cercare nell'archivio"), [&] {
+        const SearchCriteria c = readSearchText(query.text);
+        QStringList either;
+        QVariantList values;
+        if (c.protocol) {
+            either << QStringLiteral("(d.anno = ? AND d.numero = ?)");
+            values << c.protocol->year << c.protocol->number;
+        }
+        if (!c.sheet.isEmpty()) {
+            either << QStringLiteral("d.ultima IN (SELECT revisione FROM immobili WHERE foglio_cerca = ?%1)")
+                          .arg(c.parcel.isEmpty() ? QString() : QStringLiteral(" AND particella_cerca = ?"));
+            values << c.sheet;
+            if (!c.parcel.isEmpty())
+                values << c.parcel;
+        }
+        if (!c.words.isEmpty()) {
+            QStringList each;
+            for (const QString &word : c.words) {
+                const QString end = prefixEnd(word);
+                each << QStringLiteral("SELECT revisione FROM parole WHERE parola >= ?%1")
+                            .arg(end.isEmpty() ? QString() : QStringLiteral(" AND parola < ?"));
+                values << word;
+                if (!end.isEmpty())
+                    values << end;
+            }
+            either << QStringLiteral("d.ultima IN (%1)").arg(each.join(QStringLiteral(" INTERSECT ")));
+        }
+        // The register alone: the search words and properties of the latest revisions find the
+        // rows, which say what is shown.
+        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, "
+                                           "d.contribuente_nome, d.contribuente_codice_fiscale, d.immobili, d.revisioni "
+                                           "FROM dichiarazioni d");
+        QStringList where;
+        if (!either.isEmpty())
+            where << u'(' + either.join(QStringLiteral(" OR ")) + u')';
+        if (query.year > 0) {
+            where << QStringLiteral("d.anno = ?");
+            values << query.year;
+        }
+        if (!where.isEmpty())
+            statement += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        statement += QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ? OFFSET ?");
+        values << std::max(0, limit) << std::max(0, offset);
+        QVector<SearchRow> rows;
+        QSqlQuery &q = sql_->runPrepared(statement, values);
+        while (q.next())
+            rows.append({{q.value(0).toInt(), q.value(1).toInt()},
+                         QDate::fromString(q.value(2).toString(), Qt::ISODate),
+                         q.value(3).toString(),
+                         q.value(4).toString(),
+                         q.value(5).toString(),
+                         q.value(6).toInt(),
+                         q.value(7).toInt()});
+        q.finish();
+        return rows;
+    });
+}
+
+int Archive::exportCsv(const QString &path, int year)
+{
+    const QString what = QStringLiteral("Impossibile esportare «%1»").arg(shown(path));
+    files::WholeFile out(path);
+    // The CSV must never take the archive's own place.
+    if (where_.engine == Engine::SQLite)
+        out.keepApart({where_.path, where_.path + QStringLiteral("-wal"), where_.path + QStringLiteral("-shm")});
+    auto refused = [&out, &what] { return ArchiveError(ErrorKind::Failed, out.reason()).during(what); };
+    if (!out.open())
+        throw refused();
+    const int rows = guarded(what, [&] {
+        Transaction t(*sql_, Transaction::Read);
+        // Rows as the revisions keep them: what is left is the register's four fields.
+        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.revisioni, i.modello, r.csv, i.csv "
+                                           "FROM dichiarazioni d JOIN revisioni r ON r.id = d.ultima "
+                                           "LEFT JOIN immobili i ON i.revisione = r.id");
+        QVariantList values;
+        if (year > 0) {
+            statement += QStringLiteral(" WHERE d.anno = ?");
+            values << year;
+        }
+        statement += QStringLiteral(" ORDER BY d.anno, d.numero, i.modello, i.quadro");
+        QSqlQuery q = sql_->run(statement, values);
+        // A declaration without properties: a row with their fields empty.
+        const QString noProperty(propertyKeys().size() - 1, u';');
+        QString chunk = csvHeader().join(u';') + QStringLiteral("\r\n");
+        int written = 0;
+        while (q.next()) {
+            const bool property = !q.isNull(4);
+            chunk += Protocol{q.value(0).toInt(), q.value(1).toInt()}.toString() + u';' + q.value(2).toString() + u';'
+                     + q.value(3).toString() + u';' + (property ? q.value(4).toString() : QString()) + u';'
+                     + q.value(5).toString() + u';' + (property ? q.value(6).toString() : noProperty)
+                     + QStringLiteral("\r\n");
+            ++written;
+            if (chunk.size() >= kCsvChunk) {
+                if (!out.write(chunk.toUtf8()))
+                    throw refused();
+                chunk.clear();
+            }
+        }
+        if (q.lastError().isValid())
+            sql_->fail(q.lastError());
+        if (!out.write(chunk.toUtf8()))
+            throw refused();
+        t.commit();
+        return written;
+    });
+    if (!out.commit())
+        throw refused();
+    return rows;
+}
+
+ImportResult Archive::importFiles(const QStringList &files, const std::function<void(int, int, const QString &)> &progress,
+                                  const std::atomic_bool *cancel)
+{
+    ImportResult result;
+    const int total = int(files.size());
+    for (int n = 0; n < total; ++n) {
+        const QString &file = files.at(n);
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            break;
+        }
+        if (progress)
+            progress(n + 1, total, file);
+        declaration::Declaration d;
+        try {
+            d = declaration::readFile(file);
+        } catch (const declaration::DeclarationError &e) {
+            result.refused.append({file, e.message()});
+            continue;
+        }
+        try {
+            const Revision r = guarded(QStringLiteral("Impossibile registrare «%1»").arg(shown(file)), [&] {
+                Transaction t(*sql_, Transaction::Write);
+                const Revision made = registerOne(d, QDate::currentDate());
+                t.commit();
+                return made;
+            });
+            result.registered.append({file, r.protocol});
+        } catch (const ArchiveError &e) {
+            result.refused.append({file, e.message()});
+        }
+    }
+    return result;
+}
+
+} // namespace archive

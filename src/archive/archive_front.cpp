@@ -1,0 +1,156 @@
+#include "archive/archive_front.h"
+
+namespace archive {
+
+ArchiveFront::ArchiveFront(QObject *parent) : QObject(parent), worker_(new QObject)
+{
+    thread_.setObjectName(QStringLiteral("archivio"));
+    worker_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+}
+
+ArchiveFront::~ArchiveFront()
+{
+    cancelImport_ = true;
+    // After the jobs queued before it, on the archive's own thread: the connection belongs there.
+    QMetaObject::invokeMethod(worker_, [this] { archive_.reset(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+quint64 ArchiveFront::dispatch(std::function<Delivery(quint64)> work)
+{
+    const quint64 ticket = ++lastTicket_;
+    if (pending_++ == 0)
+        emit busyChanged(true);
+    // The front outlives every job (its destructor waits for them); an answer still on its way
+    // when the front goes is dropped with the front's posted events.
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, ticket, work = std::move(work)] {
+            Delivery deliver;
+            try {
+                deliver = work(ticket);
+            } catch (const ArchiveError &e) {
+                deliver = [ticket, kind = e.kind(), message = e.message()](ArchiveFront &front) {
+                    emit front.failed(ticket, kind, message);
+                };
+            } catch (const std::exception &e) {
+                deliver = [ticket, what = QString::fromLocal8Bit(e.what())](ArchiveFront &front) {
+                    emit front.failed(ticket, ErrorKind::Failed, QStringLiteral("Errore imprevisto dell'archivio: %1.").arg(what));
+                };
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, deliver = std::move(deliver)] {
+                    deliver(*this);
+                    delivered(ticket);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return ticket;
+}
+
+template<class Result, class Job, class Answer>
+quint64 ArchiveFront::post(Job job, Answer answer)
+{
+    return dispatch([this, job = std::move(job), answer = std::move(answer)](quint64 ticket) -> Delivery {
+        if (!archive_)
+            throw ArchiveError(ErrorKind::Unavailable, QStringLiteral("nessun archivio aperto"));
+        Result result = job(*archive_, ticket);
+        return [answer, ticket, result = std::move(result)](ArchiveFront &front) { answer(front, ticket, result); };
+    });
+}
+
+void ArchiveFront::delivered(quint64 ticket)
+{
+    if (imports_.removeOne(ticket) && imports_.isEmpty())
+        cancelImport_ = false;
+    if (--pending_ == 0)
+        emit busyChanged(false);
+}
+
+quint64 ArchiveFront::open(const Location &where, const QString &password)
+{
+    return dispatch([this, where, password](quint64 ticket) -> Delivery {
+        archive_.reset();
+        archive_ = std::make_unique<Archive>(where, password);
+        return [ticket, location = where.toString(), user = archive_->user()](ArchiveFront &front) {
+            emit front.opened(ticket, location, user);
+        };
+    });
+}
+
+quint64 ArchiveFront::close()
+{
+    return dispatch([this](quint64 ticket) -> Delivery {
+        archive_.reset();
+        return [ticket](ArchiveFront &front) { emit front.closed(ticket); };
+    });
+}
+
+quint64 ArchiveFront::registerDeclaration(const declaration::Declaration &d, const QDate &received)
+{
+    return post<Revision>([d, received](Archive &a, quint64) { return a.registerDeclaration(d, received); },
+                          [](ArchiveFront &f, quint64 ticket, const Revision &r) { emit f.registered(ticket, r); });
+}
+
+quint64 ArchiveFront::saveRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force)
+{
+    return post<SaveResult>([=](Archive &a, quint64) { return a.saveRevision(protocol, d, basedOn, force); },
+                            [](ArchiveFront &f, quint64 ticket, const SaveResult &r) { emit f.saved(ticket, r); });
+}
+
+quint64 ArchiveFront::revisions(const Protocol &protocol)
+{
+    return post<QVector<Revision>>([protocol](Archive &a, quint64) { return a.revisions(protocol); },
+                                   [](ArchiveFront &f, quint64 ticket, const QVector<Revision> &r) {
+                                       emit f.revisionsListed(ticket, r);
+                                   });
+}
+
+quint64 ArchiveFront::load(const Protocol &protocol, int revision)
+{
+    return post<StoredDeclaration>([=](Archive &a, quint64) { return a.load(protocol, revision); },
+                                   [](ArchiveFront &f, quint64 ticket, const StoredDeclaration &s) { emit f.loaded(ticket, s); });
+}
+
+quint64 ArchiveFront::search(const SearchQuery &query, int offset, int limit)
+{
+    return post<QVector<SearchRow>>([=](Archive &a, quint64) { return a.search(query, offset, limit); },
+                                    [offset](ArchiveFront &f, quint64 ticket, const QVector<SearchRow> &rows) {
+                                        emit f.found(ticket, rows, offset);
+                                    });
+}
+
+quint64 ArchiveFront::exportCsv(const QString &path, int year)
+{
+    return post<int>([=](Archive &a, quint64) { return a.exportCsv(path, year); },
+                     [](ArchiveFront &f, quint64 ticket, const int &rows) { emit f.exported(ticket, rows); });
+}
+
+quint64 ArchiveFront::importFiles(const QStringList &files)
+{
+    const quint64 ticket = post<ImportResult>(
+        [this, files](Archive &a, quint64 ticket) {
+            auto progress = [this, ticket](int n, int total, const QString &file) {
+                QMetaObject::invokeMethod(
+                    this, [this, ticket, n, total, file] { emit importProgress(ticket, n, total, file); },
+                    Qt::QueuedConnection);
+            };
+            return a.importFiles(files, progress, &cancelImport_);
+        },
+        [](ArchiveFront &f, quint64 ticket, const ImportResult &result) { emit f.imported(ticket, result); });
+    imports_.append(ticket);
+    return ticket;
+}
+
+void ArchiveFront::cancelImport()
+{
+    if (!imports_.isEmpty())
+        cancelImport_ = true;
+}
+
+} // namespace archive

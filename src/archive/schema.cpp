@@ -1,0 +1,171 @@
+#include "archive/schema.h"
+
+#include "archive/record.h"
+#include "archive/sql.h"
+#include "parametri.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace archive {
+
+namespace {
+
+// The columns of the keys, all text ('' when nothing was typed), in the order of the keys.
+QString keyColumns(const QVector<const pages::FieldKey *> &keys)
+{
+    QStringList columns;
+    for (const pages::FieldKey *key : keys)
+        columns << QStringLiteral("  %1 TEXT NOT NULL DEFAULT ''").arg(columnOf(*key));
+    return columns.join(QStringLiteral(",\n"));
+}
+
+// Each version's statements, in order; `@ID@` and `@ORDERED@` stand for the dialect's identity
+// column and ordered text. A version's statements are written once and never changed: a later
+// change is a later version.
+QStringList versionStatements(int version)
+{
+    switch (version) {
+    case 1:
+        return {
+            QStringLiteral("CREATE TABLE archivio (chiave TEXT PRIMARY KEY, valore TEXT NOT NULL)"),
+            // The last number given in each year of receipt; numbers are never given twice.
+            QStringLiteral("CREATE TABLE protocolli (anno INTEGER PRIMARY KEY, ultimo INTEGER NOT NULL)"),
+            // The register: a declaration's protocol number and date of receipt, and where its
+            // history stands — how many revisions, the latest (ultima) and what the search
+            // shows of it, rewritten with each revision so that a search reads this table alone.
+            QStringLiteral("CREATE TABLE dichiarazioni (\n"
+                           "  id @ID@,\n"
+                           "  anno INTEGER NOT NULL,\n"
+                           "  numero INTEGER NOT NULL,\n"
+                           "  data_ricezione TEXT NOT NULL,\n"
+                           "  revisioni INTEGER NOT NULL,\n"
+                           "  ultima INTEGER,\n"
+                           "  contribuente_codice_fiscale TEXT NOT NULL DEFAULT '',\n"
+                           "  contribuente_cognome TEXT NOT NULL DEFAULT '',\n"
+                           "  contribuente_nome TEXT NOT NULL DEFAULT '',\n"
+                           "  immobili INTEGER NOT NULL DEFAULT 0,\n"
+                           "  UNIQUE (anno, numero))"),
+            // A revision is written once and never changed: the file's text, when and by whom,
+            // and what is read from it — the keys' columns, and the same values as the fields of
+            // the CSV for the tax system (csv), so that exporting a season reads rows instead of
+            // making them. A change of the keys is a schema version of its own, which rewrites
+            // these from the file's text.
+            QStringLiteral("CREATE TABLE revisioni (\n"
+                           "  id @ID@,\n"
+                           "  dichiarazione INTEGER NOT NULL REFERENCES dichiarazioni (id),\n"
+                           "  numero INTEGER NOT NULL,\n"
+                           "  salvata TEXT NOT NULL,\n"
+                           "  autore TEXT NOT NULL,\n"
+                           "  contenuto TEXT NOT NULL,\n"
+                           "  immobili INTEGER NOT NULL,\n"
+                           "  csv TEXT NOT NULL,\n")
+                + keyColumns(declarationKeys())
+                + QStringLiteral(",\n  UNIQUE (dichiarazione, numero))"),
+            QStringLiteral("CREATE TABLE immobili (\n"
+                           "  revisione INTEGER NOT NULL REFERENCES revisioni (id),\n"
+                           "  modello INTEGER NOT NULL,\n"
+                           "  quadro INTEGER NOT NULL,\n"
+                           "  csv TEXT NOT NULL,\n")
+                + keyColumns(propertyKeys())
+                + QStringLiteral(",\n"
+                                 "  foglio_cerca @ORDERED@ NOT NULL,\n"
+                                 "  particella_cerca @ORDERED@ NOT NULL,\n"
+                                 "  PRIMARY KEY (revisione, modello, quadro))"),
+            QStringLiteral("CREATE TABLE parole (\n"
+                           "  parola @ORDERED@ NOT NULL,\n"
+                           "  revisione INTEGER NOT NULL REFERENCES revisioni (id))"),
+        };
+    case 2:
+        return {
+            QStringLiteral("CREATE INDEX parole_per_parola ON parole (parola, revisione)"),
+            QStringLiteral("CREATE INDEX immobili_per_foglio ON immobili (foglio_cerca, particella_cerca)"),
+            // Every column a search shows or sorts by: the search reads this index alone.
+            QStringLiteral("CREATE INDEX dichiarazioni_per_ultima ON dichiarazioni (ultima, anno, numero, data_ricezione, "
+                           "contribuente_cognome, contribuente_nome, contribuente_codice_fiscale, immobili, revisioni)"),
+        };
+    default:
+        return {};
+    }
+}
+
+QString inDialect(QString statement, const Dialect &dialect)
+{
+    return statement.replace(QStringLiteral("@ID@"), dialect.identity)
+        .replace(QStringLiteral("@ORDERED@"), dialect.orderedText);
+}
+
+void setInfo(const Sql &sql, const QString &key, const QString &value)
+{
+    sql.run(QStringLiteral("INSERT INTO archivio (chiave, valore) VALUES (?, ?) "
+                           "ON CONFLICT (chiave) DO UPDATE SET valore = excluded.valore"),
+            {key, value});
+}
+
+QString info(const Sql &sql, const QString &key)
+{
+    return sql.value(QStringLiteral("SELECT valore FROM archivio WHERE chiave = ?"), {key}).toString();
+}
+
+void build(const Sql &sql, int from, int to)
+{
+    for (int version = from + 1; version <= to; ++version)
+        for (const QString &statement : versionStatements(version))
+            sql.run(inDialect(statement, sql.dialect()));
+    setInfo(sql, QStringLiteral("versione"), QString::number(to));
+}
+
+} // namespace
+
+void prepareSchema(QSqlDatabase &db, const Dialect &dialect)
+{
+    Sql sql(db, dialect);
+    QStringList tables;
+    {
+        QSqlQuery q = sql.run(dialect.listTables);
+        while (q.next())
+            tables << q.value(0).toString().toLower();
+    }
+    if (tables.isEmpty()) {
+        Transaction t(sql, Transaction::Write);
+        // Another program may have made it meanwhile: looked at again under the write lock.
+        if (sql.run(dialect.listTables).next()) {
+            t.commit();
+            return prepareSchema(db, dialect);
+        }
+        build(sql, 0, kSchemaVersion);
+        setInfo(sql, QStringLiteral("comune"), Parametri::NomeComune);
+        setInfo(sql, QStringLiteral("anno"), Parametri::AnnoDichiarazione);
+        t.commit();
+        return;
+    }
+    if (!tables.contains(QStringLiteral("archivio")))
+        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
+    bool ok = false;
+    const int version = info(sql, QStringLiteral("versione")).toInt(&ok);
+    if (!ok || version < 1)
+        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
+    if (version > kSchemaVersion)
+        throw ArchiveError(ErrorKind::Newer,
+                           QStringLiteral("l'archivio è stato aggiornato da una versione più recente del programma "
+                                          "(schema %1; questa versione conosce fino allo schema %2)")
+                               .arg(version)
+                               .arg(kSchemaVersion));
+    const QString municipality = info(sql, QStringLiteral("comune"));
+    const QString year = info(sql, QStringLiteral("anno"));
+    if (municipality != Parametri::NomeComune || year != Parametri::AnnoDichiarazione)
+        throw ArchiveError(ErrorKind::OtherEdition,
+                           QStringLiteral("l'archivio è del Comune di %1, anno %2; questo programma è per il Comune "
+                                          "di %3, anno %4")
+                               .arg(municipality, year, Parametri::NomeComune, Parametri::AnnoDichiarazione));
+    if (version == kSchemaVersion)
+        return;
+    Transaction t(sql, Transaction::Write);
+    // Read again under the write lock: another program may have upgraded it meanwhile.
+    const int now = info(sql, QStringLiteral("versione")).toInt();
+    if (now < kSchemaVersion)
+        build(sql, now, kSchemaVersion);
+    t.commit();
+}
+
+} // namespace archive

@@ -1,0 +1,25 @@
+#pragma once
+// The archive's tables and their version. The database records the version of the schema it
+// holds (table archivio, key "versione") with the municipality and year of the edition that made
+// it. An empty database is given the whole schema; an older one is brought up to date in one
+// transaction, all of it or none; a newer one, or one that is not an archive, is refused and
+// left as it was.
+//
+// Versions:
+//   1  the tables: protocol counters per year, declarations, their revisions (the file's text,
+//      the keys' columns, the CSV fields), the properties of each revision, the search words
+//   2  the indexes the search runs on (words by prefix, properties by sheet and parcel, the
+//      declarations by their latest revision)
+
+#include "archive/dialect.h"
+
+#include <QSqlDatabase>
+
+namespace archive {
+
+inline constexpr int kSchemaVersion = 2;
+
+// Makes the database behind `db` an archive of this version, or throws ArchiveError.
+void prepareSchema(QSqlDatabase &db, const Dialect &dialect);
+
+} // namespace archive

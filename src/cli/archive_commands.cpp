@@ -1,0 +1,228 @@
+#include "cli/archive_commands.h"
+
+#include "archive/archive.h"
+#include "cli/command_line.h"
+#include "declaration/declaration_checks.h"
+#include "declaration/document.h"
+#include "pages/program_fonts.h"
+#include "printing/pdf_export.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+// Rows asked of the archive at a time by --cerca.
+constexpr int kSearchPage = 500;
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(line));
+}
+
+int usage(const QString &why)
+{
+    say(why + QStringLiteral(" (dichiarazione-ici --help per l'aiuto)"));
+    return kUsage;
+}
+
+// Standard output that cannot be written (a closed pipe, a full disk) fails the command.
+bool print(const QString &text)
+{
+    errno = 0;
+    if (std::fputs(qPrintable(text), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    say(QStringLiteral("impossibile scrivere sull'uscita standard."));
+    return false;
+}
+
+archive::Location locationOf(const QCommandLineParser &parser, const ArchiveOptions &o)
+{
+    return parser.isSet(o.archive) ? archive::Location::parse(parser.value(o.archive))
+                                   : archive::Location::defaultLocation();
+}
+
+int importFiles(archive::Archive &a, const QStringList &files)
+{
+    const bool terminal = isatty(STDERR_FILENO);
+    const archive::ImportResult result = a.importFiles(files, [terminal](int n, int total, const QString &file) {
+        if (terminal)
+            std::fprintf(stderr, "%d/%d %s\n", n, total, qPrintable(QFileInfo(file).fileName()));
+    });
+    QString lines;
+    for (const archive::ImportResult::Registered &r : result.registered)
+        lines += QStringLiteral("%1\t%2\n").arg(r.protocol.toString(), r.file);
+    for (const archive::ImportResult::Refused &r : result.refused)
+        say(r.reason);
+    if (!lines.isEmpty() && !print(lines))
+        return kSomeFailed;
+    return result.refused.isEmpty() ? kDone : kSomeFailed;
+}
+
+int searchArchive(archive::Archive &a, const QString &text, int year)
+{
+    const archive::SearchQuery query{text, year, archive::SortColumn::Protocol, Qt::AscendingOrder};
+    int found = 0;
+    for (int offset = 0;; offset += kSearchPage) {
+        const QVector<archive::SearchRow> rows = a.search(query, offset, kSearchPage);
+        QString lines;
+        for (const archive::SearchRow &r : rows)
+            lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                         .arg(r.protocol.toString(), r.received.toString(QStringLiteral("dd/MM/yyyy")), r.taxCode,
+                              (r.surname + u' ' + r.name).simplified())
+                         .arg(r.properties);
+        if (!lines.isEmpty() && !print(lines))
+            return kSomeFailed;
+        found += int(rows.size());
+        if (rows.size() < kSearchPage)
+            break;
+    }
+    if (found == 0) {
+        say(QStringLiteral("nessuna dichiarazione trovata."));
+        return kSomeFailed;
+    }
+    return kDone;
+}
+
+std::optional<int> yearOf(const QCommandLineParser &parser, const ArchiveOptions &o)
+{
+    if (!parser.isSet(o.year))
+        return 0;
+    bool ok = false;
+    const QString text = parser.value(o.year).trimmed();
+    const int year = text.toInt(&ok);
+    if (!ok || text.size() != 4 || year < 1000)
+        return std::nullopt;
+    return year;
+}
+
+} // namespace
+
+bool ArchiveOptions::anySet(const QCommandLineParser &parser) const
+{
+    for (const QCommandLineOption &option : all())
+        if (parser.isSet(option))
+            return true;
+    return false;
+}
+
+QString archiveHelp()
+{
+    return QStringLiteral(
+        "  --archivio DSN       l'archivio delle dichiarazioni: un file SQLite o un database\n"
+        "                       PostgreSQL (postgresql://utente@server:porta/db?sslmode=require\n"
+        "                       o service=NOME); predefinito il file archivio.sqlite nella\n"
+        "                       cartella dei dati (~/.local/share/dichiarazione-ici); mai una\n"
+        "                       password: si usano ~/.pgpass, PGPASSWORD o il file dei servizi\n"
+        "  --importa            registra ogni FILE.ici nell'archivio, ciascuno con un suo numero di\n"
+        "                       protocollo (una riga PROTOCOLLO<tab>FILE per file registrato)\n"
+        "  --cerca TESTO        cerca nell'archivio per codice fiscale, cognome o nome (anche solo\n"
+        "                       l'inizio), protocollo, parole dell'indirizzo, foglio e particella\n"
+        "                       (14/120); una riga per dichiarazione: protocollo, data di ricezione,\n"
+        "                       codice fiscale, cognome e nome, immobili\n"
+        "  --esporta-csv USCITA scrive in USCITA il CSV per il sistema tributario: una riga per\n"
+        "                       immobile dichiarato, campi separati da «;»\n"
+        "  --anno-ricezione ANNO\n"
+        "                       con --esporta-csv e --cerca, solo le dichiarazioni ricevute in ANNO\n"
+        "  --protocollo NUMERO  con --pdf, la dichiarazione dell'archivio con quel protocollo\n"
+        "                       (2004/000123) invece di FILE.ici\n");
+}
+
+std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const ArchiveOptions &o,
+                                     const QList<QCommandLineOption> &all)
+{
+    for (const QCommandLineOption &option : {o.archive, o.search, o.exportCsv, o.year, o.protocol}) {
+        if (!parser.isSet(option))
+            continue;
+        const QString value = parser.value(option);
+        // Given where a value belongs, an option means the value was left out.
+        const QString name = value.mid(value.startsWith(QStringLiteral("--")) ? 2 : 1).section(u'=', 0, 0);
+        for (const QCommandLineOption &other : all)
+            if (value.startsWith(u'-') && other.names().contains(name))
+                return usage(QStringLiteral("--%1 vuole un valore, non l'opzione «%2».")
+                                 .arg(option.names().constFirst(), value));
+    }
+    const int commands = int(parser.isSet(o.import)) + int(parser.isSet(o.search)) + int(parser.isSet(o.exportCsv));
+    if (commands == 0) {
+        if (parser.isSet(o.year))
+            return usage(QStringLiteral("--anno-ricezione vale con --esporta-csv o --cerca."));
+        if (parser.isSet(o.protocol) && !parser.isSet(QStringLiteral("pdf")))
+            return usage(QStringLiteral("--protocollo vale solo con --pdf."));
+        if (parser.isSet(o.archive) && !parser.isSet(o.protocol))
+            return usage(QStringLiteral("--archivio vale con --importa, --cerca, --esporta-csv o --pdf --protocollo."));
+        return std::nullopt;
+    }
+    if (commands > 1)
+        return usage(QStringLiteral("--importa, --cerca e --esporta-csv non vanno insieme."));
+    for (const char *other : {"pdf", "pdf-dir", "stampa", "controlla", "copie", "stampante", "fronte-retro"})
+        if (parser.isSet(QLatin1String(other)))
+            return usage(QStringLiteral("--%1 non va con --importa, --cerca o --esporta-csv.").arg(QLatin1String(other)));
+    if (parser.isSet(o.protocol))
+        return usage(QStringLiteral("--protocollo vale solo con --pdf."));
+    const QStringList files = parser.positionalArguments();
+    if (parser.isSet(o.import) && files.isEmpty())
+        return usage(QStringLiteral("manca la dichiarazione da importare (FILE.ici)."));
+    if (!parser.isSet(o.import) && !files.isEmpty())
+        return usage(QStringLiteral("«%1»: i file si indicano solo con --importa.").arg(files.constFirst()));
+    if (parser.isSet(o.year) && !parser.isSet(o.exportCsv) && !parser.isSet(o.search))
+        return usage(QStringLiteral("--anno-ricezione vale con --esporta-csv o --cerca."));
+    const std::optional<int> year = yearOf(parser, o);
+    if (!year)
+        return usage(QStringLiteral("--anno-ricezione «%1»: l'anno si scrive con quattro cifre.").arg(parser.value(o.year)));
+    try {
+        archive::Archive a(locationOf(parser, o));
+        if (parser.isSet(o.import))
+            return importFiles(a, files);
+        if (parser.isSet(o.search))
+            return searchArchive(a, parser.value(o.search), *year);
+        a.exportCsv(parser.value(o.exportCsv), *year);
+        return kDone;
+    } catch (const archive::ArchiveError &e) {
+        if (e.kind() == archive::ErrorKind::Location)
+            return usage(e.reason() + u'.');
+        say(e.message());
+        return kSomeFailed;
+    }
+}
+
+int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, const QString &out,
+                   const printing::RunChoice &choice, const QString &programDir)
+{
+    const auto protocol = archive::Protocol::parse(parser.value(o.protocol));
+    if (!protocol)
+        return usage(QStringLiteral("--protocollo «%1»: il numero di protocollo si scrive ANNO/NUMERO (2004/000123).")
+                         .arg(parser.value(o.protocol)));
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("con --protocollo la dichiarazione viene dall'archivio: «%1» è di troppo.")
+                         .arg(parser.positionalArguments().constFirst()));
+    try {
+        archive::Archive a(locationOf(parser, o));
+        const archive::StoredDeclaration stored = a.load(*protocol);
+        pages::registerProgramFonts(programDir);
+        declaration::Document d;
+        d.load(stored.declaration);
+        const QString name = protocol->toString();
+        for (const declaration::Warning &w : declaration::checkDeclaration(d, QDate::currentDate()))
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("%1: %2: %3").arg(name, w.field, w.message)));
+        QString error;
+        if (!printing::exportPdf(out, printing::chosenRun(choice, d), d, &error)) {
+            say(error);
+            return kSomeFailed;
+        }
+        return kDone;
+    } catch (const archive::ArchiveError &e) {
+        if (e.kind() == archive::ErrorKind::Location)
+            return usage(e.reason() + u'.');
+        say(e.message());
+        return kSomeFailed;
+    }
+}
+
+} // namespace cli

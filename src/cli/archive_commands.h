@@ -1,0 +1,43 @@
+#pragma once
+// The archive on the command line, without a window: --importa FILE.ici..., --cerca TESTO,
+// --esporta-csv USCITA.csv [--anno-ricezione ANNO], --pdf USCITA.pdf --protocollo 2004/000123,
+// each on the archive --archivio names (by default the SQLite file in the data folder).
+
+#include "printing/print_run.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <optional>
+
+namespace cli {
+
+struct ArchiveOptions {
+    QCommandLineOption archive{QStringLiteral("archivio"), QString(), QStringLiteral("DSN")};
+    QCommandLineOption import{QStringLiteral("importa"), QString()};
+    QCommandLineOption search{QStringLiteral("cerca"), QString(), QStringLiteral("TESTO")};
+    QCommandLineOption exportCsv{QStringLiteral("esporta-csv"), QString(), QStringLiteral("USCITA")};
+    QCommandLineOption year{QStringLiteral("anno-ricezione"), QString(), QStringLiteral("ANNO")};
+    QCommandLineOption protocol{QStringLiteral("protocollo"), QString(), QStringLiteral("NUMERO")};
+
+    QList<QCommandLineOption> all() const { return {archive, import, search, exportCsv, year, protocol}; }
+    // Whether the command line names any of them.
+    bool anySet(const QCommandLineParser &parser) const;
+};
+
+// The lines of --help about the archive.
+QString archiveHelp();
+
+// Runs --importa, --cerca or --esporta-csv and returns the exit code; refuses (exit code 2) the
+// archive's options where they do not belong. Nothing when the command line asks for none of
+// the three: the other commands go on (--pdf with --protocollo among them). `all` is every option
+// of the program, for telling a missing value from the next option.
+std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const ArchiveOptions &options,
+                                     const QList<QCommandLineOption> &all);
+
+// --pdf OUT --protocollo NUMBER: the PDF of the latest revision of that declaration, with the
+// copies chosen; the exit code.
+int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &options, const QString &out,
+                   const printing::RunChoice &choice, const QString &programDir);
+
+} // namespace cli

@@ -1,0 +1,904 @@
+// The archive on both its engines, every case once on an SQLite file and once on a database of
+// the tests' private PostgreSQL server: protocol numbers, revisions and the lost update, the
+// search, the CSV for the tax system read back by a strict parser, imports, and the faults — a
+// surname that reads as SQL, a user who may only read, a file that is not an archive, a schema
+// newer or older than the program's, a server stopped during a save, a full disk — and the
+// front that runs the archive off the window's thread.
+
+#include "archive/archive.h"
+#include "archive/archive_front.h"
+#include "archive/record.h"
+#include "archive/schema.h"
+#include "archive_fixture.h"
+#include "declaration/declaration_file.h"
+#include "declaration/keyed_values.h"
+#include "parametri.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QtTest>
+
+#include <latch>
+#include <numeric>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+using archive::Archive;
+using archive::ArchiveError;
+using archive::ErrorKind;
+using archive::Protocol;
+using support::TestProperty;
+using support::testDeclaration;
+
+namespace {
+
+const QDate kMay2004(2004, 5, 3);
+
+Protocol protocol(int year, int number)
+{
+    return Protocol{year, number};
+}
+
+// RFC 4180 with ';' between fields, read strictly: every line ends in CRLF, a field with a
+// quote, a separator or a line break is quoted and its quotes doubled, nothing follows a closing
+// quote, the text is UTF-8. Nothing when the text breaks any of these.
+std::optional<QVector<QStringList>> strictCsv(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    QVector<QStringList> rows;
+    QStringList row;
+    QString field;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        if (text[i] == u'"') {
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    return std::nullopt; // never closed
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text[i++];
+            }
+            if (i < n && text[i] != u';' && text[i] != u'\r')
+                return std::nullopt; // text after a closing quote
+        } else {
+            while (i < n && text[i] != u';' && text[i] != u'\r') {
+                if (text[i] == u'"' || text[i] == u'\n')
+                    return std::nullopt; // a quote or a line break in a field not quoted
+                field += text[i++];
+            }
+        }
+        if (i >= n)
+            return std::nullopt; // the last line has no CRLF
+        row << field;
+        field.clear();
+        if (text[i] == u';') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n || text[i + 1] != u'\n')
+            return std::nullopt;
+        i += 2;
+        rows << row;
+        row.clear();
+    }
+    return rows;
+}
+
+// A tmpfs of its own for the faults of a disk: full, or read-only.
+class SmallDisk {
+public:
+    ~SmallDisk()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
+    }
+    // An empty text, or why it cannot be had.
+    QString mount(const QString &size)
+    {
+        if (geteuid() != 0)
+            return QStringLiteral("mounting a small disk needs root");
+        QProcess p;
+        p.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=" + size + ",mode=0700", "tmpfs", dir_.path()});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return QStringLiteral("cannot mount a tmpfs: ") + QString::fromUtf8(p.readAllStandardError());
+        mounted_ = true;
+        return {};
+    }
+    bool readOnly()
+    {
+        return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", dir_.path()}) == 0;
+    }
+    QString path(const QString &name) const { return dir_.filePath(name); }
+    qint64 free() const
+    {
+        struct statvfs s {};
+        ::statvfs(QFile::encodeName(dir_.path()).constData(), &s);
+        return qint64(s.f_bavail) * qint64(s.f_frsize);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+QString surnamesOf(const QVector<archive::SearchRow> &rows)
+{
+    QStringList names;
+    for (const archive::SearchRow &r : rows)
+        names << r.surname;
+    return names.join(u',');
+}
+
+} // namespace
+
+class TestArchive : public QObject {
+    Q_OBJECT
+public:
+    explicit TestArchive(archive::Engine engine) : place_(engine) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void registersWithNumbersOfTheYearOfReceipt();
+    void concurrentRegistrationsGetNumbersOfTheirOwn();
+    void revisionsAndTheLostUpdate();
+    void twoDesksSavingOneDeclarationAtOnce();
+    void search_data();
+    void search();
+    void searchInPages();
+    void searchSorted();
+    void csv_data();
+    void csv();
+    void csvOfOneYearOfReceipt();
+    void importRefusesBadFilesOneByOne();
+    void surnameThatReadsAsSqlIsText();
+    void userWhoMayOnlyRead();
+    void notAnArchiveIsRefusedAndLeftAsItWas_data();
+    void notAnArchiveIsRefusedAndLeftAsItWas();
+    void newerSchemaIsRefused();
+    void olderSchemaIsUpgraded();
+    void failedUpgradeLeavesTheOlderSchema();
+    void newArchiveFileIsPrivate();
+    void serverStoppedDuringASave();
+    void fullDiskRefusesTheFileBeingImported();
+    void frontLeavesTheCallerFreeWhileTheDatabaseWaits();
+    void frontSaysWhatFailed();
+
+private:
+    // The archive of the test case, opened.
+    std::unique_ptr<Archive> open() { return std::make_unique<Archive>(place_.location()); }
+    QString expectedUser() const;
+    QString writeFile(const QString &name, const QByteArray &bytes);
+
+    support::ArchivePlace place_;
+    std::unique_ptr<QTemporaryDir> files_;
+};
+
+class TestArchiveOnSqlite : public TestArchive {
+    Q_OBJECT
+public:
+    TestArchiveOnSqlite() : TestArchive(archive::Engine::SQLite) {}
+};
+
+class TestArchiveOnPostgres : public TestArchive {
+    Q_OBJECT
+public:
+    TestArchiveOnPostgres() : TestArchive(archive::Engine::PostgreSQL) {}
+};
+
+void TestArchive::initTestCase()
+{
+    if (const QString why = place_.prepare(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+}
+
+void TestArchive::init()
+{
+    place_.fresh();
+    files_ = std::make_unique<QTemporaryDir>();
+}
+
+void TestArchive::cleanup()
+{
+    place_.closeAll();
+}
+
+QString TestArchive::expectedUser() const
+{
+    if (place_.onSqlite()) {
+        const passwd *pw = getpwuid(geteuid());
+        return QString::fromLocal8Bit(pw->pw_name);
+    }
+    return QStringLiteral("postgres");
+}
+
+QString TestArchive::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = files_->filePath(name);
+    support::writeAll(path, bytes);
+    return path;
+}
+
+void TestArchive::registersWithNumbersOfTheYearOfReceipt()
+{
+    auto a = open();
+    QCOMPARE(a->user(), expectedUser());
+    const declaration::Declaration rossi = testDeclaration("ROSSI", "MARIO");
+    const archive::Revision first = a->registerDeclaration(rossi, kMay2004);
+    QCOMPARE(first.protocol, protocol(2004, 1));
+    QCOMPARE(first.number, 1);
+    QCOMPARE(first.author, expectedUser());
+    QVERIFY(qAbs(first.saved.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+    QCOMPARE(a->registerDeclaration(testDeclaration("BIANCHI"), kMay2004).protocol, protocol(2004, 2));
+    QCOMPARE(a->registerDeclaration(testDeclaration("VERDI"), QDate(2005, 1, 10)).protocol, protocol(2005, 1));
+    QCOMPARE(a->registerDeclaration(testDeclaration("NERI"), QDate(2004, 12, 31)).protocol, protocol(2004, 3));
+    QCOMPARE(protocol(2004, 123).toString(), QStringLiteral("2004/000123"));
+
+    // Numbers come from the archive, not from this connection: another one goes on from them.
+    auto other = open();
+    QCOMPARE(other->registerDeclaration(testDeclaration("GIALLI"), kMay2004).protocol, protocol(2004, 4));
+
+    const archive::StoredDeclaration stored = a->load(protocol(2004, 1));
+    QCOMPARE(stored.declaration, rossi);
+    QCOMPARE(stored.received, kMay2004);
+    QCOMPARE(stored.latest, 1);
+    QCOMPARE(stored.revision, first);
+    try {
+        a->load(protocol(2004, 9));
+        QFAIL("a declaration never registered was loaded");
+    } catch (const ArchiveError &e) {
+        QCOMPARE(e.kind(), ErrorKind::NotFound);
+        QVERIFY2(e.message().contains(QStringLiteral("2004/000009")), qPrintable(e.message()));
+    }
+}
+
+void TestArchive::concurrentRegistrationsGetNumbersOfTheirOwn()
+{
+    open(); // the schema, made once
+    constexpr int kEach = 15;
+    QVector<Protocol> got[2];
+    QString failures[2];
+    std::latch start(2);
+    auto desk = [&](int which) {
+        try {
+            Archive a(place_.location());
+            start.arrive_and_wait();
+            for (int i = 0; i < kEach; ++i)
+                got[which].append(a.registerDeclaration(testDeclaration(QStringLiteral("DESK%1").arg(which)), kMay2004).protocol);
+        } catch (const ArchiveError &e) {
+            failures[which] = e.message();
+        }
+    };
+    std::thread one(desk, 0), two(desk, 1);
+    one.join();
+    two.join();
+    QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable(failures[0] + failures[1]));
+    QVector<int> numbers;
+    for (const auto &desk : got)
+        for (const Protocol &p : desk) {
+            QCOMPARE(p.year, 2004);
+            numbers << p.number;
+        }
+    std::sort(numbers.begin(), numbers.end());
+    QVector<int> expected(2 * kEach);
+    std::iota(expected.begin(), expected.end(), 1);
+    QCOMPARE(numbers, expected);
+}
+
+void TestArchive::revisionsAndTheLostUpdate()
+{
+    auto here = open();
+    auto there = open();
+    const declaration::Declaration v1 = testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "14", "120", "1.000,00", "100"}});
+    const declaration::Declaration v2 = testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "14", "121", "1.000,00", "100"}});
+    const declaration::Declaration v3 = testDeclaration("ROSSI", "MARIA", {}, {{"VIA ROMA 3", "14", "121", "2.000,00", "50"}});
+    const Protocol p = here->registerDeclaration(v1, kMay2004).protocol;
+
+    // Both desks opened revision 1; the other desk saves first.
+    const archive::SaveResult theirs = there->saveRevision(p, v2, 1);
+    QVERIFY(theirs.saved);
+    QCOMPARE(theirs.revision.number, 2);
+    // This desk's save, based on revision 1, is refused naming who saved revision 2, and when.
+    const archive::SaveResult refused = here->saveRevision(p, v3, 1);
+    QVERIFY(!refused.saved);
+    QCOMPARE(refused.revision, theirs.revision);
+    QCOMPARE(here->revisions(p).size(), 2);
+    // Saved anyway: after theirs, which stays in the history.
+    const archive::SaveResult forced = here->saveRevision(p, v3, 1, true);
+    QVERIFY(forced.saved);
+    QCOMPARE(forced.revision.number, 3);
+    // Based on the newest, a save needs no forcing.
+    QVERIFY(here->saveRevision(p, v1, 3).saved);
+
+    const QVector<archive::Revision> history = here->revisions(p);
+    QCOMPARE(history.size(), 4);
+    for (int i = 0; i < history.size(); ++i) {
+        QCOMPARE(history.at(i).number, i + 1);
+        QCOMPARE(history.at(i).author, expectedUser());
+    }
+    QCOMPARE(history.at(1), theirs.revision);
+    QCOMPARE(here->load(p, 1).declaration, v1);
+    QCOMPARE(here->load(p, 2).declaration, v2);
+    QCOMPARE(here->load(p, 3).declaration, v3);
+    const archive::StoredDeclaration latest = here->load(p);
+    QCOMPARE(latest.revision.number, 4);
+    QCOMPARE(latest.latest, 4);
+    QCOMPARE(latest.declaration, v1);
+    // Each revision is the file's own text, written once and never changed.
+    QCOMPARE(place_.query(QStringLiteral("SELECT contenuto FROM revisioni ORDER BY numero")),
+             (QStringList{QString::fromUtf8(declaration::toJson(v1, declaration::JsonLayout::Compact)),
+                          QString::fromUtf8(declaration::toJson(v2, declaration::JsonLayout::Compact)),
+                          QString::fromUtf8(declaration::toJson(v3, declaration::JsonLayout::Compact)),
+                          QString::fromUtf8(declaration::toJson(v1, declaration::JsonLayout::Compact))}));
+    // The search and the CSV read the newest revision.
+    QCOMPARE(here->search({QStringLiteral("maria")}, 0, 10).size(), 0);
+    QCOMPARE(here->search({QStringLiteral("14/120")}, 0, 10).size(), 1);
+    QCOMPARE(here->search({QStringLiteral("14/121")}, 0, 10).size(), 0);
+    QCOMPARE(here->search({}, 0, 10).constFirst().revisions, 4);
+}
+
+void TestArchive::twoDesksSavingOneDeclarationAtOnce()
+{
+    const Protocol p = open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004).protocol;
+    archive::SaveResult results[2];
+    QString failures[2];
+    std::latch start(2);
+    auto desk = [&](int which) {
+        try {
+            Archive a(place_.location());
+            start.arrive_and_wait();
+            results[which] = a.saveRevision(p, testDeclaration(QStringLiteral("DESK%1").arg(which)), 1);
+        } catch (const ArchiveError &e) {
+            failures[which] = e.message();
+        }
+    };
+    std::thread one(desk, 0), two(desk, 1);
+    one.join();
+    two.join();
+    QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable(failures[0] + failures[1]));
+    // One is stored as revision 2; the other is told about it, and stores nothing.
+    QCOMPARE(int(results[0].saved) + int(results[1].saved), 1);
+    const archive::SaveResult &saved = results[0].saved ? results[0] : results[1];
+    const archive::SaveResult &told = results[0].saved ? results[1] : results[0];
+    QCOMPARE(saved.revision.number, 2);
+    QCOMPARE(told.revision, saved.revision);
+    QCOMPARE(open()->revisions(p).size(), 2);
+}
+
+void TestArchive::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("found"); // surnames, newest protocol first
+    QTest::newRow("a whole tax code") << "RSSMRA80A01H501U" << 0 << "ROSSI";
+    QTest::newRow("the start of a tax code, lower case") << "rssmra" << 0 << "ROSSI";
+    QTest::newRow("the start of a surname") << "ross" << 0 << "ROSSINI,ROSSI";
+    QTest::newRow("a surname is the start of another") << "Rossi" << 0 << "ROSSINI,ROSSI";
+    QTest::newRow("surname and name") << "rossi mario" << 0 << "ROSSI";
+    QTest::newRow("a name") << "gioacchino" << 0 << "ROSSINI";
+    QTest::newRow("accents left out") << "niccolo pero" << 0 << "PERÒ";
+    QTest::newRow("accents typed") << "Però" << 0 << "PERÒ";
+    QTest::newRow("an address word") << "garibaldi" << 0 << "ROSSI";
+    QTest::newRow("address words of two properties") << "duomo" << 0 << "PERÒ,ROSSINI";
+    QTest::newRow("sheet/parcel") << "14/120" << 0 << "ROSSI";
+    QTest::newRow("sheet and parcel in words") << "foglio 14 particella 121" << 0 << "ROSSINI";
+    QTest::newRow("zeros before the sheet") << "fg. 014 part. 120" << 0 << "ROSSI";
+    QTest::newRow("a whole sheet") << "foglio 14" << 0 << "ROSSINI,ROSSI";
+    QTest::newRow("a protocol number") << "2004/000002" << 0 << "ROSSINI";
+    QTest::newRow("a protocol number, short") << "2004/3" << 0 << "PERÒ";
+    QTest::newRow("the year of receipt") << "" << 2005 << "BIANCHI";
+    QTest::newRow("a word and a year") << "ross" << 2005 << "";
+    QTest::newRow("everything") << "" << 0 << "BIANCHI,PERÒ,ROSSINI,ROSSI";
+    QTest::newRow("nobody") << "gialli" << 0 << "";
+    QTest::newRow("a word no declaration holds with the others") << "rossi duomo" << 0 << "ROSSINI";
+}
+
+void TestArchive::search()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    auto a = open();
+    a->registerDeclaration(testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
+                                           {{"VIA GARIBALDI 12", "14", "120", "", ""}}),
+                           kMay2004);
+    a->registerDeclaration(testDeclaration("ROSSINI", "GIOACCHINO", "RSSGCH92C29A271X",
+                                           {{"PIAZZA DEL DUOMO 1", "14", "121", "", ""}}),
+                           kMay2004);
+    a->registerDeclaration(testDeclaration(QStringLiteral("PERÒ"), QStringLiteral("NICCOLÒ"), {},
+                                           {{"VIA VERDI 3", "7", "33", "", ""}, {"VICOLO DEL DUOMO", "7", "34", "", ""}}),
+                           kMay2004);
+    a->registerDeclaration(testDeclaration("BIANCHI", "ANNA", "BNCNNA75D41F205Z", {{"VIA ROMA 2", "3", "5", "", ""}}),
+                           QDate(2005, 2, 1));
+    QTEST(surnamesOf(a->search({text, year}, 0, 50)), "found");
+}
+
+void TestArchive::searchInPages()
+{
+    auto a = open();
+    for (int i = 1; i <= 7; ++i)
+        a->registerDeclaration(testDeclaration(QStringLiteral("COGNOME%1").arg(i)), kMay2004);
+    QStringList seen;
+    for (int offset = 0; offset < 9; offset += 3) {
+        const QVector<archive::SearchRow> page = a->search({QStringLiteral("cognome")}, offset, 3);
+        QCOMPARE(page.size(), offset < 6 ? 3 : 1);
+        seen << surnamesOf(page);
+    }
+    QCOMPARE(seen.join(u','), QStringLiteral("COGNOME7,COGNOME6,COGNOME5,COGNOME4,COGNOME3,COGNOME2,COGNOME1"));
+}
+
+void TestArchive::searchSorted()
+{
+    auto a = open();
+    a->registerDeclaration(testDeclaration("VERDI", {}, {}, {{"VIA A", "1", "1", "", ""}}), kMay2004);
+    a->registerDeclaration(testDeclaration("BIANCHI", {}, {}, {{"VIA B", "1", "2", "", ""}, {"VIA C", "1", "3", "", ""}}),
+                           QDate(2004, 1, 2));
+    a->registerDeclaration(testDeclaration("NERI"), QDate(2004, 9, 9));
+    using archive::SortColumn;
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Taxpayer, Qt::AscendingOrder}, 0, 10)), QStringLiteral("BIANCHI,NERI,VERDI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Properties, Qt::DescendingOrder}, 0, 10)), QStringLiteral("BIANCHI,VERDI,NERI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Received, Qt::AscendingOrder}, 0, 10)), QStringLiteral("BIANCHI,VERDI,NERI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Protocol, Qt::AscendingOrder}, 0, 10)), QStringLiteral("VERDI,BIANCHI,NERI"));
+    const archive::SearchRow bianchi = a->search({QStringLiteral("bianchi")}, 0, 1).constFirst();
+    QCOMPARE(bianchi.properties, 2);
+    QCOMPARE(bianchi.revisions, 1);
+    QCOMPARE(bianchi.received, QDate(2004, 1, 2));
+    QCOMPARE(bianchi.protocol, protocol(2004, 2));
+}
+
+void TestArchive::csv_data()
+{
+    QTest::addColumn<int>("properties");
+    QTest::newRow("no property") << 0;
+    QTest::newRow("one property") << 1;
+    QTest::newRow("five properties, two models") << 5;
+}
+
+void TestArchive::csv()
+{
+    QFETCH(int, properties);
+    QVector<TestProperty> typed;
+    for (int i = 1; i <= properties; ++i)
+        typed.append({QStringLiteral("VIA \"LA PIAZZA\"; N. %1").arg(i), QString::number(10 + i), QStringLiteral("0%1").arg(i),
+                      QStringLiteral("1.234.56%1,50").arg(i), QStringLiteral("33,3")});
+    auto a = open();
+    a->registerDeclaration(testDeclaration("PRIMO"), QDate(2004, 1, 1));
+    const Protocol p = a->registerDeclaration(testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U", typed), kMay2004).protocol;
+    const QString out = files_->filePath(QStringLiteral("tributi.csv"));
+    QCOMPARE(a->exportCsv(out), 1 + std::max(1, properties));
+
+    const auto rows = strictCsv(support::readAll(out));
+    QVERIFY2(rows, "the CSV does not read as RFC 4180 with ';'");
+    QStringList header = archive::csvHeader();
+    QCOMPARE(rows->constFirst(), header);
+    QCOMPARE(header.mid(0, 4), (QStringList{"protocollo", "data_ricezione", "revisione", "modello"}));
+    for (const pages::FieldKey &key : pages::fieldKeys())
+        QVERIFY2(header.contains(key.name), qPrintable(key.name));
+    QCOMPARE(rows->size(), 1 + 1 + std::max(1, properties));
+    auto column = [&header](const QString &name) { return int(header.indexOf(name)); };
+    const QVector<QStringList> mine = rows->mid(2);
+    for (int i = 0; i < mine.size(); ++i) {
+        const QStringList &row = mine.at(i);
+        QCOMPARE(row.size(), header.size());
+        QCOMPARE(row.at(column("protocollo")), p.toString());
+        QCOMPARE(row.at(column("data_ricezione")), QStringLiteral("2004-05-03"));
+        QCOMPARE(row.at(column("revisione")), QStringLiteral("1"));
+        QCOMPARE(row.at(column("contribuente.cognome")), QStringLiteral("ROSSI"));
+        QCOMPARE(row.at(column("contribuente.codice_fiscale")), QStringLiteral("RSSMRA80A01H501U"));
+        if (properties == 0) {
+            for (const char *empty : {"modello", "immobile.indirizzo", "immobile.valore", "immobile.foglio"})
+                QCOMPARE(row.at(column(QString::fromLatin1(empty))), QString());
+            continue;
+        }
+        QCOMPARE(row.at(column("modello")), QString::number(i / 3 + 1));
+        QCOMPARE(row.at(column("immobile.indirizzo")), typed.at(i).address);
+        QCOMPARE(row.at(column("immobile.foglio")), typed.at(i).sheet);
+        QCOMPARE(row.at(column("immobile.particella")), typed.at(i).parcel);
+        QCOMPARE(row.at(column("immobile.valore")), QStringLiteral("123456%1.50").arg(i + 1));
+        QCOMPARE(row.at(column("immobile.percentuale_possesso")), QStringLiteral("33.3"));
+    }
+}
+
+void TestArchive::csvOfOneYearOfReceipt()
+{
+    auto a = open();
+    a->registerDeclaration(testDeclaration("VECCHIO", {}, {}, {{"VIA A", "1", "1", "", ""}}), QDate(2004, 3, 1));
+    a->registerDeclaration(testDeclaration("NUOVO", {}, {}, {{"VIA B", "1", "2", "", ""}, {"VIA C", "1", "3", "", ""}}),
+                           QDate(2005, 3, 1));
+    const QString out = files_->filePath(QStringLiteral("2005.csv"));
+    QCOMPARE(a->exportCsv(out, 2005), 2);
+    const auto rows = strictCsv(support::readAll(out));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 3);
+    const int surname = int(archive::csvHeader().indexOf(QStringLiteral("contribuente.cognome")));
+    QCOMPARE(rows->at(1).at(surname), QStringLiteral("NUOVO"));
+    QCOMPARE(rows->at(2).at(0), QStringLiteral("2005/000001"));
+    // The archive's own file is never the CSV's place.
+    if (place_.onSqlite()) {
+        const QByteArray before = support::readAll(place_.location().path);
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, a->exportCsv(place_.location().path));
+        QCOMPARE(support::readAll(place_.location().path), before);
+    }
+}
+
+void TestArchive::importRefusesBadFilesOneByOne()
+{
+    declaration::Declaration other = testDeclaration("ALTRO");
+    QByteArray otherMunicipality = declaration::toJson(other);
+    otherMunicipality.replace(Parametri::NomeComune.toUtf8(), "ALTROVE");
+    const QStringList files = {
+        writeFile("primo.ici", declaration::toJson(testDeclaration("PRIMO"))),
+        files_->filePath("mancante.ici"),
+        writeFile("testo.ici", "non sono una dichiarazione"),
+        writeFile("altrove.ici", otherMunicipality),
+        writeFile("ultimo.ici", declaration::toJson(testDeclaration("ULTIMO"))),
+    };
+    QStringList heard;
+    const archive::ImportResult result = open()->importFiles(files, [&heard](int n, int total, const QString &file) {
+        heard << QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName());
+    });
+    QCOMPARE(heard, (QStringList{"1/5 primo.ici", "2/5 mancante.ici", "3/5 testo.ici", "4/5 altrove.ici", "5/5 ultimo.ici"}));
+    QCOMPARE(result.registered.size(), 2);
+    QCOMPARE(result.registered.at(0).file, files.at(0));
+    QCOMPARE(result.registered.at(0).protocol.number, 1);
+    QCOMPARE(result.registered.at(1).file, files.at(4));
+    QCOMPARE(result.registered.at(1).protocol.number, 2);
+    QCOMPARE(result.refused.size(), 3);
+    const QStringList reasons = {"il file non esiste", "non è testo JSON", "Comune di ALTROVE"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(result.refused.at(i).file, files.at(i + 1));
+        QVERIFY2(result.refused.at(i).reason.contains(QFileInfo(files.at(i + 1)).fileName())
+                     && result.refused.at(i).reason.contains(reasons.at(i)),
+                 qPrintable(result.refused.at(i).reason));
+    }
+    QVERIFY(!result.cancelled);
+    QCOMPARE(surnamesOf(open()->search({}, 0, 10)), QStringLiteral("ULTIMO,PRIMO"));
+
+    // Cancelled before the first file: nothing is read.
+    const std::atomic_bool cancel{true};
+    const archive::ImportResult none = open()->importFiles(files, {}, &cancel);
+    QVERIFY(none.cancelled);
+    QVERIFY(none.registered.isEmpty() && none.refused.isEmpty());
+}
+
+void TestArchive::surnameThatReadsAsSqlIsText()
+{
+    // As the surname's box has it: it types capitals only, and SQL reads names in any case.
+    const QString surname = QStringLiteral("O'BRIEN'); DROP TABLE DICHIARAZIONI; --");
+    auto a = open();
+    const Protocol p = a->registerDeclaration(testDeclaration(surname, QStringLiteral("SEAN"), {},
+                                                              {{QStringLiteral("VIA '1'; --"), "1", "2", "", ""}}),
+                                              kMay2004)
+                           .protocol;
+    for (const QString &typed : {QStringLiteral("o'brien"), surname, QStringLiteral("drop table")}) {
+        const QVector<archive::SearchRow> found = a->search({typed}, 0, 10);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.constFirst().surname, surname);
+    }
+    QCOMPARE(declaration::taxpayerName(a->load(p).declaration), surname + QStringLiteral(" SEAN"));
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")), QStringList{"1"});
+    QCOMPARE(place_.query(QStringLiteral("SELECT contribuente_cognome FROM revisioni")), QStringList{surname});
+}
+
+void TestArchive::userWhoMayOnlyRead()
+{
+    if (place_.onSqlite())
+        QSKIP("an SQLite file a user may not write is tried as another user, through the command line "
+              "(test_archive_commands): this test runs as root, who may write any file");
+    const declaration::Declaration d = testDeclaration("ROSSI");
+    const Protocol p = open()->registerDeclaration(d, kMay2004).protocol;
+    const QString role = place_.database() + QStringLiteral("_lettore");
+    QCOMPARE(place_.server()->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)), QString());
+    QCOMPARE(place_.server()->psql(place_.database(), QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role)),
+             QString());
+    const auto reader = std::make_unique<Archive>(place_.server()->location(place_.database(), role));
+    QCOMPARE(reader->user(), role);
+    // Reading works...
+    QCOMPARE(reader->search({QStringLiteral("rossi")}, 0, 10).size(), 1);
+    QCOMPARE(reader->load(p).declaration, d);
+    // ...writing is refused with the reason, and nothing breaks.
+    auto refusedAsReadOnly = [](const std::function<void()> &write) {
+        try {
+            write();
+            return QStringLiteral("written");
+        } catch (const ArchiveError &e) {
+            return e.kind() == ErrorKind::ReadOnly && e.message().contains(QStringLiteral("l'archivio è in sola lettura"))
+                       ? QString()
+                       : e.message();
+        }
+    };
+    QCOMPARE(refusedAsReadOnly([&] { reader->registerDeclaration(d, kMay2004); }), QString());
+    QCOMPARE(refusedAsReadOnly([&] { reader->saveRevision(p, testDeclaration("BIANCHI"), 1); }), QString());
+    QCOMPARE(reader->revisions(p).size(), 1);
+}
+
+void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason");
+    if (place_.onSqlite()) {
+        QTest::newRow("a text file") << "text" << "non è un database SQLite";
+        QTest::newRow("a damaged archive") << "damaged" << "danneggiato";
+    }
+    QTest::newRow("another program's database") << "foreign" << "non è un archivio di dichiarazioni ICI";
+}
+
+void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    const QString path = place_.location().path;
+    if (what == u"text") {
+        support::writeAll(path, "Codice fiscale;Cognome\nRSSMRA80A01H501U;ROSSI\n");
+    } else if (what == u"damaged") {
+        open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+        QByteArray bytes = support::readAll(path);
+        QVERIFY(bytes.size() > 4096);
+        // The header stays, the first page (the schema) is garbage.
+        for (qsizetype i = 100; i < 4096; ++i)
+            bytes[i] = char(0xA5 ^ (i & 0x7F));
+        support::writeAll(path, bytes);
+    } else {
+        QCOMPARE(place_.query(QStringLiteral("CREATE TABLE clienti (nome TEXT)")), QStringList());
+    }
+    const QByteArray before = place_.onSqlite() ? support::readAll(path) : QByteArray();
+    const QStringList filesBefore = QDir(place_.folder()).entryList(QDir::Files);
+    try {
+        open();
+        QFAIL("something that is not an archive was opened as one");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Impossibile aprire l'archivio")), qPrintable(e.message()));
+    }
+    if (place_.onSqlite()) {
+        QCOMPARE(support::readAll(path), before);
+        QCOMPARE(QDir(place_.folder()).entryList(QDir::Files), filesBefore);
+    }
+    if (what == u"foreign")
+        QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM clienti")), QStringList{"0"});
+}
+
+void TestArchive::newerSchemaIsRefused()
+{
+    open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    const QString newer = QString::number(archive::kSchemaVersion + 1);
+    QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = ? WHERE chiave = 'versione'"), {newer}), QStringList());
+    try {
+        open();
+        QFAIL("an archive of a newer schema was opened");
+    } catch (const ArchiveError &e) {
+        QCOMPARE(e.kind(), ErrorKind::Newer);
+        QVERIFY2(e.message().contains(QStringLiteral("versione più recente del programma")), qPrintable(e.message()));
+    }
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")), QStringList{newer});
+}
+
+// An archive as version 1 left it: the tables, without the search's indexes.
+static void makeVersionOne(support::ArchivePlace &place)
+{
+    QCOMPARE(place.query(QStringLiteral("DROP INDEX parole_per_parola")), QStringList());
+    QCOMPARE(place.query(QStringLiteral("DROP INDEX immobili_per_foglio")), QStringList());
+    QCOMPARE(place.query(QStringLiteral("DROP INDEX dichiarazioni_per_ultima")), QStringList());
+    QCOMPARE(place.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
+}
+
+static QStringList indexesOf(support::ArchivePlace &place)
+{
+    const QString names = QStringLiteral("('parole_per_parola', 'immobili_per_foglio', 'dichiarazioni_per_ultima')");
+    return place.onSqlite()
+               ? place.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN %1 ORDER BY name").arg(names))
+               : place.query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN %1 ORDER BY indexname").arg(names));
+}
+
+void TestArchive::olderSchemaIsUpgraded()
+{
+    open()->registerDeclaration(testDeclaration("ROSSI", {}, {}, {{"VIA ROMA", "14", "120", "", ""}}), kMay2004);
+    makeVersionOne(place_);
+    QCOMPARE(indexesOf(place_), QStringList());
+    auto a = open();
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
+             QStringList{QString::number(archive::kSchemaVersion)});
+    QCOMPARE(indexesOf(place_), (QStringList{"dichiarazioni_per_ultima", "immobili_per_foglio", "parole_per_parola"}));
+    QCOMPARE(surnamesOf(a->search({QStringLiteral("14/120")}, 0, 10)), QStringLiteral("ROSSI"));
+}
+
+void TestArchive::failedUpgradeLeavesTheOlderSchema()
+{
+    open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    makeVersionOne(place_);
+    // Something of the second step's name is in the way: the first step's index is made, then
+    // the second fails, and the whole upgrade goes back.
+    QCOMPARE(place_.query(QStringLiteral("CREATE TABLE immobili_per_foglio (x INTEGER)")), QStringList());
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, open());
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")), QStringList{"1"});
+    QCOMPARE(indexesOf(place_), QStringList());
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{"1"});
+}
+
+void TestArchive::newArchiveFileIsPrivate()
+{
+    if (!place_.onSqlite())
+        QSKIP("a PostgreSQL archive has no file of its own");
+    const archive::Location home = archive::Location::defaultLocation();
+    QDir(archive::Location::dataFolder()).removeRecursively();
+    Archive a(home);
+    QVERIFY(QFileInfo::exists(home.path));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(archive::Location::dataFolder()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QCOMPARE(::stat(QFile::encodeName(home.path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    a.registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    QCOMPARE(::stat(QFile::encodeName(home.path + QStringLiteral("-wal")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+}
+
+void TestArchive::serverStoppedDuringASave()
+{
+    if (place_.onSqlite())
+        QSKIP("an SQLite archive has no server to stop");
+    archive::ArchiveFront front;
+    QSignalSpy opened(&front, &archive::ArchiveFront::opened);
+    QSignalSpy registered(&front, &archive::ArchiveFront::registered);
+    QSignalSpy saved(&front, &archive::ArchiveFront::saved);
+    QSignalSpy failed(&front, &archive::ArchiveFront::failed);
+    front.open(place_.location());
+    front.registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    QTRY_COMPARE(registered.size(), 1);
+    const Protocol p = registered.at(0).at(1).value<archive::Revision>().protocol;
+
+    // The save waits for a row another connection holds, then the server stops under it.
+    {
+        QSqlDatabase holder = place_.admin();
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN")));
+        QVERIFY(hold.exec(QStringLiteral("SELECT id FROM dichiarazioni FOR UPDATE")));
+        front.saveRevision(p, testDeclaration("BIANCHI"), 1);
+        QTRY_COMPARE(place_.server()->query(place_.database(),
+                                            QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")),
+                     QStringLiteral("1"));
+        QCOMPARE(place_.server()->stopServer(), QString());
+        QTRY_COMPARE(failed.size(), 1);
+    }
+    place_.closeAll();
+    QCOMPARE(failed.at(0).at(1).value<ErrorKind>(), ErrorKind::Unavailable);
+    const QString message = failed.at(0).at(2).toString();
+    QVERIFY2(message.contains(QStringLiteral("il server dell'archivio non risponde")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare la dichiarazione 2004/000001")), qPrintable(message));
+    QCOMPARE(saved.size(), 0);
+
+    // Back up: the same front saves again, and nothing of the failed save is there.
+    QCOMPARE(place_.server()->startServer(), QString());
+    front.saveRevision(p, testDeclaration("BIANCHI"), 1);
+    QTRY_COMPARE(saved.size() + failed.size(), 2);
+    QVERIFY2(failed.size() == 1, qPrintable(failed.last().at(2).toString()));
+    const archive::SaveResult result = saved.at(0).at(1).value<archive::SaveResult>();
+    QVERIFY(result.saved);
+    QCOMPARE(result.revision.number, 2);
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{"2"});
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM parole WHERE revisione NOT IN (SELECT id FROM revisioni)")),
+             QStringList{"0"});
+}
+
+void TestArchive::fullDiskRefusesTheFileBeingImported()
+{
+    if (!place_.onSqlite())
+        QSKIP("a full disk is tried on an SQLite file; a server's disk is the server's own");
+    SmallDisk disk;
+    if (const QString why = disk.mount(QStringLiteral("2m")); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    archive::Location l;
+    l.path = disk.path(QStringLiteral("archivio.sqlite"));
+    Archive a(l);
+    // One declaration far bigger than the room left, between two small ones.
+    QVector<TestProperty> many;
+    for (int i = 0; i < 60; ++i)
+        many.append({QStringLiteral("VIA ") + QString(4000, QChar(u'A' + i % 26)), QString::number(i), "1", "", ""});
+    const QStringList files = {writeFile("piccola.ici", declaration::toJson(testDeclaration("PRIMA"))),
+                               writeFile("grande.ici", declaration::toJson(testDeclaration("GRANDE", {}, {}, many))),
+                               writeFile("ultima.ici", declaration::toJson(testDeclaration("ULTIMA")))};
+    const qint64 room = 160 * 1024;
+    QVERIFY(disk.free() > room);
+    QVERIFY(support::writeAll(disk.path(QStringLiteral("riempimento")), QByteArray(disk.free() - room, 'x')));
+    const archive::ImportResult result = a.importFiles(files);
+    QCOMPARE(result.registered.size(), 2);
+    QCOMPARE(result.refused.size(), 1);
+    QCOMPARE(result.refused.at(0).file, files.at(1));
+    QVERIFY2(result.refused.at(0).reason.contains(QStringLiteral("spazio esaurito")), qPrintable(result.refused.at(0).reason));
+    QCOMPARE(surnamesOf(a.search({}, 0, 10)), QStringLiteral("ULTIMA,PRIMA"));
+}
+
+void TestArchive::frontLeavesTheCallerFreeWhileTheDatabaseWaits()
+{
+    const Protocol p = open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004).protocol;
+    archive::ArchiveFront front;
+    QSignalSpy opened(&front, &archive::ArchiveFront::opened);
+    QSignalSpy saved(&front, &archive::ArchiveFront::saved);
+    QSignalSpy found(&front, &archive::ArchiveFront::found);
+    QSignalSpy busy(&front, &archive::ArchiveFront::busyChanged);
+    front.open(place_.location());
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(2).toString(), expectedUser());
+    {
+        // Another program holds what the save needs.
+        QSqlDatabase holder = place_.admin();
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec(place_.onSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")));
+        if (!place_.onSqlite())
+            QVERIFY(hold.exec(QStringLiteral("SELECT id FROM dichiarazioni FOR UPDATE")));
+        const quint64 ticket = front.saveRevision(p, testDeclaration("BIANCHI"), 1);
+        QVERIFY(front.isBusy());
+        // The caller's thread goes on: events run, and nothing is answered while the database
+        // holds the save back.
+        QTest::qWait(300);
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(saved.at(0).at(0).toULongLong(), ticket);
+        QVERIFY(saved.at(0).at(1).value<archive::SaveResult>().saved);
+    }
+    place_.closeAll();
+    // Jobs answer in the order asked, each with its ticket.
+    const quint64 first = front.search({QStringLiteral("bianchi")}, 0, 10);
+    const quint64 second = front.search({QStringLiteral("rossi")}, 0, 10);
+    QTRY_COMPARE(found.size(), 2);
+    QCOMPARE(found.at(0).at(0).toULongLong(), first);
+    QCOMPARE(found.at(0).at(1).value<QVector<archive::SearchRow>>().size(), 1);
+    QCOMPARE(found.at(1).at(0).toULongLong(), second);
+    QCOMPARE(found.at(1).at(1).value<QVector<archive::SearchRow>>().size(), 0);
+    QTRY_VERIFY(!front.isBusy());
+    QCOMPARE(busy.last().at(0).toBool(), false);
+}
+
+void TestArchive::frontSaysWhatFailed()
+{
+    archive::ArchiveFront front;
+    QSignalSpy failed(&front, &archive::ArchiveFront::failed);
+    QSignalSpy opened(&front, &archive::ArchiveFront::opened);
+    const quint64 early = front.search({}, 0, 10);
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toULongLong(), early);
+    QCOMPARE(failed.at(0).at(2).toString(), QStringLiteral("Nessun archivio aperto."));
+    front.open(place_.location());
+    QTRY_COMPARE(opened.size(), 1);
+    const quint64 missing = front.load(protocol(2004, 77));
+    QTRY_COMPARE(failed.size(), 2);
+    QCOMPARE(failed.at(1).at(0).toULongLong(), missing);
+    QCOMPARE(failed.at(1).at(1).value<ErrorKind>(), ErrorKind::NotFound);
+    QCOMPARE(failed.at(1).at(2).toString(), QStringLiteral("Impossibile aprire la dichiarazione 2004/000077 dall'archivio: "
+                                                           "nell'archivio non c'è la dichiarazione 2004/000077."));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestArchiveOnSqlite onSqlite;
+        failed += QTest::qExec(&onSqlite, argc, argv);
+    }
+    {
+        TestArchiveOnPostgres onPostgres;
+        failed += QTest::qExec(&onPostgres, argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+#include "test_archive.moc"

@@ -1,0 +1,253 @@
+// What the archive reads from text: where the archive is (a path, a PostgreSQL address, a
+// service) and what of it may be kept and shown; what a clerk types in the search box; and the
+// form in which amounts and shares leave the program as data.
+
+#include "archive/archive_error.h"
+#include "archive/location.h"
+#include "archive/record.h"
+#include "archive/search_text.h"
+
+#include <QDir>
+#include <QtTest>
+
+using archive::Engine;
+using archive::Location;
+
+namespace {
+
+Location postgres(const QString &host, int port, const QString &database, const QString &user,
+                  const QString &sslMode = {}, const QString &service = {}, int timeout = -1)
+{
+    Location l;
+    l.engine = Engine::PostgreSQL;
+    l.host = host;
+    l.port = port;
+    l.database = database;
+    l.user = user;
+    l.sslMode = sslMode;
+    l.service = service;
+    l.connectTimeout = timeout;
+    return l;
+}
+
+Location sqlite(const QString &path)
+{
+    Location l;
+    l.path = path;
+    return l;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(archive::Location)
+
+class TestArchiveText : public QObject {
+    Q_OBJECT
+private slots:
+    void locationsRead_data();
+    void locationsRead();
+    void locationsRefused_data();
+    void locationsRefused();
+    void theDefaultArchiveIsInTheDataFolder();
+    void searchTextRead_data();
+    void searchTextRead();
+    void protocolNumbers_data();
+    void protocolNumbers();
+    void prefixRanges_data();
+    void prefixRanges();
+    void dataForms_data();
+    void dataForms();
+};
+
+void TestArchiveText::locationsRead_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<Location>("expected");
+    QTest::addColumn<QString>("shown"); // as kept in the settings and shown
+    QTest::newRow("absolute path") << "/srv/ici/archivio.sqlite" << sqlite("/srv/ici/archivio.sqlite")
+                                   << "/srv/ici/archivio.sqlite";
+    QTest::newRow("relative path") << "dati/../archivio.sqlite" << sqlite(QDir::currentPath() + "/archivio.sqlite")
+                                   << QDir::currentPath() + "/archivio.sqlite";
+    QTest::newRow("a path with blanks and a colon")
+        << "/srv/ici/anno 2004: archivio.sqlite" << sqlite("/srv/ici/anno 2004: archivio.sqlite")
+        << "/srv/ici/anno 2004: archivio.sqlite";
+    QTest::newRow("server, port, database, user, ssl")
+        << "postgresql://tributi@db.comune.it:5433/ici?sslmode=require"
+        << postgres("db.comune.it", 5433, "ici", "tributi", "require")
+        << "postgresql://tributi@db.comune.it:5433/ici?sslmode=require";
+    QTest::newRow("the short scheme, no port") << "postgres://tributi@db/ici" << postgres("db", -1, "ici", "tributi")
+                                                << "postgresql://tributi@db/ici";
+    QTest::newRow("no user") << "postgresql://db/ici?connect_timeout=5" << postgres("db", -1, "ici", {}, {}, {}, 5)
+                             << "postgresql://db/ici?connect_timeout=5";
+    QTest::newRow("IPv6 server") << "postgresql://tributi@[::1]:5432/ici" << postgres("::1", 5432, "ici", "tributi")
+                                 << "postgresql://tributi@[::1]:5432/ici";
+    QTest::newRow("escaped user and database")
+        << "postgresql://uff%40tributi@db/ici%20rossi" << postgres("db", -1, "ici rossi", "uff@tributi")
+        << "postgresql://uff%40tributi@db/ici%20rossi";
+    QTest::newRow("a service and a mode")
+        << "postgresql:///?service=ufficio&sslmode=verify-full" << postgres({}, -1, {}, {}, "verify-full", "ufficio")
+        << "postgresql:///?sslmode=verify-full&service=ufficio";
+    QTest::newRow("a service alone") << "service=ufficio-tributi" << postgres({}, -1, {}, {}, {}, "ufficio-tributi")
+                                     << "service=ufficio-tributi";
+}
+
+void TestArchiveText::locationsRead()
+{
+    QFETCH(QString, written);
+    QFETCH(Location, expected);
+    QFETCH(QString, shown);
+    const Location read = Location::parse(written);
+    QCOMPARE(read, expected);
+    QCOMPARE(read.toString(), shown);
+    // What is kept reads back as the same archive.
+    QCOMPARE(Location::parse(read.toString()), read);
+}
+
+void TestArchiveText::locationsRefused_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("reason");
+    const QString password = QStringLiteral("contiene una password, che il programma non conserva: indicarla in "
+                                            "~/.pgpass, nella variabile PGPASSWORD o in un file di servizio");
+    QTest::newRow("a password") << "postgresql://tributi:Segreta1@db/ici" << password;
+    QTest::newRow("an empty password") << "postgresql://tributi:@db/ici" << password;
+    QTest::newRow("a password in the parameters") << "postgresql://tributi@db/ici?password=Segreta1" << password;
+    QTest::newRow("a password and a bad port") << "postgresql://tributi:Segreta1@db:porta/ici" << password;
+    QTest::newRow("unknown parameter") << "postgresql://db/ici?options=-csearch_path%3Dx"
+                                       << "ha il parametro sconosciuto «options»";
+    QTest::newRow("unknown ssl mode") << "postgresql://db/ici?sslmode=sempre" << "ha sslmode «sempre», che non è tra quelli ammessi";
+    QTest::newRow("a service that would add a setting")
+        << "postgresql://db/ici?service=a%20host%3Daltro" << "nomina il servizio «a host=altro», ma il nome di un servizio può contenere solo";
+    QTest::newRow("a parameter twice") << "postgresql://db/ici?sslmode=require&sslmode=disable"
+                                       << "indica due volte il parametro «sslmode»";
+    QTest::newRow("a timeout that is no number") << "postgresql://db/ici?connect_timeout=presto"
+                                                 << "connect_timeout è un numero di secondi";
+    QTest::newRow("a bad port") << "postgresql://db:porta/ici" << "non è un indirizzo PostgreSQL valido";
+    QTest::newRow("a database with a slash") << "postgresql://db/ici/altro" << "non può contenere «/»";
+    QTest::newRow("nothing") << "  " << "manca l'indirizzo dell'archivio";
+}
+
+void TestArchiveText::locationsRefused()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, reason);
+    try {
+        Location::parse(written);
+        QFAIL("an address the program does not take was read");
+    } catch (const archive::ArchiveError &e) {
+        QCOMPARE(e.kind(), archive::ErrorKind::Location);
+        QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+        // Never repeated back: what was written may hold a password.
+        QVERIFY2(!e.message().contains(QStringLiteral("Segreta1")), qPrintable(e.message()));
+    }
+}
+
+void TestArchiveText::theDefaultArchiveIsInTheDataFolder()
+{
+    const Location l = Location::defaultLocation();
+    QCOMPARE(l.engine, Engine::SQLite);
+    QCOMPARE(l.path, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dichiarazione-ici/archivio.sqlite"));
+}
+
+void TestArchiveText::searchTextRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("parcel");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("a surname, any case") << "Rossi" << "" << "" << "" << QStringList{"ROSSI"};
+    QTest::newRow("accents taken off") << "Niccolò Però" << "" << "" << "" << QStringList{"NICCOLO", "PERO"};
+    QTest::newRow("an apostrophe splits") << "D'Àrpino" << "" << "" << "" << QStringList{"D", "ARPINO"};
+    QTest::newRow("a tax code") << "rssmra80a01h501u" << "" << "" << "" << QStringList{"RSSMRA80A01H501U"};
+    QTest::newRow("a word once") << "via via roma" << "" << "" << "" << QStringList{"VIA", "ROMA"};
+    QTest::newRow("sheet/parcel") << "14/120" << "" << "14" << "120" << QStringList();
+    QTest::newRow("sheet / parcel with blanks") << " 14 / 120a " << "" << "14" << "120A" << QStringList();
+    QTest::newRow("sheet and parcel named") << "foglio 14 particella 120" << "" << "14" << "120" << QStringList();
+    QTest::newRow("abbreviated, zeros before") << "Fg. 014 part. 0120" << "" << "14" << "120" << QStringList();
+    QTest::newRow("sheet and map number") << "f 7, mapp. 33" << "" << "7" << "33" << QStringList();
+    QTest::newRow("a sheet alone") << "foglio 14" << "" << "14" << "" << QStringList();
+    QTest::newRow("a protocol number") << "2004/000123" << "2004/000123" << "2004" << "123" << QStringList();
+    QTest::newRow("a short protocol number") << "2004/12" << "2004/000012" << "2004" << "12" << QStringList();
+    QTest::newRow("a tax code prefix that starts like a sheet") << "FGRMRA" << "" << "" << "" << QStringList{"FGRMRA"};
+    QTest::newRow("the words of an injection")
+        << "O'BRIEN'); DROP TABLE dichiarazioni; --" << "" << "" << ""
+        << QStringList{"O", "BRIEN", "DROP", "TABLE", "DICHIARAZIONI"};
+    QTest::newRow("nothing") << "  " << "" << "" << "" << QStringList();
+}
+
+void TestArchiveText::searchTextRead()
+{
+    QFETCH(QString, typed);
+    const archive::SearchCriteria c = archive::readSearchText(typed);
+    QTEST(c.protocol ? c.protocol->toString() : QString(), "protocol");
+    QTEST(c.sheet, "sheet");
+    QTEST(c.parcel, "parcel");
+    QTEST(c.words, "words");
+}
+
+void TestArchiveText::protocolNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read"); // empty: not a protocol number
+    QTest::newRow("as written") << "2004/000123" << "2004/000123";
+    QTest::newRow("short") << "2004/7" << "2004/000007";
+    QTest::newRow("blanks") << " 2005 / 000001 " << "2005/000001";
+    QTest::newRow("number zero") << "2004/000000" << "";
+    QTest::newRow("too many digits") << "2004/0001234" << "";
+    QTest::newRow("a year of two digits") << "04/000123" << "";
+    QTest::newRow("no number") << "2004/" << "";
+}
+
+void TestArchiveText::protocolNumbers()
+{
+    QFETCH(QString, text);
+    const auto p = archive::Protocol::parse(text);
+    QTEST(p ? p->toString() : QString(), "read");
+}
+
+void TestArchiveText::prefixRanges_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("letters") << "ROSS" << "ROST";
+    QTest::newRow("a nine") << "RSS9" << "RSS:";
+    QTest::newRow("beyond 16 bits") << QString::fromUcs4(U"A\U0001D400") << QString::fromUcs4(U"A\U0001D401");
+    QTest::newRow("the last code point") << QString::fromUcs4(U"A\U0010FFFF") << "B";
+}
+
+void TestArchiveText::prefixRanges()
+{
+    QFETCH(QString, prefix);
+    QTEST(archive::prefixEnd(prefix), "end");
+}
+
+void TestArchiveText::dataForms_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("data");
+    QTest::newRow("an amount") << "immobile.valore" << "1.234,50" << "1234.50";
+    QTest::newRow("millions") << "immobile.valore" << "12.345.678,90" << "12345678.90";
+    QTest::newRow("no grouping") << "immobile.valore" << "1234,5" << "1234.5";
+    QTest::newRow("whole") << "immobile.detrazione_abitazione_principale" << "200" << "200";
+    QTest::newRow("more decimals than a float keeps") << "immobile.valore" << "9.007.199.254.740.993,01"
+                                                      << "9007199254740993.01";
+    QTest::newRow("not an amount stays as typed") << "immobile.valore" << "1.23,4" << "1.23,4";
+    QTest::newRow("a share") << "immobile.percentuale_possesso" << "50,5" << "50.5";
+    QTest::newRow("a whole share") << "immobile.percentuale_possesso" << "100" << "100";
+    QTest::newRow("text stays") << "immobile.foglio" << "14,2" << "14,2";
+    QTest::newRow("blanks around go") << "contribuente.cognome" << " ROSSI " << "ROSSI";
+}
+
+void TestArchiveText::dataForms()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    const pages::FieldKey *k = pages::findFieldKey(key);
+    QVERIFY(k);
+    QTEST(archive::dataForm(*k, typed), "data");
+}
+
+QTEST_MAIN(TestArchiveText)
+#include "test_archive_text.moc"

@@ -1,0 +1,269 @@
+// A declaration's fields read by their keys: every key of the list is given in the shipped
+// definitions, each to the boxes of the sheet that mean it, and reads back from a declaration of
+// two models what was typed there — the taxpayer's once, each property's block by block, values
+// of several boxes joined — and nothing from blocks left empty.
+
+#include "declaration/keyed_values.h"
+#include "pages/field_keys.h"
+#include "pages/page_factory.h"
+#include "support.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <stdexcept>
+
+using declaration::Declaration;
+using declaration::KeyedProperty;
+
+namespace {
+
+// The boxes each key means on the sheet, by the element names of the definition files: the
+// front once, the back block by block (top to bottom).
+struct Boxes {
+    const char *key;
+    QStringList front;
+    QStringList blocks[3];
+};
+
+const QVector<Boxes> &sheetBoxes()
+{
+    static const QVector<Boxes> boxes = {
+        {"contribuente.codice_fiscale", {"Text1"}, {}},
+        {"contribuente.cognome", {"Text27"}, {}},
+        {"contribuente.nome", {"Text28"}, {}},
+        {"contribuente.data_nascita", {"Text35(0)", "Text36", "Text37"}, {}},
+        {"contribuente.sesso", {"Combo3"}, {}},
+        {"contribuente.comune_nascita", {"Text29"}, {}},
+        {"contribuente.provincia_nascita", {"Text30"}, {}},
+        {"contribuente.telefono", {"Text38", "Text39"}, {}},
+        {"contribuente.domicilio", {"Text31(0)"}, {}},
+        {"contribuente.cap", {"Text32(0)"}, {}},
+        {"contribuente.comune", {"Text33(0)"}, {}},
+        {"contribuente.provincia", {"Text34(0)"}, {}},
+        {"denunciante.codice_fiscale", {"Text2"}, {}},
+        {"denunciante.carica", {"Text40"}, {}},
+        {"denunciante.cognome_nome", {"Text41"}, {}},
+        {"denunciante.domicilio", {"Text31(1)"}, {}},
+        {"denunciante.cap", {"Text32(1)"}, {}},
+        {"denunciante.comune", {"Text33(1)"}, {}},
+        {"denunciante.provincia", {"Text35(1)"}, {}},
+        {"immobile.numero_ordine", {}, {{"Text64(2)"}, {"Text64(1)"}, {"Text64(0)"}}},
+        {"immobile.caratteristiche", {}, {{"Text16"}, {"Text17"}, {"Text43"}}},
+        {"immobile.indirizzo", {}, {{"Text19"}, {"Text38"}, {"Text59"}}},
+        {"immobile.sezione", {}, {{"Text5"}, {"Text33"}, {"Text54"}}},
+        {"immobile.foglio", {}, {{"Text6"}, {"Text32"}, {"Text53"}}},
+        {"immobile.particella", {}, {{"Text7"}, {"Text31"}, {"Text52"}}},
+        {"immobile.subalterno", {}, {{"Text8"}, {"Text30"}, {"Text51"}}},
+        {"immobile.categoria", {}, {{"Text11"}, {"Text27"}, {"Text48"}}},
+        {"immobile.classe", {}, {{"Text12"}, {"Text26"}, {"Text47"}}},
+        {"immobile.protocollo_accatastamento", {}, {{"Text9"}, {"Text29"}, {"Text50"}}},
+        {"immobile.anno_accatastamento", {}, {{"Text10"}, {"Text28"}, {"Text49"}}},
+        {"immobile.storico", {}, {{"ComboStor(0)"}, {"ComboStor(1)"}, {"ComboStor(2)"}}},
+        {"immobile.valore", {}, {{"Text99(0)"}, {"Text21"}, {"Text45"}}},
+        {"immobile.valore_provvisorio", {}, {{"ComboStor(3)"}, {"ComboStor(4)"}, {"ComboStor(5)"}}},
+        {"immobile.percentuale_possesso", {}, {{"Text23"}, {"Text40"}, {"Text61"}}},
+        {"immobile.mesi_possesso", {}, {{"Text24", "Text25"}, {"Text41", "Text42"}, {"Text62", "Text63"}}},
+        {"immobile.mesi_esclusione", {}, {{"Text1", "Text2"}, {"Text37", "Text36"}, {"Text58", "Text57"}}},
+        {"immobile.mesi_riduzione", {}, {{"Text3", "Text4"}, {"Text35", "Text34"}, {"Text56", "Text55"}}},
+        {"immobile.detrazione_abitazione_principale", {}, {{"Text20"}, {"Text39"}, {"Text60"}}},
+        {"immobile.posseduto", {}, {{"Combo1(0)"}, {"Combo1(2)"}, {"Combo1(1)"}}},
+        {"immobile.escluso_esente", {}, {{"Combo2(0)"}, {"Combo2(2)"}, {"Combo2(1)"}}},
+        {"immobile.riduzione", {}, {{"Combo5(0)"}, {"Combo5(2)"}, {"Combo5(1)"}}},
+        {"immobile.abitazione_principale", {}, {{"Combo4(0)"}, {"Combo4(2)"}, {"Combo4(1)"}}},
+        {"immobile.titolo", {}, {{"Combo3(0)"}, {"Combo3(2)"}, {"Combo3(1)"}}},
+        {"immobile.estremi_titolo", {}, {{"Text14(1)"}, {"Text14(2)"}, {"Text14(3)"}}},
+    };
+    return boxes;
+}
+
+// A value the box takes, telling the box apart: a list's item, digits in a box of digits,
+// letters elsewhere, as short as the box's length asks.
+QString valueFor(const pages::PageElement &e, int model, int block, int box)
+{
+    if (e.kind == pages::ElementKind::ComboBox)
+        return e.items.at(1 + (model + block + box) % (int(e.items.size()) - 1));
+    if (e.field.flags.digits && !e.field.flags.all) {
+        // Short boxes of digits still differ from block to block and box to box.
+        const int n = model * 137 + block * 11 + box * 5;
+        return QString::number(e.maxLength > 0 && e.maxLength < 4 ? n % int(std::pow(10, e.maxLength)) : n);
+    }
+    const QString text = QStringLiteral("M%1B%2X%3").arg(model).arg(block).arg(box);
+    return e.maxLength > 0 ? text.right(e.maxLength) : text;
+}
+
+const pages::PageElement &frontElement(const QString &name)
+{
+    const pages::PageModel &m = pages::freshModel(pages::frontKind());
+    return m.at(support::element(m, name));
+}
+
+const pages::PageElement &backElement(const QString &name)
+{
+    const pages::PageModel &m = pages::freshModel(pages::backKind());
+    return m.at(support::element(m, name));
+}
+
+// What the key reads when `texts` are in its boxes, in keyboard order.
+QString joined(const char *key, const QStringList &texts)
+{
+    return texts.join(pages::findFieldKey(QString::fromLatin1(key))->joiner);
+}
+
+} // namespace
+
+class TestKeyedValues : public QObject {
+    Q_OBJECT
+private slots:
+    void everyKeyIsOnTheBoxesThatMeanIt_data();
+    void everyKeyIsOnTheBoxesThatMeanIt();
+    void everyKeyReadsBackFromTwoModels();
+    void boxesOfOneValue_data();
+    void boxesOfOneValue();
+    void emptyBlocksAreNoProperty();
+    void taxpayerName_data();
+    void taxpayerName();
+    void onlyKeysReadOnceAreReadOnce();
+};
+
+void TestKeyedValues::everyKeyIsOnTheBoxesThatMeanIt_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < sheetBoxes().size(); ++i)
+        QTest::newRow(sheetBoxes().at(i).key) << i;
+    QCOMPARE(sheetBoxes().size(), pages::fieldKeys().size());
+}
+
+// Each key on exactly its boxes, on the page it belongs to, in the block it belongs to; and no
+// other box carries it.
+void TestKeyedValues::everyKeyIsOnTheBoxesThatMeanIt()
+{
+    QFETCH(int, row);
+    const Boxes &b = sheetBoxes().at(row);
+    const QString key = QString::fromLatin1(b.key);
+    const pages::FieldKey *known = pages::findFieldKey(key);
+    QVERIFY(known);
+    QCOMPARE(known->scope == pages::KeyScope::Declaration, !b.front.isEmpty());
+    for (const pages::PageKind *kind : {&pages::frontKind(), &pages::backKind()}) {
+        const pages::PageModel &m = pages::freshModel(*kind);
+        for (int i = 0; i < m.size(); ++i) {
+            const pages::PageElement &e = m.at(i);
+            const bool front = kind == &pages::frontKind();
+            const bool expected = front ? b.front.contains(e.displayName())
+                                        : e.field.block > 0 && b.blocks[e.field.block - 1].contains(e.displayName());
+            QVERIFY2((e.field.key == key) == expected, qPrintable(e.displayName()));
+        }
+    }
+    for (int block = 0; block < 3; ++block)
+        for (const QString &name : b.blocks[block])
+            QCOMPARE(backElement(name).field.block, block + 1);
+}
+
+void TestKeyedValues::everyKeyReadsBackFromTwoModels()
+{
+    Declaration d = declaration::emptyDeclaration(2);
+    for (const Boxes &b : sheetBoxes()) {
+        for (int box = 0; box < b.front.size(); ++box)
+            support::frontOf(d).insert(b.front.at(box), valueFor(frontElement(b.front.at(box)), 0, 0, box));
+        for (int model = 1; model <= 2; ++model)
+            for (int block = 1; block <= 3; ++block)
+                for (int box = 0; box < b.blocks[block - 1].size(); ++box) {
+                    const QString &name = b.blocks[block - 1].at(box);
+                    support::backOf(d, model - 1).insert(name, valueFor(backElement(name), model, block, box));
+                }
+    }
+    const QVector<KeyedProperty> properties = declaration::keyedProperties(d);
+    QCOMPARE(properties.size(), 6);
+    for (const Boxes &b : sheetBoxes()) {
+        const QString key = QString::fromLatin1(b.key);
+        if (!b.front.isEmpty()) {
+            QStringList texts;
+            for (int box = 0; box < b.front.size(); ++box)
+                texts << valueFor(frontElement(b.front.at(box)), 0, 0, box);
+            QCOMPARE(declaration::keyedValue(d, key), joined(b.key, texts));
+            continue;
+        }
+        for (const KeyedProperty &p : properties) {
+            QStringList texts;
+            const QStringList &names = b.blocks[p.block - 1];
+            for (int box = 0; box < names.size(); ++box)
+                texts << valueFor(backElement(names.at(box)), p.model, p.block, box);
+            QVERIFY2(p.value(key) == joined(b.key, texts),
+                     qPrintable(QStringLiteral("%1, model %2, block %3: %4").arg(key).arg(p.model).arg(p.block).arg(p.value(key))));
+        }
+    }
+    QCOMPARE((QVector<std::pair<int, int>>{{properties[0].model, properties[0].block},
+                                           {properties[1].model, properties[1].block},
+                                           {properties[5].model, properties[5].block}}),
+             (QVector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 3}}));
+}
+
+void TestKeyedValues::boxesOfOneValue_data()
+{
+    QTest::addColumn<QString>("tens");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("months");
+    QTest::newRow("both") << "1" << "2" << "12";
+    QTest::newRow("units only") << "" << "6" << "6";
+    QTest::newRow("tens only") << "1" << "" << "1";
+    QTest::newRow("blanks around") << " 1" << "0 " << "10";
+    QTest::newRow("neither") << "" << "" << "";
+}
+
+void TestKeyedValues::boxesOfOneValue()
+{
+    QFETCH(QString, tens);
+    QFETCH(QString, units);
+    Declaration d = declaration::emptyDeclaration();
+    support::backOf(d).insert(QStringLiteral("Text41"), tens);
+    support::backOf(d).insert(QStringLiteral("Text42"), units);
+    support::backOf(d).insert(QStringLiteral("Text38"), QStringLiteral("VIA ROMA 1"));
+    const QVector<KeyedProperty> properties = declaration::keyedProperties(d);
+    QCOMPARE(properties.size(), 1);
+    QCOMPARE(properties.constFirst().block, 2);
+    QTEST(properties.constFirst().value(QStringLiteral("immobile.mesi_possesso")), "months");
+}
+
+void TestKeyedValues::emptyBlocksAreNoProperty()
+{
+    Declaration d = declaration::emptyDeclaration(3);
+    support::frontOf(d).insert(QStringLiteral("Text27"), QStringLiteral("ROSSI"));
+    support::backOf(d, 2).insert(QStringLiteral("Text53"), QStringLiteral("14"));
+    const QVector<KeyedProperty> properties = declaration::keyedProperties(d);
+    QCOMPARE(properties.size(), 1);
+    QCOMPARE(properties.constFirst().model, 3);
+    QCOMPARE(properties.constFirst().block, 3);
+    QCOMPARE(properties.constFirst().values,
+             (QHash<QString, QString>{{QStringLiteral("immobile.foglio"), QStringLiteral("14")}}));
+}
+
+void TestKeyedValues::taxpayerName_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both") << "ROSSI" << "MARIO" << "ROSSI MARIO";
+    QTest::newRow("a company") << "IMMOBILIARE  ALFA S.R.L." << "" << "IMMOBILIARE ALFA S.R.L.";
+    QTest::newRow("name only") << "" << "MARIO" << "MARIO";
+    QTest::newRow("nothing") << "" << "" << "";
+}
+
+void TestKeyedValues::taxpayerName()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    Declaration d = declaration::emptyDeclaration();
+    support::frontOf(d).insert(QStringLiteral("Text27"), surname);
+    support::frontOf(d).insert(QStringLiteral("Text28"), name);
+    QTEST(declaration::taxpayerName(d), "expected");
+}
+
+void TestKeyedValues::onlyKeysReadOnceAreReadOnce()
+{
+    const Declaration d = declaration::emptyDeclaration();
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, declaration::keyedValue(d, u"immobile.foglio"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, declaration::keyedValue(d, u"contribuente.codicefiscale"));
+}
+
+QTEST_MAIN(TestKeyedValues)
+#include "test_keyed_values.moc"
