@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,6 +86,20 @@ QJsonObject withField(QJsonObject o, const char *page, const QString &name, cons
 }
 
 // A message box the window opened without waiting for it, by name; its text, or nothing.
+// The lines of the list of values the form's rules changed, as shown; empty when not shown.
+QStringList shownChanges(MainWindow *w)
+{
+    for (auto *dialog : w->findChildren<QDialog *>(QStringLiteral("rulesChanged")))
+        if (dialog->isVisible()) {
+            QStringList lines;
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("changes"));
+            for (int i = 0; list && i < list->count(); ++i)
+                lines << list->item(i)->text();
+            return lines;
+        }
+    return {};
+}
+
 QString shownMessage(MainWindow *w, const char *name)
 {
     for (auto *box : w->findChildren<QMessageBox *>(QLatin1String(name)))
@@ -108,6 +124,7 @@ private slots:
     void cleanup();
     void roundTripKeepsEveryValue();
     void rulesHoldAfterOpening();
+    void modelNumbersAreNoChangeAndLongListsScroll();
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
     void failedSaveKeepsTheOldFile_data();
@@ -184,7 +201,7 @@ void TestDeclarationFile::roundTripKeepsEveryValue()
 
     MainWindow *again = start();
     QVERIFY(again->openFile(path));
-    QVERIFY(shownMessage(again, "rulesChanged").isEmpty());
+    QVERIFY(shownChanges(again).isEmpty());
     QVERIFY(!again->isModified());
     PageModel &front = again->pageWindow(0)->model();
     PageModel &back = again->pageWindow(1)->model();
@@ -227,11 +244,53 @@ void TestDeclarationFile::rulesHoldAfterOpening()
     QVERIFY(!box20.enabled);
     QCOMPARE(box20.currentText().trimmed(), QString());
     QCOMPARE(back.at(back.require(u"Text99", 0)).text, QStringLiteral("1.234,00"));
-    const QString message = shownMessage(w, "rulesChanged");
-    QVERIFY2(message.contains(QStringLiteral("Combo2(0) (pagina 2)")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("Text99(0) (pagina 2)")), qPrintable(message));
-    QVERIFY(!message.contains(QStringLiteral("Combo1(0)")));
+    // Named as the sheet captions them, never by the program's own names for its fields.
+    const QStringList changes = shownChanges(w);
+    QCOMPARE(changes.size(), 2);
+    QVERIFY2(changes.join(u'|').contains(QStringLiteral("Retro, immobile 1, ")), qPrintable(changes.join(u'|')));
+    QVERIFY2(changes.join(u'|').contains(QStringLiteral(": 1234 diventa 1.234,00")), qPrintable(changes.join(u'|')));
+    QVERIFY2(!changes.join(u'|').contains(QStringLiteral("Text")) && !changes.join(u'|').contains(QStringLiteral("Combo")),
+             qPrintable(changes.join(u'|')));
     QCOMPARE(w->pageWindow(0)->model().at(w->pageWindow(0)->model().require(u"Text27")).text, QStringLiteral("ROSSI"));
+}
+
+void TestDeclarationFile::modelNumbersAreNoChangeAndLongListsScroll()
+{
+    // Back sheets without their "MODELLO N." boxes, as a file written by hand has them: the
+    // program numbers the sheets itself, and that is not a change of what the file says.
+    const auto sheets = [](int count, const QString &share) {
+        return fileWith([&](QJsonObject &o) {
+            o.insert(QStringLiteral("versione"), 2);
+            QJsonArray back;
+            for (int i = 0; i < count; ++i) {
+                QJsonObject sheet;
+                if (!share.isEmpty())
+                    sheet.insert(QStringLiteral("Text23"), share);
+                back.append(sheet);
+            }
+            o.insert(QStringLiteral("pagina2"), back);
+        });
+    };
+    MainWindow *w = start();
+    const QString numbered = dir->filePath(QStringLiteral("numbered.ici"));
+    QVERIFY(writeAll(numbered, sheets(3, {})));
+    QVERIFY(w->openFile(numbered));
+    support::settle();
+    QVERIFY2(shownChanges(w).isEmpty(), qPrintable(shownChanges(w).join(u'|')));
+
+    // Forty shares the rules bring down to 100: the list scrolls, and the box stays on screen.
+    const QString shares = dir->filePath(QStringLiteral("shares.ici"));
+    QVERIFY(writeAll(shares, sheets(40, QStringLiteral("99999"))));
+    QVERIFY2(w->openFile(shares), qPrintable(shownMessage(w, "fileError")));
+    support::settle();
+    const QStringList changes = shownChanges(w);
+    QCOMPARE(changes.size(), 40);
+    QCOMPARE(changes.at(1), QStringLiteral("Retro – modello 2 di 40, immobile 1, % POSSESSO: 99999 diventa 100"));
+    auto *dialog = w->findChild<QDialog *>(QStringLiteral("rulesChanged"));
+    QVERIFY(dialog);
+    const QRect screen = dialog->screen()->availableGeometry();
+    QVERIFY2(dialog->frameGeometry().height() <= screen.height(), qPrintable(QString::number(dialog->height())));
+    QVERIFY(dialog->findChild<QListWidget *>(QStringLiteral("changes"))->verticalScrollBar()->maximum() > 0);
 }
 
 void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()

@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/output_commands.h"
 #include "shell/remembered.h"
+#include "shell/rule_changes.h"
 #include "shell/termination.h"
 
 #include <QAction>
@@ -198,11 +199,6 @@ bool MainWindow::openFile(const QString &path)
     }
     const QVector<declaration::RuleChange> changes = showDeclaration(d);
     statusBar()->clearMessage();
-    QStringList changed;
-    for (const declaration::RuleChange &c : changes)
-        changed << QStringLiteral("%1 (%2)").arg(c.name, c.models < 2 || c.model == 0
-                                                         ? document_.kindOf(c.page).fileName
-                                                         : QStringLiteral("%1, modello %2").arg(document_.kindOf(c.page).fileName).arg(c.model));
     document_.setFileName(path);
     document_.markSaved();
     rememberRecent(path);
@@ -210,12 +206,7 @@ bool MainWindow::openFile(const QString &path)
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
     checks_->list(found);
     checks_->setVisible(!found.isEmpty());
-    if (!changed.isEmpty())
-        inform(QStringLiteral("rulesChanged"), QStringLiteral("Apri"),
-               QStringLiteral("Le regole del modulo hanno cambiato il valore scritto nel file di "
-                              "questi campi: %1.")
-                   .arg(changed.join(QStringLiteral(", "))),
-               QMessageBox::Information);
+    showRuleChanges(this, changes, document_);
     return true;
 }
 

@@ -1,0 +1,63 @@
+#include "shell/rule_changes.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace shell {
+
+QStringList describeChanges(const QVector<declaration::RuleChange> &changes, const pages::PageList &pages)
+{
+    QStringList lines;
+    for (const declaration::RuleChange &c : changes) {
+        QString where = pages.describe(c.page);
+        if (c.property > 0)
+            where += QStringLiteral(", immobile %1").arg(c.property);
+        lines << QStringLiteral("%1, %2: %3").arg(where, c.caption.isEmpty() ? c.name : c.caption, c.change());
+    }
+    return lines;
+}
+
+void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes, const pages::PageList &pages)
+{
+    if (changes.isEmpty())
+        return;
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("rulesChanged"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Apri"));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *said = new QLabel(changes.size() == 1
+                                ? QStringLiteral("Le regole del modulo hanno cambiato il valore scritto nel file di "
+                                                 "questo campo:")
+                                : QStringLiteral("Le regole del modulo hanno cambiato il valore scritto nel file di "
+                                                 "questi %1 campi:")
+                                      .arg(changes.size()),
+                            dialog);
+    said->setWordWrap(true);
+    layout->addWidget(said);
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("changes"));
+    list->addItems(describeChanges(changes, pages));
+    list->setAccessibleName(QStringLiteral("Campi cambiati"));
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    // Wide enough for a line, never taller than the screen: the list scrolls instead.
+    const QRect screen = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const int rows = std::min<int>(int(changes.size()), 12);
+    const int width = std::min(screen.width() * 9 / 10,
+                               std::max(list->sizeHintForColumn(0) + 40, said->sizeHint().width()));
+    const int height = std::min(screen.height() * 3 / 4, rows * list->sizeHintForRow(0) + 140);
+    dialog->resize(std::max(width, 420), height);
+    dialog->open();
+}
+
+} // namespace shell
