@@ -40,6 +40,8 @@ private slots:
     void askedOnceBeforeGoingOut();
     void aLineOfThePanelShowsItsField();
     void openingAFileWithProblemsListsThem();
+    void goneSheetsTakeTheirWarnings_data();
+    void goneSheetsTakeTheirWarnings();
     void cleanup();
 
 private:
@@ -254,6 +256,41 @@ void TestDeclarationChecks::openingAFileWithProblemsListsThem()
     QVERIFY(w->checksPanel()->isVisible());
     QCOMPARE(w->checksPanel()->lines()->count(), 2);
     QVERIFY(!w->isModified());
+}
+
+void TestDeclarationChecks::goneSheetsTakeTheirWarnings_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("Elimina modello") << QStringLiteral("Elimina modello") << QStringList{QStringLiteral("Elimina")};
+    QTest::newRow("Cancella Modulo") << QStringLiteral("Cancella Modulo") << QStringList{QStringLiteral("Non salvare")};
+    QTest::newRow("Nuovo") << QStringLiteral("Nuovo") << QStringList{QStringLiteral("Non salvare")};
+}
+
+void TestDeclarationChecks::goneSheetsTakeTheirWarnings()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, answers);
+    shell::MainWindow *w = start();
+    w->addModel();
+    put(w->document(), 2, QStringLiteral("Text17"), QStringLiteral("7"));
+    support::giveEssentials(w->document());
+    w->showPage(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    support::settle();
+    QCOMPARE(w->checksPanel()->lines()->count(), 1);
+    support::ModalAnswers modal(answers);
+    if (action == u"Elimina modello")
+        w->findChild<QAction *>(QStringLiteral("mnuRemoveModel"))->trigger();
+    else
+        support::discardBy(w, action);
+    support::settle();
+    QVERIFY(modal.allGiven());
+    QCOMPARE(w->document().models(), 1);
+    // Nothing listed of a sheet that is not there any more.
+    QListWidget *lines = w->checksPanel()->lines();
+    for (int i = 0; i < lines->count(); ++i)
+        QVERIFY2(!lines->item(i)->text().contains(QStringLiteral("modello 2")), qPrintable(lines->item(i)->text()));
 }
 
 QTEST_MAIN(TestDeclarationChecks)
