@@ -50,7 +50,9 @@ CsvExportDialog::CsvExportDialog(archive::ArchiveFront &front, QWidget *parent) 
     browse->setAutoDefault(false);
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(browse);
-    form->addRow(QStringLiteral("&File:"), fileRow);
+    auto *fileLabel = new QLabel(QStringLiteral("Fil&e:"), this);
+    fileLabel->setBuddy(file_);
+    form->addRow(fileLabel, fileRow);
     layout->addLayout(form);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("message"));

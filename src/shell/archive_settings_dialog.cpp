@@ -92,7 +92,7 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-    test_ = buttons->addButton(QStringLiteral("Pro&va connessione"), QDialogButtonBox::ActionRole);
+    test_ = buttons->addButton(QStringLiteral("Prova co&nnessione"), QDialogButtonBox::ActionRole);
     test_->setObjectName(QStringLiteral("testConnection"));
     test_->setAutoDefault(false);
     layout->addWidget(buttons);
@@ -128,6 +128,7 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
         sslMode_->setCurrentText(current.sslMode.isEmpty() ? QStringLiteral("prefer") : current.sslMode);
     }
     showEngine();
+    (sqlite_->isChecked() ? path_ : host_)->setFocus();
     resize(560, sizeHint().height());
 }
 
