@@ -21,10 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -76,6 +78,7 @@ private slots:
     void moreRowsAsTheTableScrolls();
     void revisionsListedAndOneOpenedReadOnly();
     void searchFailureIsSaid();
+    void busySignOnlyWhenTheArchiveIsSlow();
     void importListsTheRefusedFileWithItsReason();
     void csvExportWritesTheFile();
     void csvExportFailureNamesTheFile();
@@ -402,6 +405,33 @@ void TestArchiveDialogs::searchFailureIsSaid()
     QCOMPARE(dialog.model()->rowCount(), 0);
     QTest::keyClick(dialog.searchBox(), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
+}
+
+void TestArchiveDialogs::busySignOnlyWhenTheArchiveIsSlow()
+{
+    if (place_.onSqlite())
+        QSKIP("readers of an SQLite archive in WAL mode never wait for a writer");
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    QProgressBar *busy = dialog->findChild<QProgressBar *>(QStringLiteral("busy"));
+    QVERIFY(busy->isHidden());
+    // Another desk holds the table: the search waits on the server.
+    QSqlDatabase other = place_.admin();
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE dichiarazioni IN ACCESS EXCLUSIVE MODE")));
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("rossi"));
+    QTest::qWait(300);
+    QVERIFY(busy->isHidden());
+    QTRY_VERIFY(busy->isVisible());
+    // Typing goes on meanwhile; what it finds is what shows once the server answers.
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral(" mario"));
+    QCOMPARE(dialog->searchBox()->text(), QStringLiteral("rossi mario"));
+    QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+    QTRY_COMPARE(protocolsShown(*dialog->model()), QStringList{"2004/000001"});
+    QTRY_VERIFY(busy->isHidden());
 }
 
 void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()

@@ -1,30 +1,10 @@
 #include "shell/archive_waiting.h"
 
 #include <QDate>
-#include <QTimer>
 
 #include <memory>
 
 namespace shell {
-
-void showWhileWaiting(QWidget *sign, archive::ArchiveFront &front)
-{
-    auto *timer = new QTimer(sign);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, sign, [sign, timer, &front] {
-        if (front.isBusy())
-            sign->show();
-        timer->deleteLater();
-    });
-    QObject::connect(&front, &archive::ArchiveFront::busyChanged, timer, [sign, timer](bool busy) {
-        if (!busy) {
-            sign->hide();
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(kArchiveBusyAfterMs);
-}
 
 void endOnFailure(QEventLoop &loop, archive::ArchiveFront &front, const quint64 *ticket,
                   std::optional<ArchiveFailure> &failure)

@@ -1,6 +1,6 @@
 #pragma once
-// What the archive's dialogs share while they wait on the archive's thread: a sign that shows
-// only when a wait lasts, a failure caught by its ticket, and the years of receipt the archive
+// What the archive's dialogs share while they wait on the archive's thread: how long a wait may
+// last before it is shown, a failure caught by its ticket, and the years of receipt the archive
 // holds, for the filters.
 
 #include "archive/archive_front.h"
@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -22,10 +21,6 @@ struct ArchiveFailure {
     archive::ErrorKind kind;
     QString message;
 };
-
-// Shows `sign` if the front is still at work half a second from now; hides it when the front
-// has nothing left to do. Connections and timer live as long as `sign`.
-void showWhileWaiting(QWidget *sign, archive::ArchiveFront &front);
 
 // Keeps in `failure` the failure of the job `*ticket` (read when the answer comes, so that it
 // can be set after this call) and ends `loop`. Lives as long as `loop`.
