@@ -1,0 +1,185 @@
+#include "shell/archive_csv_export.h"
+
+#include "shell/archive_waiting.h"
+#include "shell/remembered.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+const QString kCsvFolders = QStringLiteral("csv");
+
+} // namespace
+
+CsvExportDialog::CsvExportDialog(archive::ArchiveFront &front, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("csvExport"));
+    setWindowTitle(QStringLiteral("Esporta CSV"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral("Una riga per ogni immobile dichiarato, dall'ultima revisione di ogni "
+                                            "dichiarazione; campi separati da «;», in UTF-8."),
+                             this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *form = new QFormLayout;
+    year_ = new QComboBox(this);
+    year_->setObjectName(QStringLiteral("year"));
+    fillReceiptYears(year_, front);
+    form->addRow(QStringLiteral("&Anno di ricezione:"), year_);
+    auto *fileRow = new QHBoxLayout;
+    file_ = new QLineEdit(this);
+    file_->setObjectName(QStringLiteral("file"));
+    file_->setMinimumWidth(file_->fontMetrics().horizontalAdvance(u'M') * 30);
+    auto *browse = new QPushButton(QStringLiteral("S&foglia…"), this);
+    browse->setAutoDefault(false);
+    fileRow->addWidget(file_, 1);
+    fileRow->addWidget(browse);
+    auto *fileLabel = new QLabel(QStringLiteral("Fil&e:"), this);
+    fileLabel->setBuddy(file_);
+    form->addRow(fileLabel, fileRow);
+    layout->addLayout(form);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(message_);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Esporta"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &CsvExportDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(year_, &QComboBox::currentIndexChanged, this, &CsvExportDialog::proposeFile);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta CSV"), path(),
+                                                          QStringLiteral("CSV (*.csv);;Tutti i file (*)"));
+        if (!file.isEmpty())
+            file_->setText(QDir::toNativeSeparators(file));
+    });
+    proposeFile();
+    year_->setFocus();
+}
+
+QString CsvExportDialog::proposedName(int year)
+{
+    return year > 0 ? QStringLiteral("archivio-%1.csv").arg(year) : QStringLiteral("archivio.csv");
+}
+
+int CsvExportDialog::year() const
+{
+    return chosenYear(year_);
+}
+
+QString CsvExportDialog::path() const
+{
+    const QString text = file_->text().trimmed();
+    return text.isEmpty() ? QString() : QFileInfo(QDir::fromNativeSeparators(text)).absoluteFilePath();
+}
+
+void CsvExportDialog::proposeFile()
+{
+    const QString text = file_->text().trimmed();
+    if (!text.isEmpty() && text != proposed_)
+        return;
+    const QString folder = text.isEmpty() ? rememberedFolder(kCsvFolders) : QFileInfo(text).absolutePath();
+    proposed_ = QDir::toNativeSeparators(folder + u'/' + proposedName(year()));
+    file_->setText(proposed_);
+}
+
+void CsvExportDialog::accept()
+{
+    const QString file = path();
+    if (file.isEmpty()) {
+        message_->setText(QStringLiteral("Indicare il file in cui scrivere il CSV."));
+        return;
+    }
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        message_->setText(QStringLiteral("«%1» è una cartella: indicare un file.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (!info.absoluteDir().exists()) {
+        message_->setText(QStringLiteral("La cartella «%1» non esiste.").arg(QDir::toNativeSeparators(info.absolutePath())));
+        return;
+    }
+    if (info.exists()
+        && QMessageBox::question(this, QStringLiteral("Esporta CSV"),
+                                 QStringLiteral("«%1» esiste già. Sostituirlo?").arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    QDialog::accept();
+}
+
+std::optional<int> runCsvExport(QWidget *parent, archive::ArchiveFront &front, const QString &path, int year,
+                                QString *error)
+{
+    // Nothing to cancel: the archive writes the file whole or not at all, in one read.
+    QProgressDialog progress(QStringLiteral("Esportazione in corso: %1").arg(QFileInfo(path).fileName()), QString(), 0,
+                             0, parent);
+    progress.setObjectName(QStringLiteral("csvProgress"));
+    progress.setWindowTitle(QStringLiteral("Esporta CSV"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(kArchiveBusyAfterMs);
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, &progress, &QWidget::show);
+    show.start(kArchiveBusyAfterMs);
+
+    QEventLoop loop;
+    quint64 ticket = 0;
+    std::optional<ArchiveFailure> failure;
+    std::optional<int> rows;
+    endOnFailure(loop, front, &ticket, failure);
+    QObject::connect(&front, &archive::ArchiveFront::exported, &loop, [&](quint64 t, int written) {
+        if (t != ticket)
+            return;
+        rows = written;
+        loop.quit();
+    });
+    ticket = front.exportCsv(path, year);
+    loop.exec();
+    show.stop();
+    progress.hide();
+    if (failure && error)
+        *error = failure->message;
+    return rows;
+}
+
+std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &front)
+{
+    CsvExportDialog dialog(front, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString path = dialog.path();
+    rememberFolder(kCsvFolders, path);
+    QString error;
+    const std::optional<int> rows = runCsvExport(parent, front, path, dialog.year(), &error);
+    if (!rows) {
+        QMessageBox::warning(parent, QStringLiteral("Esporta CSV"), error);
+        return std::nullopt;
+    }
+    const QString where = QDir::toNativeSeparators(path);
+    return *rows == 1 ? QStringLiteral("Esportata 1 riga in %1.").arg(where)
+                      : QStringLiteral("Esportate %1 righe in %2.").arg(*rows).arg(where);
+}
+
+} // namespace shell

@@ -1,0 +1,46 @@
+#pragma once
+// "Importa file…": many declaration files registered in the archive at once, each with a protocol
+// number of its own and in a transaction of its own. While they go, a progress window says
+// which file of how many ("3/40 rossi.ici"), with "Annulla" stopping before the next file; at
+// the end a summary lists the declarations registered with their protocol numbers, and the files
+// refused with the reason of each, in a list that scrolls however many there are.
+//
+// Entry for the window's menu, with the window's open front:
+//
+//   shell::importIntoArchive(this, front);
+
+#include "archive/archive_front.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <optional>
+
+class QListWidget;
+
+namespace shell {
+
+// Asks for the files (in the folder of declaration files used last), imports them, and shows
+// the summary.
+void importIntoArchive(QWidget *parent, archive::ArchiveFront &front);
+
+// Imports `files` with the progress window over `parent`; the result, or nothing when the import
+// failed as a whole (the failure shown).
+std::optional<archive::ImportResult> runImport(QWidget *parent, archive::ArchiveFront &front, const QStringList &files);
+
+// What an import did.
+class ImportSummaryDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportSummaryDialog(const archive::ImportResult &result, int asked, QWidget *parent = nullptr);
+    QListWidget *registered() const { return registered_; }
+    QListWidget *refused() const { return refused_; }
+    QString headline() const;
+
+private:
+    QListWidget *registered_;
+    QListWidget *refused_;
+    QString headline_;
+};
+
+} // namespace shell

@@ -1,0 +1,675 @@
+// The archive's dialogs driven as a clerk drives them, on a real archive (an SQLite file, and a
+// database of the tests' private PostgreSQL server): "Archivio" searched by typing, moved in and
+// opened by the keyboard, sorted by its headers, filtered by year and fetching more rows as it
+// scrolls; "Importa file…" with a bad file among good ones; "Esporta CSV…"; and "Archivio…",
+// which keeps a PostgreSQL address without a password and refuses what is not one.
+
+#include "archive/archive.h"
+#include "archive/archive_front.h"
+#include "archive_fixture.h"
+#include "declaration/declaration_file.h"
+#include "shell/archive_csv_export.h"
+#include "shell/archive_import.h"
+#include "shell/archive_place.h"
+#include "shell/archive_search_dialog.h"
+#include "shell/archive_settings_dialog.h"
+#include "shell/remembered.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using archive::Protocol;
+using support::TestProperty;
+using support::testDeclaration;
+
+namespace {
+
+const QDate kMay2004(2004, 5, 3);
+const QDate kMarch2005(2005, 3, 14);
+
+// The protocols a search table shows, top to bottom.
+QStringList protocolsShown(const shell::ArchiveSearchModel &m)
+{
+    QStringList shown;
+    for (int i = 0; i < m.rowCount(); ++i)
+        shown << m.row(i).protocol.toString();
+    return shown;
+}
+
+QStringList surnamesShown(const shell::ArchiveSearchModel &m)
+{
+    QStringList shown;
+    for (int i = 0; i < m.rowCount(); ++i)
+        shown << m.row(i).surname;
+    return shown;
+}
+
+} // namespace
+
+class TestArchiveDialogs : public QObject {
+    Q_OBJECT
+public:
+    explicit TestArchiveDialogs(archive::Engine engine) : place_(engine) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typingFillsTheTable_data();
+    void typingFillsTheTable();
+    void keyboardOpensTheDeclarationChosen();
+    void enterRightAfterTypingOpensWhatTheBoxFinds();
+    void headerClickSortsInTheArchive();
+    void yearFilter();
+    void moreRowsAsTheTableScrolls();
+    void revisionsListedAndOneOpenedReadOnly();
+    void searchFailureIsSaid();
+    void busySignOnlyWhenTheArchiveIsSlow();
+    void importListsTheRefusedFileWithItsReason();
+    void csvExportWritesTheFile();
+    void csvExportFailureNamesTheFile();
+
+private:
+    // The archive of the test case with a front opened on it.
+    void openFront();
+    // ROSSI MARIO, BIANCHI LUCA, ROSSI ANNA, VERDI ELENA in May 2004; NERI PAOLO in March 2005.
+    void registerFive();
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    // The dialog shown, its first rows in.
+    std::unique_ptr<shell::ArchiveSearchDialog> searchDialog();
+
+    support::ArchivePlace place_;
+    std::unique_ptr<archive::ArchiveFront> front_;
+    std::unique_ptr<QTemporaryDir> files_;
+};
+
+class TestArchiveDialogsOnSqlite : public TestArchiveDialogs {
+    Q_OBJECT
+public:
+    TestArchiveDialogsOnSqlite() : TestArchiveDialogs(archive::Engine::SQLite) {}
+};
+
+class TestArchiveDialogsOnPostgres : public TestArchiveDialogs {
+    Q_OBJECT
+public:
+    TestArchiveDialogsOnPostgres() : TestArchiveDialogs(archive::Engine::PostgreSQL) {}
+};
+
+void TestArchiveDialogs::initTestCase()
+{
+    if (const QString why = place_.prepare(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+}
+
+void TestArchiveDialogs::init()
+{
+    place_.fresh();
+    files_ = std::make_unique<QTemporaryDir>();
+}
+
+void TestArchiveDialogs::cleanup()
+{
+    front_.reset();
+    place_.closeAll();
+}
+
+void TestArchiveDialogs::openFront()
+{
+    front_ = std::make_unique<archive::ArchiveFront>();
+    QSignalSpy opened(front_.get(), &archive::ArchiveFront::opened);
+    front_->open(place_.location());
+    QTRY_COMPARE(opened.size(), 1);
+}
+
+void TestArchiveDialogs::registerFive()
+{
+    archive::Archive a(place_.location());
+    a.registerDeclaration(testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
+                                          {{"VIA ROMA 1", "14", "120", "1.000,00", "100"}}),
+                          kMay2004);
+    a.registerDeclaration(testDeclaration("BIANCHI", "LUCA", "BNCLCU75B02F205X",
+                                          {{"VIA PO 2", "3", "7", "500,00", "50"}, {"VIA PO 2", "3", "8", "", ""}}),
+                          kMay2004);
+    a.registerDeclaration(testDeclaration("ROSSI", "ANNA", "RSSNNA82C41H501Z"), kMay2004);
+    a.registerDeclaration(testDeclaration("VERDI", "ELENA", "VRDLNE90D50L219K",
+                                          {{"CORSO ITALIA 5", "14", "121", "", ""}}),
+                          kMay2004);
+    a.registerDeclaration(testDeclaration("NERI", "PAOLO", "NREPLA60E10A944Q"), kMarch2005);
+}
+
+QString TestArchiveDialogs::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = files_->filePath(name);
+    support::writeAll(path, bytes);
+    return path;
+}
+
+std::unique_ptr<shell::ArchiveSearchDialog> TestArchiveDialogs::searchDialog()
+{
+    auto dialog = std::make_unique<shell::ArchiveSearchDialog>(*front_, nullptr);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    // Opened, it shows what an empty box finds: every declaration, the newest first.
+    if (!QTest::qWaitFor([&] { return !dialog->model()->isWaiting() && dialog->model()->rowCount() > 0; }))
+        return nullptr;
+    return dialog;
+}
+
+void TestArchiveDialogs::typingFillsTheTable_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("surname, any case") << "rossi" << QStringList{"2004/000003", "2004/000001"};
+    QTest::newRow("surname and name") << "rossi mario" << QStringList{"2004/000001"};
+    QTest::newRow("start of a tax code") << "BNCLCU" << QStringList{"2004/000002"};
+    QTest::newRow("sheet and parcel") << "14/120" << QStringList{"2004/000001"};
+    QTest::newRow("sheet alone") << "foglio 14" << QStringList{"2004/000004", "2004/000001"};
+    QTest::newRow("protocol number") << "2005/1" << QStringList{"2005/000001"};
+    QTest::newRow("nothing of it") << "zanardi" << QStringList{};
+}
+
+void TestArchiveDialogs::typingFillsTheTable()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->model()->rowCount(), 5);
+    QVERIFY(dialog->searchBox()->hasFocus());
+    QTest::keyClicks(dialog->searchBox(), typed);
+    QTRY_VERIFY(dialog->model()->query().text == typed && !dialog->model()->isWaiting());
+    QCOMPARE(protocolsShown(*dialog->model()), found);
+    const QString said = dialog->findChild<QLabel *>(QStringLiteral("message"))->text();
+    QCOMPARE(said, found.isEmpty() ? QStringLiteral("Nessuna dichiarazione trovata.")
+                                   : found.size() == 1 ? QStringLiteral("Una dichiarazione.")
+                                                       : QStringLiteral("%1 dichiarazioni.").arg(found.size()));
+}
+
+void TestArchiveDialogs::keyboardOpensTheDeclarationChosen()
+{
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("ross"));
+    QTRY_COMPARE(protocolsShown(*dialog->model()), (QStringList{"2004/000003", "2004/000001"}));
+    // From the box: Down takes the first row, Down again the second; the focus stays in the box.
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QCOMPARE(dialog->table()->currentIndex().row(), 0);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QCOMPARE(dialog->table()->currentIndex().row(), 1);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QCOMPARE(dialog->table()->currentIndex().row(), 1);
+    QVERIFY(dialog->searchBox()->hasFocus());
+    // A letter typed with the focus on the table goes on the box's text.
+    dialog->table()->setFocus();
+    QTest::keyClicks(dialog->table(), QStringLiteral("i"));
+    QCOMPARE(dialog->searchBox()->text(), QStringLiteral("rossi"));
+    QVERIFY(dialog->searchBox()->hasFocus());
+    QTRY_COMPARE(dialog->model()->query().text, QStringLiteral("rossi"));
+    QTRY_COMPARE(dialog->model()->rowCount(), 2);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Up);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(dialog->choice());
+    QCOMPARE(dialog->choice()->protocol, (Protocol{2004, 1}));
+    QCOMPARE(dialog->choice()->revision, 0);
+    QCOMPARE(dialog->choice()->readOnly, false);
+
+    // Escape closes, opening nothing.
+    const auto again = searchDialog();
+    QVERIFY(again);
+    QTest::keyClick(again->searchBox(), Qt::Key_Escape);
+    QVERIFY(!again->isVisible());
+    QCOMPARE(again->result(), int(QDialog::Rejected));
+    QVERIFY(!again->choice());
+}
+
+void TestArchiveDialogs::enterRightAfterTypingOpensWhatTheBoxFinds()
+{
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    // Enter within the pause of typing: not the newest of every declaration (still shown),
+    // the first of what the box holds.
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("VRDLNE"));
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+    QTRY_COMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->choice()->protocol, (Protocol{2004, 4}));
+}
+
+void TestArchiveDialogs::headerClickSortsInTheArchive()
+{
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    QCOMPARE(protocolsShown(*dialog->model()),
+             (QStringList{"2005/000001", "2004/000004", "2004/000003", "2004/000002", "2004/000001"}));
+    QHeaderView *header = dialog->table()->horizontalHeader();
+    auto click = [header](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+    };
+    struct Case {
+        int section;
+        QStringList surnames;
+    };
+    // Taxpayer (surname, then name) first from A; again, from Z; then properties, the most first.
+    const Case cases[] = {
+        {2, {"BIANCHI", "NERI", "ROSSI", "ROSSI", "VERDI"}},
+        {2, {"VERDI", "ROSSI", "ROSSI", "NERI", "BIANCHI"}},
+        {4, {"BIANCHI", "VERDI", "ROSSI", "NERI", "ROSSI"}},
+    };
+    for (const Case &c : cases) {
+        click(c.section);
+        QTRY_COMPARE(surnamesShown(*dialog->model()), c.surnames);
+    }
+    QCOMPARE(dialog->model()->query().sort, archive::SortColumn::Properties);
+    // Names in the taxpayer's column: ANNA before MARIO from A.
+    click(2);
+    QTRY_COMPARE(dialog->model()->query().order, Qt::AscendingOrder);
+    QTRY_COMPARE(protocolsShown(*dialog->model()).mid(2, 2), (QStringList{"2004/000003", "2004/000001"}));
+}
+
+void TestArchiveDialogs::yearFilter()
+{
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    QComboBox *year = dialog->yearFilter();
+    QCOMPARE(year->currentText(), QStringLiteral("Tutti gli anni"));
+    // The years reach back to the oldest declaration's.
+    QTRY_VERIFY(year->findData(2004) >= 0);
+    year->setCurrentIndex(year->findData(2005));
+    QTRY_COMPARE(protocolsShown(*dialog->model()), QStringList{"2005/000001"});
+    year->setCurrentIndex(year->findData(2004));
+    QTRY_COMPARE(dialog->model()->rowCount(), 4);
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("rossi"));
+    QTRY_COMPARE(protocolsShown(*dialog->model()), (QStringList{"2004/000003", "2004/000001"}));
+    year->setCurrentIndex(year->findData(2005));
+    QTRY_COMPARE(dialog->findChild<QLabel *>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Nessuna dichiarazione trovata."));
+    QCOMPARE(dialog->model()->rowCount(), 0);
+    year->setCurrentIndex(0);
+    QTRY_COMPARE(dialog->model()->rowCount(), 2);
+}
+
+void TestArchiveDialogs::moreRowsAsTheTableScrolls()
+{
+    constexpr int total = 2 * shell::ArchiveSearchModel::kPage + 37;
+    QVector<declaration::Declaration> many;
+    for (int i = 0; i < total; ++i)
+        many << testDeclaration(QStringLiteral("COGNOME%1").arg(i, 3, 10, QLatin1Char('0')));
+    archive::Archive(place_.location()).registerAll(many, kMay2004);
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    // The first page only, however long the table waits.
+    QTest::qWait(200);
+    QCOMPARE(dialog->model()->rowCount(), shell::ArchiveSearchModel::kPage);
+    QVERIFY(!dialog->model()->isComplete());
+    QScrollBar *bar = dialog->table()->verticalScrollBar();
+    for (const int expected : {2 * shell::ArchiveSearchModel::kPage, total}) {
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(dialog->model()->rowCount(), expected);
+    }
+    QTRY_VERIFY(dialog->model()->isComplete());
+    // In order, none twice, none missed: the newest first.
+    QCOMPARE(dialog->model()->row(0).protocol, (Protocol{2004, total}));
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(dialog->model()->row(i).protocol.number, total - i);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("message"))->text(), QStringLiteral("%1 dichiarazioni.").arg(total));
+}
+
+void TestArchiveDialogs::revisionsListedAndOneOpenedReadOnly()
+{
+    {
+        archive::Archive a(place_.location());
+        const archive::Revision first = a.registerDeclaration(testDeclaration("ROSSI", "MARIO"), kMay2004);
+        a.saveRevision(first.protocol, testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U"), 1);
+        a.saveRevision(first.protocol, testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
+                                                       {{"VIA ROMA 1", "14", "120", "", ""}}),
+                       2);
+    }
+    openFront();
+    QVector<std::pair<Protocol, int>> exported;
+    shell::ArchiveSearchDialog dialog(*front_, [&exported](const Protocol &p, int n) { exported.append({p, n}); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_COMPARE(dialog.model()->rowCount(), 1);
+    QCOMPARE(dialog.model()->row(0).revisions, 3);
+    QTest::keyClick(dialog.searchBox(), Qt::Key_Down);
+    // The list of revisions, driven by the keyboard: Up to the second, the export, then Enter.
+    bool listed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, &dialog, [&] {
+        auto *revisions = qobject_cast<shell::ArchiveRevisionsDialog *>(QApplication::activeModalWidget());
+        if (!revisions || revisions->list()->topLevelItemCount() < 3)
+            return;
+        watch.stop();
+        const QTreeWidgetItem *newest = revisions->list()->topLevelItem(2);
+        const QDateTime saved = QDateTime::fromString(newest->text(1), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        listed = newest->text(0) == QStringLiteral("3") && qAbs(saved.secsTo(QDateTime::currentDateTime())) < 600
+                 && revisions->list()->currentItem() == newest && !newest->text(2).isEmpty();
+        QTest::keyClick(revisions->list(), Qt::Key_Up);
+        for (QPushButton *b : revisions->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("&Esporta PDF…"))
+                b->click();
+        QTest::keyClick(revisions->list(), Qt::Key_Return);
+    });
+    watch.start();
+    // Alt+R: "Revisioni…".
+    QTest::keyClick(dialog.searchBox(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(listed);
+    QCOMPARE(exported, (QVector<std::pair<Protocol, int>>{{Protocol{2004, 1}, 2}}));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.choice());
+    QCOMPARE(dialog.choice()->protocol, (Protocol{2004, 1}));
+    QCOMPARE(dialog.choice()->revision, 2);
+    QCOMPARE(dialog.choice()->readOnly, true);
+}
+
+void TestArchiveDialogs::searchFailureIsSaid()
+{
+    // A front with no archive open fails every search: the dialog says why, and stays.
+    archive::ArchiveFront closed;
+    shell::ArchiveSearchDialog dialog(closed, nullptr);
+    dialog.show();
+    QLabel *message = dialog.findChild<QLabel *>(QStringLiteral("message"));
+    QTRY_COMPARE(message->text(), QStringLiteral("Nessun archivio aperto."));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.model()->rowCount(), 0);
+    QTest::keyClick(dialog.searchBox(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestArchiveDialogs::busySignOnlyWhenTheArchiveIsSlow()
+{
+    if (place_.onSqlite())
+        QSKIP("readers of an SQLite archive in WAL mode never wait for a writer");
+    registerFive();
+    openFront();
+    const auto dialog = searchDialog();
+    QVERIFY(dialog);
+    QProgressBar *busy = dialog->findChild<QProgressBar *>(QStringLiteral("busy"));
+    QVERIFY(busy->isHidden());
+    // Another desk holds the table: the search waits on the server.
+    QSqlDatabase other = place_.admin();
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE dichiarazioni IN ACCESS EXCLUSIVE MODE")));
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("rossi"));
+    QTest::qWait(300);
+    QVERIFY(busy->isHidden());
+    QTRY_VERIFY(busy->isVisible());
+    // Typing goes on meanwhile; what it finds is what shows once the server answers.
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral(" mario"));
+    QCOMPARE(dialog->searchBox()->text(), QStringLiteral("rossi mario"));
+    QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+    QTRY_COMPARE(protocolsShown(*dialog->model()), QStringList{"2004/000001"});
+    QTRY_VERIFY(busy->isHidden());
+}
+
+void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
+{
+    openFront();
+    const QStringList files = {
+        writeFile("primo.ici", declaration::toJson(testDeclaration("PRIMO"))),
+        writeFile("rotto.ici", "{ \"formato\": \"dichiarazione-ici\""),
+        writeFile("terzo.ici", declaration::toJson(testDeclaration("TERZO"))),
+    };
+    QWidget window;
+    window.show();
+    const std::optional<archive::ImportResult> result = shell::runImport(&window, *front_, files);
+    QVERIFY(result);
+    shell::ImportSummaryDialog summary(*result, int(files.size()), &window);
+    QCOMPARE(summary.headline(), QStringLiteral("Registrate 2 dichiarazioni su 3 file; 1 file rifiutato."));
+    QCOMPARE(summary.registered()->count(), 2);
+    QCOMPARE(summary.registered()->item(0)->text(), QStringLiteral("%1  %2").arg(result->registered.at(0).protocol.toString(), files.at(0)));
+    QCOMPARE(result->registered.at(0).protocol.number + 1, result->registered.at(1).protocol.number);
+    QVERIFY(summary.registered()->item(1)->text().endsWith(QStringLiteral("terzo.ici")));
+    QCOMPARE(summary.refused()->count(), 1);
+    const QString reason = summary.refused()->item(0)->text();
+    QVERIFY2(reason.contains(QStringLiteral("rotto.ici")) && reason.contains(QStringLiteral("JSON")), qPrintable(reason));
+    QCOMPARE(summary.refused()->item(0)->toolTip(), files.at(1));
+    QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{"2"});
+}
+
+void TestArchiveDialogs::csvExportWritesTheFile()
+{
+    registerFive();
+    openFront();
+    // The name proposed: the year's, in the folder the CSV went to last.
+    const QString folder = files_->path();
+    shell::rememberFolder(QStringLiteral("csv"), folder + QStringLiteral("/prima.csv"));
+    shell::CsvExportDialog dialog(*front_);
+    QCOMPARE(dialog.file()->text(), folder + QStringLiteral("/archivio.csv"));
+    QTRY_VERIFY(dialog.yearChoice()->findData(2004) >= 0);
+    dialog.yearChoice()->setCurrentIndex(dialog.yearChoice()->findData(2004));
+    QCOMPARE(dialog.file()->text(), folder + QStringLiteral("/archivio-2004.csv"));
+    QCOMPARE(dialog.year(), 2004);
+
+    QString error;
+    const std::optional<int> rows = shell::runCsvExport(&dialog, *front_, dialog.path(), dialog.year(), &error);
+    QCOMPARE(rows, std::optional<int>(5)); // 1 + 2 + 1 (no property) + 1 of 2004
+    QVERIFY(error.isEmpty());
+    const QStringList lines = QString::fromUtf8(support::readAll(dialog.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.at(0), archive::csvHeader().join(u';'));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("2004/000001;2004-05-03;1;")));
+    QVERIFY(!QString::fromUtf8(support::readAll(dialog.path())).contains(QStringLiteral("NERI")));
+}
+
+void TestArchiveDialogs::csvExportFailureNamesTheFile()
+{
+    registerFive();
+    openFront();
+    const QString path = files_->filePath(QStringLiteral("cartella-che-non-c-e/archivio.csv"));
+    QString error;
+    QCOMPARE(shell::runCsvExport(nullptr, *front_, path, 0, &error), std::nullopt);
+    QVERIFY2(error.contains(QStringLiteral("archivio.csv")) && error.startsWith(QStringLiteral("Impossibile esportare")),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// "Archivio…": what it keeps, and what it refuses.
+class TestArchiveSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void keepsAPostgresAddressWithoutAPassword();
+    void refusesWhatIsNotAnAddress_data();
+    void refusesWhatIsNotAnAddress();
+    void keepsAnSqliteFile();
+    void testsTheConnection();
+};
+
+void TestArchiveSettings::init()
+{
+    shell::programSettings().remove(QStringLiteral("archivio"));
+    shell::chooseArchiveLocation(archive::Location::defaultLocation());
+}
+
+namespace {
+
+template<class W>
+W *part(QWidget *dialog, const char *name)
+{
+    W *w = dialog->findChild<W *>(QLatin1String(name));
+    if (!w)
+        qFatal("no %s", name);
+    return w;
+}
+
+} // namespace
+
+void TestArchiveSettings::keepsAPostgresAddressWithoutAPassword()
+{
+    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    dialog.show();
+    QVERIFY(part<QRadioButton>(&dialog, "sqlite")->isChecked());
+    QVERIFY(!part<QLineEdit>(&dialog, "host")->isEnabled());
+    // No field of the dialog takes a password.
+    for (const QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+        QVERIFY(edit->echoMode() == QLineEdit::Normal);
+    part<QRadioButton>(&dialog, "postgresql")->click();
+    QVERIFY(part<QLineEdit>(&dialog, "host")->isEnabled());
+    QTest::keyClicks(part<QLineEdit>(&dialog, "host"), QStringLiteral("archivio.comune.local"));
+    QTest::keyClicks(part<QLineEdit>(&dialog, "port"), QStringLiteral("5433"));
+    QTest::keyClicks(part<QLineEdit>(&dialog, "database"), QStringLiteral("ici"));
+    QTest::keyClicks(part<QLineEdit>(&dialog, "user"), QStringLiteral("sportello2"));
+    part<QComboBox>(&dialog, "sslMode")->setCurrentText(QStringLiteral("verify-full"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    archive::Location expected;
+    expected.engine = archive::Engine::PostgreSQL;
+    expected.host = QStringLiteral("archivio.comune.local");
+    expected.port = 5433;
+    expected.database = QStringLiteral("ici");
+    expected.user = QStringLiteral("sportello2");
+    expected.sslMode = QStringLiteral("verify-full");
+    QCOMPARE(dialog.chosen(), std::optional<archive::Location>(expected));
+    QCOMPARE(shell::archiveLocation(), expected);
+    QCOMPARE(shell::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
+             QStringLiteral("postgresql://sportello2@archivio.comune.local:5433/ici?sslmode=verify-full"));
+
+    // Shown again, the fields hold what was kept.
+    shell::ArchiveSettingsDialog again(shell::archiveLocation());
+    QVERIFY(part<QRadioButton>(&again, "postgresql")->isChecked());
+    QCOMPARE(part<QLineEdit>(&again, "port")->text(), QStringLiteral("5433"));
+    QCOMPARE(part<QComboBox>(&again, "sslMode")->currentText(), QStringLiteral("verify-full"));
+}
+
+void TestArchiveSettings::refusesWhatIsNotAnAddress_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no host") << "" << "" << "ici" << "Manca il server PostgreSQL";
+    QTest::newRow("blank host") << "   " << "" << "ici" << "Manca il server PostgreSQL";
+    QTest::newRow("no database") << "db.local" << "" << "" << "Manca il nome del database.";
+    QTest::newRow("port not a number") << "db.local" << "54a" << "ici" << "La porta «54a» non è valida";
+    QTest::newRow("port zero") << "db.local" << "0" << "ici" << "La porta «0» non è valida";
+    QTest::newRow("port too large") << "db.local" << "70000" << "ici" << "La porta «70000» non è valida";
+    QTest::newRow("port with sign") << "db.local" << "+5432" << "ici" << "La porta «+5432» non è valida";
+    QTest::newRow("host with a user") << "io@db.local" << "" << "ici" << "non è un nome di computer valido";
+}
+
+void TestArchiveSettings::refusesWhatIsNotAnAddress()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, database);
+    QFETCH(QString, said);
+    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    dialog.show();
+    part<QRadioButton>(&dialog, "postgresql")->click();
+    part<QLineEdit>(&dialog, "host")->setText(host);
+    part<QLineEdit>(&dialog, "port")->setText(port);
+    part<QLineEdit>(&dialog, "database")->setText(database);
+    QTest::keyClick(part<QLineEdit>(&dialog, "database"), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.chosen());
+    const QString message = part<QLabel>(&dialog, "message")->text();
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QCOMPARE(shell::archiveLocation(), archive::Location::defaultLocation());
+}
+
+void TestArchiveSettings::keepsAnSqliteFile()
+{
+    QTemporaryDir dir;
+    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    // Empty: the desk's own, shown as the placeholder.
+    QCOMPARE(part<QLineEdit>(&dialog, "path")->placeholderText(), archive::Location::defaultLocation().path);
+    part<QLineEdit>(&dialog, "path")->setText(dir.filePath(QStringLiteral("manca/archivio.sqlite")));
+    dialog.accept();
+    QVERIFY(!dialog.chosen());
+    QVERIFY(part<QLabel>(&dialog, "message")->text().contains(QStringLiteral("non esiste")));
+    part<QLineEdit>(&dialog, "path")->setText(dir.filePath(QStringLiteral("ufficio.sqlite")));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(shell::archiveLocation().path, dir.filePath(QStringLiteral("ufficio.sqlite")));
+    // Choosing is not making: the file is made when the archive is first used.
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("ufficio.sqlite"))));
+}
+
+void TestArchiveSettings::testsTheConnection()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("esistente.sqlite"));
+    archive::Location existing;
+    existing.path = path;
+    archive::Archive(existing).registerDeclaration(testDeclaration("ROSSI"));
+    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    dialog.show();
+    QLabel *message = part<QLabel>(&dialog, "message");
+    part<QLineEdit>(&dialog, "path")->setText(path);
+    part<QPushButton>(&dialog, "testConnection")->click();
+    QTRY_VERIFY2(message->text().startsWith(QStringLiteral("Connessione riuscita")), qPrintable(message->text()));
+
+    // A file that is not an archive: refused, and left as it was.
+    const QString other = dir.filePath(QStringLiteral("appunti.sqlite"));
+    support::writeAll(other, "appunti, non un archivio");
+    part<QLineEdit>(&dialog, "path")->setText(other);
+    part<QPushButton>(&dialog, "testConnection")->click();
+    QTRY_VERIFY(part<QPushButton>(&dialog, "testConnection")->isEnabled());
+    QVERIFY2(message->text().contains(QStringLiteral("non è un archivio")), qPrintable(message->text()));
+    QCOMPARE(support::readAll(other), QByteArray("appunti, non un archivio"));
+
+    // A server nobody answers at.
+    part<QRadioButton>(&dialog, "postgresql")->click();
+    part<QLineEdit>(&dialog, "host")->setText(QStringLiteral("127.0.0.1"));
+    part<QLineEdit>(&dialog, "port")->setText(QStringLiteral("1"));
+    part<QLineEdit>(&dialog, "database")->setText(QStringLiteral("ici"));
+    part<QPushButton>(&dialog, "testConnection")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(&dialog, "testConnection")->isEnabled(), 20000);
+    QVERIFY2(message->text().startsWith(QStringLiteral("Impossibile")), qPrintable(message->text()));
+    // Nothing was kept by testing.
+    QCOMPARE(shell::archiveLocation(), archive::Location::defaultLocation());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestArchiveSettings settings;
+        failed += QTest::qExec(&settings, argc, argv);
+    }
+    {
+        TestArchiveDialogsOnSqlite onSqlite;
+        failed += QTest::qExec(&onSqlite, argc, argv);
+    }
+    {
+        TestArchiveDialogsOnPostgres onPostgres;
+        failed += QTest::qExec(&onPostgres, argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+#include "test_archive_dialogs.moc"
