@@ -1,0 +1,377 @@
+// The window on the archive: a declaration registered from the screen and saved as revisions,
+// two desks saving one declaration, a revision opened to be read, the recovery of a declaration
+// of the archive, and a server that goes away during the work. On SQLite and on PostgreSQL.
+
+#include "archive/archive.h"
+#include "archive_fixture.h"
+#include "cli/command_line.h"
+#include "declaration/declaration_file.h"
+#include "pages/page_window.h"
+#include "shell/archive_place.h"
+#include "shell/archive_store.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "support.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using shell::MainWindow;
+
+namespace {
+
+void put(MainWindow *w, const char *name, const QString &value)
+{
+    pages::PageModel &m = w->pageWindow(0)->model();
+    m.setText(m.require(QLatin1String(name)), value);
+}
+
+QString front(MainWindow *w, const char *name)
+{
+    const pages::PageModel &m = w->pageWindow(0)->model();
+    return m.at(m.require(QLatin1String(name))).currentText();
+}
+
+// A value of the front of a stored declaration.
+QString stored(const declaration::Declaration &d, const char *name)
+{
+    return d.pages.value(0).value(0).value(QLatin1String(name));
+}
+
+const shell::ArchiveStore *storeOf(MainWindow *w)
+{
+    return dynamic_cast<const shell::ArchiveStore *>(w->document().store());
+}
+
+QString title(const archive::Protocol &p, int revision)
+{
+    return QStringLiteral("Archivio %1, revisione %2[*] - Dichiarazione di variazione").arg(p.toString()).arg(revision);
+}
+
+} // namespace
+
+class TestArchiveWindow : public QObject {
+    Q_OBJECT
+public:
+    explicit TestArchiveWindow(archive::Engine engine) : place_(engine) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void registeredThenSavedAsRevisions();
+    void anotherDeskSavedFirst_data();
+    void anotherDeskSavedFirst();
+    void readOnlyRevisionIsNotChanged();
+    void recoveredToItsProtocol();
+
+protected:
+    MainWindow *start();
+    // Registers a declaration of ROSSI from a new window: its protocol.
+    archive::Protocol registered(MainWindow *w);
+    QVector<int> revisionsOf(const archive::Protocol &p);
+
+    support::ArchivePlace place_;
+    QScopedPointer<QTemporaryDir> dir_;
+    QPointer<MainWindow> window_;
+};
+
+class TestArchiveWindowOnSqlite : public TestArchiveWindow {
+    Q_OBJECT
+public:
+    TestArchiveWindowOnSqlite() : TestArchiveWindow(archive::Engine::SQLite) {}
+private slots:
+    void archiveNamedForTheWindow();
+};
+
+class TestArchiveWindowOnPostgres : public TestArchiveWindow {
+    Q_OBJECT
+public:
+    TestArchiveWindowOnPostgres() : TestArchiveWindow(archive::Engine::PostgreSQL) {}
+private slots:
+    void serverStoppedDuringTheWork();
+};
+
+void TestArchiveWindow::initTestCase()
+{
+    if (const QString why = place_.prepare(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+}
+
+void TestArchiveWindow::init()
+{
+    dir_.reset(new QTemporaryDir);
+    qputenv("XDG_DATA_HOME", dir_->filePath(QStringLiteral("data")).toUtf8());
+    shell::setRunArchiveLocation(place_.fresh());
+}
+
+void TestArchiveWindow::cleanup()
+{
+    if (window_) {
+        for (auto *box : window_->findChildren<QMessageBox *>())
+            box->close();
+        window_->document().markSaved();
+        delete window_.data();
+    }
+    support::settle();
+    place_.closeAll();
+}
+
+MainWindow *TestArchiveWindow::start()
+{
+    window_ = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    support::settle();
+    return window_;
+}
+
+archive::Protocol TestArchiveWindow::registered(MainWindow *w)
+{
+    put(w, "Text27", QStringLiteral("ROSSI"));
+    if (!w->registerInArchive())
+        return {};
+    const shell::ArchiveStore *store = storeOf(w);
+    return store ? store->protocol() : archive::Protocol{};
+}
+
+QVector<int> TestArchiveWindow::revisionsOf(const archive::Protocol &p)
+{
+    archive::Archive a(place_.location());
+    QVector<int> numbers;
+    for (const archive::Revision &r : a.revisions(p))
+        numbers << r.number;
+    return numbers;
+}
+
+// Registered from the screen: protocol and revision 1, the title and the status bar say so;
+// each save is a revision more, and every revision keeps what it was saved with.
+void TestArchiveWindow::registeredThenSavedAsRevisions()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    QCOMPARE(p.year, QDate::currentDate().year());
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QVERIFY(!w->isModified());
+    QVERIFY(w->statusBar()->currentMessage().contains(p.toString()));
+    QCOMPARE(w->currentFile(), QString());
+
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->isModified());
+    QVERIFY(w->save());
+    QCOMPARE(w->windowTitle(), title(p, 2));
+    QVERIFY(!w->isModified());
+    put(w, "Text28", QStringLiteral("MARIA"));
+    QVERIFY(w->save());
+    QCOMPARE(w->windowTitle(), title(p, 3));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
+
+    archive::Archive a(place_.location());
+    QCOMPARE(stored(a.load(p, 1).declaration, "Text28"), QString());
+    QCOMPARE(stored(a.load(p, 2).declaration, "Text28"), QStringLiteral("MARIO"));
+    QCOMPARE(stored(a.load(p, 3).declaration, "Text28"), QStringLiteral("MARIA"));
+
+    // Opened again, the latest, saved as the next.
+    QVERIFY(w->openFromArchive(p));
+    QCOMPARE(front(w, "Text28"), QStringLiteral("MARIA"));
+    QCOMPARE(w->windowTitle(), title(p, 3));
+}
+
+// Another desk saved a revision after this one opened the declaration: the save says who, and
+// stores nothing unless told; forced, both revisions stay.
+void TestArchiveWindow::anotherDeskSavedFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QVector<int>>("revisions");
+    QTest::newRow("Annulla") << "Annulla" << QVector<int>{1, 2};
+    QTest::newRow("Salva come nuova revisione comunque") << "Salva come nuova revisione comunque" << QVector<int>{1, 2, 3};
+    QTest::newRow("Salva in un file…") << "Salva in un file…" << QVector<int>{1, 2};
+}
+
+void TestArchiveWindow::anotherDeskSavedFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(QVector<int>, revisions);
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+
+    QString otherDesk;
+    {
+        archive::Archive other(place_.location());
+        declaration::Declaration d = other.load(p).declaration;
+        support::frontOf(d).insert(QStringLiteral("Text28"), QStringLiteral("BRUNO"));
+        const archive::SaveResult r = other.saveRevision(p, d, 1);
+        QVERIFY(r.saved);
+        otherDesk = r.revision.author;
+    }
+
+    put(w, "Text29", QStringLiteral("ROMA"));
+    const QString file = dir_->filePath(QStringLiteral("rossi.ici"));
+    QStringList answers{answer};
+    if (answer == u"Salva in un file…")
+        answers << file;
+    support::ModalAnswers modal(answers);
+    const bool saved = w->save();
+    QVERIFY(modal.allGiven());
+    const QString asked = modal.seen().value(0);
+    QVERIFY2(asked.startsWith(QStringLiteral("changedElsewhere:")), qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("revisione 2")) && asked.contains(otherDesk), qPrintable(asked));
+    QCOMPARE(saved, answer != u"Annulla");
+    QCOMPARE(w->isModified(), !saved);
+    QCOMPARE(revisionsOf(p), revisions);
+
+    archive::Archive a(place_.location());
+    QCOMPARE(stored(a.load(p, 2).declaration, "Text28"), QStringLiteral("BRUNO"));
+    if (revisions.size() == 3) {
+        QCOMPARE(stored(a.load(p, 3).declaration, "Text29"), QStringLiteral("ROMA"));
+        QCOMPARE(w->windowTitle(), title(p, 3));
+    }
+    if (answer == u"Salva in un file…") {
+        QVERIFY(support::readAll(file).contains("ROMA"));
+        QCOMPARE(w->currentFile(), file);
+    }
+}
+
+// A revision opened to be read: typing changes nothing, Save is off and saving asks for a
+// file, and nothing is stored in the archive.
+void TestArchiveWindow::readOnlyRevisionIsNotChanged()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text27", QStringLiteral("VERDI"));
+    QVERIFY(w->save());
+
+    QVERIFY(w->openFromArchive(p, 1, true));
+    QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Archivio %1, revisione 1 (sola lettura)[*] - Dichiarazione di variazione")
+                                   .arg(p.toString()));
+    w->showPage(0);
+    pages::PageWindow *page = w->pageWindow(0);
+    auto *surname = page->findChild<QLineEdit *>(QStringLiteral("Text27"));
+    QVERIFY(surname);
+    surname->setFocus();
+    QTest::keyClicks(surname, QStringLiteral("BIANCHI"));
+    QTest::keyClick(surname, Qt::Key_Backspace);
+    support::settle();
+    QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
+    QVERIFY(!w->isModified());
+    auto *saveAction = w->findChild<QAction *>(QStringLiteral("mnuSave"));
+    QVERIFY(saveAction);
+    QVERIFY(!saveAction->isEnabled());
+    support::ModalAnswers modal({QString()});
+    QVERIFY(!w->save());
+    QCOMPARE(modal.seen(), QStringList{QStringLiteral("file dialog")});
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+
+    // The latest opened to be worked on: the fields take typing again.
+    QVERIFY(w->openFromArchive(p));
+    QVERIFY(saveAction->isEnabled());
+    QVERIFY(!w->pageWindow(0)->findChild<QLineEdit *>(QStringLiteral("Text27"))->isReadOnly());
+}
+
+// A run that ended with changes to a declaration of the archive: the next start restores it as
+// that declaration, based on the revision it was made from, and the save after it is checked
+// against what was stored meanwhile.
+void TestArchiveWindow::recoveredToItsProtocol()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->document().writeRecoveryNow());
+    // The run ends without saving: the copy stays, its lock goes.
+    delete window_.data();
+    support::settle();
+
+    {
+        archive::Archive other(place_.location());
+        QVERIFY(other.saveRevision(p, other.load(p).declaration, 1).saved);
+    }
+    w = start();
+    support::ModalAnswers modal({QStringLiteral("Ripristina")});
+    w->offerRecovery();
+    QVERIFY(modal.allGiven());
+    QVERIFY2(modal.seen().value(0).startsWith(QStringLiteral("offerRecovery:")), qPrintable(modal.seen().join(u'|')));
+    QCOMPARE(front(w, "Text28"), QStringLiteral("MARIO"));
+    QVERIFY(w->isModified());
+    const shell::ArchiveStore *store = storeOf(w);
+    QVERIFY(store);
+    QCOMPARE(store->protocol(), p);
+    QCOMPARE(store->revision(), 1);
+    QCOMPARE(w->windowTitle(), title(p, 1));
+
+    support::ModalAnswers asked({QStringLiteral("Salva come nuova revisione comunque")});
+    QVERIFY(w->save());
+    QVERIFY(asked.seen().value(0).startsWith(QStringLiteral("changedElsewhere:")));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
+    QCOMPARE(w->windowTitle(), title(p, 3));
+}
+
+// "--archivio DSN" alone is the window on that archive, not a usage error.
+void TestArchiveWindowOnSqlite::archiveNamedForTheWindow()
+{
+    const QString where = dir_->filePath(QStringLiteral("ufficio.sqlite"));
+    const QStringList args{QStringLiteral("dichiarazione-ici"), QStringLiteral("--archivio"), where};
+    QVERIFY(!cli::runsWithoutWindow(args));
+    QString file, named;
+    QCOMPARE(cli::run(args, QStringLiteral(PROGRAM_DIR), &file, &named), std::nullopt);
+    QCOMPARE(named, where);
+    QCOMPARE(file, QString());
+    QVERIFY(cli::runsWithoutWindow(args + QStringList{QStringLiteral("--cerca"), QStringLiteral("rossi")}));
+}
+
+// The server stops: the save says so, the declaration stays on screen with its changes and in
+// its recovery copy; once the server is back, the same save goes through.
+void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(place_.server()->stopServer().isEmpty());
+    const bool saved = w->save();
+    const bool restarted = place_.server()->startServer().isEmpty();
+    QVERIFY(!saved);
+    QVERIFY(restarted);
+    QVERIFY(w->isModified());
+    QCOMPARE(front(w, "Text28"), QStringLiteral("MARIO"));
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(QStringLiteral("archivio")), qPrintable(shown));
+    QVERIFY(w->document().writeRecoveryNow());
+    const QDir data(declaration::recoveryFolder());
+    const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const declaration::Declaration kept = declaration::readFile(data.filePath(copies.constFirst()));
+    QCOMPARE(kept.origin.protocol, p.toString());
+    QCOMPARE(kept.origin.revision, 1);
+    QCOMPARE(stored(kept, "Text28"), QStringLiteral("MARIO"));
+
+    QVERIFY(w->save());
+    QVERIFY(!w->isModified());
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+    QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestArchiveWindowOnSqlite onSqlite;
+        failed += QTest::qExec(&onSqlite, argc, argv);
+    }
+    {
+        TestArchiveWindowOnPostgres onPostgres;
+        failed += QTest::qExec(&onPostgres, argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+#include "test_archive_window.moc"
