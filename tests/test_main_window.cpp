@@ -146,7 +146,7 @@ void TestMainWindow::toolbarAndMenuAsGiven()
         shown << (a->isSeparator() ? QStringLiteral("-")
                                    : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
     // Each item has a letter of its own to be chosen by.
-    QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N", "&Apri… Ctrl+O", "&Salva Ctrl+S", "Salva &con nome… Ctrl+Shift+S", "-",
+    QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N", "&Apri… Ctrl+O", "&Salva Ctrl+S", "Salva &con nome… Ctrl+Shift+S", "Re&gistra nell'archivio", "-",
                                  "File &recenti", "-", "Sta&mpa Ctrl+P", "&Opzioni di stampa…", "Scelta S&tampante",
                                  "Ante&prima di stampa",
                                  "&Esporta PDF… Ctrl+E", "-", "Esc&i Ctrl+Q"}));
