@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +87,7 @@ public:
     TestArchiveWindowOnSqlite() : TestArchiveWindow(archive::Engine::SQLite) {}
 private slots:
     void archiveNamedForTheWindow();
+    void declarationOfAnotherArchiveIsNotSavedHere();
 };
 
 class TestArchiveWindowOnPostgres : public TestArchiveWindow {
@@ -93,6 +96,7 @@ public:
     TestArchiveWindowOnPostgres() : TestArchiveWindow(archive::Engine::PostgreSQL) {}
 private slots:
     void serverStoppedDuringTheWork();
+    void slowSaveShowsItsProgress();
 };
 
 void TestArchiveWindow::initTestCase()
@@ -324,6 +328,38 @@ void TestArchiveWindowOnSqlite::archiveNamedForTheWindow()
     QVERIFY(cli::runsWithoutWindow(args + QStringList{QStringLiteral("--cerca"), QStringLiteral("rossi")}));
 }
 
+// The archive in use changed after the declaration came from another: its protocol number there
+// is another declaration, which a save must not take a revision of.
+void TestArchiveWindowOnSqlite::declarationOfAnotherArchiveIsNotSavedHere()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    const archive::Location first = place_.location();
+    const archive::Location second = place_.fresh();
+    {
+        archive::Archive other(second);
+        QCOMPARE(other.registerDeclaration(support::testDeclaration(QStringLiteral("VERDI"))).protocol, p);
+    }
+    shell::setRunArchiveLocation(second);
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(!w->save());
+    QVERIFY(w->isModified());
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(QStringLiteral("viene dall'archivio «%1»").arg(first.toString())), qPrintable(shown));
+    QCOMPARE(revisionsOf(p), QVector<int>{1});
+    // Back on its own archive, it saves there.
+    shell::setRunArchiveLocation(first);
+    QVERIFY(w->save());
+    {
+        archive::Archive own(first);
+        QCOMPARE(own.revisions(p).size(), 2);
+    }
+}
+
 // The server stops: the save says so, the declaration stays on screen with its changes and in
 // its recovery copy; once the server is back, the same save goes through.
 void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
@@ -357,6 +393,42 @@ void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
     QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// A save that waits on the database (another session holds the tables) shows its progress after
+// half a second, not before, and goes through once the tables are free.
+void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+
+    QProcess holder;
+    holder.start(QStringLiteral("psql"),
+                 {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(place_.server()->port()), "-U", "postgres", "-d",
+                  place_.database(), "-c",
+                  "BEGIN; LOCK TABLE dichiarazioni, revisioni IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(2); COMMIT;"});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(place_.server()->query(QStringLiteral("postgres"),
+                                                    QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = "
+                                                                   "'AccessExclusiveLock' AND granted AND relation IS NOT NULL"))
+                                     .toInt()
+                                 >= 2,
+                             10000);
+    bool shownEarly = true, shownLater = false;
+    auto progress = [w] {
+        auto *dialog = w->findChild<QProgressDialog *>(QStringLiteral("archiveProgress"));
+        return dialog && dialog->isVisible();
+    };
+    QTimer::singleShot(200, w, [&] { shownEarly = progress(); });
+    QTimer::singleShot(1200, w, [&] { shownLater = progress(); });
+    QVERIFY(w->save());
+    QVERIFY(!shownEarly);
+    QVERIFY(shownLater);
+    QVERIFY(!progress());
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
 }
 
 int main(int argc, char **argv)

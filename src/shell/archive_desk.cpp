@@ -7,6 +7,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QTimer>
+
+#include <limits>
 
 #include <utility>
 
@@ -88,8 +91,12 @@ ArchiveDesk::Answer ArchiveDesk::wait(quint64 ticket, const QString &doing)
         progress.setWindowModality(Qt::WindowModal);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
-        // Shown by the dialog itself once the wait lasts this long.
-        progress.setMinimumDuration(kProgressDelayMs);
+        // Shown only once the wait lasts: a quick answer shows nothing.
+        progress.setMinimumDuration(std::numeric_limits<int>::max());
+        QTimer later;
+        later.setSingleShot(true);
+        connect(&later, &QTimer::timeout, &progress, &QWidget::show);
+        later.start(kProgressDelayMs);
         QEventLoop *outer = std::exchange(loop_, &loop);
         // Ended by an answer, or by the program ending (every loop is asked to end then).
         loop.exec();

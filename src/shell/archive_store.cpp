@@ -34,6 +34,11 @@ declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, b
         return {Kind::Failed, QStringLiteral("La revisione è aperta in sola lettura.")};
     if (!desk_.ready())
         return {Kind::Failed, desk_.lastError()};
+    // The same protocol number in another archive is another declaration.
+    if (desk_.openLocation() != archive_)
+        return {Kind::Failed, QStringLiteral("La dichiarazione %1 viene dall'archivio «%2», non da quello in uso ora "
+                                             "(«%3»): salvarla in un file, o tornare a quell'archivio.")
+                                  .arg(protocol_.toString(), archive_, desk_.openLocation())};
     const ArchiveDesk::Answer a = desk_.wait(desk_.front().saveRevision(protocol_, d, revision_, force),
                                              QStringLiteral("Salvataggio nell'archivio…"));
     if (a.failed)
