@@ -427,7 +427,9 @@ void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
     QVERIFY(!shownEarly);
     QVERIFY(shownLater);
     QVERIFY(!progress());
-    QVERIFY(holder.waitForFinished(10000));
+    // Ended already, or about to (an ended process answers no wait).
+    QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
 }
 
