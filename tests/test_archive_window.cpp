@@ -14,6 +14,8 @@
 #include "support.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -97,6 +99,7 @@ public:
 private slots:
     void serverStoppedDuringTheWork();
     void slowSaveShowsItsProgress();
+    void passwordIsAskedForAndWrittenNowhere();
 };
 
 void TestArchiveWindow::initTestCase()
@@ -431,6 +434,59 @@ void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
     QCOMPARE(holder.exitCode(), 0);
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+}
+
+// A server that wants a password: it is asked for in a field that shows no characters, asked
+// again when refused, and found in no file the program writes.
+void TestArchiveWindowOnPostgres::passwordIsAskedForAndWrittenNowhere()
+{
+    support::PostgresServer *server = place_.server();
+    QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE tributi LOGIN PASSWORD 'Segreta1'")).isEmpty());
+    QVERIFY(server->psql(QStringLiteral("postgres"),
+                         QStringLiteral("ALTER DATABASE %1 OWNER TO tributi").arg(place_.database()))
+                .isEmpty());
+    const QString hba = server->query(QStringLiteral("postgres"), QStringLiteral("SHOW hba_file"));
+    const QByteArray rules = support::readAll(hba);
+    QVERIFY(!rules.isEmpty());
+    QVERIFY(support::writeAll(hba, "host all tributi 127.0.0.1/32 scram-sha-256\n" + rules));
+    QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()")).isEmpty());
+    shell::setRunArchiveLocation(server->location(place_.database(), QStringLiteral("tributi")));
+
+    MainWindow *w = start();
+    QStringList given{QStringLiteral("sbagliata"), QStringLiteral("Segreta1")};
+    QStringList asked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog || given.isEmpty())
+            return;
+        asked << dialog->labelText() + (dialog->textEchoMode() == QLineEdit::Password ? QString() : QStringLiteral(" VISIBLE"));
+        dialog->setTextValue(given.takeFirst());
+        dialog->accept();
+    });
+    answer.start(20);
+    const archive::Protocol p = registered(w);
+    answer.stop();
+    QVERIFY(p.isValid());
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(!asked.join(u'|').contains(QStringLiteral("VISIBLE")), qPrintable(asked.join(u'|')));
+    QVERIFY2(asked.value(1).contains(QStringLiteral("non ha accettato la password")), qPrintable(asked.value(1)));
+    {
+        archive::Archive a(place_.location());
+        QCOMPARE(a.revisions(p).value(0).author, QStringLiteral("tributi"));
+    }
+
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->document().writeRecoveryNow());
+    QVERIFY(w->save());
+    QVERIFY(given.isEmpty());
+    for (const QString &folder : {qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME")}) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QVERIFY2(!support::readAll(file).contains("Segreta1"), qPrintable(file));
+        }
+    }
 }
 
 int main(int argc, char **argv)
