@@ -523,9 +523,12 @@ void MainWindow::endFromOutside()
     if (kept.unsaved && kept.copy.isEmpty()) {
         // Nowhere to keep the work: said, in one line, where whoever ended the program reads it.
         const QString who = declaration::taxpayerName(document_.capture());
+        const declaration::Origin origin = document_.store() ? document_.store()->origin() : declaration::Origin{};
         const QString lost =
             !currentFile().isEmpty()
                 ? QStringLiteral("le modifiche non salvate a «%1» sono perse").arg(QDir::toNativeSeparators(currentFile()))
+            : origin.fromArchive()
+                ? QStringLiteral("le modifiche non salvate alla dichiarazione %1 dell'archivio sono perse").arg(origin.protocol)
                 : QStringLiteral("la dichiarazione non salvata%1 è persa")
                       .arg(who.isEmpty() ? QString() : QStringLiteral(" (contribuente %1)").arg(who));
         const QString line = QStringLiteral("dichiarazione-ici: chiusura forzata: %1: nessuna copia di ripristino si è "
