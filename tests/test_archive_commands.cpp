@@ -119,8 +119,8 @@ void TestArchiveCommandsOnSqlite::optionsWhereTheyDoNotBelong_data()
                                                      << "--protocollo vale solo con --pdf.";
     QTest::newRow("a protocol number with --stampa") << QStringList{"--stampa", "--protocollo", "2004/1"}
                                                      << "--protocollo vale solo con --pdf.";
-    QTest::newRow("an archive and nothing to do with it") << QStringList{"--archivio", "x.sqlite"}
-                                                          << "--archivio vale con --importa, --cerca, --esporta-csv o --pdf --protocollo.";
+    QTest::newRow("an archive for the window, unreadable") << QStringList{"--archivio", "postgresql://a:b@host/db"}
+                                                           << "--archivio:";
     QTest::newRow("an archive with a file's PDF") << QStringList{"--archivio", "x.sqlite", "--pdf", "x.pdf", "x.ici"}
                                                   << "--archivio vale con";
     QTest::newRow("nothing to import") << QStringList{"--importa"} << "manca la dichiarazione da importare (FILE.ici).";

@@ -117,19 +117,21 @@ void TestMainWindow::windowIconIsTheDesktopPicture()
 void TestMainWindow::toolbarAndMenuAsGiven()
 {
     const QList<QAction *> actions = window->toolbar()->actions();
-    QCOMPARE(actions.size(), 7);
+    QCOMPARE(actions.size(), 8);
     const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Aggiungi modello",
-                                  "Controlla", "Stampa", "PDF"};
-    const QStringList keys = {"Dell", "Die", "Ava", "AddModel", "Check", "Print", "Pdf"};
+                                  "Controlla", "Stampa", "PDF", "Archivio"};
+    const QStringList keys = {"Dell", "Die", "Ava", "AddModel", "Check", "Print", "Pdf", "Archive"};
     const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Aggiungi un modello (un altro retro)",
-                              "Controlla dichiarazione (F7)", "Stampa Documento", "Esporta PDF"};
+                              "Controlla dichiarazione (F7)", "Stampa Documento", "Esporta PDF",
+                              "Cerca nell'archivio (Ctrl+Maiusc+O)"};
     // The page buttons answer the keys their captions name.
     const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
                                            QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::Key_F7),
-                                           QKeySequence(Qt::CTRL | Qt::Key_P), {}};
-    for (int i = 0; i < 7; ++i) {
+                                           QKeySequence(Qt::CTRL | Qt::Key_P), {},
+                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
+    for (int i = 0; i < 8; ++i) {
         // As the toolbar shows it; a command also in a menu has its text there.
-        QCOMPARE(keys[i] == u"Print" ? actions[i]->iconText() : actions[i]->text(), captions[i]);
+        QCOMPARE(keys[i] == u"Print" || keys[i] == u"Archive" ? actions[i]->iconText() : actions[i]->text(), captions[i]);
         QCOMPARE(actions[i]->data().toString(), keys[i]);
         QVERIFY(!actions[i]->icon().isNull());
         if (!tips[i].isEmpty())
@@ -147,9 +149,20 @@ void TestMainWindow::toolbarAndMenuAsGiven()
                                    : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
     // Each item has a letter of its own to be chosen by.
     QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N", "&Apri… Ctrl+O", "&Salva Ctrl+S", "Salva &con nome… Ctrl+Shift+S", "-",
+                                 "Arc&hivio… Ctrl+Shift+O", "Re&gistra nell'archivio", "Importa fi&le…",
+                                 "Esporta CS&V…", "Imposta&zioni dell'archivio…", "-",
                                  "File &recenti", "-", "Sta&mpa Ctrl+P", "&Opzioni di stampa…", "Scelta S&tampante",
                                  "Ante&prima di stampa",
                                  "&Esporta PDF… Ctrl+E", "-", "Esc&i Ctrl+Q"}));
+    QSet<QChar> letters;
+    for (const QAction *a : file->actions()) {
+        const qsizetype at = a->text().indexOf(u'&');
+        if (a->isSeparator())
+            continue;
+        QVERIFY2(at >= 0, qPrintable(a->text()));
+        QVERIFY2(!letters.contains(a->text().at(at + 1).toLower()), qPrintable(a->text()));
+        letters.insert(a->text().at(at + 1).toLower());
+    }
     QStringList menus;
     for (const QAction *a : window->menuBar()->actions())
         menus << a->text();
@@ -275,6 +288,12 @@ void TestMainWindow::pageWindowsAreNeverClosed()
     QVERIFY(window->isModified());
     QVERIFY(window->isWindowModified());
     QVERIFY(!(shown->windowFlags() & Qt::WindowCloseButtonHint));
+    // Nor does the frame offer to shrink a page out of its place: the menu bar has no window
+    // controls beside it, on any page.
+    QVERIFY(!(shown->windowFlags() & Qt::WindowMinMaxButtonsHint));
+    if (QWidget *corner = window->menuBar()->cornerWidget(Qt::TopRightCorner))
+        for (QAbstractButton *b : corner->findChildren<QAbstractButton *>())
+            QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
     // Where the frame gives the page a system menu (beside its minimise and maximise), it has
     // no Close.
     if (QMenu *menu = shown->systemMenu())

@@ -195,7 +195,8 @@ void TestPage2Definition::pageAndBalloonAsDesigned()
     const PageDefinition &d = back().definition();
     QCOMPARE(d.windowName, QStringLiteral("frmPage2"));
     QCOMPARE(QSizeF(d.windowWidth, d.windowHeight), QSizeF(11520, 12555));
-    QVERIFY(d.minMaxButtons);
+    // A sheet of the declaration, not a window of its own: nothing on its frame shrinks it.
+    QVERIFY(!d.minMaxButtons);
     QCOMPARE(d.balloon.shortHeights.frame, 595.0);
     QCOMPARE(d.balloon.tallHeights.label, 940.0);
     QCOMPARE(d.balloon.tallHeights.shape, 1075.0);

@@ -83,7 +83,7 @@ Record recordOf(const declaration::Declaration &d)
 {
     Record r;
     declaration::Declaration stored = d;
-    stored.origin.clear(); // only a recovery copy says where it came from
+    stored.origin = {}; // only a recovery copy says where it came from
     r.json = declaration::toJson(stored, declaration::JsonLayout::Compact);
     for (const pages::FieldKey *key : declarationKeys())
         r.declarationValues.append(dataForm(*key, declaration::keyedValue(d, key->name)));

@@ -105,6 +105,27 @@ std::optional<int> yearOf(const QCommandLineParser &parser, const ArchiveOptions
 
 } // namespace
 
+bool ArchiveOptions::archiveForWindow(const QCommandLineParser &parser) const
+{
+    if (!parser.isSet(archive))
+        return false;
+    for (const QCommandLineOption &option : {import, search, exportCsv, year, protocol})
+        if (parser.isSet(option))
+            return false;
+    for (const char *other : {"pdf", "pdf-dir", "stampa", "controlla", "copie", "stampante", "fronte-retro"})
+        if (parser.isSet(QLatin1String(other)))
+            return false;
+    if (parser.positionalArguments().size() > 1)
+        return false;
+    // One that cannot be read is said as any wrong command line is, without a window.
+    try {
+        archive::Location::parse(parser.value(archive));
+    } catch (const archive::ArchiveError &) {
+        return false;
+    }
+    return true;
+}
+
 bool ArchiveOptions::anySet(const QCommandLineParser &parser) const
 {
     for (const QCommandLineOption &option : all())
@@ -155,6 +176,20 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
             return usage(QStringLiteral("--anno-ricezione vale con --esporta-csv o --cerca."));
         if (parser.isSet(o.protocol) && !parser.isSet(QStringLiteral("pdf")))
             return usage(QStringLiteral("--protocollo vale solo con --pdf."));
+        if (o.archiveForWindow(parser))
+            return std::nullopt;
+        if (parser.isSet(o.archive) && !parser.isSet(o.protocol) && parser.positionalArguments().size() <= 1) {
+            bool window = true;
+            for (const char *other : {"pdf", "pdf-dir", "stampa", "controlla", "copie", "stampante", "fronte-retro"})
+                window = window && !parser.isSet(QLatin1String(other));
+            if (window) {
+                try {
+                    archive::Location::parse(parser.value(o.archive));
+                } catch (const archive::ArchiveError &e) {
+                    return usage(QStringLiteral("--archivio: %1.").arg(e.reason()));
+                }
+            }
+        }
         if (parser.isSet(o.archive) && !parser.isSet(o.protocol))
             return usage(QStringLiteral("--archivio vale con --importa, --cerca, --esporta-csv o --pdf --protocollo."));
         return std::nullopt;

@@ -23,6 +23,8 @@ struct ArchiveOptions {
     QList<QCommandLineOption> all() const { return {archive, import, search, exportCsv, year, protocol}; }
     // Whether the command line names any of them.
     bool anySet(const QCommandLineParser &parser) const;
+    // Whether it names --archivio and nothing else to do: the window, working on that archive.
+    bool archiveForWindow(const QCommandLineParser &parser) const;
 };
 
 // The lines of --help about the archive.

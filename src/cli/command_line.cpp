@@ -385,7 +385,8 @@ bool runsWithoutWindow(const QStringList &arguments)
         return true;
     return parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut) || parser.isSet(o.check)
            || parser.isSet(o.copies) || parser.isSet(o.printer) || parser.isSet(o.together)
-           || parser.positionalArguments().size() > 1 || o.archive.anySet(parser);
+           || parser.positionalArguments().size() > 1
+           || (o.archive.anySet(parser) && !o.archive.archiveForWindow(parser));
 }
 
 QStringList optionNames()
@@ -399,7 +400,8 @@ QStringList optionNames()
     return names;
 }
 
-std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen)
+std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen,
+                       QString *archive)
 {
     QCommandLineParser parser;
     const Options options(parser);
@@ -452,6 +454,8 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
         if (files.size() > 1)
             return usage(QStringLiteral("la finestra apre una dichiarazione sola."));
         *fileToOpen = files.value(0);
+        if (archive && parser.isSet(options.archive.archive))
+            *archive = parser.value(options.archive.archive);
         return std::nullopt;
     }
     if (parser.isSet(printer) && !parser.isSet(printOut))

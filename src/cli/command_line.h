@@ -42,9 +42,11 @@ bool runsWithoutWindow(const QStringList &arguments);
 QStringList optionNames();
 
 // Does what the command line asks and returns the exit code; or, when it asks for the window,
-// nothing, with `fileToOpen` set to the declaration named, if any. The application object must
+// nothing, with `fileToOpen` set to the declaration named, if any, and `archive` to the archive
+// --archivio names for the window (empty: the one chosen before). The application object must
 // exist. Messages go to standard error, in Italian, one line each; help and version to standard
 // output.
-std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen);
+std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen,
+                       QString *archive = nullptr);
 
 } // namespace cli

@@ -31,6 +31,11 @@ constexpr char16_t kVersionKey[] = u"versione";
 constexpr char16_t kMunicipalityKey[] = u"comune";
 constexpr char16_t kYearKey[] = u"anno";
 constexpr char16_t kOriginKey[] = u"origine";
+// {"archivio": "...", "protocollo": "2004/000123", "revisione": 3}
+constexpr char16_t kArchiveOriginKey[] = u"origine_archivio";
+constexpr char16_t kOriginArchive[] = u"archivio";
+constexpr char16_t kOriginProtocol[] = u"protocollo";
+constexpr char16_t kOriginRevision[] = u"revisione";
 // Files of one model are still written as the editions that knew only one wrote them.
 constexpr int kOneModelVersion = 1;
 
@@ -253,8 +258,13 @@ QByteArray toJson(const Declaration &d, JsonLayout layout)
     o.insert(QString::fromUtf16(kVersionKey), models < 2 ? kOneModelVersion : kFormatVersion);
     o.insert(QString::fromUtf16(kMunicipalityKey), Parametri::NomeComune);
     o.insert(QString::fromUtf16(kYearKey), Parametri::AnnoDichiarazione);
-    if (!d.origin.isEmpty())
-        o.insert(QString::fromUtf16(kOriginKey), d.origin);
+    if (!d.origin.file.isEmpty())
+        o.insert(QString::fromUtf16(kOriginKey), d.origin.file);
+    if (d.origin.fromArchive())
+        o.insert(QString::fromUtf16(kArchiveOriginKey),
+                 QJsonObject{{QString::fromUtf16(kOriginArchive), d.origin.archive},
+                             {QString::fromUtf16(kOriginProtocol), d.origin.protocol},
+                             {QString::fromUtf16(kOriginRevision), d.origin.revision}});
     for (const PageKind &kind : pages::pageKinds()) {
         if (!kind.perModel || models < 2) {
             o.insert(kind.fileKey, toObject(d.values(kind)));
@@ -301,14 +311,26 @@ Declaration fromJson(const QByteArray &bytes)
         const bool pageKey = std::any_of(pages::pageKinds().cbegin(), pages::pageKinds().cend(),
                                          [&k](const PageKind &kind) { return kind.fileKey == k; });
         if (k != kFormatKey && k != kVersionKey && k != kMunicipalityKey && k != kYearKey
-            && k != kOriginKey && !pageKey)
+            && k != kOriginKey && k != kArchiveOriginKey && !pageKey)
             refuse(QStringLiteral("contiene la voce sconosciuta «%1»").arg(k));
     }
     Declaration d;
     const QJsonValue origin = o.value(QString::fromUtf16(kOriginKey));
     if (!origin.isUndefined() && !origin.isString())
         refuse(QStringLiteral("la voce «%1» non è un testo").arg(QString::fromUtf16(kOriginKey)));
-    d.origin = origin.toString();
+    d.origin.file = origin.toString();
+    if (const QJsonValue archived = o.value(QString::fromUtf16(kArchiveOriginKey)); !archived.isUndefined()) {
+        const QJsonObject a = archived.toObject();
+        const QJsonValue revision = a.value(QString::fromUtf16(kOriginRevision));
+        if (!archived.isObject() || !a.value(QString::fromUtf16(kOriginArchive)).isString()
+            || !a.value(QString::fromUtf16(kOriginProtocol)).isString() || !revision.isDouble()
+            || revision.toDouble() < 1 || revision.toDouble() != double(revision.toInt()))
+            refuse(QStringLiteral("la voce «%1» non dice da quale archivio viene")
+                       .arg(QString::fromUtf16(kArchiveOriginKey)));
+        d.origin.archive = a.value(QString::fromUtf16(kOriginArchive)).toString();
+        d.origin.protocol = a.value(QString::fromUtf16(kOriginProtocol)).toString();
+        d.origin.revision = revision.toInt();
+    }
     for (const PageKind &kind : pages::pageKinds())
         d.pages.append(readKind(o.value(kind.fileKey), kind, int(version.toDouble())));
     return d;

@@ -53,7 +53,7 @@ std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-Declaration readFile(const QString &path)
+Declaration readFile(const QString &path, QByteArray *read)
 {
     // Asked of the system itself, so that a loop of links is told apart from a file not there.
     struct stat st {};
@@ -72,6 +72,8 @@ Declaration readFile(const QString &path)
     const QByteArray bytes = file.read(kLargestFile + 1);
     if (file.error() != QFileDevice::NoError)
         cannotRead(path, why());
+    if (read)
+        *read = bytes;
     try {
         return fromJson(bytes);
     } catch (const DeclarationError &e) {
@@ -79,12 +81,14 @@ Declaration readFile(const QString &path)
     }
 }
 
-void writeFile(const QString &path, const Declaration &d)
+QByteArray writeFile(const QString &path, const Declaration &d)
 {
     Declaration saved = d;
-    saved.origin.clear();
-    if (const auto why = writeWhole(path, toJson(saved)))
+    saved.origin = {};
+    const QByteArray bytes = toJson(saved);
+    if (const auto why = writeWhole(path, bytes))
         cannotSave(path, *why);
+    return bytes;
 }
 
 } // namespace declaration

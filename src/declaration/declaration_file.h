@@ -7,11 +7,12 @@
 
 namespace declaration {
 
-// Reads and checks the declaration in `path` (see fromJson).
-Declaration readFile(const QString &path);
+// Reads and checks the declaration in `path` (see fromJson); the bytes read in `bytes`, when
+// given.
+Declaration readFile(const QString &path, QByteArray *bytes = nullptr);
 // Writes `d` to `path` through a temporary file that replaces the old one only once it is
 // complete, so that a failure (no room, no permission, the folder gone) leaves the old file as
-// it was.
-void writeFile(const QString &path, const Declaration &d);
+// it was. Returns the bytes written.
+QByteArray writeFile(const QString &path, const Declaration &d);
 
 } // namespace declaration

@@ -1,5 +1,6 @@
 #include "declaration/document.h"
 
+#include "declaration/file_store.h"
 #include "pages/page_factory.h"
 #include "pages/page_rules.h"
 
@@ -152,13 +153,49 @@ bool Document::holdsInput(int index)
     return false;
 }
 
+QString Document::fileName() const
+{
+    const auto *file = dynamic_cast<const FileStore *>(store_.get());
+    return file ? file->path() : QString();
+}
+
+void Document::setStore(std::unique_ptr<Store> store)
+{
+    const QString before = fileName();
+    store_ = std::move(store);
+    emit storeChanged();
+    if (fileName() != before)
+        emit fileNameChanged(fileName());
+}
+
 void Document::setFileName(const QString &path)
 {
-    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    if (absolute == file_)
-        return;
-    file_ = absolute;
-    emit fileNameChanged(file_);
+    setStore(path.isEmpty() ? nullptr : std::make_unique<FileStore>(path));
+}
+
+SaveOutcome Document::save(bool force)
+{
+    if (!store_)
+        return {SaveOutcome::Kind::Failed, QStringLiteral("La dichiarazione non ha ancora un file.")};
+    if (store_->readOnly())
+        return {SaveOutcome::Kind::Failed, QStringLiteral("La dichiarazione è aperta in sola lettura.")};
+    const SaveOutcome outcome = store_->save(capture(), force);
+    if (outcome.kind == SaveOutcome::Kind::Saved) {
+        markSaved();
+        // The store may name itself anew (a revision more).
+        emit storeChanged();
+    }
+    return outcome;
+}
+
+SaveOutcome Document::saveTo(std::unique_ptr<Store> store, bool force)
+{
+    const SaveOutcome outcome = store->save(capture(), force);
+    if (outcome.kind == SaveOutcome::Kind::Saved) {
+        setStore(std::move(store));
+        markSaved();
+    }
+    return outcome;
 }
 
 void Document::setModified(bool modified)
@@ -205,7 +242,8 @@ void Document::adopt(std::unique_ptr<RecoveryCopy> copy)
 Declaration Document::recoverable()
 {
     Declaration d = capture();
-    d.origin = file_;
+    if (store_)
+        d.origin = store_->origin();
     return d;
 }
 
@@ -248,8 +286,8 @@ Document::Ending Document::keepForNextStart()
     ending.reason = *failure;
     // Beside the declaration's own file, when it has one; then the user's runtime folder.
     QStringList beside;
-    if (!file_.isEmpty())
-        beside << file_;
+    if (const QString file = fileName(); !file.isEmpty())
+        beside << file;
     beside << QString();
     for (const QString &file : std::as_const(beside)) {
         std::unique_ptr<RecoveryCopy> copy = RecoveryCopy::createElsewhere(file);

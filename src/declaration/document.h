@@ -6,6 +6,7 @@
 // Nobody else keeps a modified flag or a page of the declaration.
 
 #include "declaration/recovery_writer.h"
+#include "declaration/store.h"
 #include "pages/page_kind.h"
 #include "pages/page_model.h"
 
@@ -48,9 +49,27 @@ public:
     // Whether anything was typed or picked on the page.
     bool holdsInput(int index);
 
-    // The declaration file, absolute; empty for a declaration never saved.
-    const QString &fileName() const { return file_; }
+    // Where the declaration lives: a file, the archive; nullptr for one never saved.
+    Store *store() const { return store_.get(); }
+    // Takes `store` as where the declaration lives from now on (nullptr: nowhere yet).
+    void setStore(std::unique_ptr<Store> store);
+    // How the store names the declaration, empty when it has none.
+    QString storeTitle() const { return store_ ? store_->title() : QString(); }
+    // Whether the declaration may only be read: never saved over, never typed in.
+    bool readOnly() const { return store_ && store_->readOnly(); }
+
+    // The declaration file, absolute; empty for a declaration never saved or not in a file.
+    QString fileName() const;
+    // A file as the declaration's store, as that file now is on disk; empty: no store.
     void setFileName(const QString &path);
+
+    // Saves the declaration, as it stands, to its store; saved, it no longer holds changes. A
+    // store that refuses (changed meanwhile by somebody else, unless `force`) or fails leaves
+    // it as it was.
+    SaveOutcome save(bool force = false);
+    // Saves it to `store` (a file named with "Salva con nome…"), which becomes its store once
+    // the declaration is stored there.
+    SaveOutcome saveTo(std::unique_ptr<Store> store, bool force = false);
 
     bool isModified() const { return modified_; }
     // A field changed by the user: the declaration now differs from its file.
@@ -95,6 +114,8 @@ signals:
     void pageRetiring(pages::PageModel *model);
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &path);
+    // Another store, or the same one saying something else of itself (a revision more).
+    void storeChanged();
     // The recovery copy cannot be kept: said once per run, naming the folder, until a copy is
     // written again.
     void recoveryUnavailable(const QString &message);
@@ -123,7 +144,7 @@ private:
 
     std::vector<Page> pages_;
     bool loading_ = false; // pages changed by the program, not by the user
-    QString file_;
+    std::unique_ptr<Store> store_;
     bool modified_ = false;
     QTimer writeTimer_;
     QElapsedTimer sinceWrite_;

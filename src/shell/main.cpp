@@ -1,5 +1,7 @@
+#include "archive/location.h"
 #include "cli/command_line.h"
 #include "installation.h"
+#include "shell/archive_place.h"
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "shell/termination.h"
@@ -61,8 +63,12 @@ int main(int argc, char **argv)
     QPointer<shell::MainWindow> window;
     int code = 0;
     try {
-        if (const auto done = cli::run(QCoreApplication::arguments(), programDir, &file))
+        QString archiveNamed;
+        if (const auto done = cli::run(QCoreApplication::arguments(), programDir, &file, &archiveNamed))
             return *done;
+        // Read and checked by the command line already.
+        if (!archiveNamed.isEmpty())
+            shell::setRunArchiveLocation(archive::Location::parse(archiveNamed));
         // A logout, a shutdown or Ctrl+C from here on ends the window through its own way out;
         // work without a window ends as any command does.
         shell::Termination::instance();

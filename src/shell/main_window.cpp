@@ -55,6 +55,8 @@ constexpr ToolbarButton kButtons[] = {
     {"Controlla", "Check", "Controlla dichiarazione (F7)", Picture::CheckedSheet, Qt::Key_F7},
     {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P, "Sta&mpa"},
     {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
+    {"Archivio", "Archive", "Cerca nell'archivio (Ctrl+Maiusc+O)", Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
+     "Arc&hivio…"},
 };
 
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
@@ -100,6 +102,13 @@ MainWindow::~MainWindow()
     disconnect(focusWatch_);
     for (QMdiSubWindow *w : mdi_->subWindowList())
         delete w;
+}
+
+void MainWindow::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowTitleChange && !title_.isEmpty() && windowTitle() != title_)
+        setWindowTitle(title_);
 }
 
 void MainWindow::buildToolbar()
@@ -192,6 +201,8 @@ PageWindow *MainWindow::pageWindow(int index)
         // The list of problems follows the declaration as fields are left.
         connect(p, &PageWindow::fieldLeft, this, &MainWindow::refreshWarnings);
         p->setFieldCommands({calculateValue_});
+        if (document_.readOnly())
+            setFieldsReadOnly(p, true);
         slot = p;
     }
     return slot;
@@ -260,10 +271,12 @@ void MainWindow::pagesChanged()
     if (checks_)
         checks_->list(declaration::currentWarnings(document_));
     const bool shownPerModel = document_.kindOf(shown_).perModel;
+    // A declaration that may only be read takes no model more or less either.
+    const bool editable = !document_.readOnly();
     if (removeModel_)
-        removeModel_->setEnabled(document_.models() >= 2 && shownPerModel);
+        removeModel_->setEnabled(editable && document_.models() >= 2 && shownPerModel);
     // The box of the total has two digits: no model past the last it can count.
-    const bool roomForModel = document_.models() < pages::kMostModels;
+    const bool roomForModel = editable && document_.models() < pages::kMostModels;
     if (addModel_)
         addModel_->setEnabled(roomForModel);
     if (QAction *add = pagesMenu_ ? pagesMenu_->findChild<QAction *>(QStringLiteral("mnuAddModel")) : nullptr)
@@ -290,7 +303,7 @@ void MainWindow::buildPagesMenu()
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         const pages::Field *field = pages::fieldOf(now);
         PageWindow *page = visiblePage();
-        calculateValue_->setEnabled(field && page && page->isAncestorOf(now) && page->isValueBox(field->element()));
+        calculateValue_->setEnabled(!document_.readOnly() && field && page && page->isAncestorOf(now) && page->isValueBox(field->element()));
     });
     pagesMenu_ = menuBar()->addMenu(QStringLiteral("&Pagine"));
     pagesMenu_->setObjectName(QStringLiteral("mnuPages"));
@@ -557,6 +570,8 @@ void MainWindow::command(const QString &key)
             print(printing::fullRun(document_));
     } else if (key == u"Pdf") {
         exportPdf(*this);
+    } else if (key == u"Archive") {
+        showArchive();
     }
     // Any other key does nothing.
 }

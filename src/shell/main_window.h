@@ -4,6 +4,7 @@
 // and the menus.
 
 #include "declaration/declaration_checks.h"
+#include "archive/search_text.h"
 #include "declaration/document.h"
 #include "shell/checks_panel.h"
 #include "pages/page_factory.h"
@@ -17,10 +18,13 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace shell {
+
+class ArchiveDesk;
 
 // What a run sent, as the status bar says it once the run is over: "12 copie inviate a
 // ufficio", or how many of how many.
@@ -88,8 +92,8 @@ public:
 
     // The declaration shown: its pages, its file, its changes not saved, its recovery copy.
     declaration::Document &document() { return document_; }
-    // The declaration file shown; empty for a declaration never saved.
-    const QString &currentFile() const { return document_.fileName(); }
+    // The declaration file shown; empty for a declaration never saved or not in a file.
+    QString currentFile() const { return document_.fileName(); }
     // Whether the declaration holds changes not saved, on any page (the title shows it too).
     bool isModified() const { return document_.isModified(); }
     // Shows the declaration of `path` in place of the one shown, without asking first. A file
@@ -100,7 +104,10 @@ public:
     // Saves the declaration to `path`, which becomes its file; false, with a message, when it
     // could not be written.
     bool saveTo(const QString &path);
-    // "Salva": to its file, or to one the user names when it has none.
+    // "Salva": to its store (its file, a new revision in the archive), or to a file the user
+    // names when it has none or may only be read. When somebody else stored it after it was
+    // opened here, asks first: "Sovrascrivi" / "Salva come nuova revisione comunque", "Salva con
+    // nome…" / "Salva in un file…", "Annulla".
     bool save();
     // "Salva con nome…".
     bool saveAs();
@@ -124,6 +131,23 @@ public:
     bool endRequested();
     // The exit code an ending from outside leaves: 0 with the work kept, 1 when it was lost.
     int endCode() const { return endCode_; }
+    // "Registra nell'archivio": the declaration shown stored in the archive as a new declaration,
+    // with a protocol number and revision 1; from now on it comes from the archive. False, with
+    // a message, when it could not be.
+    bool registerInArchive();
+    // Shows revision `revision` (0: the latest) of the archive's declaration `protocol`, after
+    // asking whether to save the changes of the one shown. Read-only, it cannot be typed in or
+    // saved over ("Salva con nome…" and the PDF still work). False, with a message, when it
+    // could not be read; what was shown stays.
+    bool openFromArchive(const archive::Protocol &protocol, int revision = 0, bool readOnly = false);
+    // The window's archive, opened on first use (archive_desk.h), for the archive's dialogs.
+    ArchiveDesk &archiveDesk();
+    // "Archivio" (Ctrl+Shift+O, the toolbar): the search, whose choice is opened here.
+    void showArchive();
+    // Revision `revision` of the archive's declaration `protocol` written as a PDF file the user
+    // names, every copy, without touching the declaration shown.
+    void exportArchivedPdf(const archive::Protocol &protocol, int revision);
+
     // The files opened or saved last, most recent first.
     QStringList recentFiles() const;
 
@@ -133,6 +157,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void buildToolbar();
@@ -157,8 +182,19 @@ private:
     // Puts `d` in place of the pages, the front shown; the fields whose value the rules changed.
     QVector<declaration::RuleChange> showDeclaration(const declaration::Declaration &d);
     void buildFileCommands(QMenu *file);
+    // Archivio, Importa file…, Esporta CSV… and the choice of the archive, in the File menu.
+    void buildArchiveCommands(QMenu *file);
+    // The archive opened for `what`, or false with the reason shown.
+    bool archiveReady(const QString &what);
     void askToOpen();
     void updateTitle();
+    // The fields, Save and the page commands follow whether the declaration may only be read.
+    void applyReadOnly();
+    void setFieldsReadOnly(pages::PageWindow *page, bool readOnly);
+    // What came of a save to the declaration's store: a question when somebody else stored it
+    // meanwhile (`again` saves with force), a message when it failed. True when saved.
+    bool saved(declaration::SaveOutcome outcome, const std::function<declaration::SaveOutcome(bool force)> &again,
+               bool fromArchive);
     void connectDocument();
     // After a dialog of the window's own: the window active again and the keyboard in the
     // page's field, as a window manager would leave them (a bare display has none).
@@ -190,6 +226,11 @@ private:
     std::unique_ptr<printing::PrintJobFactory> jobs_;
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
 
+    QPointer<ArchiveDesk> desk_;
+    // The title updateTitle() gave: the frame, maximising a page, puts back one it kept from
+    // earlier, and this one goes back over it.
+    QString title_;
+    QAction *saveAction_ = nullptr;
     declaration::Document document_;
     QMenu *recentMenu_ = nullptr;
 };

@@ -2,6 +2,10 @@
 // changes are discarded, and the recovery file kept while there are changes not saved.
 
 #include "declaration/declaration_file.h"
+#include "declaration/file_store.h"
+#include "declaration/open_marks.h"
+#include "shell/archive_desk.h"
+#include "shell/archive_store.h"
 #include "declaration/keyed_values.h"
 #include "declaration/recovery.h"
 #include "shell/main_window.h"
@@ -11,6 +15,8 @@
 #include "shell/termination.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDate>
 #include <QFileDialog>
@@ -64,7 +70,10 @@ void MainWindow::buildFileCommands(QMenu *file)
     add("&Nuovo", "mnuNew", QKeySequence::New, [this] { command(QStringLiteral("Dell")); });
     add("&Apri…", "mnuOpen", QKeySequence::Open, [this] { askToOpen(); });
     add("&Salva", "mnuSave", QKeySequence::Save, [this] { save(); });
+    saveAction_ = file->actions().constLast();
     add("Salva &con nome…", "mnuSaveAs", QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { saveAs(); });
+    file->addSeparator();
+    buildArchiveCommands(file);
     file->addSeparator();
     recentMenu_ = file->addMenu(QStringLiteral("File &recenti"));
     recentMenu_->setObjectName(QStringLiteral("mnuRecent"));
@@ -117,10 +126,12 @@ void MainWindow::fillRecentMenu()
 
 void MainWindow::updateTitle()
 {
-    const QString &file = document_.fileName();
+    QString where = document_.storeTitle();
+    if (document_.readOnly())
+        where += QStringLiteral(" (sola lettura)");
     // "[*]" is where the window shows its modified mark.
-    setWindowTitle(file.isEmpty() ? QStringLiteral(" %1[*]").arg(kTitle)
-                                  : QStringLiteral("%1[*] - %2").arg(QFileInfo(file).fileName(), kTitle));
+    title_ = where.isEmpty() ? QStringLiteral(" %1[*]").arg(kTitle) : QStringLiteral("%1[*] - %2").arg(where, kTitle);
+    setWindowTitle(title_);
     // The frame hands its own mark to the page it maximises, and back: the declaration's state
     // is put back over whatever a page switch left.
     setWindowModified(document_.isModified());
@@ -130,6 +141,10 @@ void MainWindow::connectDocument()
 {
     connect(&document_, &declaration::Document::modifiedChanged, this, &MainWindow::updateTitle);
     connect(&document_, &declaration::Document::fileNameChanged, this, &MainWindow::updateTitle);
+    connect(&document_, &declaration::Document::storeChanged, this, [this] {
+        updateTitle();
+        applyReadOnly();
+    });
     connect(&document_, &declaration::Document::recoveryUnavailable, this, [this](const QString &message) {
         statusBar()->showMessage(message);
     });
@@ -173,8 +188,8 @@ void MainWindow::clearDeclaration()
 {
     const pages::ProgramFocus placing;
     document_.clear();
+    document_.setStore(nullptr);
     showPage(0);
-    document_.setFileName({});
     document_.markSaved();
     // What the status bar said was of the declaration that went.
     statusBar()->clearMessage();
@@ -190,16 +205,35 @@ QVector<declaration::RuleChange> MainWindow::showDeclaration(const declaration::
 
 bool MainWindow::openFile(const QString &path)
 {
-    declaration::Declaration d;
+    // Two copies of the program on one file would each save over the other's work.
+    if (const QVector<qint64> others = declaration::otherRunsWith(path); !others.isEmpty()) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Apri"),
+                        QStringLiteral("Il file «%1» è aperto in un'altra copia del programma.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("openElsewhere"));
+        box.setInformativeText(QStringLiteral("Aprirlo anche qui? Chi salva per secondo sarà avvisato delle "
+                                              "modifiche dell'altro."));
+        QPushButton *open = box.addButton(QStringLiteral("Apri &comunque"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        giveKeyboardBack();
+        if (box.clickedButton() != open)
+            return false;
+    }
+    std::pair<declaration::Declaration, std::unique_ptr<declaration::FileStore>> opened;
     try {
-        d = declaration::readFile(path);
+        opened = declaration::FileStore::open(path);
     } catch (const declaration::DeclarationError &e) {
         inform(QStringLiteral("fileError"), QStringLiteral("Apri"), e.message(), QMessageBox::Warning);
         return false;
     }
+    const declaration::Declaration &d = opened.first;
     const QVector<declaration::RuleChange> changes = showDeclaration(d);
     statusBar()->clearMessage();
-    document_.setFileName(path);
+    document_.setStore(std::move(opened.second));
     document_.markSaved();
     rememberRecent(path);
     // What the checks find is on the fields at once, and listed when there is anything.
@@ -232,21 +266,60 @@ bool MainWindow::saveTo(const QString &path)
 {
     // Saved as it will print: the field being edited is settled first, as leaving it would.
     settleEditedFields();
-    try {
-        declaration::writeFile(path, document_.capture());
-    } catch (const declaration::DeclarationError &e) {
-        inform(QStringLiteral("fileError"), QStringLiteral("Salva"), e.message(), QMessageBox::Warning);
-        return false;
-    }
-    document_.setFileName(path);
-    document_.markSaved();
-    rememberRecent(path);
-    return true;
+    // Its own file is compared with what it was opened or last saved as; another is taken as it
+    // now is, and becomes the declaration's once written.
+    if (!currentFile().isEmpty() && QFileInfo(path).absoluteFilePath() == currentFile())
+        return saved(document_.save(), [this](bool force) { return document_.save(force); }, false);
+    const auto toFile = [this, path](bool force) {
+        return document_.saveTo(std::make_unique<declaration::FileStore>(path), force);
+    };
+    return saved(toFile(false), toFile, false);
 }
 
 bool MainWindow::save()
 {
-    return currentFile().isEmpty() ? saveAs() : saveTo(currentFile());
+    if (!document_.store() || document_.readOnly())
+        return saveAs();
+    settleEditedFields();
+    return saved(document_.save(), [this](bool force) { return document_.save(force); },
+                 document_.store()->origin().fromArchive());
+}
+
+bool MainWindow::saved(declaration::SaveOutcome outcome,
+                       const std::function<declaration::SaveOutcome(bool force)> &again, bool fromArchive)
+{
+    using Kind = declaration::SaveOutcome::Kind;
+    if (outcome.kind == Kind::Changed) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Salva"), outcome.message, QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("changedElsewhere"));
+        QPushButton *force = box.addButton(fromArchive ? QStringLiteral("Salva come nuova &revisione comunque")
+                                                       : QStringLiteral("&Sovrascrivi"),
+                                           QMessageBox::DestructiveRole);
+        QPushButton *elsewhere = box.addButton(fromArchive ? QStringLiteral("Salva in un &file…")
+                                                           : QStringLiteral("Salva con &nome…"),
+                                               QMessageBox::ActionRole);
+        QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
+        // Nothing of the other's work goes by a key pressed in haste.
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        giveKeyboardBack();
+        if (box.clickedButton() == elsewhere)
+            return saveAs();
+        if (box.clickedButton() != force)
+            return false;
+        outcome = again(true);
+    }
+    if (outcome.kind != Kind::Saved) {
+        inform(fromArchive ? QStringLiteral("archiveError") : QStringLiteral("fileError"), QStringLiteral("Salva"),
+               outcome.message, QMessageBox::Warning);
+        return false;
+    }
+    if (const QString file = currentFile(); !file.isEmpty())
+        rememberRecent(file);
+    else if (fromArchive)
+        statusBar()->showMessage(QStringLiteral("Salvata nell'archivio: %1.").arg(document_.storeTitle()), 10000);
+    return true;
 }
 
 bool MainWindow::saveAs()
@@ -298,13 +371,19 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
             continue;
         }
         const QString who = declaration::taxpayerName(*c.declaration);
-        const QString origin = c.declaration->origin;
+        const declaration::Origin origin = c.declaration->origin;
         QString details = QStringLiteral("Ultima modifica: %1.")
                               .arg(QLocale(QLocale::Italian).toString(c.written, QStringLiteral("d MMMM yyyy, HH:mm:ss")));
         if (!who.isEmpty())
             details += QStringLiteral("\nContribuente: %1.").arg(who);
-        details += origin.isEmpty() ? QStringLiteral("\nNon ancora salvata in un file.")
-                                    : QStringLiteral("\nFile: «%1».").arg(QDir::toNativeSeparators(origin));
+        if (origin.fromArchive())
+            details += QStringLiteral("\nArchivio: protocollo %1, modificata a partire dalla revisione %2 (%3).")
+                           .arg(origin.protocol)
+                           .arg(origin.revision)
+                           .arg(origin.archive);
+        else
+            details += origin.file.isEmpty() ? QStringLiteral("\nNon ancora salvata in un file.")
+                                             : QStringLiteral("\nFile: «%1».").arg(QDir::toNativeSeparators(origin.file));
         QMessageBox box(QMessageBox::Question, QStringLiteral("Ripristino"),
                         QStringLiteral("Una sessione precedente si è chiusa lasciando una dichiarazione "
                                        "non salvata."),
@@ -332,7 +411,13 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
         // The window holds one declaration: the copies not yet offered wait for the next start.
         kept += int(std::distance(it, left.end())) - 1;
         showDeclaration(*c.declaration);
-        document_.setFileName(origin);
+        // Back to where it came from: a declaration of the archive saves as a new revision made
+        // from the one it was based on, so that one stored meanwhile is said before a save.
+        const std::optional<archive::Protocol> protocol = archive::Protocol::parse(origin.protocol);
+        if (origin.fromArchive() && protocol)
+            document_.setStore(std::make_unique<ArchiveStore>(archiveDesk(), *protocol, origin.revision, origin.archive));
+        else
+            document_.setFileName(origin.file);
         // The copy becomes this run's own, rewritten as the work goes on.
         document_.adopt(std::move(c.copy));
         break;
@@ -341,6 +426,85 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
         statusBar()->showMessage(kept == 1 ? QStringLiteral("Un'altra dichiarazione non salvata sarà offerta al prossimo avvio.")
                                            : QStringLiteral("Altre %1 dichiarazioni non salvate saranno offerte al prossimo avvio.").arg(kept),
                                  15000);
+}
+
+ArchiveDesk &MainWindow::archiveDesk()
+{
+    if (!desk_)
+        desk_ = new ArchiveDesk(this);
+    return *desk_;
+}
+
+bool MainWindow::registerInArchive()
+{
+    settleEditedFields();
+    ArchiveDesk &desk = archiveDesk();
+    if (!desk.ready()) {
+        if (!desk.lastError().isEmpty())
+            inform(QStringLiteral("archiveError"), QStringLiteral("Registra nell'archivio"), desk.lastError(),
+                   QMessageBox::Warning);
+        return false;
+    }
+    const ArchiveDesk::Answer a = desk.wait(desk.front().registerDeclaration(document_.capture()),
+                                            QStringLiteral("Registrazione nell'archivio…"));
+    if (a.failed) {
+        inform(QStringLiteral("archiveError"), QStringLiteral("Registra nell'archivio"), a.message, QMessageBox::Warning);
+        return false;
+    }
+    const archive::Revision &r = std::get<archive::Revision>(a.value);
+    document_.setStore(std::make_unique<ArchiveStore>(desk, r.protocol, r.number, desk.openLocation()));
+    document_.markSaved();
+    statusBar()->showMessage(QStringLiteral("Registrata nell'archivio con il protocollo %1.").arg(r.protocol.toString()));
+    return true;
+}
+
+bool MainWindow::openFromArchive(const archive::Protocol &protocol, int revision, bool readOnly)
+{
+    if (!maySaveChanges())
+        return false;
+    ArchiveDesk &desk = archiveDesk();
+    if (!desk.ready()) {
+        if (!desk.lastError().isEmpty())
+            inform(QStringLiteral("archiveError"), QStringLiteral("Apri dall'archivio"), desk.lastError(),
+                   QMessageBox::Warning);
+        return false;
+    }
+    const ArchiveDesk::Answer a =
+        desk.wait(desk.front().load(protocol, revision), QStringLiteral("Lettura dall'archivio…"));
+    if (a.failed) {
+        inform(QStringLiteral("archiveError"), QStringLiteral("Apri dall'archivio"), a.message, QMessageBox::Warning);
+        return false;
+    }
+    const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);
+    showDeclaration(stored.declaration);
+    document_.setStore(std::make_unique<ArchiveStore>(desk, stored.revision.protocol, stored.revision.number,
+                                                      desk.openLocation(), readOnly));
+    document_.markSaved();
+    statusBar()->clearMessage();
+    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
+    checks_->list(found);
+    checks_->setVisible(!found.isEmpty());
+    return true;
+}
+
+void MainWindow::applyReadOnly()
+{
+    const bool readOnly = document_.readOnly();
+    for (const QPointer<PageWindow> &page : windows_)
+        if (page)
+            setFieldsReadOnly(page, readOnly);
+    if (saveAction_)
+        saveAction_->setEnabled(!readOnly);
+    pagesChanged();
+}
+
+void MainWindow::setFieldsReadOnly(PageWindow *page, bool readOnly)
+{
+    // Still walked and read, and copied from: only not changed.
+    for (QLineEdit *field : page->findChildren<QLineEdit *>())
+        field->setReadOnly(readOnly);
+    for (QComboBox *field : page->findChildren<QComboBox *>())
+        field->setEnabled(!readOnly);
 }
 
 void MainWindow::endFromOutside()
@@ -352,9 +516,12 @@ void MainWindow::endFromOutside()
     if (kept.unsaved && kept.copy.isEmpty()) {
         // Nowhere to keep the work: said, in one line, where whoever ended the program reads it.
         const QString who = declaration::taxpayerName(document_.capture());
+        const declaration::Origin origin = document_.store() ? document_.store()->origin() : declaration::Origin{};
         const QString lost =
             !currentFile().isEmpty()
                 ? QStringLiteral("le modifiche non salvate a «%1» sono perse").arg(QDir::toNativeSeparators(currentFile()))
+            : origin.fromArchive()
+                ? QStringLiteral("le modifiche non salvate alla dichiarazione %1 dell'archivio sono perse").arg(origin.protocol)
                 : QStringLiteral("la dichiarazione non salvata%1 è persa")
                       .arg(who.isEmpty() ? QString() : QStringLiteral(" (contribuente %1)").arg(who));
         const QString line = QStringLiteral("dichiarazione-ici: chiusura forzata: %1: nessuna copia di ripristino si è "

@@ -101,6 +101,20 @@ void checkedSheet(QPainter &p)
     p.drawPolyline(QPolygonF({QPointF(10, 17), QPointF(15, 23), QPointF(25, 11)}));
 }
 
+// A filing cabinet of two drawers: the office's archive.
+void cabinet(QPainter &p)
+{
+    p.setPen(QPen(QColor(90, 60, 30), 1.2));
+    p.setBrush(QColor(196, 150, 96));
+    p.drawRoundedRect(QRectF(7.5, 4.5, 17, 24), 1.5, 1.5);
+    p.setBrush(QColor(222, 184, 135));
+    p.drawRect(QRectF(9.5, 7, 13, 9));
+    p.drawRect(QRectF(9.5, 18, 13, 8.5));
+    p.setPen(QPen(QColor(60, 40, 20), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 11.5), QPointF(18, 11.5));
+    p.drawLine(QPointF(14, 22), QPointF(18, 22));
+}
+
 } // namespace
 
 QIcon picture(Picture which)
@@ -130,6 +144,9 @@ QIcon picture(Picture which)
         break;
     case Picture::CheckedSheet:
         checkedSheet(p);
+        break;
+    case Picture::Cabinet:
+        cabinet(p);
         break;
     }
     return QIcon(pm);

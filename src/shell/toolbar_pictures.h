@@ -5,7 +5,7 @@
 
 namespace shell {
 
-enum class Picture { ArrowLeft, ArrowRight, Printer, BlankSheet, Pdf, AddSheet, CheckedSheet };
+enum class Picture { ArrowLeft, ArrowRight, Printer, BlankSheet, Pdf, AddSheet, CheckedSheet, Cabinet };
 
 QIcon picture(Picture which);
 // The program's icon: the picture the desktop shows for it (packaging/<application id>.svg).

@@ -1,0 +1,38 @@
+#pragma once
+// A declaration of the archive as the store of the declaration on screen: its protocol and the
+// revision it was opened from or last saved as. Saving stores a new revision made from that one;
+// when another desk stored one after it, nothing is stored and the question says who and when.
+// The check and the insert are one transaction of the archive (Archive::saveRevision).
+
+#include "archive/search_text.h"
+#include "declaration/store.h"
+
+namespace shell {
+
+class ArchiveDesk;
+
+class ArchiveStore : public declaration::Store {
+public:
+    // Revision `revision` of the declaration `protocol` in the archive at `archive`
+    // (Location::toString()); `readOnly`: opened to be looked at, never saved over.
+    ArchiveStore(ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
+                 bool readOnly = false);
+
+    const archive::Protocol &protocol() const { return protocol_; }
+    int revision() const { return revision_; }
+
+    // "Archivio 2004/000123, revisione 3"
+    QString title() const override;
+    declaration::Origin origin() const override;
+    bool readOnly() const override { return readOnly_; }
+    declaration::SaveOutcome save(const declaration::Declaration &d, bool force) override;
+
+private:
+    ArchiveDesk &desk_;
+    archive::Protocol protocol_;
+    int revision_;
+    QString archive_;
+    bool readOnly_;
+};
+
+} // namespace shell

@@ -1,0 +1,111 @@
+// The archive's commands of the File menu and the toolbar: finding a declaration, registering
+// many files, the CSV for the tax system, and which archive the desk works with. The dialogs
+// are the archive's own (archive_*.h); here they meet the window's archive and its declaration.
+
+#include "declaration/document.h"
+#include "printing/pdf_export.h"
+#include "printing/print_run.h"
+#include "shell/archive_csv_export.h"
+#include "shell/archive_desk.h"
+#include "shell/archive_import.h"
+#include "shell/archive_search_dialog.h"
+#include "shell/archive_settings_dialog.h"
+#include "shell/main_window.h"
+#include "shell/remembered.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+
+namespace shell {
+
+void MainWindow::buildArchiveCommands(QMenu *file)
+{
+    // The toolbar's Archivio, with its key: one command wherever it is chosen.
+    file->addAction(toolbarAction(QStringLiteral("Archive")));
+    QAction *enter = file->addAction(QStringLiteral("Re&gistra nell'archivio"));
+    enter->setObjectName(QStringLiteral("mnuRegister"));
+    connect(enter, &QAction::triggered, this, [this] { registerInArchive(); });
+    QAction *import = file->addAction(QStringLiteral("Importa fi&le…"));
+    import->setObjectName(QStringLiteral("mnuImport"));
+    connect(import, &QAction::triggered, this, [this] {
+        if (archiveReady(QStringLiteral("Importa file")))
+            importIntoArchive(this, archiveDesk().front());
+    });
+    QAction *csv = file->addAction(QStringLiteral("Esporta CS&V…"));
+    csv->setObjectName(QStringLiteral("mnuExportCsv"));
+    connect(csv, &QAction::triggered, this, [this] {
+        if (!archiveReady(QStringLiteral("Esporta CSV")))
+            return;
+        if (const std::optional<QString> done = exportArchiveCsv(this, archiveDesk().front()))
+            statusBar()->showMessage(*done);
+    });
+    QAction *where = file->addAction(QStringLiteral("Imposta&zioni dell'archivio…"));
+    where->setObjectName(QStringLiteral("mnuArchiveSettings"));
+    connect(where, &QAction::triggered, this, [this] {
+        // The desk opens the archive chosen the next time it is needed.
+        if (const std::optional<archive::Location> chosen = showArchiveSettings(this))
+            statusBar()->showMessage(QStringLiteral("Archivio: %1").arg(chosen->toString()));
+    });
+}
+
+bool MainWindow::archiveReady(const QString &what)
+{
+    ArchiveDesk &desk = archiveDesk();
+    if (desk.ready())
+        return true;
+    if (!desk.lastError().isEmpty())
+        inform(QStringLiteral("archiveError"), what, desk.lastError(), QMessageBox::Warning);
+    return false;
+}
+
+void MainWindow::showArchive()
+{
+    if (!archiveReady(QStringLiteral("Archivio")))
+        return;
+    showArchiveSearch(
+        this, archiveDesk().front(),
+        [this](const archive::Protocol &p, int revision, bool readOnly) { openFromArchive(p, revision, readOnly); },
+        [this](const archive::Protocol &p, int revision) { exportArchivedPdf(p, revision); });
+}
+
+void MainWindow::exportArchivedPdf(const archive::Protocol &protocol, int revision)
+{
+    ArchiveDesk &desk = archiveDesk();
+    if (!archiveReady(QStringLiteral("Esporta PDF")))
+        return;
+    const ArchiveDesk::Answer a =
+        desk.wait(desk.front().load(protocol, revision), QStringLiteral("Lettura dall'archivio…"));
+    // Over the search when it is still open, so that the answer is seen where it was asked.
+    QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    if (a.failed) {
+        QMessageBox::warning(over, QStringLiteral("Esporta PDF"), a.message);
+        return;
+    }
+    const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);
+    const QString name = QStringLiteral("Archivio %1 revisione %2.pdf")
+                             .arg(QString(protocol.toString()).replace(u'/', u'-'))
+                             .arg(stored.revision.number);
+    const QString path = QFileDialog::getSaveFileName(over, QStringLiteral("Esporta PDF"),
+                                                      rememberedFolder(QStringLiteral("pdf")) + u'/' + name,
+                                                      QStringLiteral("Documenti PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    // A declaration of its own, away from the one on screen and from its recovery copy.
+    declaration::Document d;
+    d.load(stored.declaration);
+    QString error;
+    if (!printing::exportPdf(path, printing::fullRun(d), d, &error)) {
+        QMessageBox::warning(over, QStringLiteral("Esporta PDF"), error);
+        return;
+    }
+    rememberFolder(QStringLiteral("pdf"), path);
+    statusBar()->showMessage(QStringLiteral("Revisione %1 di %2 esportata in «%3».")
+                                 .arg(stored.revision.number)
+                                 .arg(protocol.toString(), QDir::toNativeSeparators(path)));
+}
+
+} // namespace shell

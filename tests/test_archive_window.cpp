@@ -1,0 +1,555 @@
+// The window on the archive: a declaration registered from the screen and saved as revisions,
+// two desks saving one declaration, a revision opened to be read, the recovery of a declaration
+// of the archive, and a server that goes away during the work. On SQLite and on PostgreSQL.
+
+#include "archive/archive.h"
+#include "archive_fixture.h"
+#include "cli/command_line.h"
+#include "declaration/declaration_file.h"
+#include "pages/page_window.h"
+#include "shell/archive_place.h"
+#include "shell/archive_store.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "support.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QDirIterator>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using shell::MainWindow;
+
+namespace {
+
+void put(MainWindow *w, const char *name, const QString &value)
+{
+    pages::PageModel &m = w->pageWindow(0)->model();
+    m.setText(m.require(QLatin1String(name)), value);
+}
+
+QString front(MainWindow *w, const char *name)
+{
+    const pages::PageModel &m = w->pageWindow(0)->model();
+    return m.at(m.require(QLatin1String(name))).currentText();
+}
+
+// A value of the front of a stored declaration.
+QString stored(const declaration::Declaration &d, const char *name)
+{
+    return d.pages.value(0).value(0).value(QLatin1String(name));
+}
+
+const shell::ArchiveStore *storeOf(MainWindow *w)
+{
+    return dynamic_cast<const shell::ArchiveStore *>(w->document().store());
+}
+
+QString title(const archive::Protocol &p, int revision)
+{
+    return QStringLiteral("Archivio %1, revisione %2[*] - Dichiarazione di variazione").arg(p.toString()).arg(revision);
+}
+
+} // namespace
+
+class TestArchiveWindow : public QObject {
+    Q_OBJECT
+public:
+    explicit TestArchiveWindow(archive::Engine engine) : place_(engine) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void registeredThenSavedAsRevisions();
+    void foundByKeyboardAndOpened();
+    void anotherDeskSavedFirst_data();
+    void anotherDeskSavedFirst();
+    void readOnlyRevisionIsNotChanged();
+    void recoveredToItsProtocol();
+
+protected:
+    MainWindow *start();
+    // Registers a declaration of ROSSI from a new window: its protocol.
+    archive::Protocol registered(MainWindow *w);
+    QVector<int> revisionsOf(const archive::Protocol &p);
+
+    support::ArchivePlace place_;
+    QScopedPointer<QTemporaryDir> dir_;
+    QPointer<MainWindow> window_;
+};
+
+class TestArchiveWindowOnSqlite : public TestArchiveWindow {
+    Q_OBJECT
+public:
+    TestArchiveWindowOnSqlite() : TestArchiveWindow(archive::Engine::SQLite) {}
+private slots:
+    void archiveNamedForTheWindow();
+    void declarationOfAnotherArchiveIsNotSavedHere();
+};
+
+class TestArchiveWindowOnPostgres : public TestArchiveWindow {
+    Q_OBJECT
+public:
+    TestArchiveWindowOnPostgres() : TestArchiveWindow(archive::Engine::PostgreSQL) {}
+private slots:
+    void serverStoppedDuringTheWork();
+    void slowSaveShowsItsProgress();
+    void passwordIsAskedForAndWrittenNowhere();
+};
+
+void TestArchiveWindow::initTestCase()
+{
+    if (const QString why = place_.prepare(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+}
+
+void TestArchiveWindow::init()
+{
+    dir_.reset(new QTemporaryDir);
+    qputenv("XDG_DATA_HOME", dir_->filePath(QStringLiteral("data")).toUtf8());
+    shell::setRunArchiveLocation(place_.fresh());
+}
+
+void TestArchiveWindow::cleanup()
+{
+    if (window_) {
+        for (auto *box : window_->findChildren<QMessageBox *>())
+            box->close();
+        window_->document().markSaved();
+        delete window_.data();
+    }
+    support::settle();
+    place_.closeAll();
+}
+
+MainWindow *TestArchiveWindow::start()
+{
+    window_ = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    support::settle();
+    return window_;
+}
+
+archive::Protocol TestArchiveWindow::registered(MainWindow *w)
+{
+    put(w, "Text27", QStringLiteral("ROSSI"));
+    if (!w->registerInArchive())
+        return {};
+    const shell::ArchiveStore *store = storeOf(w);
+    return store ? store->protocol() : archive::Protocol{};
+}
+
+QVector<int> TestArchiveWindow::revisionsOf(const archive::Protocol &p)
+{
+    archive::Archive a(place_.location());
+    QVector<int> numbers;
+    for (const archive::Revision &r : a.revisions(p))
+        numbers << r.number;
+    return numbers;
+}
+
+// Registered from the screen: protocol and revision 1, the title and the status bar say so;
+// each save is a revision more, and every revision keeps what it was saved with.
+void TestArchiveWindow::registeredThenSavedAsRevisions()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    QCOMPARE(p.year, QDate::currentDate().year());
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QVERIFY(!w->isModified());
+    QVERIFY(w->statusBar()->currentMessage().contains(p.toString()));
+    QCOMPARE(w->currentFile(), QString());
+
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->isModified());
+    QVERIFY(w->save());
+    QCOMPARE(w->windowTitle(), title(p, 2));
+    QVERIFY(!w->isModified());
+    put(w, "Text28", QStringLiteral("MARIA"));
+    QVERIFY(w->save());
+    QCOMPARE(w->windowTitle(), title(p, 3));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
+
+    archive::Archive a(place_.location());
+    QCOMPARE(stored(a.load(p, 1).declaration, "Text28"), QString());
+    QCOMPARE(stored(a.load(p, 2).declaration, "Text28"), QStringLiteral("MARIO"));
+    QCOMPARE(stored(a.load(p, 3).declaration, "Text28"), QStringLiteral("MARIA"));
+
+    // Opened again, the latest, saved as the next.
+    QVERIFY(w->openFromArchive(p));
+    QCOMPARE(front(w, "Text28"), QStringLiteral("MARIA"));
+    QCOMPARE(w->windowTitle(), title(p, 3));
+}
+
+// The clerk's way back to a registered declaration: Ctrl+Shift+O, the surname typed, Enter.
+void TestArchiveWindow::foundByKeyboardAndOpened()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
+    support::settle();
+    QCOMPARE(front(w, "Text27"), QString());
+    // Driven from inside the dialog's own loop; whatever happens, the dialog ends.
+    int rows = -1;
+    bool typed = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *search = nullptr;
+        for (int i = 0; i < 200 && !search; ++i, QTest::qWait(10))
+            if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == u"archiveSearch")
+                search = m;
+        if (!search)
+            return;
+        auto *box = search->findChild<QLineEdit *>(QStringLiteral("searchBox"));
+        auto *results = search->findChild<QAbstractItemView *>(QStringLiteral("results"));
+        if (box && results) {
+            QTest::keyClicks(box, QStringLiteral("rossi"));
+            // The answer of the archive comes from its own thread; then Enter opens it.
+            for (int i = 0; i < 500 && results->model()->rowCount() != 1; ++i)
+                QTest::qWait(10);
+            rows = results->model()->rowCount();
+            QTest::keyClick(box, Qt::Key_Return);
+            typed = true;
+            for (int i = 0; i < 500 && search->isVisible(); ++i)
+                QTest::qWait(10);
+        }
+        if (search->isVisible())
+            search->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(typed);
+    support::settle();
+    QCOMPARE(rows, 1);
+    QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QVERIFY(!w->isModified());
+}
+
+// Another desk saved a revision after this one opened the declaration: the save says who, and
+// stores nothing unless told; forced, both revisions stay.
+void TestArchiveWindow::anotherDeskSavedFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QVector<int>>("revisions");
+    QTest::newRow("Annulla") << "Annulla" << QVector<int>{1, 2};
+    QTest::newRow("Salva come nuova revisione comunque") << "Salva come nuova revisione comunque" << QVector<int>{1, 2, 3};
+    QTest::newRow("Salva in un file…") << "Salva in un file…" << QVector<int>{1, 2};
+}
+
+void TestArchiveWindow::anotherDeskSavedFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(QVector<int>, revisions);
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+
+    QString otherDesk;
+    {
+        archive::Archive other(place_.location());
+        declaration::Declaration d = other.load(p).declaration;
+        support::frontOf(d).insert(QStringLiteral("Text28"), QStringLiteral("BRUNO"));
+        const archive::SaveResult r = other.saveRevision(p, d, 1);
+        QVERIFY(r.saved);
+        otherDesk = r.revision.author;
+    }
+
+    put(w, "Text29", QStringLiteral("ROMA"));
+    const QString file = dir_->filePath(QStringLiteral("rossi.ici"));
+    QStringList answers{answer};
+    if (answer == u"Salva in un file…")
+        answers << file;
+    support::ModalAnswers modal(answers);
+    const bool saved = w->save();
+    QVERIFY(modal.allGiven());
+    const QString asked = modal.seen().value(0);
+    QVERIFY2(asked.startsWith(QStringLiteral("changedElsewhere:")), qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("revisione 2")) && asked.contains(otherDesk), qPrintable(asked));
+    QCOMPARE(saved, answer != u"Annulla");
+    QCOMPARE(w->isModified(), !saved);
+    QCOMPARE(revisionsOf(p), revisions);
+
+    archive::Archive a(place_.location());
+    QCOMPARE(stored(a.load(p, 2).declaration, "Text28"), QStringLiteral("BRUNO"));
+    if (revisions.size() == 3) {
+        QCOMPARE(stored(a.load(p, 3).declaration, "Text29"), QStringLiteral("ROMA"));
+        QCOMPARE(w->windowTitle(), title(p, 3));
+    }
+    if (answer == u"Salva in un file…") {
+        QVERIFY(support::readAll(file).contains("ROMA"));
+        QCOMPARE(w->currentFile(), file);
+    }
+}
+
+// A revision opened to be read: typing changes nothing, Save is off and saving asks for a
+// file, and nothing is stored in the archive.
+void TestArchiveWindow::readOnlyRevisionIsNotChanged()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text27", QStringLiteral("VERDI"));
+    QVERIFY(w->save());
+
+    QVERIFY(w->openFromArchive(p, 1, true));
+    QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Archivio %1, revisione 1 (sola lettura)[*] - Dichiarazione di variazione")
+                                   .arg(p.toString()));
+    w->showPage(0);
+    pages::PageWindow *page = w->pageWindow(0);
+    auto *surname = page->findChild<QLineEdit *>(QStringLiteral("Text27"));
+    QVERIFY(surname);
+    surname->setFocus();
+    QTest::keyClicks(surname, QStringLiteral("BIANCHI"));
+    QTest::keyClick(surname, Qt::Key_Backspace);
+    support::settle();
+    QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
+    QVERIFY(!w->isModified());
+    auto *saveAction = w->findChild<QAction *>(QStringLiteral("mnuSave"));
+    QVERIFY(saveAction);
+    QVERIFY(!saveAction->isEnabled());
+    support::ModalAnswers modal({QString()});
+    QVERIFY(!w->save());
+    QCOMPARE(modal.seen(), QStringList{QStringLiteral("file dialog")});
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+
+    // The latest opened to be worked on: the fields take typing again.
+    QVERIFY(w->openFromArchive(p));
+    QVERIFY(saveAction->isEnabled());
+    QVERIFY(!w->pageWindow(0)->findChild<QLineEdit *>(QStringLiteral("Text27"))->isReadOnly());
+}
+
+// A run that ended with changes to a declaration of the archive: the next start restores it as
+// that declaration, based on the revision it was made from, and the save after it is checked
+// against what was stored meanwhile.
+void TestArchiveWindow::recoveredToItsProtocol()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->document().writeRecoveryNow());
+    // The run ends without saving: the copy stays, its lock goes.
+    delete window_.data();
+    support::settle();
+
+    {
+        archive::Archive other(place_.location());
+        QVERIFY(other.saveRevision(p, other.load(p).declaration, 1).saved);
+    }
+    w = start();
+    support::ModalAnswers modal({QStringLiteral("Ripristina")});
+    w->offerRecovery();
+    QVERIFY(modal.allGiven());
+    QVERIFY2(modal.seen().value(0).startsWith(QStringLiteral("offerRecovery:")), qPrintable(modal.seen().join(u'|')));
+    QCOMPARE(front(w, "Text28"), QStringLiteral("MARIO"));
+    QVERIFY(w->isModified());
+    const shell::ArchiveStore *store = storeOf(w);
+    QVERIFY(store);
+    QCOMPARE(store->protocol(), p);
+    QCOMPARE(store->revision(), 1);
+    QCOMPARE(w->windowTitle(), title(p, 1));
+
+    support::ModalAnswers asked({QStringLiteral("Salva come nuova revisione comunque")});
+    QVERIFY(w->save());
+    QVERIFY(asked.seen().value(0).startsWith(QStringLiteral("changedElsewhere:")));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
+    QCOMPARE(w->windowTitle(), title(p, 3));
+}
+
+// "--archivio DSN" alone is the window on that archive, not a usage error.
+void TestArchiveWindowOnSqlite::archiveNamedForTheWindow()
+{
+    const QString where = dir_->filePath(QStringLiteral("ufficio.sqlite"));
+    const QStringList args{QStringLiteral("dichiarazione-ici"), QStringLiteral("--archivio"), where};
+    QVERIFY(!cli::runsWithoutWindow(args));
+    QString file, named;
+    QCOMPARE(cli::run(args, QStringLiteral(PROGRAM_DIR), &file, &named), std::nullopt);
+    QCOMPARE(named, where);
+    QCOMPARE(file, QString());
+    QVERIFY(cli::runsWithoutWindow(args + QStringList{QStringLiteral("--cerca"), QStringLiteral("rossi")}));
+}
+
+// The archive in use changed after the declaration came from another: its protocol number there
+// is another declaration, which a save must not take a revision of.
+void TestArchiveWindowOnSqlite::declarationOfAnotherArchiveIsNotSavedHere()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    const archive::Location first = place_.location();
+    const archive::Location second = place_.fresh();
+    {
+        archive::Archive other(second);
+        QCOMPARE(other.registerDeclaration(support::testDeclaration(QStringLiteral("VERDI"))).protocol, p);
+    }
+    shell::setRunArchiveLocation(second);
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(!w->save());
+    QVERIFY(w->isModified());
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(QStringLiteral("viene dall'archivio «%1»").arg(first.toString())), qPrintable(shown));
+    QCOMPARE(revisionsOf(p), QVector<int>{1});
+    // Back on its own archive, it saves there.
+    shell::setRunArchiveLocation(first);
+    QVERIFY(w->save());
+    {
+        archive::Archive own(first);
+        QCOMPARE(own.revisions(p).size(), 2);
+    }
+}
+
+// The server stops: the save says so, the declaration stays on screen with its changes and in
+// its recovery copy; once the server is back, the same save goes through.
+void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(place_.server()->stopServer().isEmpty());
+    const bool saved = w->save();
+    const bool restarted = place_.server()->startServer().isEmpty();
+    QVERIFY(!saved);
+    QVERIFY(restarted);
+    QVERIFY(w->isModified());
+    QCOMPARE(front(w, "Text28"), QStringLiteral("MARIO"));
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(QStringLiteral("archivio")), qPrintable(shown));
+    QVERIFY(w->document().writeRecoveryNow());
+    const QDir data(declaration::recoveryFolder());
+    const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const declaration::Declaration kept = declaration::readFile(data.filePath(copies.constFirst()));
+    QCOMPARE(kept.origin.protocol, p.toString());
+    QCOMPARE(kept.origin.revision, 1);
+    QCOMPARE(stored(kept, "Text28"), QStringLiteral("MARIO"));
+
+    QVERIFY(w->save());
+    QVERIFY(!w->isModified());
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+    QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// A save that waits on the database (another session holds the tables) shows its progress after
+// half a second, not before, and goes through once the tables are free.
+void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
+{
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+
+    QProcess holder;
+    holder.start(QStringLiteral("psql"),
+                 {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(place_.server()->port()), "-U", "postgres", "-d",
+                  place_.database(), "-c",
+                  "BEGIN; LOCK TABLE dichiarazioni, revisioni IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(2); COMMIT;"});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(place_.server()->query(QStringLiteral("postgres"),
+                                                    QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = "
+                                                                   "'AccessExclusiveLock' AND granted AND relation IS NOT NULL"))
+                                     .toInt()
+                                 >= 2,
+                             10000);
+    bool shownEarly = true, shownLater = false;
+    auto progress = [w] {
+        auto *dialog = w->findChild<QProgressDialog *>(QStringLiteral("archiveProgress"));
+        return dialog && dialog->isVisible();
+    };
+    QTimer::singleShot(200, w, [&] { shownEarly = progress(); });
+    QTimer::singleShot(1200, w, [&] { shownLater = progress(); });
+    QVERIFY(w->save());
+    QVERIFY(!shownEarly);
+    QVERIFY(shownLater);
+    QVERIFY(!progress());
+    // Ended already, or about to (an ended process answers no wait).
+    QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+}
+
+// A server that wants a password: it is asked for in a field that shows no characters, asked
+// again when refused, and found in no file the program writes.
+void TestArchiveWindowOnPostgres::passwordIsAskedForAndWrittenNowhere()
+{
+    support::PostgresServer *server = place_.server();
+    QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE tributi LOGIN PASSWORD 'Segreta1'")).isEmpty());
+    QVERIFY(server->psql(QStringLiteral("postgres"),
+                         QStringLiteral("ALTER DATABASE %1 OWNER TO tributi").arg(place_.database()))
+                .isEmpty());
+    const QString hba = server->query(QStringLiteral("postgres"), QStringLiteral("SHOW hba_file"));
+    const QByteArray rules = support::readAll(hba);
+    QVERIFY(!rules.isEmpty());
+    QVERIFY(support::writeAll(hba, "host all tributi 127.0.0.1/32 scram-sha-256\n" + rules));
+    QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()")).isEmpty());
+    shell::setRunArchiveLocation(server->location(place_.database(), QStringLiteral("tributi")));
+
+    MainWindow *w = start();
+    QStringList given{QStringLiteral("sbagliata"), QStringLiteral("Segreta1")};
+    QStringList asked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog || given.isEmpty())
+            return;
+        asked << dialog->labelText() + (dialog->textEchoMode() == QLineEdit::Password ? QString() : QStringLiteral(" VISIBLE"));
+        dialog->setTextValue(given.takeFirst());
+        dialog->accept();
+    });
+    answer.start(20);
+    const archive::Protocol p = registered(w);
+    answer.stop();
+    QVERIFY(p.isValid());
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(!asked.join(u'|').contains(QStringLiteral("VISIBLE")), qPrintable(asked.join(u'|')));
+    QVERIFY2(asked.value(1).contains(QStringLiteral("non ha accettato la password")), qPrintable(asked.value(1)));
+    {
+        archive::Archive a(place_.location());
+        QCOMPARE(a.revisions(p).value(0).author, QStringLiteral("tributi"));
+    }
+
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->document().writeRecoveryNow());
+    QVERIFY(w->save());
+    QVERIFY(given.isEmpty());
+    for (const QString &folder : {qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME")}) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QVERIFY2(!support::readAll(file).contains("Segreta1"), qPrintable(file));
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestArchiveWindowOnSqlite onSqlite;
+        failed += QTest::qExec(&onSqlite, argc, argv);
+    }
+    {
+        TestArchiveWindowOnPostgres onPostgres;
+        failed += QTest::qExec(&onPostgres, argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+#include "test_archive_window.moc"
