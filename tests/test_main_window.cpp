@@ -30,6 +30,7 @@ private slots:
     void switchingPages_data();
     void switchingPages();
     void typedTextSurvivesSwitching();
+    void nextPageIsMadeAfterClearing();
     void clearingEmptiesBothPages();
     void pageWindowsAreNeverClosed_data();
     void pageWindowsAreNeverClosed();
@@ -216,6 +217,23 @@ void TestMainWindow::typedTextSurvivesSwitching()
     window->command(QStringLiteral("Ava"));
     QCOMPARE(window->pageWindow(1), back);
     QCOMPARE(back->model().at(back->model().keyboardOrder().first()).text, QStringLiteral("12"));
+}
+
+// After "Nuovo" the back sheet's window is made while the front is on screen, as at start-up:
+// the first F2 only shows it.
+void TestMainWindow::nextPageIsMadeAfterClearing()
+{
+    window->document().markSaved();
+    window->command(QStringLiteral("Dell"));
+    support::settle();
+    QCOMPARE(window->shownPage(), 0);
+    QList<const PageModel *> made;
+    for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
+        if (auto *page = qobject_cast<PageWindow *>(sub))
+            made << &page->model();
+    QCOMPARE(made.size(), 2);
+    QVERIFY(made.contains(&window->document().page(1)));
+    QVERIFY(!window->pageWindow(1)->isVisible());
 }
 
 void TestMainWindow::clearingEmptiesBothPages()

@@ -878,14 +878,16 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == u"--memory")
         return memoryWith(args[2].toInt());
     int rounds = 3;
-    bool archiveOnly = false;
+    bool archiveOnly = false, viewOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--rounds" && i + 1 < args.size()) {
             rounds = std::max(1, args[++i].toInt());
         } else if (args[i] == u"--archivio") {
             archiveOnly = true;
+        } else if (args[i] == u"--vista") {
+            viewOnly = true;
         } else {
-            std::fprintf(stderr, "usage: bench [--rounds N] [--archivio]\n");
+            std::fprintf(stderr, "usage: bench [--rounds N] [--archivio | --vista]\n");
             return 2;
         }
     }
@@ -895,43 +897,45 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::printf("start-up to the first painted page, %d runs each...\n", rounds * 4 + 1);
-    const auto [programStart, minimalStart] = startups(rounds * 4 + 1);
-    add(QStringLiteral("start-up to first paint: wall"), programStart.wall, minimalStart.wall,
-        QStringLiteral("ms"), 1.5);
-    add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
-        QStringLiteral("ms"), 0);
-    {
-        // Against the program started empty, one model: a declaration of many opens as fast.
-        std::printf("opening a ten-model declaration, %d runs...\n", rounds * 2 + 1);
-        QTemporaryDir ten;
-        const QString file = writeDeclarations(ten.path(), 1, 10).constFirst();
-        const auto [opened, empty] = startups(rounds * 2 + 1, file);
-        add(QStringLiteral("start-up opening 10 models: wall"), opened.wall, empty.wall, QStringLiteral("ms"), 1.5);
-        figures.last().what += QStringLiteral(" (baseline: empty)");
-    }
-    std::printf("resident memory with 1 and 10 models...\n");
-    const double oneModel = childMemory(1), tenModels = childMemory(10);
-    add(QStringLiteral("resident memory, 1 model"), oneModel, 0, QStringLiteral("MB"), 0);
-    add(QStringLiteral("resident memory, 10 models"), tenModels, 0, QStringLiteral("MB"), 0);
-    add(QStringLiteral("resident memory per added model"), (tenModels - oneModel) / 9, 0, QStringLiteral("MB"), 0, 3);
-    {
-        // An opened sheet on the command line, without a window: what each back sheet of a
-        // declaration of 99 models costs over one of one model, checked whole by --controlla.
-        std::printf("--controlla of 1 and of 99 models, %d runs each...\n", rounds * 2 + 1);
-        QTemporaryDir folder;
-        const QString one = writeDeclarations(folder.path(), 1, 1).constFirst();
-        QTemporaryDir other;
-        const QString many = writeDeclarations(other.path(), 1, pages::kMostModels).constFirst();
-        std::vector<double> kb, ms;
-        for (int i = 0; i < rounds * 2 + 1; ++i) {
-            const CommandCost a = commandLineCost({QStringLiteral("--controlla"), one});
-            const CommandCost b = commandLineCost({QStringLiteral("--controlla"), many});
-            kb.push_back((b.kb - a.kb) / (pages::kMostModels - 1));
-            ms.push_back((b.cpuMs - a.cpuMs) / (pages::kMostModels - 1));
+    if (!viewOnly) {
+        std::printf("start-up to the first painted page, %d runs each...\n", rounds * 4 + 1);
+        const auto [programStart, minimalStart] = startups(rounds * 4 + 1);
+        add(QStringLiteral("start-up to first paint: wall"), programStart.wall, minimalStart.wall,
+            QStringLiteral("ms"), 1.5);
+        add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
+            QStringLiteral("ms"), 0);
+        {
+            // Against the program started empty, one model: a declaration of many opens as fast.
+            std::printf("opening a ten-model declaration, %d runs...\n", rounds * 2 + 1);
+            QTemporaryDir ten;
+            const QString file = writeDeclarations(ten.path(), 1, 10).constFirst();
+            const auto [opened, empty] = startups(rounds * 2 + 1, file);
+            add(QStringLiteral("start-up opening 10 models: wall"), opened.wall, empty.wall, QStringLiteral("ms"), 1.5);
+            figures.last().what += QStringLiteral(" (baseline: empty)");
         }
-        add(QStringLiteral("--controlla, resident memory per back sheet"), median(kb), 0, QStringLiteral("KB"), 0, 20);
-        add(QStringLiteral("--controlla, CPU per back sheet"), median(ms), 0, QStringLiteral("ms"), 0, 0.5);
+        std::printf("resident memory with 1 and 10 models...\n");
+        const double oneModel = childMemory(1), tenModels = childMemory(10);
+        add(QStringLiteral("resident memory, 1 model"), oneModel, 0, QStringLiteral("MB"), 0);
+        add(QStringLiteral("resident memory, 10 models"), tenModels, 0, QStringLiteral("MB"), 0);
+        add(QStringLiteral("resident memory per added model"), (tenModels - oneModel) / 9, 0, QStringLiteral("MB"), 0, 3);
+        {
+            // An opened sheet on the command line, without a window: what each back sheet of a
+            // declaration of 99 models costs over one of one model, checked whole by --controlla.
+            std::printf("--controlla of 1 and of 99 models, %d runs each...\n", rounds * 2 + 1);
+            QTemporaryDir folder;
+            const QString one = writeDeclarations(folder.path(), 1, 1).constFirst();
+            QTemporaryDir other;
+            const QString many = writeDeclarations(other.path(), 1, pages::kMostModels).constFirst();
+            std::vector<double> kb, ms;
+            for (int i = 0; i < rounds * 2 + 1; ++i) {
+                const CommandCost a = commandLineCost({QStringLiteral("--controlla"), one});
+                const CommandCost b = commandLineCost({QStringLiteral("--controlla"), many});
+                kb.push_back((b.kb - a.kb) / (pages::kMostModels - 1));
+                ms.push_back((b.cpuMs - a.cpuMs) / (pages::kMostModels - 1));
+            }
+            add(QStringLiteral("--controlla, resident memory per back sheet"), median(kb), 0, QStringLiteral("KB"), 0, 20);
+            add(QStringLiteral("--controlla, CPU per back sheet"), median(ms), 0, QStringLiteral("ms"), 0, 0.5);
+        }
     }
 
     pages::registerFonts(pages::fontFolderPath(QCoreApplication::applicationDirPath()));
@@ -958,17 +962,19 @@ int main(int argc, char **argv)
         drain();
     };
 
-    std::printf("idle with the caret blinking...\n");
-    std::vector<double> idleProgram, idleMinimal;
-    for (int r = 0; r < rounds; ++r) {
-        showProgram();
-        idleProgram.push_back(idleCpu(3000) / 3);
-        window->hide();
-        minimal.side().show();
-        idleMinimal.push_back(idleCpu(3000) / 3);
+    if (!viewOnly) {
+        std::printf("idle with the caret blinking...\n");
+        std::vector<double> idleProgram, idleMinimal;
+        for (int r = 0; r < rounds; ++r) {
+            showProgram();
+            idleProgram.push_back(idleCpu(3000) / 3);
+            window->hide();
+            minimal.side().show();
+            idleMinimal.push_back(idleCpu(3000) / 3);
+        }
+        add(QStringLiteral("idle, caret blinking: CPU per second"), median(idleProgram),
+            median(idleMinimal), QStringLiteral("ms"), 1.3);
     }
-    add(QStringLiteral("idle, caret blinking: CPU per second"), median(idleProgram),
-        median(idleMinimal), QStringLiteral("ms"), 1.3);
 
     std::printf("typing...\n");
     std::vector<double> keyCpuP, keyCpuM, latP, latM, maxP, maxM;
@@ -1105,6 +1111,12 @@ int main(int argc, char **argv)
     add(QStringLiteral("at 150%: page switch: CPU"), median(switchZ), median(switchM), QStringLiteral("ms"), 2);
     add(QStringLiteral("at 150%: switching back sheets of 10 models: CPU"), median(sheetSwitchZ), median(switchM),
         QStringLiteral("ms"), 2);
+    // --vista: what the clerk feels on the page is all that is asked for.
+    if (viewOnly) {
+        view.setZoom(userZoom);
+        report();
+        return 0;
+    }
 
     std::printf("six copies to PDF...\n");
     showProgram();

@@ -389,10 +389,7 @@ void MainWindow::initialise()
     // The front is put on screen first; the next page's window, made hidden, follows as soon as
     // it is, before anything the user does can need it. The printers are asked for when first
     // needed.
-    new AfterFirstPaint(pageWindow(0)->canvas(), [this] {
-        if (!ending_ && document_.pageCount() > 1)
-            pageWindow(1);
-    });
+    prepareNeighbours(pageWindow(0));
     // Maximising is the window manager's job; on a display without one (a bare virtual
     // display) the frame would stay at its restored size, so it is fitted to the screen here.
     QTimer::singleShot(500, this, [this] {
@@ -427,6 +424,21 @@ void MainWindow::showPage(int index)
     // back.
     setWindowModified(document_.isModified());
     pagesChanged();
+    prepareNeighbours(show);
+}
+
+// The windows of the pages F1 and F2 lead to from the one shown, made hidden once it is on
+// screen, as at start-up: after "Nuovo", an opened declaration or a model added, the first
+// switch then only shows a page, rather than building its hundreds of fields on the way.
+void MainWindow::prepareNeighbours(PageWindow *shown)
+{
+    new AfterFirstPaint(shown->canvas(), [this] {
+        if (ending_)
+            return;
+        for (const int i : {shown_ - 1, shown_ + 1})
+            if (i >= 0 && i < document_.pageCount())
+                pageWindow(i);
+    });
 }
 
 void MainWindow::addModel()

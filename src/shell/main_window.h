@@ -47,7 +47,8 @@ public:
     pages::PageWindow *visiblePage() const;
     // The position of the page shown in the declaration.
     int shownPage() const { return shown_; }
-    // Shows the page at `index`, maximised, with the focus in its last field.
+    // Shows the page at `index`, maximised, with the focus in its last field; the windows of
+    // the pages before and after it are made, hidden, once it is on screen.
     void showPage(int index);
 
     // The toolbar's command dispatch: "Ava", "Die", "Dell", "AddModel", "Check", "Print",
@@ -172,6 +173,8 @@ private:
     // After a field was left: the checks across pages again, and the list of problems as the
     // pages hold them now.
     void refreshWarnings();
+    // Makes the windows of the pages next to the one shown once `shown` has been painted.
+    void prepareNeighbours(pages::PageWindow *shown);
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
     // "Stampa" asked for: the commands off from now on, for one request at a time.
