@@ -35,6 +35,7 @@ private slots:
     void pageWindowsAreNeverClosed_data();
     void pageWindowsAreNeverClosed();
     void keyboardFocusFollowsThePages();
+    void pageShownSurvivesLosingTheActivation();
     void functionKeysTurnThePages();
     void switchingPagesLeavesTheFieldAsItWas_data();
     void switchingPagesLeavesTheFieldAsItWas();
@@ -317,6 +318,30 @@ void TestMainWindow::pageWindowsAreNeverClosed()
     if (QMenu *menu = shown->systemMenu())
         for (QAction *a : menu->actions())
             QVERIFY2(!a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)), qPrintable(a->text()));
+}
+
+// The user goes to another program and comes back: the page on screen, and the keyboard in
+// it, are the page the status bar names, never a page kept hidden. (Under X11 the frame brought
+// the hidden back sheet forward on its own; the offscreen platform does not, so this guards the
+// path rather than reproducing that trigger.)
+void TestMainWindow::pageShownSurvivesLosingTheActivation()
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (int page : {0, 1, 0}) {
+        window->showPage(page);
+        support::settle();
+        QVERIFY(window->pageWindow(1 - page)); // made, and hidden
+        QApplication::setActiveWindow(nullptr);
+        support::settle();
+        QApplication::setActiveWindow(window);
+        support::settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        support::settle();
+        QCOMPARE(window->shownPage(), page);
+        QCOMPARE(window->visiblePage(), window->pageWindow(page));
+        QVERIFY(!window->pageWindow(1 - page)->isVisible());
+        QVERIFY(window->pageWindow(page)->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 void TestMainWindow::keyboardFocusFollowsThePages()

@@ -77,6 +77,20 @@ MainWindow::MainWindow(QWidget *parent)
     mdi_ = new QMdiArea(this);
     // The frame's empty area keeps the toolkit's workspace colour (QMdiArea's default brush).
     setCentralWidget(mdi_);
+    // Given the activation back (the user returning from another program), the frame activates
+    // the window it last saw active, which may be a page kept hidden: typing would then go into
+    // a page the status bar does not name. The page shown is put back at once.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        if (!w || ending_ || shown_ < 0 || size_t(shown_) >= windows_.size())
+            return;
+        const QPointer<PageWindow> shown = windows_.at(size_t(shown_));
+        if (shown && w != shown.data())
+            QTimer::singleShot(0, this, [this, shown] {
+                if (!ending_ && shown && size_t(shown_) < windows_.size() && windows_.at(size_t(shown_)) == shown
+                    && mdi_->activeSubWindow() != shown.data())
+                    showPage(shown_);
+            });
+    });
     buildToolbar();
     buildMenu();
     connectDocument();
