@@ -33,6 +33,16 @@ int usage(const QString &why)
     return kUsage;
 }
 
+// A place that is not an archive's address is the command line's fault; anything else the archive
+// said is a command that failed.
+int failedOn(const archive::ArchiveError &e)
+{
+    if (e.kind() == archive::ErrorKind::Location)
+        return usage(e.reason() + u'.');
+    say(e.message());
+    return kSomeFailed;
+}
+
 // Standard output that cannot be written (a closed pipe, a full disk) fails the command.
 bool print(const QString &text)
 {
@@ -220,10 +230,7 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
         a.exportCsv(parser.value(o.exportCsv), *year);
         return kDone;
     } catch (const archive::ArchiveError &e) {
-        if (e.kind() == archive::ErrorKind::Location)
-            return usage(e.reason() + u'.');
-        say(e.message());
-        return kSomeFailed;
+        return failedOn(e);
     }
 }
 
@@ -253,10 +260,7 @@ int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, co
         }
         return kDone;
     } catch (const archive::ArchiveError &e) {
-        if (e.kind() == archive::ErrorKind::Location)
-            return usage(e.reason() + u'.');
-        say(e.message());
-        return kSomeFailed;
+        return failedOn(e);
     }
 }
 
