@@ -1,5 +1,6 @@
 // The page window: size rules, scroll bars and the canvas moved as one.
 
+#include "pages/page_bar_style.h"
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
 #include "pages/view_preferences.h"
@@ -34,6 +35,8 @@ private slots:
     void endOfVerticalBarLeavesTheStrip();
     void smallerMaximumBringsTheValueDown();
     void canvasMovesAsOneWidget();
+    void barsLookAsTheDesktopDrawsThem_data();
+    void barsLookAsTheDesktopDrawsThem();
     void scrollSteps_data();
     void scrollSteps();
     void zoomKeepsEveryFieldOverItsBox_data();
@@ -258,6 +261,57 @@ void TestPageView::canvasMovesAsOneWidget()
     f.view()->hScroll()->setValue(300);
     QCOMPARE(f.view()->canvas()->pos(), QPoint(-20, -100));
     QCOMPARE(field->pos(), before); // elements keep their place on the canvas
+}
+
+void TestPageView::barsLookAsTheDesktopDrawsThem_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("vertical, tall") << Qt::Vertical << QSize(16, 900) << true;
+    QTest::newRow("vertical, short") << Qt::Vertical << QSize(16, 120) << true;
+    QTest::newRow("horizontal") << Qt::Horizontal << QSize(1200, 16) << true;
+    QTest::newRow("vertical, disabled") << Qt::Vertical << QSize(16, 600) << false;
+}
+
+// The pictures kept between paints show what the desktop's style draws, wherever the value puts
+// the slider and whatever the bar went through before: a slider moved from the picture of
+// another place, a bar at either end, a range changed under it.
+void TestPageView::barsLookAsTheDesktopDrawsThem()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    QScrollBar ours(orientation), theirs(orientation);
+    ours.setStyle(PageBarStyle::instance());
+    for (QScrollBar *bar : {&ours, &theirs}) {
+        bar->resize(size);
+        bar->setEnabled(enabled);
+    }
+    struct Step {
+        int maximum, pageStep, value;
+    };
+    const Step steps[] = {{1000, 500, 0}, {1000, 500, 1}, {1000, 500, 333}, {1000, 500, 1000},
+                          {1000, 500, 0},  {5000, 200, 2500}, {5000, 200, 4999}, {40, 39, 20}};
+    for (const Step &s : steps) {
+        for (QScrollBar *bar : {&ours, &theirs}) {
+            bar->setRange(0, s.maximum);
+            bar->setPageStep(s.pageStep);
+            bar->setValue(s.value);
+        }
+        const QImage a = ours.grab().toImage(), b = theirs.grab().toImage();
+        QCOMPARE(a.size(), b.size());
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        // A translucent outline laid on the groove in two steps rounds a unit apart at most.
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("maximum %1, value %2: a pixel differs by %3")
+                                            .arg(s.maximum).arg(s.value).arg(worst)));
+    }
 }
 
 void TestPageView::scrollSteps_data()
