@@ -368,6 +368,9 @@ void TestTypingFlow::thePanelFollowsTheDeclaration()
             out << lines->item(i)->text();
         return out.join(u'\n');
     };
+    // The panel open beside the page, as after F7.
+    window->checksPanel()->show();
+    support::settle();
     startIn(1, QStringLiteral("Text16"));
     press(QStringLiteral("9\t"));
     QVERIFY2(listed().contains(QStringLiteral("caratteristica da 1 a 4")), qPrintable(listed()));
@@ -394,6 +397,14 @@ void TestTypingFlow::thePanelFollowsTheDeclaration()
     }
     support::settle();
     QVERIFY2(!listed().contains(QStringLiteral("modello 2")), qPrintable(listed()));
+    // Closed, the panel lists what was typed meanwhile as soon as it opens again.
+    window->checksPanel()->close();
+    support::settle();
+    startIn(1, QStringLiteral("Text16"));
+    press(QStringLiteral("\b8\t"));
+    window->checksPanel()->show();
+    support::settle();
+    QVERIFY2(listed().contains(QStringLiteral("caratteristica da 1 a 4")), qPrintable(listed()));
 }
 
 QTEST_MAIN(TestTypingFlow)

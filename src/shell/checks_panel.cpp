@@ -20,8 +20,24 @@ ChecksPanel::ChecksPanel(QWidget *parent)
     connect(lines_, &QListWidget::itemClicked, this, choose);
 }
 
+void ChecksPanel::refresh()
+{
+    if (isVisible() && current_)
+        list(current_());
+    else
+        stale_ = true;
+}
+
+void ChecksPanel::showEvent(QShowEvent *e)
+{
+    QDockWidget::showEvent(e);
+    if (stale_ && current_)
+        list(current_());
+}
+
 void ChecksPanel::list(const QVector<declaration::Warning> &warnings)
 {
+    stale_ = false;
     // Listed again after every field left: a list that did not change keeps its place.
     if (listed_ == warnings)
         return;

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QListWidget>
 
+#include <functional>
 #include <optional>
 
 namespace shell {
@@ -18,13 +19,23 @@ public:
     // Lists `warnings` in place of those listed before; the same list again changes nothing.
     void list(const QVector<declaration::Warning> &warnings);
     QListWidget *lines() const { return lines_; }
+    // Where the warnings as the declaration has them now come from.
+    void setSource(std::function<QVector<declaration::Warning>()> current) { current_ = std::move(current); }
+    // Lists the warnings from the source: at once while the panel is shown, as it is next shown
+    // otherwise (working them out after every field left is a good part of a Tab).
+    void refresh();
 
 signals:
     // A line was chosen: the field it names is wanted on screen with the keyboard.
     void chosen(int page, int element);
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     QListWidget *lines_;
+    std::function<QVector<declaration::Warning>()> current_;
+    bool stale_ = false;
     std::optional<QVector<declaration::Warning>> listed_;
 };
 

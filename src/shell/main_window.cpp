@@ -96,6 +96,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectDocument();
     connectPages();
     checks_ = new ChecksPanel(this);
+    checks_->setSource([this] { return declaration::currentWarnings(document_); });
     addDockWidget(Qt::RightDockWidgetArea, checks_);
     checks_->hide();
     connect(checks_, &ChecksPanel::chosen, this, &MainWindow::showField);
@@ -274,7 +275,7 @@ void MainWindow::refreshWarnings()
     if (ending_ || !checks_)
         return;
     declaration::checkAcrossPages(document_);
-    checks_->list(declaration::currentWarnings(document_));
+    checks_->refresh();
 }
 
 void MainWindow::pagesChanged()
@@ -283,7 +284,7 @@ void MainWindow::pagesChanged()
         pageShown_->setText(document_.describe(shown_));
     // Pages that went take their problems with them.
     if (checks_)
-        checks_->list(declaration::currentWarnings(document_));
+        checks_->refresh();
     const bool shownPerModel = document_.kindOf(shown_).perModel;
     // A declaration that may only be read takes no model more or less either.
     const bool editable = !document_.readOnly();
