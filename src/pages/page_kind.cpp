@@ -64,11 +64,14 @@ int PageList::modelOf(int index) const
 
 QString PageList::describe(int index) const
 {
-    const int model = modelOf(index);
-    const int total = models();
+    return describe(kindOf(index), modelOf(index), models());
+}
+
+QString PageList::describe(const PageKind &kind, int model, int total)
+{
     if (model == 0 || total < 2)
-        return kindOf(index).name;
-    return QStringLiteral("%1 – modello %2 di %3").arg(kindOf(index).name).arg(model).arg(total);
+        return kind.name;
+    return QStringLiteral("%1 – modello %2 di %3").arg(kind.name).arg(model).arg(total);
 }
 
 } // namespace pages

@@ -55,6 +55,8 @@ public:
     int modelOf(int index) const;
     // "Fronte", "Retro – modello 2 di 3" (the model only when there are two or more).
     QString describe(int index) const;
+    // The same for a page of `kind` in model `model` of `total`.
+    static QString describe(const PageKind &kind, int model, int total);
 };
 
 } // namespace pages

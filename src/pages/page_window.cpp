@@ -470,6 +470,15 @@ void PageWindow::changeEvent(QEvent *e)
     }
 }
 
+void PageWindow::hideEvent(QHideEvent *e)
+{
+    // A window without a frame that fills the area when maximised never put controls in the
+    // menu bar: there is nothing to take out of it, and taking it out repaints the whole bar.
+    if ((windowFlags() & Qt::FramelessWindowHint) && style()->styleHint(QStyle::SH_Workspace_FillSpaceOnMaximize, nullptr, this))
+        return;
+    QMdiSubWindow::hideEvent(e);
+}
+
 void PageWindow::closeEvent(QCloseEvent *e)
 {
     // Whatever asks a page to close (a frame's button, a key, the multi-document area), it

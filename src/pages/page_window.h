@@ -132,6 +132,7 @@ protected:
     void changeEvent(QEvent *) override;
     // A page window is never closed on its own.
     void closeEvent(QCloseEvent *) override;
+    void hideEvent(QHideEvent *) override;
 
 private:
     // After a change of zoom the balloon of the field with the keyboard may lie out of view:

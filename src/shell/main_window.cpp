@@ -19,6 +19,8 @@
 #include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -57,6 +59,31 @@ constexpr ToolbarButton kButtons[] = {
     {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
     {"Archivio", "Archive", "Cerca nell'archivio (Ctrl+Maiusc+O)", Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
      "Arc&hivio…"},
+};
+
+// The style of the page windows: maximised, a window fills the area and keeps its own (absent)
+// title bar, rather than handing its controls to the menu bar.
+class PageFrameStyle : public QProxyStyle {
+public:
+    static PageFrameStyle *instance()
+    {
+        static PageFrameStyle *style = [] {
+            auto *s = new PageFrameStyle;
+            s->setParent(qApp);
+            return s;
+        }();
+        return style;
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_Workspace_FillSpaceOnMaximize)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    PageFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 };
 
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
@@ -102,6 +129,15 @@ MainWindow::MainWindow(QWidget *parent)
     connect(checks_, &ChecksPanel::chosen, this, &MainWindow::showField);
     pageShown_ = new QLabel(this);
     pageShown_->setObjectName(QStringLiteral("pageShown"));
+    // As wide as the longest name a page can have: a page switch then changes the text alone,
+    // not the layout of the window around it.
+    for (const pages::PageKind &kind : pages::pageKinds()) {
+        const QString longest = pages::PageList::describe(kind, pages::kMostModels, pages::kMostModels);
+        if (pageShown_->fontMetrics().horizontalAdvance(longest) > pageShown_->fontMetrics().horizontalAdvance(pageShown_->text()))
+            pageShown_->setText(longest);
+    }
+    pageShown_->setFixedSize(pageShown_->sizeHint() + QSize(pageShown_->fontMetrics().averageCharWidth(), 0));
+    pageShown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusBar()->addPermanentWidget(pageShown_);
     updateTitle();
     pagesChanged();
@@ -207,6 +243,11 @@ PageWindow *MainWindow::pageWindow(int index)
     QPointer<PageWindow> &slot = windows_.at(size_t(index));
     if (!slot) {
         PageWindow *p = pages::createPage(document_.page(index));
+        // Always shown maximised, a page has no frame to show. Without one, and kept out of the
+        // menu bar (where a maximised window's controls go, and the toolkit repaints the whole
+        // bar each time a page goes or comes), a page switch draws only the page.
+        p->setWindowFlag(Qt::FramelessWindowHint);
+        p->setStyle(PageFrameStyle::instance());
         mdi_->addSubWindow(p);
         p->hide();
         connect(p, &PageWindow::otherPageRequested, this, [this] {
