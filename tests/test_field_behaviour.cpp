@@ -634,10 +634,14 @@ void TestFieldBehaviour::wheelScrollsThePageOnly_data()
     QTest::addColumn<QString>("over"); // the field under the pointer
     QTest::addColumn<int>("notches");  // towards the user, down the sheet
     QTest::addColumn<bool>("shift");
-    QTest::newRow("three notches over a list") << "List" << 3 << false;
-    QTest::newRow("one notch over a text field") << "Digits" << 1 << false;
-    QTest::newRow("back up over a list") << "List" << -2 << false;
-    QTest::newRow("with Shift, sideways") << "Digits" << 2 << true;
+    QTest::addColumn<QString>("typing"); // the field with the keyboard
+    QTest::newRow("three notches over a list") << "List" << 3 << false << "List";
+    QTest::newRow("one notch over a text field") << "Digits" << 1 << false << "Digits";
+    QTest::newRow("back up over a list") << "List" << -2 << false << "List";
+    QTest::newRow("with Shift, sideways") << "Digits" << 2 << true << "Digits";
+    // A list that the page brings under the pointer as it scrolls takes no keyboard.
+    QTest::newRow("over a list, typing elsewhere") << "List" << 3 << false << "Digits";
+    QTest::newRow("over a text field, typing in a list") << "Digits" << 1 << false << "List";
 }
 
 // A turn of the wheel anywhere on the page scrolls it, one small step a notch, and changes no
@@ -647,10 +651,11 @@ void TestFieldBehaviour::wheelScrollsThePageOnly()
     QFETCH(QString, over);
     QFETCH(int, notches);
     QFETCH(bool, shift);
+    QFETCH(QString, typing);
     QScrollBar *v = page->view()->vScroll();
     QScrollBar *h = page->view()->hScroll();
     const QByteArray name = over.toLatin1();
-    focus(name.constData());
+    focus(typing.toLatin1().constData());
     // Scrolled away from the field with the keyboard, as the wheel may.
     v->setValue(3000);
     h->setValue(600);
@@ -670,7 +675,11 @@ void TestFieldBehaviour::wheelScrollsThePageOnly()
     QCOMPARE(v->value(), shift ? 3000 : 3000 + notches * lines * v->singleStep());
     QCOMPARE(h->value(), shift ? 600 + notches * lines * h->singleStep() : 600);
     QCOMPARE(v->singleStep(), 300);
-    QCOMPARE(QApplication::focusWidget(), under);
+    QCOMPARE(QApplication::focusWidget(), field(typing.toLatin1().constData()));
+    // A turn of a real wheel gives the keyboard to a widget that takes it by the wheel before
+    // the widget sees the turn: no field of the page takes it so.
+    for (QWidget *w : page->canvas()->fieldWidgets())
+        QVERIFY2((w->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus, qPrintable(w->objectName()));
 }
 
 // The list changes only by an explicit pick: a letter while it has the keyboard, or a click

@@ -341,6 +341,9 @@ FieldComboBox::FieldComboBox(PageModel &model, int element, FieldFlow &flow, QWi
     const PageElement &e = model.at(element);
     applyCommon(this, e);
     setStyle(ListBoxStyle::instance());
+    // Taken by Tab and by a click, never by the wheel: a list the page brings under the pointer
+    // as it scrolls would otherwise take the keyboard from the field being typed into.
+    setFocusPolicy(Qt::StrongFocus);
     addItems(e.items);
     setCurrentIndex(e.listIndex);
     // Every pick made here goes to the model, the item already chosen included: a list's rule
