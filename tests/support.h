@@ -167,6 +167,10 @@ private:
             if (answer.isEmpty()) {
                 files->reject();
             } else {
+                // The dialog leaves its name box alone while that has the keyboard, which it gets
+                // as soon as the dialog is active: the name would stay the one proposed.
+                if (QWidget *focused = files->focusWidget())
+                    focused->clearFocus();
                 files->selectFile(answer);
                 static_cast<QDialog *>(files)->accept(); // public as a dialog
             }
