@@ -1,5 +1,6 @@
 // The page window: size rules, scroll bars and the canvas moved as one.
 
+#include "pages/list_box_style.h"
 #include "pages/page_bar_style.h"
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
@@ -8,7 +9,10 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QSettings>
+#include <QStyleOptionComboBox>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -37,6 +41,7 @@ private slots:
     void canvasMovesAsOneWidget();
     void barsLookAsTheDesktopDrawsThem_data();
     void barsLookAsTheDesktopDrawsThem();
+    void listBoxLooksAreKeptApart();
     void scrollSteps_data();
     void scrollSteps();
     void zoomKeepsEveryFieldOverItsBox_data();
@@ -312,6 +317,38 @@ void TestPageView::barsLookAsTheDesktopDrawsThem()
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("maximum %1, value %2: a pixel differs by %3")
                                             .arg(s.maximum).arg(s.value).arg(worst)));
     }
+}
+
+// The pictures of the list boxes: each look, drawn after the others, is the look drawn alone.
+void TestPageView::listBoxLooksAreKeptApart()
+{
+    auto draw = [](QStyle::State state, QSize size) {
+        QStyleOptionComboBox o;
+        o.rect = QRect(QPoint(0, 0), size);
+        o.state = state;
+        o.palette = QApplication::palette();
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        ListBoxStyle::instance()->drawComplexControl(QStyle::CC_ComboBox, &o, &p, nullptr);
+        return image;
+    };
+    struct Look {
+        QStyle::State state;
+        QSize size;
+    };
+    const Look looks[] = {{QStyle::State_Enabled | QStyle::State_HasFocus, {40, 20}},
+                          {QStyle::State_Enabled, {40, 20}},
+                          {QStyle::State_None, {40, 20}},
+                          {QStyle::State_Enabled, {60, 24}}};
+    QVector<QImage> alone;
+    for (const Look &l : looks) {
+        QPixmapCache::clear();
+        alone << draw(l.state, l.size);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(looks); ++i)
+            QCOMPARE(draw(looks[i].state, looks[i].size), alone.at(qsizetype(i)));
 }
 
 void TestPageView::scrollSteps_data()

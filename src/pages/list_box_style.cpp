@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPolygon>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
@@ -49,34 +51,70 @@ QRect ListBoxStyle::subControlRect(ComplexControl control, const QStyleOptionCom
     }
 }
 
-void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                      QPainter *painter, const QWidget *widget) const
+namespace {
+
+// The frame and the arrow of a list box filling `r`, its arrow's strip at `arrow`.
+void drawFrame(QPainter &painter, const QRect &r, const QRect &arrow, const QPalette &pal, bool enabled, bool focused)
 {
-    if (control != CC_ComboBox) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
-    const QPalette &pal = option->palette;
-    const bool enabled = option->state & State_Enabled;
-    const bool focused = option->state & State_HasFocus;
-    painter->save();
-    painter->fillRect(option->rect, enabled ? pal.base() : pal.window());
-    painter->setPen(focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));
-    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter.fillRect(r, enabled ? pal.base() : pal.window());
+    painter.setPen(focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
     if (focused)
-        painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
-    const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
-    painter->setPen(pal.color(QPalette::Mid));
-    painter->drawLine(arrow.topLeft() - QPoint(1, 0), arrow.bottomLeft() - QPoint(1, 0));
+        painter.drawRect(r.adjusted(1, 1, -2, -2));
+    painter.setPen(pal.color(QPalette::Mid));
+    painter.drawLine(arrow.topLeft() - QPoint(1, 0), arrow.bottomLeft() - QPoint(1, 0));
     // A small triangle pointing down, in the middle of its strip.
     const int half = qMax(2, (arrow.width() - 3) / 2);
     const QPoint tip(arrow.center().x(), arrow.center().y() + half / 2 + 1);
     const QPolygon triangle({tip, tip + QPoint(-half, -half), tip + QPoint(half, -half)});
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(enabled ? pal.color(QPalette::ButtonText)
-                              : pal.color(QPalette::Disabled, QPalette::ButtonText));
-    painter->drawPolygon(triangle);
-    painter->restore();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(enabled ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Disabled, QPalette::ButtonText));
+    painter.drawPolygon(triangle);
+}
+
+} // namespace
+
+void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                      QPainter *painter, const QWidget *widget) const
+{
+    if (control != CC_ComboBox || option->rect.isEmpty()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // A page shows dozens of lists, each drawn whole when the page comes on screen: the few
+    // looks they have are kept as pictures and copied.
+    const bool enabled = option->state & State_Enabled;
+    const bool focused = option->state & State_HasFocus;
+    const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget).translated(-option->rect.topLeft());
+    if (!(enabled ? option->palette.base() : option->palette.window()).isOpaque()) {
+        // What lies under a list seen through it is not the list's to keep.
+        painter->save();
+        drawFrame(*painter, option->rect, arrow.translated(option->rect.topLeft()), option->palette, enabled, focused);
+        painter->restore();
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("dici-list %1x%2@%3 %4%5 p%6 a%7,%8,%9,%10")
+                            .arg(option->rect.width())
+                            .arg(option->rect.height())
+                            .arg(ratio)
+                            .arg(enabled ? 'e' : 'd')
+                            .arg(focused ? 'f' : 'n')
+                            .arg(option->palette.cacheKey())
+                            .arg(arrow.x())
+                            .arg(arrow.y())
+                            .arg(arrow.width())
+                            .arg(arrow.height());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(option->rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        QPainter p(&picture);
+        drawFrame(p, QRect(QPoint(0, 0), option->rect.size()), arrow, option->palette, enabled, focused);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(option->rect.topLeft(), picture);
 }
 
 void ListBoxStyle::drawControl(ControlElement element, const QStyleOption *option,
