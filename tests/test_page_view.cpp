@@ -1,7 +1,7 @@
 // The page window: size rules, scroll bars and the canvas moved as one.
 
 #include "pages/list_box_style.h"
-#include "pages/page_bar_style.h"
+#include "pages/page_style.h"
 #include "pages/page_factory.h"
 #include "pages/typefaces.h"
 #include "pages/view_preferences.h"
@@ -288,7 +288,7 @@ void TestPageView::barsLookAsTheDesktopDrawsThem()
     QFETCH(QSize, size);
     QFETCH(bool, enabled);
     QScrollBar ours(orientation), theirs(orientation);
-    ours.setStyle(PageBarStyle::instance());
+    ours.setStyle(PageStyle::instance());
     for (QScrollBar *bar : {&ours, &theirs}) {
         bar->resize(size);
         bar->setEnabled(enabled);

@@ -2,7 +2,7 @@
 
 #include "pages/field.h"
 #include "pages/field_flow.h"
-#include "pages/page_bar_style.h"
+#include "pages/page_style.h"
 #include "pages/page_rules.h"
 #include "pages/typefaces.h"
 #include "pages/value_dialog.h"
@@ -65,8 +65,8 @@ PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(
     for (QWidget *w : {static_cast<QWidget *>(hScroll_), static_cast<QWidget *>(vScroll_),
                        static_cast<QWidget *>(filler_)})
         w->setFocusPolicy(Qt::NoFocus);
-    hScroll_->setStyle(PageBarStyle::instance());
-    vScroll_->setStyle(PageBarStyle::instance());
+    hScroll_->setStyle(PageStyle::instance());
+    vScroll_->setStyle(PageStyle::instance());
     hScroll_->setRange(0, 0);
     vScroll_->setRange(0, 0);
     // The bars take the wheel by the page's rule, not by their own.

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "pages/page_style.h"
 #include "pages/twips.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
@@ -19,8 +20,6 @@
 #include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QPushButton>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -59,31 +58,6 @@ constexpr ToolbarButton kButtons[] = {
     {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
     {"Archivio", "Archive", "Cerca nell'archivio (Ctrl+Maiusc+O)", Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
      "Arc&hivio…"},
-};
-
-// The style of the page windows: maximised, a window fills the area and keeps its own (absent)
-// title bar, rather than handing its controls to the menu bar.
-class PageFrameStyle : public QProxyStyle {
-public:
-    static PageFrameStyle *instance()
-    {
-        static PageFrameStyle *style = [] {
-            auto *s = new PageFrameStyle;
-            s->setParent(qApp);
-            return s;
-        }();
-        return style;
-    }
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returned) const override
-    {
-        if (hint == SH_Workspace_FillSpaceOnMaximize)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-
-private:
-    PageFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 };
 
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
@@ -247,7 +221,7 @@ PageWindow *MainWindow::pageWindow(int index)
         // menu bar (where a maximised window's controls go, and the toolkit repaints the whole
         // bar each time a page goes or comes), a page switch draws only the page.
         p->setWindowFlag(Qt::FramelessWindowHint);
-        p->setStyle(PageFrameStyle::instance());
+        p->setStyle(pages::PageStyle::instance());
         mdi_->addSubWindow(p);
         p->hide();
         connect(p, &PageWindow::otherPageRequested, this, [this] {

@@ -1,4 +1,4 @@
-#include "pages/page_bar_style.h"
+#include "pages/page_style.h"
 
 #include <algorithm>
 
@@ -51,12 +51,12 @@ QPixmap drawn(const QStyle *base, QStyleOptionSlider o, QStyle::SubControls part
 
 } // namespace
 
-PageBarStyle::PageBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+PageStyle::PageStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
-PageBarStyle *PageBarStyle::instance()
+PageStyle *PageStyle::instance()
 {
-    static PageBarStyle *style = [] {
-        auto *s = new PageBarStyle;
+    static PageStyle *style = [] {
+        auto *s = new PageStyle;
         // Lives as long as the application that draws with it.
         s->setParent(qApp);
         return s;
@@ -64,7 +64,15 @@ PageBarStyle *PageBarStyle::instance()
     return style;
 }
 
-void PageBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+int PageStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                         QStyleHintReturn *returned) const
+{
+    if (hint == SH_Workspace_FillSpaceOnMaximize)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+}
+
+void PageStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                       QPainter *painter, const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
