@@ -310,6 +310,9 @@ void TestTypingFlow::balloonsNeverHideTheWork()
         const PageElement &e = m.at(element);
         return QRectF(e.left, e.top, e.width, e.height);
     };
+    PageCanvas *canvas = this->page(page)->canvas();
+    const auto *panel = canvas->findChild<FramePanel *>(m.at(parts.frame).displayName());
+    QVERIFY(panel);
     int seen = 0;
     int left = -1;
     for (int n = 0; n + 1 < order.size() && window->shownPage() == page; ++n) {
@@ -317,6 +320,10 @@ void TestTypingFlow::balloonsNeverHideTheWork()
         QVERIFY(f);
         const int now = f->element();
         const PageElement &frame = m.at(parts.frame);
+        // The screen shows the balloon where the model has it, once each move has ended.
+        QCOMPARE(panel->isVisible(), frame.visible);
+        if (frame.visible)
+            QCOMPARE(panel->geometry(), canvas->twips().toPxRect(box(parts.frame)));
         if (frame.visible) {
             ++seen;
             const QRectF balloon(frame.left, frame.top, frame.width, frame.height);

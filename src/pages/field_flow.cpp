@@ -15,7 +15,9 @@ std::optional<CountBoxes> countOf(const PageModel &m, int element)
     const PageRules &rules = rulesFor(m.definition());
     if (const int tens = rules.neighbour(m, element, Neighbour::Tens); tens >= 0)
         return CountBoxes{tens, element};
-    // A units box is a box of one character whose tens the rules know.
+    // A units box is a box of one character whose tens the rules know, and so is its tens box.
+    if (m.at(element).maxLength != 1)
+        return std::nullopt;
     for (int i = 0; i < m.size(); ++i)
         if (m.at(i).maxLength == 1 && m.at(i).isField() && rules.neighbour(m, i, Neighbour::Tens) == element)
             return CountBoxes{element, i};
@@ -53,7 +55,17 @@ bool isEntering(const QFocusEvent *e)
     }
 }
 
-FieldFlow::FieldFlow(PageModel &model, QObject *parent) : QObject(parent), model_(model) {}
+FieldFlow::FieldFlow(PageModel &model, QObject *parent) : QObject(parent), model_(model)
+{
+    // The toolkit tells of a focus change once the old widget has lost the keyboard and the new
+    // one has it.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (!moving_)
+            return;
+        moving_ = false;
+        emit moved();
+    });
+}
 
 bool FieldFlow::isRowBox(const PageElement &e)
 {
@@ -77,8 +89,10 @@ void FieldFlow::focusOut(Field &field, const QFocusEvent *e)
 {
     if (field.widget() == movedTo_)
         movedTo_ = nullptr;
-    if (isLeaving(e))
+    if (isLeaving(e)) {
+        moving_ = true;
         emit left(field.element());
+    }
 }
 
 void FieldFlow::filled(Field &field)

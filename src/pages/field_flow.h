@@ -67,12 +67,19 @@ public:
     // A box of one or two characters in the keyboard order: one of a row.
     static bool isRowBox(const PageElement &e);
 
+    // Between the keyboard leaving a field of the page and arriving where it goes (one focus
+    // move, Tab or click): what the leaving undoes and the arriving does again, the balloon
+    // above all, need only be shown as it ends.
+    bool moving() const { return moving_; }
+
 signals:
     // The keyboard came into field `element`; `byUser` when the user brought it (Tab, Enter, a
     // click), not the program putting it back (a page shown again, a window activated).
     void focused(int element, bool byUser);
     // The user left field `element` (not the program hiding its page, nor its own list opening).
     void left(int element);
+    // A focus move that began by leaving a field of the page has ended.
+    void moved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -81,6 +88,7 @@ private:
     PageModel &model_;
     // The field a box just moved on to, until the next key.
     QPointer<QWidget> movedTo_;
+    bool moving_ = false;
 };
 
 } // namespace pages

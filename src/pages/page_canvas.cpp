@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace pages {
@@ -126,6 +127,10 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     for (FramePanel *f : std::as_const(frames_))
         f->raise();
     connect(&model, &PageModel::changed, this, &PageCanvas::onChanged);
+    connect(flow_, &FieldFlow::moved, this, [this] {
+        for (int frame : std::exchange(unplaced_, {}))
+            frames_.value(frame)->place();
+    });
     // A type installed meanwhile may replace a stand-in the picture was drawn with.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PageCanvas::redrawAll);
 }
@@ -139,12 +144,18 @@ void PageCanvas::placeWidget(int element)
 void PageCanvas::onChanged(int element, Property what)
 {
     if (FramePanel *f = frames_.value(element)) {
-        f->place();
+        // The balloon the field left goes, and the one of the field arriving comes, in one move:
+        // placed once as the move ends, it moves on screen and is never hidden and shown again.
+        if (flow_->moving())
+            unplaced_.insert(element);
+        else
+            f->place();
         return;
     }
     const PageElement &e = model_.at(element);
     if (e.parent != canvas_ && frames_.contains(e.parent)) {
-        frames_.value(e.parent)->update();
+        if (!unplaced_.contains(e.parent))
+            frames_.value(e.parent)->update();
         return;
     }
     // Each change goes to its own field only, not to every field of the page.

@@ -11,6 +11,7 @@
 #include "pages/twips.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
@@ -111,6 +112,7 @@ private:
     FieldFlow *flow_ = nullptr;
     QHash<int, Field *> fields_;
     QHash<int, FramePanel *> frames_;
+    QSet<int> unplaced_; // frames changed during a focus move, placed as it ends
     QVector<QWidget *> ordered_;
     double zoom_ = 1;
 };
