@@ -8,11 +8,30 @@
 #include "pages/page_window.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+
+#include <algorithm>
 
 namespace pages {
 
 namespace {
 int programFocusDepth = 0;
+
+// The local date, for the checks run as a field is left. Asking the system reads its time zone
+// each time, once per Tab: the date is kept until the next midnight, and for a minute at most, so
+// that a clock set by hand is followed too.
+QDate today()
+{
+    static QDate date;
+    static QDeadlineTimer until;
+    if (!date.isValid() || until.hasExpired()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        date = now.date();
+        until.setRemainingTime(std::clamp<qint64>(now.msecsTo(date.addDays(1).startOfDay()), 0, 60 * 1000));
+    }
+    return date;
+}
 } // namespace
 
 ProgramFocus::ProgramFocus()
@@ -94,12 +113,12 @@ void FieldRules::onLeave(int element)
     const bool withinCount = count && now && now->widget()->parentWidget() == page_.canvas()
                              && count->contains(now->element());
     if (!withinCount && settleCount(m, element))
-        recheckAfterLeaving(m, count->units, QDate::currentDate());
+        recheckAfterLeaving(m, count->units, today());
     settleValue(element);
     // On the value as it stays, an amount already formatted; a count half typed is checked
     // once it is left.
     if (!withinCount)
-        recheckAfterLeaving(m, element, QDate::currentDate());
+        recheckAfterLeaving(m, element, today());
     // The help is about the field being typed into: it goes with the keyboard.
     if (b.hideHelpOnLeave || balloonShows(m, element))
         hideBalloon(m);

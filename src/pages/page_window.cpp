@@ -323,11 +323,18 @@ ViewState PageWindow::viewState() const
     // Measured as the label is drawn: its type at the zoom, wrapped within its width.
     const PageElement &label = model_->at(balloonParts(*model_).label);
     const Twips sheet = canvas()->twips();
-    s.textHeight = [font = fontFor(label.font, zoom), width = sheet.toPxX(label.width), sheet](const QString &text) {
-        const QFontMetricsF metrics(font);
+    const QFont font = fontFor(label.font, zoom);
+    const double width = sheet.toPxX(label.width);
+    if (balloonHeights_->font != font || balloonHeights_->width != width)
+        *balloonHeights_ = BalloonHeights{font, width, {}};
+    s.textHeight = [heights = balloonHeights_, width, sheet](const QString &text) {
+        const auto known = heights->byText.constFind(text);
+        if (known != heights->byText.cend())
+            return *known;
+        const QFontMetricsF metrics(heights->font);
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignTop, text);
         // A pixel of room below the last line, as every line has above it.
-        return sheet.fromPxY(std::ceil(needed.height()) + 1);
+        return heights->byText[text] = sheet.fromPxY(std::ceil(needed.height()) + 1);
     };
     return s;
 }
