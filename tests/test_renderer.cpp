@@ -433,8 +433,14 @@ void TestRenderer::screenMarksNeverReachThePaper()
     support::type(field, QStringLiteral("rossi"));
     support::settle();
     QVERIFY(field->hasFocus());
-    // The mark is there on screen.
-    QVERIFY(field->palette().color(QPalette::Base) != page->canvas()->palette().color(QPalette::Base));
+    // The mark is there on screen: the field's background, right of its text, is tinted.
+    const QImage drawn = field->grab().toImage();
+    QVERIFY(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2) != page->canvas()->palette().color(QPalette::Base));
+    // And it goes with the keyboard.
+    page->canvas()->widgetFor(page->model().require(u"Text1"))->setFocus(Qt::TabFocusReason);
+    const QImage left = field->grab().toImage();
+    QCOMPARE(left.pixelColor(left.width() - 3, left.height() / 2), page->canvas()->palette().color(QPalette::Base));
+    field->setFocus(Qt::TabFocusReason);
 
     const std::unique_ptr<PageModel> plain = createModel(frontKind());
     plain->setText(plain->require(u"Text27"), QStringLiteral("ROSSI"));

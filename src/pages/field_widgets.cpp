@@ -150,14 +150,37 @@ bool FieldLineEdit::event(QEvent *e)
 
 void FieldLineEdit::focusInEvent(QFocusEvent *e)
 {
+    marked_ = true;
     QLineEdit::focusInEvent(e);
     flow_.focusIn(*this, e);
 }
 
 void FieldLineEdit::focusOutEvent(QFocusEvent *e)
 {
+    // A context menu opened over the field leaves it the one being typed into.
+    if (e->reason() != Qt::PopupFocusReason)
+        marked_ = false;
     QLineEdit::focusOutEvent(e);
     flow_.focusOut(*this, e);
+}
+
+void FieldLineEdit::initStyleOption(QStyleOptionFrame *option) const
+{
+    QLineEdit::initStyleOption(option);
+    if (!marked_)
+        return;
+    // Asked for at every turn of the caret: the tinted colours are made once per palette.
+    if (tintedFrom_ != option->palette.cacheKey()) {
+        tintedFrom_ = option->palette.cacheKey();
+        tinted_ = option->palette;
+        const QColor base = tinted_.color(QPalette::Base), mark = tinted_.color(QPalette::Highlight);
+        // A quarter of the highlight over the field's own background: light enough that the
+        // text stays as readable as ever.
+        tinted_.setColor(QPalette::Base, QColor::fromRgbF(base.redF() * 0.75f + mark.redF() * 0.25f,
+                                                          base.greenF() * 0.75f + mark.greenF() * 0.25f,
+                                                          base.blueF() * 0.75f + mark.blueF() * 0.25f));
+    }
+    option->palette = tinted_;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPalette>
 
 namespace pages {
 
@@ -34,6 +35,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    // A borderless box with the keyboard shows nothing but its caret: while it has it, its
+    // background takes a light shade of the desktop's highlight colour. Only the widget's
+    // drawing changes, never the model, so paper and PDF never show it.
+    void initStyleOption(QStyleOptionFrame *option) const override;
 
 private:
     // A typed character as the field takes it, moving on from a box of a row it fills.
@@ -41,6 +46,9 @@ private:
 
     PageModel &model_;
     FieldFlow &flow_;
+    bool marked_ = false; // drawn as the field with the keyboard
+    mutable QPalette tinted_;
+    mutable qint64 tintedFrom_ = -1; // the palette tinted_ was made from
 };
 
 class FieldComboBox : public QComboBox, public Field {

@@ -104,9 +104,6 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
         if (e.isField()) {
             Field *field = createField(model, i, *flow_, this);
             fields_.insert(i, field);
-            // A borderless box shows that it has the keyboard by its tint; a list by its frame.
-            if (e.kind == ElementKind::TextBox)
-                field->widget()->installEventFilter(this);
             placeWidget(i);
             if (e.field.order < 0)
                 others.append(i);
@@ -379,31 +376,6 @@ void PageCanvas::setZoom(double zoom)
     for (FramePanel *f : std::as_const(frames_))
         f->place();
     redrawAll();
-}
-
-bool PageCanvas::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
-        return QWidget::eventFilter(watched, event);
-    auto *field = static_cast<QWidget *>(watched);
-    // A context menu opened over the field leaves it the one being typed into.
-    if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
-        return false;
-    const QPalette sheet = palette();
-    QPalette pal = field->palette();
-    QColor base = sheet.color(QPalette::Base);
-    if (type == QEvent::FocusIn) {
-        const QColor mark = sheet.color(QPalette::Highlight);
-        // A quarter of the highlight over the field's own background: light enough that the
-        // text stays as readable as ever.
-        base = QColor::fromRgbF(base.redF() * 0.75f + mark.redF() * 0.25f,
-                                base.greenF() * 0.75f + mark.greenF() * 0.25f,
-                                base.blueF() * 0.75f + mark.blueF() * 0.25f);
-    }
-    pal.setColor(QPalette::Base, base);
-    field->setPalette(pal);
-    return false;
 }
 
 void PageCanvas::redrawAll()

@@ -69,10 +69,6 @@ protected:
     // A label of the drawing with a tooltip of its own shows it under the pointer; a change of
     // the system's colours draws the sheet again.
     bool event(QEvent *event) override;
-    // A borderless field with the keyboard shows nothing but its caret: while it has it, its
-    // background takes a light shade of the desktop's highlight colour. Only the widget
-    // changes, never the model, so paper and PDF never show it.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onChanged(int element, Property what);
