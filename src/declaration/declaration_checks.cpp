@@ -68,6 +68,11 @@ void checkAcrossPages(pages::PageList &pages)
         warn(pages, f, checks::checkCoOwnerOrderNumber(pages.page(f.page).at(f.element).text, numbers));
 }
 
+bool readAcrossPages(const pages::PageElement &e)
+{
+    return names(e, u"order-number") || names(e, u"order-reference");
+}
+
 QVector<Warning> currentWarnings(pages::PageList &pages)
 {
     QVector<Warning> found;

@@ -28,6 +28,8 @@ QVector<Warning> checkDeclaration(pages::PageList &pages, const QDate &today);
 // The checks that need every sheet run again (order numbers across the back sheets, the
 // co-owners' references to them), their results kept on the fields: after a field is left.
 void checkAcrossPages(pages::PageList &pages);
+// Whether those checks read field `e`: leaving any other field changes nothing they find.
+bool readAcrossPages(const pages::PageElement &e);
 // The problems the pages hold now, as checkDeclaration lists them, without running anything.
 QVector<Warning> currentWarnings(pages::PageList &pages);
 

@@ -229,7 +229,7 @@ PageWindow *MainWindow::pageWindow(int index)
                 command(QStringLiteral("Ava"));
         });
         // The list of problems follows the declaration as fields are left.
-        connect(p, &PageWindow::fieldLeft, this, &MainWindow::refreshWarnings);
+        connect(p, &PageWindow::fieldLeft, this, [this, p](int element) { refreshWarnings(&p->model(), element); });
         p->setFieldCommands({calculateValue_});
         if (document_.readOnly())
             setFieldsReadOnly(p, true);
@@ -285,11 +285,12 @@ void MainWindow::connectPages()
     });
 }
 
-void MainWindow::refreshWarnings()
+void MainWindow::refreshWarnings(const pages::PageModel *page, int left)
 {
     if (ending_ || !checks_)
         return;
-    declaration::checkAcrossPages(document_);
+    if (declaration::readAcrossPages(page->at(left)))
+        declaration::checkAcrossPages(document_);
     checks_->refresh();
 }
 

@@ -170,9 +170,9 @@ private:
     // The status line, the model and page commands: after any change of the pages or of the page
     // shown.
     void pagesChanged();
-    // After a field was left: the checks across pages again, and the list of problems as the
-    // pages hold them now.
-    void refreshWarnings();
+    // After field `left` of `page` was left: the checks across pages again when they read it,
+    // and the list of problems as the pages hold them now.
+    void refreshWarnings(const pages::PageModel *page, int left);
     // Makes the windows of the pages next to the one shown once `shown` has been painted.
     void prepareNeighbours(pages::PageWindow *shown);
     // The commands that start a run: off while one is going.
