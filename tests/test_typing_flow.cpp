@@ -59,6 +59,7 @@ private slots:
     void theFieldWithTheKeyboardIsInView();
     void balloonsNeverHideTheWork_data();
     void balloonsNeverHideTheWork();
+    void keptBalloonPicturesShowTheirOwnHelp();
     void aLineOfThePanelSelectsItsField();
     void thePanelFollowsTheDeclaration();
 
@@ -341,6 +342,40 @@ void TestTypingFlow::balloonsNeverHideTheWork()
         support::settle();
     }
     QVERIFY(seen > 10);
+}
+
+// The balloon is drawn from pictures kept for the next time: balloons of one size each show
+// their own help, and a balloon shown again is the one drawn first.
+void TestTypingFlow::keptBalloonPicturesShowTheirOwnHelp()
+{
+    PageModel &m = page(0)->model();
+    auto *panel = page(0)->canvas()->findChild<FramePanel *>(m.at(balloonParts(m).frame).displayName());
+    QVERIFY(panel);
+    auto shown = [&](int element) {
+        startIn(0, m.at(element).displayName());
+        return panel->isVisible() ? panel->grab().toImage() : QImage();
+    };
+    QMap<int, QImage> first;
+    for (int element : m.keyboardOrder())
+        if (const QImage drawn = shown(element); !drawn.isNull())
+            first.insert(element, drawn);
+    QVERIFY(first.size() > 10);
+    // Where a balloon goes, and so its size to a pixel, depends on the field left before.
+    int again = 0, alike = 0;
+    for (auto a = first.cbegin(); a != first.cend(); ++a) {
+        if (const QImage drawn = shown(a.key()); drawn.size() == a.value().size()) {
+            ++again;
+            QCOMPARE(drawn, a.value());
+        }
+        for (auto b = std::next(a); b != first.cend(); ++b) {
+            if (a.value().size() != b.value().size() || m.at(a.key()).toolTip == m.at(b.key()).toolTip)
+                continue;
+            ++alike;
+            QVERIFY2(a.value() != b.value(), qPrintable(m.at(a.key()).displayName() + u' ' + m.at(b.key()).displayName()));
+        }
+    }
+    QVERIFY(again > 10);
+    QVERIFY(alike > 0);
 }
 
 void TestTypingFlow::aLineOfThePanelSelectsItsField()

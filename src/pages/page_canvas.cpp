@@ -5,6 +5,7 @@
 #include "pages/field_flow.h"
 #include "pages/typefaces.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QToolTip>
 
+#include <list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -68,19 +70,115 @@ void FramePanel::place()
     update();
 }
 
+namespace {
+
+// Pictures of filled frames (the help balloon) as drawn, for every page. A Tab shows the balloon
+// of the field it reaches, and drawing a long help text costs more than the rest of the Tab;
+// clerks reach the same fields declaration after declaration. Kept most recent first, within a
+// budget of memory.
+class FramePictures {
+public:
+    struct Key {
+        Twips twips;
+        QSize pixels;
+        qreal ratio = 1;
+        qint64 palette = 0;
+        QVector<PageElement> drawn; // the frame, at the origin, then what it contains
+    };
+
+    static FramePictures &instance()
+    {
+        static FramePictures pictures;
+        return pictures;
+    }
+
+    const QPixmap *find(const Key &key)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (!same(it->key, key))
+                continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            return &entries_.front().pixmap;
+        }
+        return nullptr;
+    }
+
+    const QPixmap &add(Key key, QPixmap pixmap)
+    {
+        bytes_ += bytesOf(pixmap);
+        entries_.push_front({std::move(key), std::move(pixmap)});
+        while (bytes_ > kBudget && entries_.size() > 1) {
+            bytes_ -= bytesOf(entries_.back().pixmap);
+            entries_.pop_back();
+        }
+        return entries_.front().pixmap;
+    }
+
+    // A type installed may replace one the pictures were drawn with.
+    void clear()
+    {
+        entries_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    static constexpr qint64 kBudget = 6 * 1024 * 1024;
+    struct Entry {
+        Key key;
+        QPixmap pixmap;
+    };
+
+    static qint64 bytesOf(const QPixmap &p) { return qint64(p.width()) * p.height() * 4; }
+    static bool same(const Key &a, const Key &b)
+    {
+        return a.pixels == b.pixels && a.ratio == b.ratio && a.twips.dpiX == b.twips.dpiX
+               && a.twips.dpiY == b.twips.dpiY && a.twips.zoom == b.twips.zoom && a.palette == b.palette
+               && a.drawn.size() == b.drawn.size()
+               && std::equal(a.drawn.cbegin(), a.drawn.cend(), b.drawn.cbegin(), drawnAlike);
+    }
+
+    std::list<Entry> entries_;
+    qint64 bytes_ = 0;
+};
+
+} // namespace
+
 void FramePanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const PageElement &f = model_.at(frame_);
-    if (f.backColor)
-        p.fillRect(rect(), f.backColor->resolved());
     const Twips t = sheetTwips(this);
-    for (int i = frame_ + 1; i < model_.size(); ++i) {
-        const PageElement &e = model_.at(i);
-        if (e.parent != frame_)
-            break;
-        paintElement(p, e, t);
+    const auto draw = [this, &f, &t](QPainter &on) {
+        if (f.backColor)
+            on.fillRect(rect(), f.backColor->resolved());
+        for (int i = frame_ + 1; i < model_.size(); ++i) {
+            const PageElement &e = model_.at(i);
+            if (e.parent != frame_)
+                break;
+            paintElement(on, e, t);
+        }
+    };
+    // A frame that shows through is drawn over what lies under it, each time.
+    if (!f.backColor) {
+        draw(p);
+        return;
     }
+    const qreal ratio = devicePixelRatioF();
+    FramePictures::Key key{t, size(), ratio, QApplication::palette().cacheKey(), {f}};
+    key.drawn.front().left = key.drawn.front().top = 0;
+    for (int i = frame_ + 1; i < model_.size() && model_.at(i).parent == frame_; ++i)
+        key.drawn.append(model_.at(i));
+    FramePictures &pictures = FramePictures::instance();
+    const QPixmap *picture = pictures.find(key);
+    if (!picture) {
+        QPixmap drawn((QSizeF(size()) * ratio).toSize());
+        drawn.setDevicePixelRatio(ratio);
+        QPainter on(&drawn);
+        draw(on);
+        on.end();
+        picture = &pictures.add(std::move(key), std::move(drawn));
+    }
+    p.drawPixmap(0, 0, *picture);
 }
 
 PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), model_(model)
@@ -130,6 +228,7 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     });
     // A type installed meanwhile may replace a stand-in the picture was drawn with.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PageCanvas::redrawAll);
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [] { FramePictures::instance().clear(); });
 }
 
 void PageCanvas::placeWidget(int element)
