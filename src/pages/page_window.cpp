@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace pages {
 
@@ -288,6 +289,22 @@ PageWindow::PageWindow(PageModel &model, QWidget *parent)
     connect(canvas()->flow(), &FieldFlow::left, rules_, &FieldRules::onLeave);
 }
 
+namespace {
+
+// How tall each help text is in the balloon, by type and width, for every page: each Tab places
+// a balloon, and the fields' help never changes. A type installed may replace a stand-in the
+// texts were measured in.
+std::map<std::pair<QString, double>, QHash<QString, double>> &measuredHeights()
+{
+    static std::map<std::pair<QString, double>, QHash<QString, double>> measured = [] {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { measuredHeights().clear(); });
+        return std::map<std::pair<QString, double>, QHash<QString, double>>{};
+    }();
+    return measured;
+}
+
+} // namespace
+
 ViewState PageWindow::viewState() const
 {
     // The part of the sheet in view, in the sheet's own twips: the bars' values and the
@@ -325,16 +342,14 @@ ViewState PageWindow::viewState() const
     const Twips sheet = canvas()->twips();
     const QFont font = fontFor(label.font, zoom);
     const double width = sheet.toPxX(label.width);
-    if (balloonHeights_->font != font || balloonHeights_->width != width)
-        *balloonHeights_ = BalloonHeights{font, width, {}};
-    s.textHeight = [heights = balloonHeights_, width, sheet](const QString &text) {
-        const auto known = heights->byText.constFind(text);
-        if (known != heights->byText.cend())
+    s.textHeight = [heights = &measuredHeights()[{font.key(), width}], font, width, sheet](const QString &text) {
+        const auto known = heights->constFind(text);
+        if (known != heights->cend())
             return *known;
-        const QFontMetricsF metrics(heights->font);
+        const QFontMetricsF metrics(font);
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignTop, text);
         // A pixel of room below the last line, as every line has above it.
-        return heights->byText[text] = sheet.fromPxY(std::ceil(needed.height()) + 1);
+        return (*heights)[text] = sheet.fromPxY(std::ceil(needed.height()) + 1);
     };
     return s;
 }

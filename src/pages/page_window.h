@@ -7,8 +7,6 @@
 #include "pages/page_canvas.h"
 #include "pages/size_rules.h"
 
-#include <QFont>
-#include <QHash>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -153,14 +151,6 @@ private:
     Qt::WindowStates state_;
     bool closing_ = false;
     QList<QAction *> fieldCommands_;
-    // How tall each help text is in the balloon, measured once per text for the type and
-    // width of the last measure: each Tab places a balloon, and the fields' texts never change.
-    struct BalloonHeights {
-        QFont font;
-        double width = 0;
-        QHash<QString, double> byText;
-    };
-    std::shared_ptr<BalloonHeights> balloonHeights_ = std::make_shared<BalloonHeights>();
 };
 
 } // namespace pages
