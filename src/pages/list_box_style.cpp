@@ -94,17 +94,11 @@ void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOption
         return;
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("dici-list %1x%2@%3 %4%5 p%6 a%7,%8,%9,%10")
-                            .arg(option->rect.width())
-                            .arg(option->rect.height())
-                            .arg(ratio)
-                            .arg(enabled ? 'e' : 'd')
-                            .arg(focused ? 'f' : 'n')
-                            .arg(option->palette.cacheKey())
-                            .arg(arrow.x())
-                            .arg(arrow.y())
-                            .arg(arrow.width())
-                            .arg(arrow.height());
+    // Made at every paint of a list: one pass of formatting.
+    const QString key = QString::asprintf("dici-list %dx%d@%g %c%c p%lld a%d,%d,%d,%d", option->rect.width(),
+                                          option->rect.height(), ratio, enabled ? 'e' : 'd', focused ? 'f' : 'n',
+                                          qlonglong(option->palette.cacheKey()), arrow.x(), arrow.y(), arrow.width(),
+                                          arrow.height());
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(option->rect.size() * ratio);

@@ -19,16 +19,10 @@ QString lookKey(const QStyleOptionSlider &o, qreal ratio)
 {
     const QStyle::State kept = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_MouseOver
                                | QStyle::State_Sunken | QStyle::State_HasFocus | QStyle::State_Horizontal;
-    return QStringLiteral("%1x%2@%3 s%4 a%5 p%6 o%7 e%8%9")
-        .arg(o.rect.width())
-        .arg(o.rect.height())
-        .arg(ratio)
-        .arg(uint(o.state & kept))
-        .arg(uint(o.activeSubControls))
-        .arg(o.palette.cacheKey())
-        .arg(int(o.orientation))
-        .arg(o.sliderValue == o.minimum ? 1 : 0)
-        .arg(o.sliderValue == o.maximum ? 1 : 0);
+    // Made at every paint of a bar: one pass of formatting.
+    return QString::asprintf("%dx%d@%g s%u a%u p%lld o%d e%d%d", o.rect.width(), o.rect.height(), ratio,
+                             uint(o.state & kept), uint(o.activeSubControls), qlonglong(o.palette.cacheKey()),
+                             int(o.orientation), o.sliderValue == o.minimum ? 1 : 0, o.sliderValue == o.maximum ? 1 : 0);
 }
 
 // A picture the size of the bar with `parts` of it drawn by `base`: on the colour the bar lies on,
@@ -87,7 +81,7 @@ void PageStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     const SubControls arrows = bar->subControls & (SC_ScrollBarSubLine | SC_ScrollBarAddLine);
     const SubControls groove = bar->subControls & ~(slider | arrows);
     auto kept = [&](const QString &what, const QStyleOptionSlider &o, SubControls parts, bool opaque) {
-        const QString key = QStringLiteral("dici-bar %1 %2 c%3").arg(what, look).arg(uint(parts));
+        const QString key = QLatin1String("dici-bar ") + what + u' ' + look + QLatin1String(" c") + QString::number(uint(parts));
         QPixmap picture;
         if (!QPixmapCache::find(key, &picture)) {
             picture = drawn(baseStyle(), o, parts, ratio, widget, opaque);
