@@ -323,8 +323,13 @@ void TestTypingFlow::balloonsNeverHideTheWork()
         const PageElement &frame = m.at(parts.frame);
         // The screen shows the balloon where the model has it, once each move has ended.
         QCOMPARE(panel->isVisible(), frame.visible);
-        if (frame.visible)
-            QCOMPARE(panel->geometry(), canvas->twips().toPxRect(box(parts.frame)));
+        if (frame.visible) {
+            const QRect expected = canvas->twips().toPxRect(box(parts.frame));
+            QVERIFY2(std::abs(panel->x() - expected.x()) <= 1 && std::abs(panel->y() - expected.y()) <= 1
+                         && std::abs(panel->width() - expected.width()) <= 1
+                         && std::abs(panel->height() - expected.height()) <= 1,
+                     qPrintable(m.at(now).displayName()));
+        }
         if (frame.visible) {
             ++seen;
             const QRectF balloon(frame.left, frame.top, frame.width, frame.height);
@@ -360,10 +365,10 @@ void TestTypingFlow::keptBalloonPicturesShowTheirOwnHelp()
         if (const QImage drawn = shown(element); !drawn.isNull())
             first.insert(element, drawn);
     QVERIFY(first.size() > 10);
-    // Where a balloon goes, and so its size to a pixel, depends on the field left before.
+    // Whether a balloon fits in view depends on the field left before it.
     int again = 0, alike = 0;
     for (auto a = first.cbegin(); a != first.cend(); ++a) {
-        if (const QImage drawn = shown(a.key()); drawn.size() == a.value().size()) {
+        if (const QImage drawn = shown(a.key()); !drawn.isNull()) {
             ++again;
             QCOMPARE(drawn, a.value());
         }

@@ -64,8 +64,9 @@ double zoomOf(const QWidget *onCanvas)
 void FramePanel::place()
 {
     const PageElement &f = model_.at(frame_);
-    const Twips t = sheetTwips(this);
-    setGeometry(t.toPxRect(QRectF(f.left, f.top, f.width, f.height)));
+    const QRectF r = sheetTwips(this).toPx(QRectF(f.left, f.top, f.width, f.height));
+    // Its size from its own width and height, wherever it lies: one balloon, one picture.
+    setGeometry(QRect(QPoint(qRound(r.x()), qRound(r.y())), QSize(qRound(r.width()), qRound(r.height()))));
     setVisible(f.visible);
     update();
 }
@@ -122,7 +123,7 @@ public:
     }
 
 private:
-    static constexpr qint64 kBudget = 6 * 1024 * 1024;
+    static constexpr qint64 kBudget = 8 * 1024 * 1024;
     struct Entry {
         Key key;
         QPixmap pixmap;
