@@ -89,7 +89,11 @@ public:
 
     static FramePictures &instance()
     {
-        static FramePictures pictures;
+        static FramePictures pictures = [] {
+            // A type installed may replace one the pictures were drawn with.
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { instance().clear(); });
+            return FramePictures();
+        }();
         return pictures;
     }
 
@@ -115,7 +119,6 @@ public:
         return entries_.front().pixmap;
     }
 
-    // A type installed may replace one the pictures were drawn with.
     void clear()
     {
         entries_.clear();
@@ -229,7 +232,6 @@ PageCanvas::PageCanvas(PageModel &model, QWidget *parent) : QWidget(parent), mod
     });
     // A type installed meanwhile may replace a stand-in the picture was drawn with.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PageCanvas::redrawAll);
-    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [] { FramePictures::instance().clear(); });
 }
 
 void PageCanvas::placeWidget(int element)
