@@ -4,6 +4,7 @@
 #include "pages/element_painter.h"
 #include "pages/page_factory.h"
 #include "pages/page_rules.h"
+#include "pages/view_preferences.h"
 #include "printing/page_printing.h"
 #include "recording_surface.h"
 #include "support.h"
@@ -143,6 +144,7 @@ private slots:
     }
     void cleanup()
     {
+        ViewPreferences::instance().setZoom(1.0);
         delete window.data();
         support::settle();
     }
@@ -169,6 +171,10 @@ void TestCanvasPainting::pictureFollowsTheModel_data()
     // Sheets of one kind share one picture of the sheet: each shows its own crosses only.
     QTest::newRow("a cross on the second sheet only") << "second sheet, acquisto";
     QTest::newRow("a cross on each sheet, one hidden again") << "second sheet, both, blank";
+    // The sheet next to the one shown is drawn ahead, hidden, at the zoom of the moment; what
+    // changes after that must still show.
+    QTest::newRow("zoomed") << "zoom";
+    QTest::newRow("zoomed, then a cross shown") << "zoom, acquisto";
 }
 
 // Each step comes after the pages were painted once, so that a picture left stale shows.
@@ -177,6 +183,10 @@ void TestCanvasPainting::pictureFollowsTheModel()
     QFETCH(QString, step);
     for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         shown(p->canvas());
+    if (step.startsWith(u"zoom")) {
+        ViewPreferences::instance().setZoom(1.5);
+        support::settle();
+    }
     PageModel *sheet = &window->pageWindow(1)->model();
     if (step.startsWith(u"second sheet")) {
         window->addModel();

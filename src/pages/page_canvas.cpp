@@ -407,19 +407,24 @@ void PageCanvas::dropArt()
     stale_ = rect();
 }
 
-void PageCanvas::paintEvent(QPaintEvent *event)
+bool PageCanvas::drawsOverSharedArt() const
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
     // Drawn of its own only where it differs: past a quarter of the sheet, a picture of its own
     // is cheaper than drawing those parts at every paint.
     const QRect extent = differs_.boundingRect();
-    if (reference_ && qint64(extent.width()) * extent.height() * 4 <= qint64(width()) * height()) {
+    return reference_ && qint64(extent.width()) * extent.height() * 4 <= qint64(width()) * height();
+}
+
+const QPixmap &PageCanvas::artOver(const QRegion &area)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (drawsOverSharedArt()) {
         if (!art_.isNull())
             dropArt();
         if (!shared_ || shared_->pixmap.size() != pixels || shared_->pixmap.devicePixelRatio() != ratio)
             takeSharedArt(pixels, ratio);
-        if (const QRegion due = shared_->stale & event->region(); !due.isEmpty()) {
+        if (const QRegion due = shared_->stale & area; !due.isEmpty()) {
             // The reference's own drawing, as this canvas would draw it.
             QPainter art(&shared_->pixmap);
             art.setClipRegion(due);
@@ -432,13 +437,7 @@ void PageCanvas::paintEvent(QPaintEvent *event)
                     paintElement(art, e, t);
             shared_->stale -= due;
         }
-        QPainter p(this);
-        for (const QRect &r : event->region())
-            p.drawPixmap(r.topLeft(), shared_->pixmap,
-                         QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect());
-        if (const QRegion own = differs_ & event->region(); !own.isEmpty())
-            paintOwn(p, own);
-        return;
+        return shared_->pixmap;
     }
     if (art_.size() != pixels || art_.devicePixelRatio() != ratio) {
         art_ = QPixmap(pixels);
@@ -446,13 +445,30 @@ void PageCanvas::paintEvent(QPaintEvent *event)
         stale_ = rect();
     }
     keepArt();
-    // Only what is to be shown now is drawn: the rest of the sheet waits until it is scrolled
-    // into view.
-    if (const QRegion due = stale_ & event->region(); !due.isEmpty())
+    // Only what is asked for is drawn: what is to be shown now, or what is prepared ahead of
+    // its showing; the rest of the sheet waits.
+    if (const QRegion due = stale_ & area; !due.isEmpty())
         renderArt(due);
+    return art_;
+}
+
+void PageCanvas::prepareArt(const QRect &area)
+{
+    if (const QRect due = area & rect(); !due.isEmpty())
+        artOver(due);
+}
+
+void PageCanvas::paintEvent(QPaintEvent *event)
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool over = drawsOverSharedArt();
+    const QPixmap &art = artOver(event->region());
     QPainter p(this);
     for (const QRect &r : event->region())
-        p.drawPixmap(r.topLeft(), art_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect());
+        p.drawPixmap(r.topLeft(), art, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect());
+    if (over)
+        if (const QRegion own = differs_ & event->region(); !own.isEmpty())
+            paintOwn(p, own);
 }
 
 } // namespace pages

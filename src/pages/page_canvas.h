@@ -63,6 +63,9 @@ public:
     // cross, a band), so that a declaration of many sheets keeps one picture of the sheet, not
     // one per sheet. `reference` outlives the canvas.
     void shareArtOf(const PageModel *reference);
+    // Draws the picture of the sheet over `area` (canvas pixels) ahead of its paint, as a
+    // paint of that area would: a page about to be shown then only copies it.
+    void prepareArt(const QRect &area);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -93,6 +96,10 @@ private:
     bool drawnHere(int element) const;
     // The part of the drawing this canvas paints itself over the shared picture.
     void paintOwn(QPainter &p, const QRegion &area);
+    // Whether this canvas paints over the shared picture rather than keeping one of its own.
+    bool drawsOverSharedArt() const;
+    // The picture the canvas copies from, brought up to date over `area` first.
+    const QPixmap &artOver(const QRegion &area);
 
     PageModel &model_;
     int canvas_ = -1;

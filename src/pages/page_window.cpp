@@ -516,6 +516,12 @@ void PageWindow::settleEditedField()
         rules_->settleEdited(field->element());
 }
 
+void PageWindow::prepareToShow(const QSize &inner)
+{
+    ensurePolished();
+    canvas()->prepareArt(QRect(-canvas()->pos(), inner));
+}
+
 void PageWindow::restoreFieldFocus()
 {
     QWidget *target = lastField_;

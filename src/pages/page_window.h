@@ -94,6 +94,10 @@ public:
     double windowWidth() const;
     double windowHeight() const;
 
+    // Done ahead, while the page is hidden, of what its first showing at `inner` pixels (the
+    // size of the area it fills) would do: its widgets polished and the part of the sheet that
+    // comes into view drawn, so that the switch to it only shows it.
+    void prepareToShow(const QSize &inner);
     // Gives the keyboard focus to the field that last had it on this page, or to the first field.
     void restoreFieldFocus();
     // The field being edited on this page, the one it gives the focus back to, gets its value

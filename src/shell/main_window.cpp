@@ -2,6 +2,7 @@
 
 #include "pages/page_style.h"
 #include "pages/twips.h"
+#include "pages/view_preferences.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
 #include "shell/output_commands.h"
@@ -67,6 +68,24 @@ public:
     bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::ToolTip; }
 };
 
+// Runs `then` each time `watched` takes a new size.
+class OnResize : public QObject {
+public:
+    OnResize(QWidget *watched, std::function<void()> then) : QObject(watched), then_(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            then_();
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -96,6 +115,15 @@ MainWindow::MainWindow(QWidget *parent)
     buildMenu();
     connectDocument();
     connectPages();
+    // A new zoom draws every sheet anew, and a larger area shows more of it: the pages a switch
+    // leads to are made ready again, once the page shown has been drawn at it.
+    const auto prepareAgain = [this] {
+        if (!ending_ && shown_ >= 0 && size_t(shown_) < windows_.size())
+            if (const QPointer<PageWindow> &shown = windows_.at(size_t(shown_)))
+                prepareNeighbours(shown);
+    };
+    connect(&pages::ViewPreferences::instance(), &pages::ViewPreferences::zoomChanged, this, prepareAgain);
+    new OnResize(mdi_->viewport(), prepareAgain);
     checks_ = new ChecksPanel(this);
     checks_->setSource([this] { return declaration::currentWarnings(document_); });
     addDockWidget(Qt::RightDockWidgetArea, checks_);
@@ -459,16 +487,24 @@ void MainWindow::showPage(int index)
 }
 
 // The windows of the pages F1 and F2 lead to from the one shown, made hidden once it is on
-// screen, as at start-up: after "Nuovo", an opened declaration or a model added, the first
-// switch then only shows a page, rather than building its hundreds of fields on the way.
+// screen, as at start-up, and made ready to be shown: after "Nuovo", an opened declaration or a
+// model added, the first switch then only shows a page, rather than building its hundreds of
+// fields and drawing its sheet on the way.
 void MainWindow::prepareNeighbours(PageWindow *shown)
 {
-    new AfterFirstPaint(shown->canvas(), [this] {
+    // Asked for again before the page was drawn (a window resized step by step), once is enough.
+    if (preparing_ && preparing_->parent() == shown->canvas())
+        return;
+    preparing_ = new AfterFirstPaint(shown->canvas(), [this] {
         if (ending_)
             return;
+        // The rest of the sheet shown is drawn too, while the user reads its top: a scroll, or
+        // a Tab that scrolls, then only copies it.
+        if (PageWindow *page = visiblePage())
+            page->canvas()->prepareArt(page->canvas()->rect());
         for (const int i : {shown_ - 1, shown_ + 1})
             if (i >= 0 && i < document_.pageCount())
-                pageWindow(i);
+                pageWindow(i)->prepareToShow(mdi_->viewport()->size());
     });
 }
 

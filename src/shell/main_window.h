@@ -173,8 +173,10 @@ private:
     // After field `left` of `page` was left: the checks across pages again when they read it,
     // and the list of problems as the pages hold them now.
     void refreshWarnings(const pages::PageModel *page, int left);
-    // Makes the windows of the pages next to the one shown once `shown` has been painted.
+    // Makes the windows of the pages next to the one shown, ready to be shown, once `shown` has
+    // been painted.
     void prepareNeighbours(pages::PageWindow *shown);
+    QPointer<QObject> preparing_; // the wait for that paint, while it lasts
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
     // "Stampa" asked for: the commands off from now on, for one request at a time.
