@@ -145,6 +145,7 @@ private slots:
     void cleanup()
     {
         ViewPreferences::instance().setZoom(1.0);
+        QApplication::setPalette(QPalette());
         delete window.data();
         support::settle();
     }
@@ -153,6 +154,8 @@ private slots:
     void typingRepaintsOnlyItsField_data();
     void typingRepaintsOnlyItsField();
     void everyListItemShowsWhole();
+    void keptPicturesFollowTheColours_data();
+    void keptPicturesFollowTheColours();
     void everyCaptionShowsWhole_data();
     void everyCaptionShowsWhole();
 
@@ -294,6 +297,40 @@ void TestCanvasPainting::everyListItemShowsWhole()
         }
     }
     QCOMPARE(lists, 13 + 21);
+}
+
+void TestCanvasPainting::keptPicturesFollowTheColours_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("a list box") << "list";
+    QTest::newRow("a scroll bar") << "bar";
+}
+
+// List boxes and scroll bars are copied from pictures kept by their colours: other colours (the
+// desktop's changed) draw them anew, and the colours of before bring back the look of before.
+void TestCanvasPainting::keptPicturesFollowTheColours()
+{
+    QFETCH(QString, part);
+    PageWindow *front = window->pageWindow(0);
+    QWidget *w = part == u"list" ? front->canvas()->widgetFor(front->model().require(u"Combo3"))
+                                 : static_cast<QWidget *>(front->view()->vScroll());
+    QVERIFY(w && w->isVisible());
+    const QImage before = w->grab().toImage();
+    QPalette other = QApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button, QPalette::Mid,
+                                           QPalette::Dark, QPalette::Light, QPalette::Shadow})
+        other.setColor(role, QColor(40, 90, 40));
+    QApplication::setPalette(other);
+    support::settle();
+    const QImage changed = w->grab().toImage();
+    QVERIFY2(changed != before, "the colours of before still shown");
+    // The part's middle, where nothing but its background lies, takes the new colours.
+    const QRgb middle = changed.pixel(changed.width() / 2 - 3, changed.height() / 2);
+    QVERIFY2(qGreen(middle) > qRed(middle) + 20,
+             qPrintable(QStringLiteral("%1 in the middle").arg(QColor(middle).name())));
+    QApplication::setPalette(QPalette());
+    support::settle();
+    QCOMPARE(w->grab().toImage(), before);
 }
 
 void TestCanvasPainting::everyCaptionShowsWhole_data()

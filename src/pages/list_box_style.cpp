@@ -1,6 +1,7 @@
 #include "pages/list_box_style.h"
 
 #include "pages/page_canvas.h"
+#include "pages/palette_key.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -95,10 +96,10 @@ void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOption
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     // Made at every paint of a list: one pass of formatting.
-    const QString key = QString::asprintf("dici-list %dx%d@%g %c%c p%lld a%d,%d,%d,%d", option->rect.width(),
+    const QString key = QString::asprintf("dici-list %dx%d@%g %c%c a%d,%d,%d,%d ", option->rect.width(),
                                           option->rect.height(), ratio, enabled ? 'e' : 'd', focused ? 'f' : 'n',
-                                          qlonglong(option->palette.cacheKey()), arrow.x(), arrow.y(), arrow.width(),
-                                          arrow.height());
+                                          arrow.x(), arrow.y(), arrow.width(), arrow.height())
+                        + paletteKey(option->palette);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(option->rect.size() * ratio);

@@ -1,5 +1,7 @@
 #include "pages/page_style.h"
 
+#include "pages/palette_key.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -20,9 +22,10 @@ QString lookKey(const QStyleOptionSlider &o, qreal ratio)
     const QStyle::State kept = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_MouseOver
                                | QStyle::State_Sunken | QStyle::State_HasFocus | QStyle::State_Horizontal;
     // Made at every paint of a bar: one pass of formatting.
-    return QString::asprintf("%dx%d@%g s%u a%u p%lld o%d e%d%d", o.rect.width(), o.rect.height(), ratio,
-                             uint(o.state & kept), uint(o.activeSubControls), qlonglong(o.palette.cacheKey()),
-                             int(o.orientation), o.sliderValue == o.minimum ? 1 : 0, o.sliderValue == o.maximum ? 1 : 0);
+    return QString::asprintf("%dx%d@%g s%u a%u o%d e%d%d ", o.rect.width(), o.rect.height(), ratio,
+                             uint(o.state & kept), uint(o.activeSubControls), int(o.orientation),
+                             o.sliderValue == o.minimum ? 1 : 0, o.sliderValue == o.maximum ? 1 : 0)
+           + paletteKey(o.palette);
 }
 
 // A picture the size of the bar with `parts` of it drawn by `base`: on the colour the bar lies on,
