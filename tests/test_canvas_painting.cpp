@@ -188,6 +188,8 @@ void TestCanvasPainting::pictureFollowsTheModel()
         shown(p->canvas());
     if (step.startsWith(u"zoom")) {
         ViewPreferences::instance().setZoom(1.5);
+        // The sheets are drawn again once the zoom has rested a moment.
+        QTest::qWait(500);
         support::settle();
     }
     PageModel *sheet = &window->pageWindow(1)->model();

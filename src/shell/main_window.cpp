@@ -115,15 +115,16 @@ MainWindow::MainWindow(QWidget *parent)
     buildMenu();
     connectDocument();
     connectPages();
-    // A new zoom draws every sheet anew, and a larger area shows more of it: the pages a switch
-    // leads to are made ready again, once the page shown has been drawn at it.
-    const auto prepareAgain = [this] {
-        if (!ending_ && shown_ >= 0 && size_t(shown_) < windows_.size())
-            if (const QPointer<PageWindow> &shown = windows_.at(size_t(shown_)))
-                prepareNeighbours(shown);
-    };
-    connect(&pages::ViewPreferences::instance(), &pages::ViewPreferences::zoomChanged, this, prepareAgain);
-    new OnResize(mdi_->viewport(), prepareAgain);
+    // A new zoom draws every sheet anew, and a larger area shows more of it: the sheets are made
+    // ready again once the zoom or the size rests (a window dragged to a new size, with the
+    // pages fitting their width, changes both at every step).
+    auto *again = new QTimer(this);
+    again->setSingleShot(true);
+    again->setInterval(250);
+    connect(again, &QTimer::timeout, this, &MainWindow::prepareAround);
+    connect(&pages::ViewPreferences::instance(), &pages::ViewPreferences::zoomChanged, again,
+            qOverload<>(&QTimer::start));
+    new OnResize(mdi_->viewport(), [again] { again->start(); });
     checks_ = new ChecksPanel(this);
     checks_->setSource([this] { return declaration::currentWarnings(document_); });
     addDockWidget(Qt::RightDockWidgetArea, checks_);
@@ -492,20 +493,23 @@ void MainWindow::showPage(int index)
 // fields and drawing its sheet on the way.
 void MainWindow::prepareNeighbours(PageWindow *shown)
 {
-    // Asked for again before the page was drawn (a window resized step by step), once is enough.
+    // Asked for again before the page was drawn, once is enough.
     if (preparing_ && preparing_->parent() == shown->canvas())
         return;
-    preparing_ = new AfterFirstPaint(shown->canvas(), [this] {
-        if (ending_)
-            return;
-        // The rest of the sheet shown is drawn too, while the user reads its top: a scroll, or
-        // a Tab that scrolls, then only copies it.
-        if (PageWindow *page = visiblePage())
-            page->canvas()->prepareArt(page->canvas()->rect());
-        for (const int i : {shown_ - 1, shown_ + 1})
-            if (i >= 0 && i < document_.pageCount())
-                pageWindow(i)->prepareToShow(mdi_->viewport()->size());
-    });
+    preparing_ = new AfterFirstPaint(shown->canvas(), [this] { prepareAround(); });
+}
+
+void MainWindow::prepareAround()
+{
+    if (ending_ || shown_ < 0 || shown_ >= document_.pageCount())
+        return;
+    // The rest of the sheet shown is drawn too, while the user reads its top: a scroll, or a
+    // Tab that scrolls, then only copies it.
+    if (PageWindow *page = visiblePage())
+        page->canvas()->prepareArt(page->canvas()->rect());
+    for (const int i : {shown_ - 1, shown_ + 1})
+        if (i >= 0 && i < document_.pageCount())
+            pageWindow(i)->prepareToShow(mdi_->viewport()->size());
 }
 
 void MainWindow::addModel()

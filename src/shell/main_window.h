@@ -177,6 +177,8 @@ private:
     // been painted.
     void prepareNeighbours(pages::PageWindow *shown);
     QPointer<QObject> preparing_; // the wait for that paint, while it lasts
+    // The sheet shown drawn whole, and the windows of the pages next to it made and ready.
+    void prepareAround();
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
     // "Stampa" asked for: the commands off from now on, for one request at a time.
