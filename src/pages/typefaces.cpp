@@ -28,6 +28,15 @@ size_t qHash(const FontSpec &f, size_t seed)
 
 namespace {
 
+// Whether a family of that very name is installed. The font database's own question first
+// resolves the name through fontconfig's aliases, a run of its whole configuration costing a
+// few milliseconds a name at start-up; the pages name faces, never aliases, and a face is taken
+// as installed only under its own name.
+bool familyInstalled(const QString &family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
 const StandIn *standInFor(const QString &face)
 {
     for (const StandIn &s : standIns())
@@ -54,8 +63,7 @@ QFont resolve(const FontSpec &font, bool installed)
     return f;
 }
 
-// Asking the font database whether a face is installed goes through fontconfig and costs a
-// good part of a millisecond; a page draws hundreds of texts in a handful of types. Each type
+// A page draws hundreds of texts in a handful of types. Each type
 // is resolved once, and again only after the fonts on the system or the program's own change.
 class ResolvedTypes {
 public:
@@ -78,7 +86,7 @@ public:
         // The pages name a few faces in many sizes: whether a face is installed is asked once.
         auto face = installed_.constFind(type.face);
         if (face == installed_.constEnd())
-            face = installed_.insert(type.face, QFontDatabase::hasFamily(type.face));
+            face = installed_.insert(type.face, familyInstalled(type.face));
         const QFont f = resolve(type, *face);
         // Without an application to say when fonts change, nothing is kept.
         if (watching_)
@@ -134,7 +142,7 @@ QFont fontFor(const FontSpec &font, double zoom)
 bool standInsInstalled()
 {
     for (const StandIn &s : standIns())
-        if (!QFontDatabase::hasFamily(QLatin1String(s.family)))
+        if (!familyInstalled(QLatin1String(s.family)))
             return false;
     return true;
 }
