@@ -17,6 +17,8 @@ private slots:
     void groupMembersAreToldApartByIndex();
     void templatesArePlacedLowerWithRaisedIndexes();
     void stylesBuildOnTheStylesAbove();
+    void numbersReadAsWritten_data();
+    void numbersReadAsWritten();
     void fieldsNameTheirChecks_data();
     void fieldsNameTheirChecks();
     void fieldsNameTheirKeys_data();
@@ -85,6 +87,36 @@ VScrollBar V
     QCOMPARE(names, QStringList({"pic", "A", "F", "B", "C", "V"}));
     QCOMPARE(def.elements[3].parent, 2); // B inside F
     QCOMPARE(def.elements[4].parent, 0); // C back on the canvas
+}
+
+void TestPageModel::numbersReadAsWritten_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << "120" << 120.0;
+    QTest::newRow("negative") << "-120" << -120.0;
+    QTest::newRow("leading zeros") << "0050" << 50.0;
+    QTest::newRow("the farthest place") << "-100000" << -100000.0;
+    QTest::newRow("fraction") << "12.5" << 12.5;
+    QTest::newRow("negative fraction") << "-0.25" << -0.25;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("plus sign") << "+7" << 7.0;
+}
+
+// Whole numbers, most of a definition, are read by a shorter way than the rest: both give the
+// value as written.
+void TestPageModel::numbersReadAsWritten()
+{
+    QFETCH(QString, written);
+    QFETCH(double, value);
+    const PageDefinition def = parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\n"
+                                                                  "balloon short=1,1,1 tall=2,2,2\n"
+                                                                  "PictureBox pic size=100x100 {\n"
+                                                                  "  Label A at=%1,0 size=1x1\n"
+                                                                  "}\n")
+                                                       .arg(written),
+                                                   QStringLiteral("fixture.def"));
+    QCOMPARE(def.elements[1].left, value);
 }
 
 void TestPageModel::groupMembersAreToldApartByIndex()
@@ -238,6 +270,11 @@ void TestPageModel::malformedFilesAreRefused_data()
     QTest::newRow("bad focus rule") << "TextBox T1 at=0,0 size=1x1 focus=\"scrol 0.2\""
                                     << "element T1: unknown focus rule 'scrol 0.2'";
     QTest::newRow("bad number") << "Label L1 at=0,zero size=1x1" << "element L1: 'zero' is not a number";
+    QTest::newRow("a minus alone") << "Label L1 at=0,- size=1x1" << "element L1: '-' is not a number";
+    QTest::newRow("a minus inside") << "Label L1 at=0,1-2 size=1x1" << "element L1: '1-2' is not a number";
+    QTest::newRow("two minuses") << "Label L1 at=0,--2 size=1x1" << "element L1: '--2' is not a number";
+    QTest::newRow("nine digits") << "Label L1 at=0,123456789 size=1x1" << "element L1: at=0,123456789:";
+    QTest::newRow("ten digits") << "Label L1 at=0,1234567890 size=1x1" << "element L1: at=0,1234567890:";
     QTest::newRow("unterminated text") << "Label L1 at=0,0 size=1x1 caption=\"abc"
                                        << "element L1: unterminated quoted text";
     QTest::newRow("index beyond 16 bits") << "Label L(40000) at=0,0 size=1x1"

@@ -177,6 +177,20 @@ QVector<Token> Parser::tokenize(const QString &line)
 
 double Parser::number(const QString &text)
 {
+    // Nearly every number of a definition is a whole one of a few digits (twips, sizes,
+    // indexes), read here at once: the general reading costs more than a third of loading a
+    // page. Up to nine digits the value is exact either way.
+    if (const qsizetype digits = text.size() - (text.startsWith(u'-') ? 1 : 0); digits > 0 && digits <= 9) {
+        qint64 whole = 0;
+        bool plain = true;
+        for (qsizetype i = text.size() - digits; i < text.size() && plain; ++i) {
+            const char16_t c = text[i].unicode();
+            plain = c >= u'0' && c <= u'9';
+            whole = whole * 10 + (c - u'0');
+        }
+        if (plain)
+            return double(digits < text.size() ? -whole : whole);
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     // "nan" and "inf" read as numbers too, and are none of the things a number here stands for.
