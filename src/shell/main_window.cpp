@@ -124,7 +124,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(again, &QTimer::timeout, this, &MainWindow::prepareAround);
     connect(&pages::ViewPreferences::instance(), &pages::ViewPreferences::zoomChanged, again,
             qOverload<>(&QTimer::start));
-    new OnResize(mdi_->viewport(), [again] { again->start(); });
+    new OnResize(mdi_->viewport(), [again = QPointer<QTimer>(again)] {
+        if (again)
+            again->start();
+    });
     checks_ = new ChecksPanel(this);
     checks_->setSource([this] { return declaration::currentWarnings(document_); });
     addDockWidget(Qt::RightDockWidgetArea, checks_);
