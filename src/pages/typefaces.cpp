@@ -63,8 +63,8 @@ QFont resolve(const FontSpec &font, bool installed)
     return f;
 }
 
-// A page draws hundreds of texts in a handful of types. Each type
-// is resolved once, and again only after the fonts on the system or the program's own change.
+// A page draws hundreds of texts in a handful of types. Each type is resolved once, and again
+// only after the fonts on the system or the program's own change.
 class ResolvedTypes {
 public:
     QFont fontFor(const FontSpec &type)
