@@ -6,6 +6,7 @@
 #include "archive_fixture.h"
 #include "cli/command_line.h"
 #include "declaration/declaration_file.h"
+#include "declaration/recovery.h"
 #include "pages/page_window.h"
 #include "shell/archive_place.h"
 #include "shell/archive_store.h"
@@ -20,6 +21,7 @@
 #include <QDirIterator>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStatusBar>
@@ -75,6 +77,10 @@ private slots:
     void anotherDeskSavedFirst();
     void readOnlyRevisionIsNotChanged();
     void recoveredToItsProtocol();
+    void registeringWithWarningsAsksFirst_data();
+    void registeringWithWarningsAsksFirst();
+    void ruleChangesSaidOnEveryWayIn_data();
+    void ruleChangesSaidOnEveryWayIn();
 
 protected:
     MainWindow *start();
@@ -141,6 +147,8 @@ MainWindow *TestArchiveWindow::start()
 archive::Protocol TestArchiveWindow::registered(MainWindow *w)
 {
     put(w, "Text27", QStringLiteral("ROSSI"));
+    // Nothing the checks warn of, so that registering asks nothing.
+    support::giveEssentials(w->document());
     if (!w->registerInArchive())
         return {};
     const shell::ArchiveStore *store = storeOf(w);
@@ -364,6 +372,91 @@ void TestArchiveWindow::recoveredToItsProtocol()
     QVERIFY(asked.seen().value(0).startsWith(QStringLiteral("changedElsewhere:")));
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
     QCOMPARE(w->windowTitle(), title(p, 3));
+}
+
+void TestArchiveWindow::registeringWithWarningsAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("registered all the same") << "Registra comunque" << true << false;
+    QTest::newRow("cancelled") << "Annulla" << false << false;
+    QTest::newRow("the warnings shown instead") << "Mostra gli avvisi" << false << true;
+}
+
+// A protocol number makes the declaration the office's record: a wrong check letter is said
+// before it is given one, and the clerk decides.
+void TestArchiveWindow::registeringWithWarningsAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, registered);
+    QFETCH(bool, panel);
+    MainWindow *w = start();
+    put(w, "Text27", QStringLiteral("ROSSI"));
+    put(w, "Text1", QStringLiteral("12345678901"));
+    support::giveEssentials(w->document());
+    support::ModalAnswers modal({answer});
+    QCOMPARE(w->registerInArchive(), registered);
+    QVERIFY(modal.allGiven());
+    QCOMPARE(modal.seen(), QStringList{QStringLiteral("askAboutWarnings:La dichiarazione ha 1 avviso")});
+    QCOMPARE(storeOf(w) != nullptr, registered);
+    QCOMPARE(w->isModified(), !registered);
+    QCOMPARE(w->checksPanel()->isVisible(), panel);
+    if (registered)
+        QCOMPARE(revisionsOf(storeOf(w)->protocol()), QVector<int>{1});
+    // What was typed is as it was, whatever the answer.
+    QCOMPARE(front(w, "Text1"), QStringLiteral("12345678901"));
+}
+
+void TestArchiveWindow::ruleChangesSaidOnEveryWayIn_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("the archive") << "archive";
+    QTest::newRow("a recovery copy") << "recovery";
+}
+
+// A share of 99999 is on the pages as 100 however the declaration came in, and each way in says
+// so as opening a file does.
+void TestArchiveWindow::ruleChangesSaidOnEveryWayIn()
+{
+    QFETCH(QString, way);
+    declaration::Declaration d = support::testDeclaration(QStringLiteral("ROSSI"));
+    support::backOf(d, 0).insert(QStringLiteral("Text23"), QStringLiteral("99999"));
+    MainWindow *w = start();
+    if (way == u"file") {
+        const QString path = dir_->filePath(QStringLiteral("quota.ici"));
+        declaration::writeFile(path, d);
+        QVERIFY(w->openFile(path));
+    } else if (way == u"archive") {
+        archive::Protocol p;
+        {
+            archive::Archive a(place_.location());
+            p = a.registerDeclaration(d).protocol;
+        }
+        QVERIFY(w->openFromArchive(p));
+    } else {
+        // A copy left by a run that is gone, written as the file is.
+        {
+            const std::unique_ptr<declaration::RecoveryCopy> copy = declaration::RecoveryCopy::createForThisRun();
+            QVERIFY(copy);
+            QCOMPARE(copy->write(d), std::nullopt);
+        }
+        delete window_.data();
+        support::settle();
+        w = start();
+        support::ModalAnswers modal({QStringLiteral("Ripristina")});
+        w->offerRecovery();
+        QVERIFY(modal.allGiven());
+    }
+    support::settle();
+    QStringList lines;
+    for (auto *dialog : w->findChildren<QDialog *>(QStringLiteral("rulesChanged")))
+        if (dialog->isVisible())
+            if (auto *list = dialog->findChild<QListWidget *>(QStringLiteral("changes")))
+                for (int i = 0; i < list->count(); ++i)
+                    lines << list->item(i)->text();
+    QCOMPARE(lines, QStringList{QStringLiteral("Retro, immobile 1, % POSSESSO: 99999 diventa 100")});
 }
 
 // "--archivio DSN" alone is the window on that archive, not a usage error.

@@ -150,6 +150,7 @@ private slots:
     void tooManyModelsAreRefusedWithinBoundedMemory();
     void deadDisplayIsSaidInOneLine_data();
     void deadDisplayIsSaidInOneLine();
+    void usageLinesNameEveryOption();
 
 private:
     Run run(const QStringList &arguments, const QString &outputFile = QString(),
@@ -646,6 +647,31 @@ void TestCommandLine::deadDisplayIsSaidInOneLine()
     const Run r = run(arguments, QString(), env);
     QCOMPARE(r.code, code);
     QCOMPARE(r.err, said);
+}
+
+// Whoever reads only the usage lines at the top of the help finds every option of the list below
+// them in a command it goes with.
+void TestCommandLine::usageLinesNameEveryOption()
+{
+    const Run r = run({QStringLiteral("--help")});
+    QCOMPARE(r.code, 0);
+    const QStringList lines = r.out.split(u'\n');
+    const qsizetype blank = lines.indexOf(QString());
+    QVERIFY(blank > 0);
+    const QString usage = lines.mid(0, blank).join(u'\n');
+    const QRegularExpression listed(QStringLiteral("^  (?:-\\w, )?(--[a-z-]+)"));
+    QStringList missing;
+    int options = 0;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = listed.match(line);
+        if (!m.hasMatch() || m.captured(1) == u"--help" || m.captured(1) == u"--version")
+            continue;
+        ++options;
+        if (!usage.contains(QRegularExpression(QRegularExpression::escape(m.captured(1)) + QStringLiteral("\\b"))))
+            missing << m.captured(1);
+    }
+    QVERIFY(options > 5);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace pages;
@@ -423,6 +424,12 @@ void TestTypingFlow::thePanelFollowsTheDeclaration()
     QVERIFY2(listed().contains(QStringLiteral("caratteristica da 1 a 4")), qPrintable(listed()));
     press(QStringLiteral("\x19" "\b3\t"));
     QVERIFY2(!listed().contains(QStringLiteral("caratteristica")), qPrintable(listed()));
+    // Nothing left to list: the panel gives the page its width back and the status bar says why.
+    QVERIFY(!window->checksPanel()->isVisible());
+    QVERIFY2(window->statusBar()->currentMessage().startsWith(QStringLiteral("Nessun avviso")),
+             qPrintable(window->statusBar()->currentMessage()));
+    window->checksPanel()->show();
+    support::settle();
     // Order numbers across sheets: repeated, then one changed.
     window->addModel();
     support::settle();
@@ -434,6 +441,8 @@ void TestTypingFlow::thePanelFollowsTheDeclaration()
     startIn(2, QStringLiteral("Text64(2)"));
     press(QStringLiteral("\b2\t"));
     QVERIFY2(!listed().contains(QStringLiteral("ripetuto")), qPrintable(listed()));
+    QVERIFY(!window->checksPanel()->isVisible());
+    window->checksPanel()->show();
     startIn(2, QStringLiteral("Text16"));
     press(QStringLiteral("7\t"));
     QVERIFY(listed().contains(QStringLiteral("modello 2")));

@@ -128,10 +128,10 @@ QString helpText()
 {
     return QStringLiteral(
         "Uso: dichiarazione-ici [FILE.ici]\n"
-        "     dichiarazione-ici --pdf USCITA.pdf [--copie COPIE] FILE.ici\n"
-        "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] FILE.ici...\n"
+        "     dichiarazione-ici --pdf USCITA.pdf [--copie COPIE] [--fronte-retro] FILE.ici\n"
+        "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] [--fronte-retro] FILE.ici...\n"
         "     dichiarazione-ici --controlla FILE.ici...\n"
-        "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] FILE.ici\n"
+        "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] [--fronte-retro] FILE.ici\n"
         "     dichiarazione-ici [--archivio DSN] --importa FILE.ici...\n"
         "     dichiarazione-ici [--archivio DSN] --cerca TESTO [--anno-ricezione ANNO]\n"
         "     dichiarazione-ici [--archivio DSN] --esporta-csv USCITA.csv [--anno-ricezione ANNO]\n"

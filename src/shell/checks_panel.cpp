@@ -41,6 +41,7 @@ void ChecksPanel::list(const QVector<declaration::Warning> &warnings)
     // Listed again after every field left: a list that did not change keeps its place.
     if (listed_ == warnings)
         return;
+    const bool hadSome = listed_ && !listed_->isEmpty();
     listed_ = warnings;
     lines_->clear();
     for (const declaration::Warning &w : warnings) {
@@ -53,6 +54,11 @@ void ChecksPanel::list(const QVector<declaration::Warning> &warnings)
         new QListWidgetItem(QStringLiteral("Nessun avviso."), lines_);
     setWindowTitle(warnings.isEmpty() ? QStringLiteral("Avvisi")
                                       : QStringLiteral("Avvisi (%1)").arg(warnings.size()));
+    // A panel open on nothing takes a quarter of the width from the page for no use.
+    if (warnings.isEmpty() && hadSome && isVisible()) {
+        hide();
+        emit emptied();
+    }
 }
 
 } // namespace shell

@@ -28,6 +28,9 @@ public:
 signals:
     // A line was chosen: the field it names is wanted on screen with the keyboard.
     void chosen(int page, int element);
+    // The last problem listed went while the panel was open: it closed, nothing being left to
+    // show beside the page.
+    void emptied();
 
 protected:
     void showEvent(QShowEvent *e) override;

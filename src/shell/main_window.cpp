@@ -133,6 +133,7 @@ MainWindow::MainWindow(QWidget *parent)
     addDockWidget(Qt::RightDockWidgetArea, checks_);
     checks_->hide();
     connect(checks_, &ChecksPanel::chosen, this, &MainWindow::showField);
+    connect(checks_, &ChecksPanel::emptied, this, &MainWindow::sayNoWarnings);
     pageShown_ = new QLabel(this);
     pageShown_->setObjectName(QStringLiteral("pageShown"));
     // As wide as the longest name a page can have: a page switch then changes the text alone,
@@ -541,10 +542,15 @@ QVector<declaration::Warning> MainWindow::checkDeclaration()
     settleEditedFields();
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
     checks_->list(found);
-    checks_->show();
+    checks_->setVisible(!found.isEmpty());
     if (found.isEmpty())
-        statusBar()->showMessage(QStringLiteral("Nessun avviso: i controlli non hanno trovato problemi."), 10000);
+        sayNoWarnings();
     return found;
+}
+
+void MainWindow::sayNoWarnings()
+{
+    statusBar()->showMessage(QStringLiteral("Nessun avviso: i controlli non hanno trovato problemi."), 10000);
 }
 
 bool MainWindow::mayOutput(Output what)
@@ -554,9 +560,10 @@ bool MainWindow::mayOutput(Output what)
     checks_->list(found);
     if (found.isEmpty())
         return true;
-    const QString title = what == Output::Print     ? QStringLiteral("Stampa")
-                          : what == Output::Preview ? QStringLiteral("Anteprima di stampa")
-                                                    : QStringLiteral("Esporta PDF");
+    const QString title = what == Output::Print      ? QStringLiteral("Stampa")
+                          : what == Output::Preview  ? QStringLiteral("Anteprima di stampa")
+                          : what == Output::Register ? QStringLiteral("Registra nell'archivio")
+                                                     : QStringLiteral("Esporta PDF");
     QMessageBox box(QMessageBox::Warning, title,
                     found.size() == 1 ? QStringLiteral("La dichiarazione ha 1 avviso")
                                       : QStringLiteral("La dichiarazione ha %1 avvisi").arg(found.size()),
@@ -564,9 +571,12 @@ bool MainWindow::mayOutput(Output what)
     box.setObjectName(QStringLiteral("askAboutWarnings"));
     box.setInformativeText(found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
                            + (found.size() > 1 ? QStringLiteral("\n…") : QString()));
-    QPushButton *show = box.addButton(QStringLiteral("&Mostra avvisi"), QMessageBox::ActionRole);
-    QPushButton *anyway = box.addButton(what == Output::Export ? QStringLiteral("Esporta &comunque")
-                                                               : QStringLiteral("Stampa &comunque"),
+    QPushButton *show = box.addButton(what == Output::Register ? QStringLiteral("&Mostra gli avvisi")
+                                                               : QStringLiteral("&Mostra avvisi"),
+                                      QMessageBox::ActionRole);
+    QPushButton *anyway = box.addButton(what == Output::Export     ? QStringLiteral("Esporta &comunque")
+                                        : what == Output::Register ? QStringLiteral("Registra &comunque")
+                                                                   : QStringLiteral("Stampa &comunque"),
                                         QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
     box.setDefaultButton(show);

@@ -7,6 +7,7 @@
 #include "archive/search_text.h"
 #include "declaration/document.h"
 #include "shell/checks_panel.h"
+#include "shell/rule_changes.h"
 #include "pages/page_factory.h"
 #include "printing/print_run.h"
 #include "printing/printer_selection_dialog.h"
@@ -64,15 +65,18 @@ public:
     // "Controlla dichiarazione": every check of the declaration run now, the fields marked, and
     // the problems listed in the panel beside the page, which is shown.
     QVector<declaration::Warning> checkDeclaration();
-    // What is about to go out of the program: printed, previewed or exported.
-    enum class Output { Print, Preview, Export };
-    // Before printing, previewing or exporting a declaration with problems, asks once: "Mostra
-    // avvisi" (the panel; nothing goes out), "Stampa comunque" / "Esporta comunque", "Annulla".
-    // True when the output may go ahead; always with no problems.
+    // What is about to go out of the program: printed, previewed, exported or registered in the
+    // archive, where a protocol number makes it the office's record.
+    enum class Output { Print, Preview, Export, Register };
+    // Before printing, previewing, exporting or registering a declaration with problems, asks
+    // once: "Mostra avvisi" (the panel; nothing goes out), "Stampa comunque" / "Esporta comunque"
+    // / "Registra comunque", "Annulla". True when the output may go ahead; always with no problems.
     bool mayOutput(Output what);
     // Shows the page at `page` with the keyboard in its field `element`.
     void showField(int page, int element);
     ChecksPanel *checksPanel() const { return checks_; }
+    // The status bar says the checks found nothing (the panel is not opened on an empty list).
+    void sayNoWarnings();
 
     // Prints `jobs` on the current printer, showing how far the run is with a way to stop it.
     // A run that fails or is stopped shows one message over `over` (the main window when
@@ -188,6 +192,9 @@ private:
     void clearDeclaration();
     // Puts `d` in place of the pages, the front shown; the fields whose value the rules changed.
     QVector<declaration::RuleChange> showDeclaration(const declaration::Declaration &d);
+    // After a declaration was opened from a file or the archive, or restored: its problems listed
+    // and the values the rules changed as it was put on the pages, the same on every way in.
+    void reportOpened(const QVector<declaration::RuleChange> &changes, ReadFrom from);
     void buildFileCommands(QMenu *file);
     // Archivio, Importa file…, Esporta CSV… and the choice of the archive, in the File menu.
     void buildArchiveCommands(QMenu *file);

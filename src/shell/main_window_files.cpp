@@ -236,12 +236,17 @@ bool MainWindow::openFile(const QString &path)
     document_.setStore(std::move(opened.second));
     document_.markSaved();
     rememberRecent(path);
+    reportOpened(changes, ReadFrom::File);
+    return true;
+}
+
+void MainWindow::reportOpened(const QVector<declaration::RuleChange> &changes, ReadFrom from)
+{
     // What the checks find is on the fields at once, and listed when there is anything.
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
     checks_->list(found);
     checks_->setVisible(!found.isEmpty());
-    showRuleChanges(this, changes, document_);
-    return true;
+    showRuleChanges(this, changes, document_, from);
 }
 
 bool MainWindow::openFileAsking(const QString &path)
@@ -410,7 +415,7 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
         }
         // The window holds one declaration: the copies not yet offered wait for the next start.
         kept += int(std::distance(it, left.end())) - 1;
-        showDeclaration(*c.declaration);
+        const QVector<declaration::RuleChange> changes = showDeclaration(*c.declaration);
         // Back to where it came from: a declaration of the archive saves as a new revision made
         // from the one it was based on, so that one stored meanwhile is said before a save.
         const std::optional<archive::Protocol> protocol = archive::Protocol::parse(origin.protocol);
@@ -420,6 +425,7 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
             document_.setFileName(origin.file);
         // The copy becomes this run's own, rewritten as the work goes on.
         document_.adopt(std::move(c.copy));
+        reportOpened(changes, ReadFrom::Recovery);
         break;
     }
     if (kept > 0)
@@ -437,7 +443,9 @@ ArchiveDesk &MainWindow::archiveDesk()
 
 bool MainWindow::registerInArchive()
 {
-    settleEditedFields();
+    // A protocol number makes it the office's record: a problem is said before, not found later.
+    if (!mayOutput(Output::Register))
+        return false;
     ArchiveDesk &desk = archiveDesk();
     if (!desk.ready()) {
         if (!desk.lastError().isEmpty())
@@ -476,14 +484,12 @@ bool MainWindow::openFromArchive(const archive::Protocol &protocol, int revision
         return false;
     }
     const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);
-    showDeclaration(stored.declaration);
+    const QVector<declaration::RuleChange> changes = showDeclaration(stored.declaration);
     document_.setStore(std::make_unique<ArchiveStore>(desk, stored.revision.protocol, stored.revision.number,
                                                       desk.openLocation(), readOnly));
     document_.markSaved();
     statusBar()->clearMessage();
-    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
-    checks_->list(found);
-    checks_->setVisible(!found.isEmpty());
+    reportOpened(changes, ReadFrom::Archive);
     return true;
 }
 

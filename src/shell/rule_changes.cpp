@@ -23,20 +23,28 @@ QStringList describeChanges(const QVector<declaration::RuleChange> &changes, con
     return lines;
 }
 
-void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes, const pages::PageList &pages)
+void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes, const pages::PageList &pages,
+                     ReadFrom from)
 {
     if (changes.isEmpty())
         return;
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("rulesChanged"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Apri"));
+    dialog->setWindowTitle(from == ReadFrom::Archive    ? QStringLiteral("Apri dall'archivio")
+                           : from == ReadFrom::Recovery ? QStringLiteral("Ripristino")
+                                                        : QStringLiteral("Apri"));
     auto *layout = new QVBoxLayout(dialog);
+    const QString where = from == ReadFrom::Archive    ? QStringLiteral("nell'archivio")
+                          : from == ReadFrom::Recovery ? QStringLiteral("nella copia di ripristino")
+                                                       : QStringLiteral("nel file");
     auto *said = new QLabel(changes.size() == 1
-                                ? QStringLiteral("Le regole del modulo hanno cambiato il valore scritto nel file di "
+                                ? QStringLiteral("Le regole del modulo hanno cambiato il valore scritto %1 di "
                                                  "questo campo:")
-                                : QStringLiteral("Le regole del modulo hanno cambiato il valore scritto nel file di "
-                                                 "questi %1 campi:")
+                                      .arg(where)
+                                : QStringLiteral("Le regole del modulo hanno cambiato il valore scritto %1 di "
+                                                 "questi %2 campi:")
+                                      .arg(where)
                                       .arg(changes.size()),
                             dialog);
     said->setWordWrap(true);
