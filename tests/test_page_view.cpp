@@ -611,7 +611,7 @@ void TestPageView::fittedWidthFollowsTheWindow()
         QVERIFY(fitted(w));
         const double narrow = fit;
         QVERIFY(narrow < wide);
-        w.window->checkDeclaration(); // the panel opens beside the page
+        w.window->checksPanel()->show(); // the panel opens beside the page
         support::settle();
         QVERIFY(fitted(w));
         QVERIFY(fit < narrow);
