@@ -135,6 +135,15 @@ void TestChecks::codeLetters_data()
     QTest::newRow("apostrophe and space ignored") << "D'Amico" << "DMC" << "Marco Antonio" << "MCN";
     QTest::newRow("accents as plain vowels") << "Bò" << "BOX" << "Zoë" << "ZOE";
     QTest::newRow("accent after a consonant") << "Nicolò" << "NCL" << "Aurèlio" << "RLA";
+    // Letters that carry no accent to split off count as the letter they are written on, or
+    // as the two letters a ligature joins.
+    QTest::newRow("Ł as L") << "Łukasz" << "LKS" << "Michał" << "MHL";
+    QTest::newRow("Ø as O, Đ as D") << "Øre" << "ROE" << "Đuro" << "DRU";
+    QTest::newRow("Ħ as H, ı as I") << "Ħal" << "HLA" << "Sıla" << "SLI";
+    QTest::newRow("ð as D, ŀ as L") << "Guðrún" << "GDR" << "Paŀla" << "PLL";
+    QTest::newRow("Æ as AE, Œ as OE") << "Ærø" << "RAE" << "Cœur" << "CRO";
+    QTest::newRow("ß as SS, Þ as TH") << "Þór" << "THR" << "Weiß" << "WSS";
+    QTest::newRow("Ŧ as T, Ŋ as N, ĸ as K") << "Ŧaŋ" << "TNA" << "ĸaa" << "KAA";
 }
 
 void TestChecks::codeLetters()
@@ -159,6 +168,8 @@ void TestChecks::surnameAndNameAgainstCode_data()
         << "GFRMCN99T30Z404T" << "Gaferi" << "Marco Antonio" << "" << "";
     QTest::newRow("namesake's code still matches")
         << "RSSMRAULALMHRLMD" << "Rossi" << "Maria" << "" << "";
+    QTest::newRow("a letter without an accent of its own")
+        << "LKSMRA80A01Z127G" << "ŁUKASZ" << "MARIO" << "" << "";
     QTest::newRow("surname of another")
         << "RSSMRA80A01H501U" << "Bianchi" << "Mario"
         << "il cognome non corrisponde al codice fiscale (BNC, nel codice RSS)" << "";
