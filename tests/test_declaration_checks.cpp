@@ -35,6 +35,8 @@ private slots:
     void orderNumbersAcrossSheets_data();
     void orderNumbersAcrossSheets();
     void warningsSayWhereAndGoOnceFixed();
+    void codesNoOneHoldsWarnedOnTheCode_data();
+    void codesNoOneHoldsWarnedOnTheCode();
 
     void askedOnceBeforeGoingOut_data();
     void askedOnceBeforeGoingOut();
@@ -150,6 +152,43 @@ void TestDeclarationChecks::warningsSayWhereAndGoOnceFixed()
     QCOMPARE(declaration::checkDeclaration(d, kToday), QVector<Warning>());
     for (int page = 0; page < d.pageCount(); ++page)
         QCOMPARE(pages::pageProblems(d.page(page)).size(), 0);
+}
+
+void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QStringList>("warnings");
+    const QString where = QStringLiteral("Fronte, Codice fiscale contribuente: ");
+    QTest::newRow("born in a place no code names")
+        << "RSSMRA80A01N501A" << "ROSSI"
+        << QStringList{where + "codice del comune di nascita inesistente (N501: la lettera N non è in uso)"};
+    QTest::newRow("born in place 000")
+        << "RSSMRA80A01H000J" << "ROSSI"
+        << QStringList{where + "codice del comune di nascita inesistente (H000: il numero 000 non è in uso)"};
+    QTest::newRow("a company numbered zero")
+        << "00000000000" << "ACME SRL"
+        << QStringList{where + "codice di 11 cifre inesistente (prime sette cifre tutte zero)"};
+    QTest::newRow("a surname with Ł, born abroad") << "LKSMRA80A01Z127G" << "ŁUKASZ" << QStringList();
+}
+
+// A person whose name, birth date and sex all match the code: the code alone is warned.
+void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, surname);
+    Document d;
+    put(d, 0, QStringLiteral("Text1"), code);
+    put(d, 0, QStringLiteral("Text27"), surname);
+    put(d, 0, QStringLiteral("Text28"), QStringLiteral("MARIO"));
+    put(d, 0, QStringLiteral("Text35(0)"), QStringLiteral("01"));
+    put(d, 0, QStringLiteral("Text36"), QStringLiteral("01"));
+    put(d, 0, QStringLiteral("Text37"), QStringLiteral("80"));
+    d.page(0).setListIndex(support::element(d.page(0), QStringLiteral("Combo3")), 0);
+    QStringList found;
+    for (const Warning &w : declaration::checkDeclaration(d, kToday))
+        found << w.field + QStringLiteral(": ") + w.message;
+    QTEST(found, "warnings");
 }
 
 void TestDeclarationChecks::askedOnceBeforeGoingOut_data()

@@ -201,6 +201,12 @@ void TestFieldChecks::leavingMarksAndFixingClears_data()
     QTest::newRow("taxpayer's code, wrong check letter")
         << front << QStringList() << "Text1" << "RSSMRA80A01H501X" << "carattere di controllo errato (atteso U)"
         << "RSSMRA80A01H501U";
+    QTest::newRow("taxpayer's code, born in a place no code names")
+        << front << QStringList() << "Text1" << "RSSMRA80A01N501A"
+        << "codice del comune di nascita inesistente (N501: la lettera N non è in uso)" << "RSSMRA80A01H501U";
+    QTest::newRow("co-owner's code, 29 February of a common year")
+        << front << QStringList() << "Text3" << "RSSMRA81B29H501R"
+        << "giorno di nascita inesistente (29 febbraio 1981, anno non bisestile)" << "RSSMRA81B28H501P";
     QTest::newRow("declarant's code, not a code")
         << front << QStringList() << "Text2" << "12345ABC!?XYZ098" << "lettere del cognome non valide"
         << "RSSMRA80A01H501U";

@@ -29,7 +29,7 @@ const std::vector<FieldCheck> &registry()
 {
     using N = Neighbour;
     static const std::vector<FieldCheck> table = {
-        {u"taxcode", {}, [](const Values &v, const QDate &) { return checks::checkTaxCode(v[0]); }},
+        {u"taxcode", {}, [](const Values &v, const QDate &today) { return checks::checkTaxCode(v[0], today); }},
         {u"surname-in-code", {N::TaxpayerCode},
          [](const Values &v, const QDate &) { return checks::checkSurnameAgainstTaxCode(v[1], v[0]); }},
         {u"name-in-code", {N::TaxpayerCode},
