@@ -35,6 +35,7 @@ private slots:
     void orderNumbersAcrossSheets_data();
     void orderNumbersAcrossSheets();
     void warningsSayWhereAndGoOnceFixed();
+    void everyTextFieldWarnsOfAFormula();
     void codesNoOneHoldsWarnedOnTheCode_data();
     void codesNoOneHoldsWarnedOnTheCode();
 
@@ -152,6 +153,37 @@ void TestDeclarationChecks::warningsSayWhereAndGoOnceFixed()
     QCOMPARE(declaration::checkDeclaration(d, kToday), QVector<Warning>());
     for (int page = 0; page < d.pageCount(); ++page)
         QCOMPARE(pages::pageProblems(d.page(page)).size(), 0);
+}
+
+// Every field that takes text, not only a number, is warned when its value would run as a
+// formula in a spreadsheet opening the CSV: the order numbers, checked across the sheets, too.
+void TestDeclarationChecks::everyTextFieldWarnsOfAFormula()
+{
+    Document d;
+    d.addModel();
+    const QString signs = QStringLiteral("=+@|-");
+    QStringList expected, found;
+    int n = 0;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        pages::PageModel &m = d.page(p);
+        for (int i = 0; i < m.size(); ++i) {
+            const pages::PageElement &e = m.at(i);
+            if (e.kind != pages::ElementKind::TextBox || (e.field.filtered && !e.field.flags.all))
+                continue;
+            // Each value its own, so that no two order numbers are one.
+            m.setText(i, signs.at(n % signs.size()) + QString::number(n));
+            ++n;
+            expected << QStringLiteral("%1:%2").arg(p).arg(e.displayName());
+        }
+    }
+    QVERIFY(n > 40);
+    const QString formula = QStringLiteral("inizia con un carattere che i fogli di calcolo leggono come formula");
+    for (const Warning &w : declaration::checkDeclaration(d, kToday))
+        if (w.message == formula)
+            found << QStringLiteral("%1:%2").arg(w.page).arg(d.page(w.page).at(w.element).displayName());
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode_data()
