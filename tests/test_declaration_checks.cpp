@@ -35,6 +35,9 @@ private slots:
     void orderNumbersAcrossSheets_data();
     void orderNumbersAcrossSheets();
     void warningsSayWhereAndGoOnceFixed();
+    void everyTextFieldWarnsOfAFormula();
+    void codesNoOneHoldsWarnedOnTheCode_data();
+    void codesNoOneHoldsWarnedOnTheCode();
 
     void askedOnceBeforeGoingOut_data();
     void askedOnceBeforeGoingOut();
@@ -150,6 +153,74 @@ void TestDeclarationChecks::warningsSayWhereAndGoOnceFixed()
     QCOMPARE(declaration::checkDeclaration(d, kToday), QVector<Warning>());
     for (int page = 0; page < d.pageCount(); ++page)
         QCOMPARE(pages::pageProblems(d.page(page)).size(), 0);
+}
+
+// Every field that takes text, not only a number, is warned when its value would run as a
+// formula in a spreadsheet opening the CSV: the order numbers, checked across the sheets, too.
+void TestDeclarationChecks::everyTextFieldWarnsOfAFormula()
+{
+    Document d;
+    d.addModel();
+    const QString signs = QStringLiteral("=+@|-");
+    QStringList expected, found;
+    int n = 0;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        pages::PageModel &m = d.page(p);
+        for (int i = 0; i < m.size(); ++i) {
+            const pages::PageElement &e = m.at(i);
+            if (e.kind != pages::ElementKind::TextBox || (e.field.filtered && !e.field.flags.all))
+                continue;
+            // Each value its own, so that no two order numbers are one.
+            m.setText(i, signs.at(n % signs.size()) + QString::number(n));
+            ++n;
+            expected << QStringLiteral("%1:%2").arg(p).arg(e.displayName());
+        }
+    }
+    QVERIFY(n > 40);
+    const QString formula = QStringLiteral("inizia con un carattere che i fogli di calcolo leggono come formula");
+    for (const Warning &w : declaration::checkDeclaration(d, kToday))
+        if (w.message == formula)
+            found << QStringLiteral("%1:%2").arg(w.page).arg(d.page(w.page).at(w.element).displayName());
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
+}
+
+void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QStringList>("warnings");
+    const QString where = QStringLiteral("Fronte, Codice fiscale contribuente: ");
+    QTest::newRow("born in a place no code names")
+        << "RSSMRA80A01N501A" << "ROSSI"
+        << QStringList{where + "codice del comune di nascita inesistente (N501: la lettera N non è in uso)"};
+    QTest::newRow("born in place 000")
+        << "RSSMRA80A01H000J" << "ROSSI"
+        << QStringList{where + "codice del comune di nascita inesistente (H000: il numero 000 non è in uso)"};
+    QTest::newRow("a company numbered zero")
+        << "00000000000" << "ACME SRL"
+        << QStringList{where + "codice di 11 cifre inesistente (prime sette cifre tutte zero)"};
+    QTest::newRow("a surname with Ł, born abroad") << "LKSMRA80A01Z127G" << "ŁUKASZ" << QStringList();
+}
+
+// A person whose name, birth date and sex all match the code: the code alone is warned.
+void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, surname);
+    Document d;
+    put(d, 0, QStringLiteral("Text1"), code);
+    put(d, 0, QStringLiteral("Text27"), surname);
+    put(d, 0, QStringLiteral("Text28"), QStringLiteral("MARIO"));
+    put(d, 0, QStringLiteral("Text35(0)"), QStringLiteral("01"));
+    put(d, 0, QStringLiteral("Text36"), QStringLiteral("01"));
+    put(d, 0, QStringLiteral("Text37"), QStringLiteral("80"));
+    d.page(0).setListIndex(support::element(d.page(0), QStringLiteral("Combo3")), 0);
+    QStringList found;
+    for (const Warning &w : declaration::checkDeclaration(d, kToday))
+        found << w.field + QStringLiteral(": ") + w.message;
+    QTEST(found, "warnings");
 }
 
 void TestDeclarationChecks::askedOnceBeforeGoingOut_data()

@@ -1,5 +1,7 @@
 #include "checks/order_numbers.h"
 
+#include "checks/formula.h"
+
 #include <QHash>
 
 namespace checks {
@@ -35,7 +37,7 @@ std::vector<Problem> checkOrderNumbers(const QStringList &orderNumbers)
         if (!key.isEmpty() && seen.value(key) > 1)
             problems.push_back(QStringLiteral("numero d'ordine ripetuto"));
         else
-            problems.push_back(std::nullopt);
+            problems.push_back(checkNotFormula(number));
     }
     return problems;
 }

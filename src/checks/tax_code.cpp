@@ -1,5 +1,7 @@
 #include "checks/tax_code.h"
 
+#include "checks/dates.h"
+
 #include <array>
 
 namespace checks {
@@ -10,6 +12,7 @@ namespace {
 constexpr QStringView monthLetters = u"ABCDEHLMPRST";
 // The letters that stand for 0-9 in the digit places of a namesake's code.
 constexpr QStringView namesakeLetters = u"LMNPQRSTUV";
+constexpr QStringView vowels = u"AEIOU";
 
 bool isLetter(QChar c)
 {
@@ -71,7 +74,8 @@ bool validDay(int day)
     return (day >= 1 && day <= 31) || (day >= 41 && day <= 71);
 }
 
-Problem checkPersonalCode(const QString &code)
+// Each character of its kind, in its place: letters, digits or a namesake's letters.
+Problem formProblem(const QString &code)
 {
     if (!allLetters(code, 0, 3))
         return QStringLiteral("lettere del cognome non valide");
@@ -86,10 +90,101 @@ Problem checkPersonalCode(const QString &code)
         return QStringLiteral("giorno di nascita non valido");
     if (!isLetter(code[11]) || !digitPlace(code[12]) || !twoDigitPlaces(code, 13))
         return QStringLiteral("codice del comune di nascita non valido");
+    return std::nullopt;
+}
+
+Problem checkLetterProblem(const QString &code)
+{
     const QChar expected = personalCheckLetter(code);
     if (code[15] != expected)
         return QStringLiteral("carattere di controllo errato (atteso %1)").arg(expected);
     return std::nullopt;
+}
+
+// The three letters of a surname or name are its consonants, then its vowels, then X for each
+// letter missing: no consonant comes after a vowel, and no vowel after an X that fills. X is
+// also a consonant of its own, so it may stand among the consonants.
+std::optional<QString> impossibleLetters(QStringView letters)
+{
+    bool vowelSeen = false, filling = false;
+    for (const QChar c : letters) {
+        if (vowels.contains(c)) {
+            if (filling)
+                return QStringLiteral("una vocale dopo una X di riempimento");
+            vowelSeen = true;
+        } else if (c == u'X' && vowelSeen) {
+            filling = true;
+        } else if (vowelSeen) {
+            return QStringLiteral("una consonante dopo una vocale");
+        }
+    }
+    return std::nullopt;
+}
+
+QString monthName(int month)
+{
+    static const std::array<const char *, 12> names = {
+        "gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+        "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+    return QString::fromLatin1(names[std::size_t(month - 1)]);
+}
+
+// A day the calendar has. The code's two year digits are read as a year box of two digits is
+// (dates.h): only 29 February depends on the century they fall in.
+Problem impossibleDay(const QString &code, const QDate &today)
+{
+    const int month = int(monthLetters.indexOf(code[8])) + 1;
+    int day = *twoDigitPlaces(code, 9);
+    if (day > 40)
+        day -= 40;
+    const int yearDigits = *twoDigitPlaces(code, 6);
+    const int year = *yearOf(QStringLiteral("%1").arg(yearDigits, 2, 10, QLatin1Char('0')), today);
+    if (QDate(year, month, day).isValid())
+        return std::nullopt;
+    const QString named = QStringLiteral("%1 %2").arg(day).arg(monthName(month));
+    if (month == 2 && day == 29)
+        return QStringLiteral("giorno di nascita inesistente (%1 %2, anno non bisestile)")
+            .arg(named)
+            .arg(year);
+    return QStringLiteral("giorno di nascita inesistente (%1)").arg(named);
+}
+
+// The place of birth: a municipality's code has a letter from A to M, a foreign state's Z, and
+// a number from 001. A namesake's code changes the digits of the number, never the letter.
+Problem impossiblePlace(const QString &code)
+{
+    const QChar letter = code[11];
+    const int number = *digitPlace(code[12]) * 100 + *twoDigitPlaces(code, 13);
+    const QString place = letter + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+    const QString impossible = QStringLiteral("codice del comune di nascita inesistente (%1: %2)");
+    if (letter > u'M' && letter != u'Z')
+        return impossible.arg(place, QStringLiteral("la lettera %1 non è in uso").arg(letter));
+    if (number == 0)
+        return impossible.arg(place, QStringLiteral("il numero 000 non è in uso"));
+    return std::nullopt;
+}
+
+// What no person's code can say, each character being of its kind.
+Problem impossibility(const QString &code, const QDate &today)
+{
+    if (const auto why = impossibleLetters(QStringView(code).mid(0, 3)))
+        return QStringLiteral("lettere del cognome impossibili (%1: %2)").arg(code.mid(0, 3), *why);
+    if (const auto why = impossibleLetters(QStringView(code).mid(3, 3)))
+        return QStringLiteral("lettere del nome impossibili (%1: %2)").arg(code.mid(3, 3), *why);
+    if (Problem day = impossibleDay(code, today))
+        return day;
+    return impossiblePlace(code);
+}
+
+// What is impossible comes before the check letter: a one-character slip that makes the code
+// impossible is named where it lies, rather than as a check letter to change.
+Problem checkPersonalCode(const QString &code, const QDate &today)
+{
+    if (Problem p = formProblem(code))
+        return p;
+    if (Problem p = impossibility(code, today))
+        return p;
+    return checkLetterProblem(code);
 }
 
 Problem checkNumericCode(const QString &code)
@@ -97,6 +192,9 @@ Problem checkNumericCode(const QString &code)
     for (const QChar c : code)
         if (!isDigit(c))
             return QStringLiteral("codice di 11 caratteri con caratteri non numerici");
+    // The first seven digits number the holder within its office, from 0000001.
+    if (code.startsWith(QStringLiteral("0000000")))
+        return QStringLiteral("codice di 11 cifre inesistente (prime sette cifre tutte zero)");
     int total = 0;
     for (qsizetype i = 0; i < 10; ++i) {
         const int digit = code[i].unicode() - u'0';
@@ -120,13 +218,13 @@ QString normalisedTaxCode(const QString &text)
     return text.trimmed().toUpper();
 }
 
-Problem checkTaxCode(const QString &text)
+Problem checkTaxCode(const QString &text, const QDate &today)
 {
     const QString code = normalisedTaxCode(text);
     if (code.isEmpty())
         return std::nullopt;
     if (code.size() == 16)
-        return checkPersonalCode(code);
+        return checkPersonalCode(code, today);
     if (code.size() == 11)
         return checkNumericCode(code);
     return QStringLiteral("codice fiscale di lunghezza errata");
@@ -135,7 +233,7 @@ Problem checkTaxCode(const QString &text)
 bool isValidPersonalCode(const QString &text)
 {
     const QString code = normalisedTaxCode(text);
-    return code.size() == 16 && !checkPersonalCode(code);
+    return code.size() == 16 && !formProblem(code) && !checkLetterProblem(code);
 }
 
 std::optional<BirthInCode> birthInPersonalCode(const QString &text)

@@ -15,12 +15,40 @@ struct Letters {
     QString vowels;
 };
 
+// The Latin letters that Unicode does not split into a plain letter and an accent, as the
+// letters they are written on: a stroke, a bar or a dot in the middle is part of the letter's
+// drawing, and a ligature stands for the letters it joins. Thorn, on no Latin letter, is TH as
+// the names that hold it are spelt elsewhere; kra counts as the K it looks like.
+QString spelledOut(QChar c)
+{
+    switch (c.unicode()) {
+    case u'Æ': case u'æ': return QStringLiteral("AE");
+    case u'Ð': case u'ð': case u'Đ': case u'đ': return QStringLiteral("D");
+    case u'Ø': case u'ø': return QStringLiteral("O");
+    case u'Þ': case u'þ': return QStringLiteral("TH");
+    case u'ß': return QStringLiteral("SS");
+    case u'Ħ': case u'ħ': return QStringLiteral("H");
+    case u'ı': return QStringLiteral("I");
+    case u'Ĳ': case u'ĳ': return QStringLiteral("IJ");
+    case u'ĸ': return QStringLiteral("K");
+    case u'Ŀ': case u'ŀ': case u'Ł': case u'ł': return QStringLiteral("L");
+    case u'ŉ': case u'Ŋ': case u'ŋ': return QStringLiteral("N");
+    case u'Œ': case u'œ': return QStringLiteral("OE");
+    case u'ſ': return QStringLiteral("S");
+    case u'Ŧ': case u'ŧ': return QStringLiteral("T");
+    default: return QString(c);
+    }
+}
+
 // The plain letters A-Z of a name: accents are split off their letter and dropped with every
 // other sign.
 Letters lettersOf(const QString &text)
 {
     Letters letters;
-    const QString decomposed = text.normalized(QString::NormalizationForm_D).toUpper();
+    QString plain;
+    for (const QChar c : text)
+        plain += spelledOut(c);
+    const QString decomposed = plain.normalized(QString::NormalizationForm_D).toUpper();
     for (const QChar c : decomposed) {
         if (c < u'A' || c > u'Z')
             continue;

@@ -9,8 +9,10 @@
 
 namespace checks {
 
-// The three letters a surname gives a code: its consonants, then its vowels, then X. Accented
-// letters count as their plain letter; spaces, apostrophes and other signs are ignored.
+// The three letters a surname gives a code: its consonants, then its vowels, then X. A letter
+// outside the Italian alphabet counts as the Latin letter it is written on (À as A, Ł as L, Ø
+// as O; Æ and Œ as the two letters they join, ß as SS, Þ as TH); spaces, apostrophes and other
+// signs are ignored.
 QString surnameLetters(const QString &surname);
 // As for a surname, but a name of four or more consonants gives its 1st, 3rd and 4th.
 QString nameLetters(const QString &name);

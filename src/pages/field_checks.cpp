@@ -2,6 +2,7 @@
 
 #include "checks/dates.h"
 #include "checks/essentials.h"
+#include "checks/formula.h"
 #include "checks/property_block.h"
 #include "checks/tax_code.h"
 #include "checks/tax_code_coherence.h"
@@ -29,7 +30,7 @@ const std::vector<FieldCheck> &registry()
 {
     using N = Neighbour;
     static const std::vector<FieldCheck> table = {
-        {u"taxcode", {}, [](const Values &v, const QDate &) { return checks::checkTaxCode(v[0]); }},
+        {u"taxcode", {}, [](const Values &v, const QDate &today) { return checks::checkTaxCode(v[0], today); }},
         {u"surname-in-code", {N::TaxpayerCode},
          [](const Values &v, const QDate &) { return checks::checkSurnameAgainstTaxCode(v[1], v[0]); }},
         {u"name-in-code", {N::TaxpayerCode},
@@ -55,6 +56,7 @@ const std::vector<FieldCheck> &registry()
          }},
         {u"half-filled", {N::Address},
          [](const Values &v, const QDate &) { return checks::checkHalfFilledBlock(v[1], v[0]); }},
+        {u"formula", {}, [](const Values &v, const QDate &) { return checks::checkNotFormula(v[0]); }},
         {u"province", {}, [](const Values &v, const QDate &) { return checks::checkProvince(v[0]); }},
         {u"postcode", {}, [](const Values &v, const QDate &) { return checks::checkPostcode(v[0]); }},
         {u"required", {}, [](const Values &v, const QDate &) { return checks::checkRequired(v[0]); }, true},

@@ -21,6 +21,10 @@
 //   share                the share of possession of a block that holds a property (reads:
 //                        address, value)
 //   half-filled          the value box of a block, against its address (reads: address)
+//   formula              a text a spreadsheet would run as a formula (beginning with "=", "+",
+//                        "@", "|" or "-"): on every field that takes text, not only a number,
+//                        before the checks of what the text says; the order numbers' check
+//                        across the sheets warns of it itself
 //   province             two letters
 //   postcode             five digits
 //   order-number         a property's order number on a back sheet   } checked with every sheet
