@@ -5,6 +5,7 @@
 // "Avvisi" panel takes the keyboard to its field, ready to be typed over.
 
 #include "pages/field.h"
+#include "pages/field_flow.h"
 #include "pages/help_balloon.h"
 #include "pages/view_preferences.h"
 #include "support.h"
@@ -43,6 +44,16 @@ void press(const QString &keys)
 // "Text24=1" entries, each field's value as the model holds it.
 using Values = QStringList;
 
+// Every count of months of a page, as its rules pair the boxes: tens and units.
+QVector<CountBoxes> countsOf(const PageModel &m)
+{
+    QVector<CountBoxes> counts;
+    for (int i : m.keyboardOrder())
+        if (const std::optional<CountBoxes> c = countOf(m, i); c && c->units == i)
+            counts.append(*c);
+    return counts;
+}
+
 } // namespace
 
 class TestTypingFlow : public QObject {
@@ -55,6 +66,8 @@ private slots:
     void bothHabitsFillTheSameBoxes();
     void oneDigitInACountIsTheUnits_data();
     void oneDigitInACountIsTheUnits();
+    void everyCountTakesTheKeysItMeans_data();
+    void everyCountTakesTheKeysItMeans();
     void theFieldWithTheKeyboardIsInView_data();
     void theFieldWithTheKeyboardIsInView();
     void balloonsNeverHideTheWork_data();
@@ -186,7 +199,7 @@ void TestTypingFlow::oneDigitInACountIsTheUnits_data()
         QTest::addRow("%s %s: 1 2", page ? "back" : "front", c[1]) << page << c[1] << c[2] << "12" << "1|2";
     }
     QTest::newRow("Shift+Tab out of a count settles it too") << 1 << "Text24" << "Text25" << "6\x19\x19" << "|6";
-    QTest::newRow("within the count nothing moves") << 1 << "Text24" << "Text25" << "6\x19" << "6|";
+    QTest::newRow("6 is the count at once, back within it too") << 1 << "Text24" << "Text25" << "6\x19" << "|6";
 }
 
 void TestTypingFlow::oneDigitInACountIsTheUnits()
@@ -201,6 +214,66 @@ void TestTypingFlow::oneDigitInACountIsTheUnits()
     // Read as the checks read it: six months, no problem.
     const PageModel &m = this->page(page)->model();
     QVERIFY2(!m.problem(support::element(m, units)), qPrintable(m.problem(support::element(m, units)).value_or(QString())));
+}
+
+void TestTypingFlow::everyCountTakesTheKeysItMeans_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("tens");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("before"); // tens|units, the count as it stands before the keys
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown"); // tens|units
+    const struct {
+        const char *before, *keys, *shown;
+    } cases[] = {
+        {"|", "12", "1|2"},
+        {"|", "1\t2\t", "1|2"},
+        {"|", "6", "|6"},
+        {"|", "6\t", "|6"},
+        {"|", "0\t6\t", "0|6"},
+        {"|", "06", "0|6"},
+        {"|", "1\t\t", "|1"},
+        // Typed over, as Tab leaves a box (all selected): the same digit fills the box again.
+        {"1|2", "11", "1|1"},
+        {"0|9", "08", "0|8"},
+        {"1|2", "1\t1\t", "1|1"},
+        {"1|2", "6", "|6"},
+    };
+    declaration::Document pages;
+    for (int page : {0, 1}) {
+        const PageModel &m = pages.page(page);
+        const QVector<CountBoxes> counts = countsOf(m);
+        QVERIFY(counts.size() == (page ? 9 : 3));
+        for (const CountBoxes &c : counts) {
+            const QString tens = m.at(c.tens).displayName(), units = m.at(c.units).displayName();
+            for (const auto &k : cases)
+                QTest::addRow("%s %s: %s over '%s'", page ? "back" : "front", qPrintable(tens),
+                              qPrintable(QString::fromLatin1(k.keys).replace(u'\t', QStringLiteral(" Tab ")).simplified()), k.before)
+                    << page << tens << units << k.before << k.keys << k.shown;
+        }
+    }
+}
+
+// Box by box with a Tab after each, or letting each box move on: a count holds what was typed,
+// the keyboard is on the field after it, and that field has nothing.
+void TestTypingFlow::everyCountTakesTheKeysItMeans()
+{
+    QFETCH(int, page);
+    QFETCH(QString, tens);
+    QFETCH(QString, units);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    PageModel &m = this->page(page)->model();
+    m.setText(support::element(m, tens), before.section(u'|', 0, 0));
+    m.setText(support::element(m, units), before.section(u'|', 1));
+    const QVector<int> order = m.keyboardOrder();
+    const int next = order.at(order.indexOf(support::element(m, units)) + 1);
+    startIn(page, tens);
+    press(keys);
+    QTEST(value(page, tens) + u'|' + value(page, units), "shown");
+    QCOMPARE(focused(), m.at(next).displayName());
+    QCOMPARE(m.at(next).currentText().trimmed(), QString());
 }
 
 void TestTypingFlow::theFieldWithTheKeyboardIsInView_data()

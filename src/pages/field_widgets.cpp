@@ -271,8 +271,13 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
 void FieldLineEdit::typeIn(QKeyEvent *e)
 {
     const QString before = text();
+    // A character typed over a selection takes its place and fills the box as typing it afresh
+    // would, the same character as before included: a box typed over as Tab leaves it (all
+    // selected) moves on whatever it held.
+    const bool overSelection = hasSelectedText() && !isReadOnly();
     QLineEdit::keyPressEvent(e);
-    if (text() != before && text().size() == maxLength() && FieldFlow::isRowBox(model_.at(element())))
+    const bool typed = !isReadOnly() && (text() != before || overSelection);
+    if (typed && text().size() == maxLength() && FieldFlow::isRowBox(model_.at(element())))
         flow_.filled(*this);
 }
 
