@@ -10,9 +10,12 @@
 #include "pages/view_preferences.h"
 #include "support.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace pages;
@@ -68,6 +71,12 @@ private slots:
     void oneDigitInACountIsTheUnits();
     void everyCountTakesTheKeysItMeans_data();
     void everyCountTakesTheKeysItMeans();
+    void lockedBoxesKeepTheirPlace_data();
+    void lockedBoxesKeepTheirPlace();
+    void aLockedBoxSaysWhyOnce_data();
+    void aLockedBoxSaysWhyOnce();
+    void aLockedBoxLooksDisabled_data() { aLockedBoxSaysWhyOnce_data(); }
+    void aLockedBoxLooksDisabled();
     void theFieldWithTheKeyboardIsInView_data();
     void theFieldWithTheKeyboardIsInView();
     void balloonsNeverHideTheWork_data();
@@ -274,6 +283,138 @@ void TestTypingFlow::everyCountTakesTheKeysItMeans()
     QTEST(value(page, tens) + u'|' + value(page, units), "shown");
     QCOMPARE(focused(), m.at(next).displayName());
     QCOMPARE(m.at(next).currentText().trimmed(), QString());
+}
+
+void TestTypingFlow::lockedBoxesKeepTheirPlace_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<QString>("focus");
+    // Box 19 "NO": a Tab for each of 20, 21 and 22 as the paper has them, then the title and
+    // its particulars, which land where they belong and nowhere in the next property.
+    QTest::newRow("back, box 19 NO, a Tab for each locked box")
+        << 1 << 1 << "Combo1(0)" << "n\t\t\t\ta\trogito"
+        << Values{"Combo1(0)=NO", "Combo2(0)= ", "Combo3(0)=acquisto", "Text14(1)=ROGITO", "Text64(1)=", "Text17=", "Text38="}
+        << "Text14(1)";
+    QTest::newRow("back, box 19 NO, Enter for each locked box")
+        << 1 << 1 << "Combo1(0)" << "n\n\n\n\n" << Values{"Combo1(0)=NO"} << "Combo3(0)";
+    QTest::newRow("back, the Tabs stop at each locked box")
+        << 1 << 1 << "Combo1(2)" << "n\t\t" << Values{"Combo1(2)=NO"} << "Combo5(2)";
+    QTest::newRow("front, a co-owner not owning")
+        << 1 << 0 << "Combo1(0)" << "n\t\t\t\t12"
+        << Values{"Combo1(0)=NO", "Combo4(0)= ", "Text35(3)=12", "Text3="} << "Text3";
+    // The front's last list turns to the back as it is left, locked or not.
+    QTest::newRow("front, the last co-owner not owning")
+        << 1 << 0 << "Combo1(2)" << "n\t\t\t\t" << Values{"Combo1(2)=NO", "Combo4(2)= "} << "Text64(2)";
+    // With two models the program numbers the sheets: both boxes locked, still walked.
+    QTest::newRow("back, the sheet numbers of two models")
+        << 2 << 1 << "Text14(7)" << "\t\t\t" << Values{"Text46=1", "Text22=2"} << "Text65";
+}
+
+void TestTypingFlow::lockedBoxesKeepTheirPlace()
+{
+    QFETCH(int, models);
+    QFETCH(int, page);
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(Values, values);
+    for (int n = 1; n < models; ++n)
+        window->addModel();
+    support::settle();
+    startIn(page, start);
+    press(keys);
+    for (const QString &v : values)
+        QCOMPARE(v.section(u'=', 0, 0) + u'=' + value(page, v.section(u'=', 0, 0)), v);
+    QTEST(focused(), "focus");
+}
+
+void TestTypingFlow::aLockedBoxSaysWhyOnce_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("lock"); // the pick that locks the box, if any
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("back, box 20, a letter") << 1 << 1 << "Combo1(0)" << "Combo2(0)" << "s" << "«Posseduto»";
+    QTest::newRow("back, box 22, a space") << 1 << 1 << "Combo1(1)" << "Combo4(1)" << " " << "«Posseduto»";
+    QTest::newRow("front, a co-owner's reduction") << 1 << 0 << "Combo1(1)" << "Combo5(1)" << "n" << "«Posseduto»";
+    QTest::newRow("back, the model's number, a digit") << 2 << 1 << "" << "Text46" << "5" << "due o più modelli";
+    QTest::newRow("back, the total of models, Backspace") << 2 << 1 << "" << "Text22" << "" << "due o più modelli";
+}
+
+// A key in a locked box changes nothing; the status bar says why once while the keyboard stays,
+// and again after it comes back. A locked list opens for neither key nor click.
+void TestTypingFlow::aLockedBoxSaysWhyOnce()
+{
+    QFETCH(int, models);
+    QFETCH(int, page);
+    QFETCH(QString, lock);
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, why);
+    for (int n = 1; n < models; ++n)
+        window->addModel();
+    PageModel &m = this->page(page)->model();
+    if (!lock.isEmpty()) {
+        const int owned = support::element(m, lock);
+        m.setListIndex(owned, int(m.at(owned).items.indexOf(QStringLiteral("NO"))));
+    }
+    const int element = support::element(m, box);
+    QVERIFY(!m.at(element).enabled);
+    const QString held = value(page, box);
+    QStatusBar *status = window->statusBar();
+    auto *list = qobject_cast<QComboBox *>(field(page, box)->widget());
+    for (int visit = 0; visit < 2; ++visit) {
+        startIn(page, box);
+        status->clearMessage();
+        press(keys);
+        QCOMPARE(value(page, box), held);
+        QCOMPARE(focused(), box);
+        QVERIFY2(status->currentMessage().contains(why), qPrintable(status->currentMessage()));
+        status->clearMessage();
+        press(keys);
+        if (list) {
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+            support::settle();
+            QVERIFY(!list->view()->isVisible());
+        }
+        QCOMPARE(value(page, box), held);
+        QCOMPARE(status->currentMessage(), QString());
+        // Away, and back.
+        press(QStringLiteral("\t"));
+    }
+}
+
+// Drawn as a disabled box is, and unlike itself unlocked, while it stays in the keyboard order.
+void TestTypingFlow::aLockedBoxLooksDisabled()
+{
+    QFETCH(int, models);
+    QFETCH(int, page);
+    QFETCH(QString, lock);
+    QFETCH(QString, box);
+    // The keyboard elsewhere: a box with it is tinted.
+    startIn(page, this->page(page)->model().at(this->page(page)->model().keyboardOrder().first()).displayName());
+    QWidget *w = field(page, box)->widget();
+    const QImage open = w->grab().toImage();
+    for (int n = 1; n < models; ++n)
+        window->addModel();
+    PageModel &m = this->page(page)->model();
+    if (!lock.isEmpty()) {
+        const int owned = support::element(m, lock);
+        m.setListIndex(owned, int(m.at(owned).items.indexOf(QStringLiteral("NO"))));
+    }
+    support::settle();
+    QVERIFY(w->isEnabled());
+    const QImage locked = w->grab().toImage();
+    w->setEnabled(false);
+    const QImage disabled = w->grab().toImage();
+    QCOMPARE(locked, disabled);
+    if (m.at(support::element(m, box)).text.isEmpty())
+        QVERIFY(locked != open);
 }
 
 void TestTypingFlow::theFieldWithTheKeyboardIsInView_data()

@@ -82,6 +82,7 @@ void FieldFlow::focusIn(Field &field, const QFocusEvent *e)
     // Coming back from its own list, or from a menu over it, the field never went.
     if (e->reason() == Qt::PopupFocusReason)
         return;
+    told_ = nullptr;
     emit focused(field.element(), isEntering(e));
 }
 
@@ -128,6 +129,14 @@ void FieldFlow::filled(Field &field)
         now = tabFrom(now);
     if (now != from)
         movedTo_ = now;
+}
+
+void FieldFlow::refused(Field &field)
+{
+    if (told_ == field.widget())
+        return;
+    told_ = field.widget();
+    emit lockedKey(field.element());
 }
 
 bool FieldFlow::backFrom(Field &field)

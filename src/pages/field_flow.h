@@ -69,6 +69,9 @@ public:
     // Backspace in a box of a row with nothing in it: back to the box before, as Shift+Tab
     // would. False when the field is no such box.
     bool backFrom(Field &field);
+    // A key that would change a field the rules lock: the field refuses it, and the window is
+    // told once while the keyboard stays in the field.
+    void refused(Field &field);
 
     // A box of one or two characters in the keyboard order: one of a row.
     static bool isRowBox(const PageElement &e);
@@ -86,6 +89,8 @@ signals:
     void left(int element);
     // A focus move that began by leaving a field of the page has ended.
     void moved();
+    // A key was refused by field `element`, which the rules lock.
+    void lockedKey(int element);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -94,6 +99,8 @@ private:
     PageModel &model_;
     // The field a box just moved on to, until the next key.
     QPointer<QWidget> movedTo_;
+    // The locked field that has said why it takes no key, until the keyboard next comes in.
+    QPointer<QWidget> told_;
     bool moving_ = false;
 };
 
