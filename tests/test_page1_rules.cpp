@@ -147,9 +147,11 @@ void TestPage1Rules::notOwnedLocksTheBlockOnScreen()
     w.focus("Combo1", 1);
     w.type("Combo1", 1, QStringLiteral("n"));
     auto *list = qobject_cast<QComboBox *>(w.widget("Combo4", 1));
-    QVERIFY(!list->isEnabled());
+    // Locked, and still in the keyboard order.
+    QVERIFY(fieldOf(list)->locked());
+    QVERIFY(list->isEnabled());
     QCOMPARE(list->currentText(), QStringLiteral(" "));
-    QVERIFY(w.widget("Combo4", 0)->isEnabled());
+    QVERIFY(!fieldOf(w.widget("Combo4", 0))->locked());
 }
 
 void TestPage1Rules::percentageCappedOnLeave_data()

@@ -314,7 +314,7 @@ void TestPage2Rules::enterMovesOn_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("typed"); // before Enter
     QTest::addColumn<QString>("to");
-    QTest::newRow("NO in 19 passes over the locked boxes") << "Combo1(2)" << "n" << "Combo3(2)";
+    QTest::newRow("NO in 19 goes on to the locked 20") << "Combo1(2)" << "n" << "Combo2(2)";
     QTest::newRow("SI in 19 goes on to 20") << "Combo1(2)" << "s" << "Combo2(2)";
     QTest::newRow("block 1 leads to block 2") << "Text14(1)" << "" << "Text64(1)";
     QTest::newRow("block 2 leads to block 3") << "Text14(2)" << "" << "Text64(0)";
@@ -501,7 +501,7 @@ void TestPage2Rules::clearingCreatesTheBackAnew()
     const QStringList faults = unlikeAFreshPage(w.back());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     for (QWidget *field : w.w->pageWindow(1)->canvas()->fieldWidgets())
-        QVERIFY2(field->isEnabled(), qPrintable(field->objectName()));
+        QVERIFY2(field->isEnabled() && !fieldOf(field)->locked(), qPrintable(field->objectName()));
 }
 
 // A back page filled in and printed: its crosses where chosen, the yes/no texts of boxes 19 to

@@ -200,10 +200,13 @@ void checkWidgets(PageWindow *p, const QString &page, QStringList &faults)
             faults << QStringLiteral("%1: %2 has no widget").arg(page, e.displayName());
             continue;
         }
-        if (w->testAttribute(Qt::WA_Disabled) == e.enabled)
+        if (fieldOf(w)->locked() == e.enabled)
             faults << QStringLiteral("%1: %2 widget %3, element %4")
-                          .arg(page, e.displayName(), e.enabled ? "disabled" : "enabled",
+                          .arg(page, e.displayName(), e.enabled ? "locked" : "not locked",
                                e.enabled ? "enabled" : "disabled");
+        // A locked box keeps its place in the keyboard order, which a disabled widget leaves.
+        if (w->testAttribute(Qt::WA_Disabled))
+            faults << QStringLiteral("%1: %2 widget disabled").arg(page, e.displayName());
         if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text() != e.text)
             faults << QStringLiteral("%1: %2 widget shows '%3', element holds '%4'")
                           .arg(page, e.displayName(), edit->text(), e.text);
@@ -391,7 +394,8 @@ const PageElement *elementOf(QWidget *w)
 
 void TestRandomEvents::click(QWidget *w)
 {
-    note(QStringLiteral("click %1%2").arg(w->objectName(), w->isEnabled() ? "" : " (locked)"));
+    const bool locked = fieldOf(w)->locked();
+    note(QStringLiteral("click %1%2").arg(w->objectName(), locked ? " (locked)" : ""));
     PageWindow *page = window->visiblePage();
     QWidget *from = QApplication::focusWidget();
     const PageElement *left = elementOf(from);
@@ -409,7 +413,9 @@ void TestRandomEvents::click(QWidget *w)
     if (list->view()->isVisible() && !list->isVisible())
         eventFaults << QStringLiteral("the list of %1 opened with its own page hidden")
                            .arg(w->objectName());
-    if (!list->isEnabled() || turnsPage)
+    if (locked && list->view()->isVisible())
+        eventFaults << QStringLiteral("clicking the locked %1 opened its list").arg(w->objectName());
+    if (locked || turnsPage)
         return;
     // A click opens the list, on its page, for the clerk to pick from. Opening it is not
     // leaving it: none of its leave rules runs, and the balloon shows its help when the click

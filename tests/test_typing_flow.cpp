@@ -5,10 +5,13 @@
 // "Avvisi" panel takes the keyboard to its field, ready to be typed over.
 
 #include "pages/field.h"
+#include "pages/field_flow.h"
 #include "pages/help_balloon.h"
 #include "pages/view_preferences.h"
 #include "support.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScrollBar>
@@ -44,6 +47,16 @@ void press(const QString &keys)
 // "Text24=1" entries, each field's value as the model holds it.
 using Values = QStringList;
 
+// Every count of months of a page, as its rules pair the boxes: tens and units.
+QVector<CountBoxes> countsOf(const PageModel &m)
+{
+    QVector<CountBoxes> counts;
+    for (int i : m.keyboardOrder())
+        if (const std::optional<CountBoxes> c = countOf(m, i); c && c->units == i)
+            counts.append(*c);
+    return counts;
+}
+
 } // namespace
 
 class TestTypingFlow : public QObject {
@@ -56,6 +69,14 @@ private slots:
     void bothHabitsFillTheSameBoxes();
     void oneDigitInACountIsTheUnits_data();
     void oneDigitInACountIsTheUnits();
+    void everyCountTakesTheKeysItMeans_data();
+    void everyCountTakesTheKeysItMeans();
+    void lockedBoxesKeepTheirPlace_data();
+    void lockedBoxesKeepTheirPlace();
+    void aLockedBoxSaysWhyOnce_data();
+    void aLockedBoxSaysWhyOnce();
+    void aLockedBoxLooksDisabled_data() { aLockedBoxSaysWhyOnce_data(); }
+    void aLockedBoxLooksDisabled();
     void theFieldWithTheKeyboardIsInView_data();
     void theFieldWithTheKeyboardIsInView();
     void balloonsNeverHideTheWork_data();
@@ -187,7 +208,7 @@ void TestTypingFlow::oneDigitInACountIsTheUnits_data()
         QTest::addRow("%s %s: 1 2", page ? "back" : "front", c[1]) << page << c[1] << c[2] << "12" << "1|2";
     }
     QTest::newRow("Shift+Tab out of a count settles it too") << 1 << "Text24" << "Text25" << "6\x19\x19" << "|6";
-    QTest::newRow("within the count nothing moves") << 1 << "Text24" << "Text25" << "6\x19" << "6|";
+    QTest::newRow("6 is the count at once, back within it too") << 1 << "Text24" << "Text25" << "6\x19" << "|6";
 }
 
 void TestTypingFlow::oneDigitInACountIsTheUnits()
@@ -202,6 +223,198 @@ void TestTypingFlow::oneDigitInACountIsTheUnits()
     // Read as the checks read it: six months, no problem.
     const PageModel &m = this->page(page)->model();
     QVERIFY2(!m.problem(support::element(m, units)), qPrintable(m.problem(support::element(m, units)).value_or(QString())));
+}
+
+void TestTypingFlow::everyCountTakesTheKeysItMeans_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("tens");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("before"); // tens|units, the count as it stands before the keys
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown"); // tens|units
+    const struct {
+        const char *before, *keys, *shown;
+    } cases[] = {
+        {"|", "12", "1|2"},
+        {"|", "1\t2\t", "1|2"},
+        {"|", "6", "|6"},
+        {"|", "6\t", "|6"},
+        {"|", "0\t6\t", "0|6"},
+        {"|", "06", "0|6"},
+        {"|", "1\t\t", "|1"},
+        // Typed over, as Tab leaves a box (all selected): the same digit fills the box again.
+        {"1|2", "11", "1|1"},
+        {"0|9", "08", "0|8"},
+        {"1|2", "1\t1\t", "1|1"},
+        {"1|2", "6", "|6"},
+    };
+    declaration::Document pages;
+    for (int page : {0, 1}) {
+        const PageModel &m = pages.page(page);
+        const QVector<CountBoxes> counts = countsOf(m);
+        QVERIFY(counts.size() == (page ? 9 : 3));
+        for (const CountBoxes &c : counts) {
+            const QString tens = m.at(c.tens).displayName(), units = m.at(c.units).displayName();
+            for (const auto &k : cases)
+                QTest::addRow("%s %s: %s over '%s'", page ? "back" : "front", qPrintable(tens),
+                              qPrintable(QString::fromLatin1(k.keys).replace(u'\t', QStringLiteral(" Tab ")).simplified()), k.before)
+                    << page << tens << units << k.before << k.keys << k.shown;
+        }
+    }
+}
+
+// Box by box with a Tab after each, or letting each box move on: a count holds what was typed,
+// the keyboard is on the field after it, and that field has nothing.
+void TestTypingFlow::everyCountTakesTheKeysItMeans()
+{
+    QFETCH(int, page);
+    QFETCH(QString, tens);
+    QFETCH(QString, units);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    PageModel &m = this->page(page)->model();
+    m.setText(support::element(m, tens), before.section(u'|', 0, 0));
+    m.setText(support::element(m, units), before.section(u'|', 1));
+    const QVector<int> order = m.keyboardOrder();
+    const int next = order.at(order.indexOf(support::element(m, units)) + 1);
+    startIn(page, tens);
+    press(keys);
+    QTEST(value(page, tens) + u'|' + value(page, units), "shown");
+    QCOMPARE(focused(), m.at(next).displayName());
+    QCOMPARE(m.at(next).currentText().trimmed(), QString());
+}
+
+void TestTypingFlow::lockedBoxesKeepTheirPlace_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<QString>("focus");
+    // Box 19 "NO": a Tab for each of 20, 21 and 22 as the paper has them, then the title and
+    // its particulars, which land where they belong and nowhere in the next property.
+    QTest::newRow("back, box 19 NO, a Tab for each locked box")
+        << 1 << 1 << "Combo1(0)" << "n\t\t\t\ta\trogito"
+        << Values{"Combo1(0)=NO", "Combo2(0)= ", "Combo3(0)=acquisto", "Text14(1)=ROGITO", "Text64(1)=", "Text17=", "Text38="}
+        << "Text14(1)";
+    QTest::newRow("back, box 19 NO, Enter for each locked box")
+        << 1 << 1 << "Combo1(0)" << "n\n\n\n\n" << Values{"Combo1(0)=NO"} << "Combo3(0)";
+    QTest::newRow("back, the Tabs stop at each locked box")
+        << 1 << 1 << "Combo1(2)" << "n\t\t" << Values{"Combo1(2)=NO"} << "Combo5(2)";
+    QTest::newRow("front, a co-owner not owning")
+        << 1 << 0 << "Combo1(0)" << "n\t\t\t\t12"
+        << Values{"Combo1(0)=NO", "Combo4(0)= ", "Text35(3)=12", "Text3="} << "Text3";
+    // The front's last list turns to the back as it is left, locked or not.
+    QTest::newRow("front, the last co-owner not owning")
+        << 1 << 0 << "Combo1(2)" << "n\t\t\t\t" << Values{"Combo1(2)=NO", "Combo4(2)= "} << "Text64(2)";
+    // With two models the program numbers the sheets: both boxes locked, still walked.
+    QTest::newRow("back, the sheet numbers of two models")
+        << 2 << 1 << "Text14(7)" << "\t\t\t" << Values{"Text46=1", "Text22=2"} << "Text65";
+}
+
+void TestTypingFlow::lockedBoxesKeepTheirPlace()
+{
+    QFETCH(int, models);
+    QFETCH(int, page);
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(Values, values);
+    for (int n = 1; n < models; ++n)
+        window->addModel();
+    support::settle();
+    startIn(page, start);
+    press(keys);
+    for (const QString &v : values)
+        QCOMPARE(v.section(u'=', 0, 0) + u'=' + value(page, v.section(u'=', 0, 0)), v);
+    QTEST(focused(), "focus");
+}
+
+void TestTypingFlow::aLockedBoxSaysWhyOnce_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("lock"); // the pick that locks the box, if any
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("back, box 20, a letter") << 1 << 1 << "Combo1(0)" << "Combo2(0)" << "s" << "«Posseduto»";
+    QTest::newRow("back, box 22, a space") << 1 << 1 << "Combo1(1)" << "Combo4(1)" << " " << "«Posseduto»";
+    QTest::newRow("front, a co-owner's reduction") << 1 << 0 << "Combo1(1)" << "Combo5(1)" << "n" << "«Posseduto»";
+    QTest::newRow("back, the model's number, a digit") << 2 << 1 << "" << "Text46" << "5" << "due o più modelli";
+    QTest::newRow("back, the total of models, Backspace") << 2 << 1 << "" << "Text22" << "" << "due o più modelli";
+}
+
+// A key in a locked box changes nothing; the status bar says why once while the keyboard stays,
+// and again after it comes back. A locked list opens for neither key nor click.
+void TestTypingFlow::aLockedBoxSaysWhyOnce()
+{
+    QFETCH(int, models);
+    QFETCH(int, page);
+    QFETCH(QString, lock);
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, why);
+    for (int n = 1; n < models; ++n)
+        window->addModel();
+    PageModel &m = this->page(page)->model();
+    if (!lock.isEmpty()) {
+        const int owned = support::element(m, lock);
+        m.setListIndex(owned, int(m.at(owned).items.indexOf(QStringLiteral("NO"))));
+    }
+    const int element = support::element(m, box);
+    QVERIFY(!m.at(element).enabled);
+    const QString held = value(page, box);
+    QStatusBar *status = window->statusBar();
+    auto *list = qobject_cast<QComboBox *>(field(page, box)->widget());
+    for (int visit = 0; visit < 2; ++visit) {
+        startIn(page, box);
+        status->clearMessage();
+        press(keys);
+        QCOMPARE(value(page, box), held);
+        QCOMPARE(focused(), box);
+        QVERIFY2(status->currentMessage().contains(why), qPrintable(status->currentMessage()));
+        status->clearMessage();
+        press(keys);
+        if (list) {
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+            support::settle();
+            QVERIFY(!list->view()->isVisible());
+        }
+        QCOMPARE(value(page, box), held);
+        QCOMPARE(status->currentMessage(), QString());
+        // Away, and back.
+        press(QStringLiteral("\t"));
+    }
+}
+
+// Drawn as a disabled box is, and unlike itself unlocked, while it stays in the keyboard order.
+void TestTypingFlow::aLockedBoxLooksDisabled()
+{
+    QFETCH(int, models);
+    QFETCH(int, page);
+    QFETCH(QString, lock);
+    QFETCH(QString, box);
+    // The keyboard elsewhere: a box with it is tinted.
+    startIn(page, this->page(page)->model().at(this->page(page)->model().keyboardOrder().first()).displayName());
+    QWidget *w = field(page, box)->widget();
+    const QImage open = w->grab().toImage();
+    for (int n = 1; n < models; ++n)
+        window->addModel();
+    PageModel &m = this->page(page)->model();
+    if (!lock.isEmpty()) {
+        const int owned = support::element(m, lock);
+        m.setListIndex(owned, int(m.at(owned).items.indexOf(QStringLiteral("NO"))));
+    }
+    support::settle();
+    QVERIFY(w->isEnabled());
+    const QImage locked = w->grab().toImage();
+    w->setEnabled(false);
+    const QImage disabled = w->grab().toImage();
+    QCOMPARE(locked, disabled);
+    if (m.at(support::element(m, box)).text.isEmpty())
+        QVERIFY(locked != open);
 }
 
 void TestTypingFlow::theFieldWithTheKeyboardIsInView_data()

@@ -27,6 +27,13 @@ public:
     // The whole value selected, so that what is typed next takes its place; a list has nothing
     // to select and is left as it is.
     virtual void selectAll() = 0;
+    // Whether the page's rules lock the field (its element is not enabled). A locked field keeps
+    // its place in the keyboard order and takes the focus, drawn as locked; it takes no typing
+    // and no choice, and prints as the model holds it.
+    virtual bool locked() const = 0;
+    // The window shows a declaration it may not change: the field is still walked, read and
+    // copied from, only not changed. Apart from the rules' lock: lifting one leaves the other.
+    virtual void setChangeable(bool changeable) = 0;
 
 protected:
     explicit Field(int element) : element_(element) {}

@@ -82,6 +82,7 @@ void FieldFlow::focusIn(Field &field, const QFocusEvent *e)
     // Coming back from its own list, or from a menu over it, the field never went.
     if (e->reason() == Qt::PopupFocusReason)
         return;
+    told_ = nullptr;
     emit focused(field.element(), isEntering(e));
 }
 
@@ -95,20 +96,47 @@ void FieldFlow::focusOut(Field &field, const QFocusEvent *e)
     }
 }
 
+namespace {
+
+// Moves the keyboard on from `from` as a Tab would; the widget it lands in.
+QWidget *tabFrom(QWidget *from)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(from, &tab);
+    return QApplication::focusWidget();
+}
+
+// A digit no count's tens box can hold: the count is that many months.
+bool isWholeCount(const QString &tens)
+{
+    return tens.size() == 1 && tens.front() >= u'2' && tens.front() <= u'9';
+}
+
+} // namespace
+
 void FieldFlow::filled(Field &field)
 {
     QWidget *from = field.widget();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(from, &tab);
-    QWidget *now = QApplication::focusWidget();
-    if (now == from)
-        return;
-    // From the tens of a count to its units the value is not complete yet: a Tab there ends the
-    // count, as a Tab after any box does.
     const std::optional<CountBoxes> count = countOf(model_, field.element());
-    const Field *arrived = fieldOf(now);
-    const bool withinCount = count && arrived && count->units == arrived->element() && count->tens == field.element();
-    movedTo_ = withinCount ? nullptr : now;
+    const bool wholeCount = count && count->tens == field.element() && model_.at(count->units).enabled
+                            && isWholeCount(model_.at(count->tens).text);
+    if (wholeCount) {
+        model_.setText(count->units, model_.at(count->tens).text);
+        model_.setText(count->tens, QString());
+    }
+    QWidget *now = tabFrom(from);
+    if (const Field *arrived = fieldOf(now); wholeCount && arrived && arrived->element() == count->units)
+        now = tabFrom(now);
+    if (now != from)
+        movedTo_ = now;
+}
+
+void FieldFlow::refused(Field &field)
+{
+    if (told_ == field.widget())
+        return;
+    told_ = field.widget();
+    emit lockedKey(field.element());
 }
 
 bool FieldFlow::backFrom(Field &field)

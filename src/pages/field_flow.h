@@ -7,10 +7,16 @@
 // next key after a box moved on by itself is that same move, already made, and does nothing.
 // Both habits fill the same boxes.
 //
-// A count of months is two boxes of one digit, tens and units. Left with only its tens box
-// filled, the digit is the count itself ("6" is six months, not sixty): it goes to the units
-// box. Within a count the move from tens to units is not the end of the value, so a Tab there
-// leaves the count as a Tab in any box does.
+// A count of months is two boxes of one digit, tens and units, and takes the same keys as any
+// row: "1" moves on to the units box, and a Tab right after that move does nothing there too.
+// No count runs to twenty months, so a digit from 2 to 9 typed in the tens box is the whole
+// count: it goes to the units box at once and the keyboard moves past the count, which is a move
+// by itself like any other (the Tab after it does nothing). Left with only its tens box filled
+// ("1" Tab Tab), the digit is the count itself and goes to the units box. So "12", "1" Tab "2"
+// Tab, "6", "6" Tab, "0" Tab "6" Tab and "06" all fill the count they mean, and nothing else.
+//
+// A character typed over a selected full box is that box typed again, even when it is the
+// character the box held: the box moves on, so a correction typed box by box lands box by box.
 
 #include "pages/page_model.h"
 
@@ -63,6 +69,9 @@ public:
     // Backspace in a box of a row with nothing in it: back to the box before, as Shift+Tab
     // would. False when the field is no such box.
     bool backFrom(Field &field);
+    // A key that would change a field the rules lock: the field refuses it, and the window is
+    // told once while the keyboard stays in the field.
+    void refused(Field &field);
 
     // A box of one or two characters in the keyboard order: one of a row.
     static bool isRowBox(const PageElement &e);
@@ -80,6 +89,8 @@ signals:
     void left(int element);
     // A focus move that began by leaving a field of the page has ended.
     void moved();
+    // A key was refused by field `element`, which the rules lock.
+    void lockedKey(int element);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -88,6 +99,8 @@ private:
     PageModel &model_;
     // The field a box just moved on to, until the next key.
     QPointer<QWidget> movedTo_;
+    // The locked field that has said why it takes no key, until the keyboard next comes in.
+    QPointer<QWidget> told_;
     bool moving_ = false;
 };
 

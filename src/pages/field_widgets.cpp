@@ -22,6 +22,28 @@
 namespace pages {
 
 namespace {
+
+// The colours a field sets itself, the rest taken from the sheet it lies on: its row's text
+// colour, and while the rules lock it those of a disabled field. A locked field looks as a
+// disabled one does, but stays enabled: a disabled widget would leave the keyboard order, and
+// the Tabs a clerk presses for the boxes copied from paper would land one box further on.
+QPalette fieldPalette(const QWidget *w, const PageElement &e)
+{
+    QPalette own;
+    if (!e.enabled) {
+        const QPalette sheet = w->parentWidget() ? w->parentWidget()->palette() : QGuiApplication::palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                         QPalette::Button, QPalette::ButtonText, QPalette::PlaceholderText})
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                own.setColor(group, role, sheet.color(QPalette::Disabled, role));
+    }
+    if (e.foreColor) {
+        own.setColor(QPalette::Text, e.foreColor->resolved());
+        own.setColor(QPalette::ButtonText, e.foreColor->resolved());
+    }
+    return own;
+}
+
 void applyCommon(QWidget *w, const PageElement &e)
 {
     w->setObjectName(e.displayName());
@@ -31,21 +53,18 @@ void applyCommon(QWidget *w, const PageElement &e)
         w->setFont(fontFor(e.font));
     w->setToolTip(e.toolTip);
     w->setAccessibleName(e.toolTip.isEmpty() ? e.accessibleName : e.toolTip);
-    w->setEnabled(e.enabled);
     w->setVisible(e.visible);
-    if (e.foreColor) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Text, e.foreColor->resolved());
-        pal.setColor(QPalette::ButtonText, e.foreColor->resolved());
-        w->setPalette(pal);
-    }
+    // Most fields set no colour of their own, and a palette set costs the start-up its time.
+    if (!e.enabled || e.foreColor)
+        w->setPalette(fieldPalette(w, e));
 }
 // What every input widget takes over from its element when the model changes it.
 void syncCommon(QWidget *w, const PageElement &e, Property what)
 {
     switch (what) {
     case Property::Enabled:
-        w->setEnabled(e.enabled);
+        w->setPalette(fieldPalette(w, e));
+        w->update();
         break;
     case Property::Visible:
         w->setVisible(e.visible);
@@ -93,6 +112,49 @@ bool altLetter(const QKeyEvent *e)
            && QChar::isPrint(char32_t(typed.front()));
 }
 
+namespace {
+
+// A key that would change a line's text: a character, a deletion, cutting, undoing.
+bool changesText(const QKeyEvent *e)
+{
+    const QList<uint> typed = e->text().toUcs4();
+    if (!isCommandKey(e) && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front())))
+        return true;
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    for (QKeySequence::StandardKey k : {QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                                        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteStartOfWord,
+                                        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteCompleteLine})
+        if (e->matches(k))
+            return true;
+    return false;
+}
+
+// A key that would change a list's choice, or open the list to choose from.
+bool changesChoice(const QKeyEvent *e)
+{
+    const QList<uint> typed = e->text().toUcs4();
+    if (!isCommandKey(e) && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front())))
+        return true;
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F4:
+    case Qt::Key_Space:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 FieldLineEdit::FieldLineEdit(PageModel &model, int element, FieldFlow &flow, QWidget *parent)
     : QLineEdit(parent), Field(element), model_(model), flow_(flow)
 {
@@ -102,6 +164,7 @@ FieldLineEdit::FieldLineEdit(PageModel &model, int element, FieldFlow &flow, QWi
     setMaxLength(e.maxLength > 0 ? e.maxLength : 32767);
     setText(e.text);
     setTextMargins(0, 0, 0, 0);
+    applyLock();
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString &t) { model_.setText(this->element(), t); });
 }
@@ -113,7 +176,27 @@ void FieldLineEdit::sync(Property what)
         setText(e.text);
     if (what == Property::Problem)
         showProblem(this, e, model_.problem(element()));
+    if (what == Property::Enabled)
+        applyLock();
     syncCommon(this, e, what);
+}
+
+bool FieldLineEdit::locked() const
+{
+    return !model_.at(element()).enabled;
+}
+
+void FieldLineEdit::setChangeable(bool changeable)
+{
+    changeable_ = changeable;
+    applyLock();
+}
+
+// The line's own read-only state refuses every way of changing its text (keys, input methods,
+// drops, its menu) and keeps the rest (moving, selecting, copying).
+void FieldLineEdit::applyLock()
+{
+    QLineEdit::setReadOnly(!changeable_ || locked());
 }
 
 void FieldLineEdit::paintEvent(QPaintEvent *e)
@@ -167,6 +250,8 @@ void FieldLineEdit::focusOutEvent(QFocusEvent *e)
 void FieldLineEdit::initStyleOption(QStyleOptionFrame *option) const
 {
     QLineEdit::initStyleOption(option);
+    if (locked())
+        option->state &= ~QStyle::State_Enabled;
     if (!marked_)
         return;
     // Asked for at every turn of the caret: the tinted colours are made once per palette.
@@ -221,6 +306,9 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
+    // The line, read-only while locked, refuses the key itself; the window says why.
+    if (locked() && changesText(e))
+        flow_.refused(*this);
     const FieldInput input(model_.at(element()));
     if (!input.filtered()) {
         QLineEdit::keyPressEvent(e);
@@ -271,13 +359,20 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
 void FieldLineEdit::typeIn(QKeyEvent *e)
 {
     const QString before = text();
+    // A character typed over a selection takes its place and fills the box as typing it afresh
+    // would, the same character as before included: a box typed over as Tab leaves it (all
+    // selected) moves on whatever it held.
+    const bool overSelection = hasSelectedText() && !isReadOnly();
     QLineEdit::keyPressEvent(e);
-    if (text() != before && text().size() == maxLength() && FieldFlow::isRowBox(model_.at(element())))
+    const bool typed = !isReadOnly() && (text() != before || overSelection);
+    if (typed && text().size() == maxLength() && FieldFlow::isRowBox(model_.at(element())))
         flow_.filled(*this);
 }
 
 void FieldLineEdit::pasteFiltered(const QString &text)
 {
+    if (locked())
+        flow_.refused(*this);
     if (isReadOnly())
         return;
     // Text copied from a letter or a mail often brings a blank or a line break at either end,
@@ -394,7 +489,27 @@ void FieldComboBox::sync(Property what)
     }
     if (what == Property::Problem)
         showProblem(this, e, model_.problem(element()));
+    if (what == Property::Enabled && locked() && view()->isVisible())
+        hidePopup();
     syncCommon(this, e, what);
+}
+
+bool FieldComboBox::locked() const
+{
+    return !model_.at(element()).enabled;
+}
+
+void FieldComboBox::setChangeable(bool changeable)
+{
+    // Still walked and read: only not changed.
+    setEnabled(changeable);
+}
+
+void FieldComboBox::initStyleOption(QStyleOptionComboBox *option) const
+{
+    QComboBox::initStyleOption(option);
+    if (locked())
+        option->state &= ~QStyle::State_Enabled;
 }
 
 void FieldComboBox::paintEvent(QPaintEvent *e)
@@ -424,6 +539,10 @@ void FieldComboBox::focusOutEvent(QFocusEvent *e)
 // list shows the back) does not open over the other page.
 void FieldComboBox::showPopup()
 {
+    if (locked()) {
+        flow_.refused(*this);
+        return;
+    }
     if (isVisible())
         QComboBox::showPopup();
 }
@@ -459,6 +578,10 @@ void FieldComboBox::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
+    if (locked() && changesChoice(e)) {
+        flow_.refused(*this);
+        return;
+    }
     const FieldInput input(model_.at(element()));
     const auto code = typedCode(e);
     if (!input.filtered() || !code) {
@@ -478,6 +601,8 @@ void FieldComboBox::keyPressEvent(QKeyEvent *e)
 
 void FieldComboBox::pickByLetter(QChar c)
 {
+    if (locked())
+        return;
     const int n = count();
     for (int step = 1; step <= n; ++step) {
         const int i = (currentIndex() + step + n) % n;

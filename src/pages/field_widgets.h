@@ -21,6 +21,8 @@ public:
     QWidget *widget() override { return this; }
     void sync(Property what) override;
     void selectAll() override { QLineEdit::selectAll(); }
+    bool locked() const override;
+    void setChangeable(bool changeable) override;
     // Text put in by any way but typing passes the field's filter as typed text would.
     void pasteFiltered(const QString &text);
 
@@ -43,9 +45,12 @@ protected:
 private:
     // A typed character as the field takes it, moving on from a box of a row it fills.
     void typeIn(QKeyEvent *e);
+    // Read-only while the window shows a declaration it may not change or the rules lock it.
+    void applyLock();
 
     PageModel &model_;
     FieldFlow &flow_;
+    bool changeable_ = true;
     bool marked_ = false; // drawn as the field with the keyboard
     mutable QPalette tinted_;
     mutable qint64 tintedFrom_ = -1; // the palette tinted_ was made from
@@ -59,6 +64,8 @@ public:
     void sync(Property what) override;
     // A list's choice is replaced by picking, not by typing over it.
     void selectAll() override {}
+    bool locked() const override;
+    void setChangeable(bool changeable) override;
     // Picks the next item that starts with `c`, as typing a letter into a list does.
     void pickByLetter(QChar c);
     void showPopup() override;
@@ -70,6 +77,8 @@ protected:
     // A turn of the wheel over a list is the page's to scroll, never a pick.
     void wheelEvent(QWheelEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    // A locked list is drawn as a disabled one.
+    void initStyleOption(QStyleOptionComboBox *option) const override;
 
 private:
     PageModel &model_;

@@ -36,6 +36,10 @@ public:
     // The box a check of field `element` reads beside it (the tens of its month count, the
     // taxpayer's tax code); -1 when the page has none for that field.
     virtual int neighbour(const PageModel &, int /*element*/, Neighbour) const { return -1; }
+
+    // Why the rules lock field `element` (its element not enabled), in a line for the status
+    // bar; empty when the rules have nothing to say of it.
+    virtual QString lockedBecause(const PageModel &, int /*element*/) const { return {}; }
 };
 
 // The rules a definition names; rules that do nothing for a definition that names none. A name

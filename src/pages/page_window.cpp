@@ -287,6 +287,10 @@ PageWindow::PageWindow(PageModel &model, QWidget *parent)
     });
     connect(canvas()->flow(), &FieldFlow::focused, rules_, &FieldRules::onFocus);
     connect(canvas()->flow(), &FieldFlow::left, rules_, &FieldRules::onLeave);
+    connect(canvas()->flow(), &FieldFlow::lockedKey, this, [this](int element) {
+        const QString why = rulesFor(model_->definition()).lockedBecause(*model_, element);
+        emit statusMessage(why.isEmpty() ? QStringLiteral("Casella bloccata: non si compila.") : why);
+    });
 }
 
 namespace {

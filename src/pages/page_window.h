@@ -130,6 +130,8 @@ signals:
     void otherPageRequested();
     // The user left field `element`, its leave rules and checks run.
     void fieldLeft(int element);
+    // A line to tell the user in passing, for the status bar (why a box takes no key).
+    void statusMessage(const QString &text);
 
 protected:
     void resizeEvent(QResizeEvent *) override;

@@ -15,4 +15,8 @@ void owned(PageModel &m, int block, const QString &picked);
 // Reduction, on a pick: a reduction rules out exclusion or exemption.
 void reduction(PageModel &m, int block, const QString &picked);
 
+// Why `element` is locked, when it is one of the boxes a property not owned locks; empty for
+// any other.
+QString lockedBecause(const PageModel &m, int element);
+
 } // namespace pages::situation

@@ -263,6 +263,7 @@ PageWindow *MainWindow::pageWindow(int index)
         });
         // The list of problems follows the declaration as fields are left.
         connect(p, &PageWindow::fieldLeft, this, [this, p](int element) { refreshWarnings(&p->model(), element); });
+        connect(p, &PageWindow::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
         p->setFieldCommands({calculateValue_});
         if (document_.readOnly())
             setFieldsReadOnly(p, true);

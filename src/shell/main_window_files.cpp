@@ -15,8 +15,6 @@
 #include "shell/termination.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QApplication>
 #include <QDate>
 #include <QFileDialog>
@@ -507,10 +505,9 @@ void MainWindow::applyReadOnly()
 void MainWindow::setFieldsReadOnly(PageWindow *page, bool readOnly)
 {
     // Still walked and read, and copied from: only not changed.
-    for (QLineEdit *field : page->findChildren<QLineEdit *>())
-        field->setReadOnly(readOnly);
-    for (QComboBox *field : page->findChildren<QComboBox *>())
-        field->setEnabled(!readOnly);
+    for (QWidget *w : page->canvas()->fieldWidgets())
+        if (pages::Field *field = pages::fieldOf(w))
+            field->setChangeable(!readOnly);
 }
 
 void MainWindow::endFromOutside()

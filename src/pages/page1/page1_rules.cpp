@@ -145,6 +145,11 @@ public:
     {
         return page1::neighbour(m, element, which);
     }
+
+    QString lockedBecause(const PageModel &m, int element) const override
+    {
+        return situation::lockedBecause(m, element);
+    }
 };
 
 } // namespace

@@ -155,6 +155,14 @@ public:
     {
         return page2::neighbour(m, element, which);
     }
+
+    QString lockedBecause(const PageModel &m, int element) const override
+    {
+        if (element == m.require(u"Text46") || element == m.require(u"Text22"))
+            return QStringLiteral("Casella bloccata: con due o più modelli il numero del modello e il totale "
+                                  "li scrive il programma.");
+        return situation::lockedBecause(m, element);
+    }
 };
 
 } // namespace
