@@ -127,6 +127,7 @@ private slots:
     void modelNumbersAreNoChangeAndLongListsScroll();
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
+    void oversizedFileNamesTheLimit();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
@@ -418,6 +419,22 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile aprire «%1»: %2").arg(path, message));
     QCOMPARE(w->document().capture(), before);
     QVERIFY(w->isModified());
+    QVERIFY(w->currentFile().isEmpty());
+}
+
+// A file far larger than any declaration is refused by its size before it is read, and the
+// refusal names the size and the limit: it is no declaration of a kind the program could read.
+void TestDeclarationFile::oversizedFileNamesTheLimit()
+{
+    MainWindow *w = start();
+    const QString path = dir->filePath(QStringLiteral("enorme.ici"));
+    QVERIFY(writeAll(path, fileWith([](QJsonObject &) {})));
+    QCOMPARE(::truncate(QFile::encodeName(path).constData(), 100 * 1024 * 1024), 0);
+    QVERIFY(!w->openFile(path));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile aprire «%1»: il file è di 100 MB, oltre i 16 MB che una dichiarazione ICI "
+                            "può occupare: non è una dichiarazione ICI.")
+                 .arg(path));
     QVERIFY(w->currentFile().isEmpty());
 }
 
