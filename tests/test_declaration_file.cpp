@@ -141,6 +141,7 @@ private slots:
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
     void recentFilesAreTheTenShown();
+    void settingsAreTheUsersAlone();
 
 private:
     MainWindow *start();
@@ -816,6 +817,28 @@ void TestDeclarationFile::recentFilesAreTheTenShown()
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
     QVERIFY(w->saveTo(path));
     QCOMPARE(w->recentFiles(), QStringList{path} + many.mid(0, 9));
+}
+
+// The settings name taxpayers' files: made under a mask that takes nothing away, their file is
+// still the user's alone and so is their folder, and the folders above it the program made.
+void TestDeclarationFile::settingsAreTheUsersAlone()
+{
+    const QString file = shell::programSettings().fileName();
+    const QString home = QDir::homePath();
+    // Only ever in a home of the test's own.
+    QVERIFY2(home.startsWith(QDir::tempPath()) && file.startsWith(home), qPrintable(file));
+    QVERIFY(QDir(home + QStringLiteral("/.config")).removeRecursively());
+    const mode_t mask = ::umask(0);
+    shell::rememberFolder(QStringLiteral("pdf"), dir->filePath(QStringLiteral("rossi.pdf")));
+    ::umask(mask);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(file), 0600);
+    QCOMPARE(modeOf(QFileInfo(file).path()), 0700);
+    QCOMPARE(modeOf(home + QStringLiteral("/.config")), 0700);
+    QCOMPARE(shell::rememberedFolder(QStringLiteral("pdf")), dir->path());
 }
 
 int main(int argc, char **argv)
