@@ -7,10 +7,13 @@
 #include "archive_fixture.h"
 #include "declaration/keyed_values.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -64,8 +67,10 @@ private slots:
     void importFindExportPrint();
     void importKilledHalfway();
     void userWhoMayOnlyRead();
+    void signalLeavesNoTemporaries_data();
+    void signalLeavesNoTemporaries();
 
-private:
+protected:
     QString write(const QString &name, const declaration::Declaration &d)
     {
         const QString path = files_->filePath(name);
@@ -87,6 +92,11 @@ private slots:
     // Read before any archive is opened: once, whatever the engine.
     void optionsWhereTheyDoNotBelong_data();
     void optionsWhereTheyDoNotBelong();
+    // Files are SQLite's alone: the guard of what every output must never replace.
+    void outputsNeverReplaceTheArchiveOrAnInput_data();
+    void outputsNeverReplaceTheArchiveOrAnInput();
+    void madeFilesAreTheOwnersAlone_data();
+    void madeFilesAreTheOwnersAlone();
 };
 
 class TestArchiveCommandsOnPostgres : public TestArchiveCommands {
@@ -152,6 +162,163 @@ void TestArchiveCommandsOnSqlite::optionsWhereTheyDoNotBelong()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY2(!r.err.contains(QStringLiteral("Segreta1")), qPrintable(r.err));
     QCOMPARE(r.out, QString());
+}
+
+void TestArchiveCommandsOnSqlite::outputsNeverReplaceTheArchiveOrAnInput_data()
+{
+    QTest::addColumn<QString>("output"); // the option that writes a file
+    QTest::addColumn<QString>("file");   // what the output is aimed at: archive, -wal, -shm, -journal, input
+    QTest::addColumn<QString>("way");    // itself, another path, link, hard link
+    const QStringList outputs = {"--pdf --protocollo", "--esporta-csv", "--pdf", "--pdf-dir"};
+    const QList<std::pair<QString, QString>> aims = {
+        {"archive", "itself"}, {"archive", "another path"}, {"archive", "link"}, {"archive", "hard link"},
+        {"-wal", "itself"},    {"-wal", "link"},            {"-shm", "itself"},  {"-shm", "hard link"},
+        // Not there while the archive is in WAL mode: known by its place.
+        {"-journal", "itself"}, {"-journal", "another path"},
+        {"input", "itself"},   {"input", "link"},           {"input", "hard link"},
+    };
+    for (const QString &output : outputs)
+        for (const auto &[file, way] : aims) {
+            // The archive's exports read no declaration file; a folder's PDFs are named by the
+            // folder and the declaration, so only a link can stand in their place.
+            if (file == u"input" && output != u"--pdf" && output != u"--pdf-dir")
+                continue;
+            if (output == u"--pdf-dir" && !way.contains(u"link"))
+                continue;
+            QTest::addRow("%s over %s, %s", qPrintable(output), qPrintable(file), qPrintable(way)) << output << file << way;
+        }
+}
+
+// --pdf over the archive would have put a PDF in its place. No output takes the place of the
+// archive's file, its -wal and -shm (nor the -journal SQLite may make), or of the declaration
+// read, however it reaches them; the refusal names the file, and all stays as it was.
+void TestArchiveCommandsOnSqlite::outputsNeverReplaceTheArchiveOrAnInput()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, file);
+    QFETCH(QString, way);
+    // The archive's commands work on the archive named; a declaration's PDFs keep off this
+    // desk's own.
+    const bool named = output == u"--esporta-csv" || output.contains(QLatin1String("--protocollo"));
+    const archive::Location location = named ? place_.location() : archive::Location::defaultLocation();
+    QVERIFY(QDir().mkpath(QFileInfo(location.path).path()));
+    const auto cleanup = qScopeGuard([&] {
+        if (!named)
+            QDir(archive::Location::dataFolder()).removeRecursively();
+    });
+    const QString input = write(QStringLiteral("rossi.ici"), support::testDeclaration("ROSSI"));
+    // Held open, so that its -wal and -shm are there.
+    archive::Archive a(location);
+    const archive::Protocol protocol = a.registerDeclaration(support::testDeclaration("BIANCHI")).protocol;
+    const QString aimed = file == u"input" ? input : file == u"archive" ? location.path : location.path + file;
+    const QString folder = QFileInfo(aimed).path();
+    // A link stands at the name the output is given: in the file's own folder, where a hard link
+    // can be made.
+    QString target = aimed;
+    if (way.contains(u"link")) {
+        target = folder + QStringLiteral("/rossi.pdf");
+        QFile::remove(target); // an earlier case's
+    }
+    if (way == u"another path") {
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("sotto")));
+        target = folder + QStringLiteral("/sotto/../") + QFileInfo(aimed).fileName();
+    } else if (way == u"link") {
+        QVERIFY(QFile::link(aimed, target));
+    } else if (way == u"hard link") {
+        QCOMPARE(::link(QFile::encodeName(aimed).constData(), QFile::encodeName(target).constData()), 0);
+    }
+    const auto contents = [&] {
+        QStringList all;
+        for (const QString &f : {location.path, location.path + "-wal", location.path + "-shm", location.path + "-journal", input})
+            all << f + u' ' + QString::number(QFileInfo::exists(f)) + u' '
+                       + QString::fromLatin1(QCryptographicHash::hash(support::readAll(f), QCryptographicHash::Sha256).toHex());
+        return all;
+    };
+    const QStringList before = contents();
+
+    QStringList args;
+    if (output == u"--pdf --protocollo")
+        args = {"--archivio", location.toString(), "--pdf", target, "--protocollo", protocol.toString()};
+    else if (output == u"--esporta-csv")
+        args = {"--archivio", location.toString(), "--esporta-csv", target};
+    else if (output == u"--pdf")
+        args = {"--pdf", target, input};
+    else
+        args = {"--pdf-dir", folder, input};
+    const Run r = runProgram(args);
+    QCOMPARE(r.code, 1);
+    const QString why = file == u"input" ? QStringLiteral("è il file da cui si legge: non viene sovrascritto")
+                                         : QStringLiteral("è un file dell'archivio delle dichiarazioni: non viene sovrascritto");
+    const QString shown = output == u"--pdf-dir" ? QDir(folder).filePath(QStringLiteral("rossi.pdf")) : target;
+    QCOMPARE(r.err, QStringLiteral("dichiarazione-ici: Impossibile scrivere «%1»: %2\n").arg(shown, why));
+    QCOMPARE(contents(), before);
+    QCOMPARE(declaration::keyedValue(a.load(protocol).declaration, u"contribuente.cognome"), QStringLiteral("BIANCHI"));
+}
+
+void TestArchiveCommandsOnSqlite::madeFilesAreTheOwnersAlone_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("existing"); // the mode of a file already at the output's name; -1: none
+    QTest::newRow("--esporta-csv") << "--esporta-csv" << -1;
+    QTest::newRow("--esporta-csv over a file") << "--esporta-csv" << 0644;
+    QTest::newRow("--pdf") << "--pdf" << -1;
+    QTest::newRow("--pdf over a file") << "--pdf" << 0640;
+    QTest::newRow("--pdf --protocollo") << "--pdf --protocollo" << -1;
+    QTest::newRow("--pdf-dir") << "--pdf-dir" << -1;
+    QTest::newRow("--importa into a home without folders") << "--importa" << -1;
+}
+
+// Every file the program makes holds taxpayers' particulars: 0600 each, and each folder it makes
+// 0700, even under a mask that takes nothing away; a file it replaces keeps its own mode.
+void TestArchiveCommandsOnSqlite::madeFilesAreTheOwnersAlone()
+{
+    QFETCH(QString, command);
+    QFETCH(int, existing);
+    const QString input = write(QStringLiteral("rossi.ici"), support::testDeclaration("ROSSI"));
+    QTemporaryDir home;
+    {
+        archive::Archive a(place_.location());
+        a.registerDeclaration(support::testDeclaration("BIANCHI"));
+    }
+    const QString out = files_->filePath(command == u"--esporta-csv" ? QStringLiteral("tributi.csv") : QStringLiteral("rossi.pdf"));
+    if (existing >= 0) {
+        QVERIFY(support::writeAll(out, "vecchio"));
+        QCOMPARE(::chmod(QFile::encodeName(out).constData(), mode_t(existing)), 0);
+    }
+    QStringList args;
+    if (command == u"--esporta-csv")
+        args = {"--archivio", where(), "--esporta-csv", out};
+    else if (command == u"--pdf")
+        args = {"--pdf", out, input};
+    else if (command == u"--pdf --protocollo")
+        args = {"--archivio", where(), "--pdf", out, "--protocollo", QString::number(QDate::currentDate().year()) + "/1"};
+    else if (command == u"--pdf-dir")
+        args = {"--pdf-dir", files_->path(), input};
+    else
+        args = {"--importa", input};
+    // A home with nothing in it yet: the data folder, and those above it, are the program's to make.
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const mode_t mask = ::umask(0);
+    p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), args);
+    ::umask(mask);
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    if (command == u"--importa") {
+        for (const char *folder : {"/.local", "/.local/share", "/.local/share/dichiarazione-ici"})
+            QCOMPARE(modeOf(home.path() + QLatin1String(folder)), 0700);
+        QCOMPARE(modeOf(home.path() + QStringLiteral("/.local/share/dichiarazione-ici/archivio.sqlite")), 0600);
+        return;
+    }
+    QCOMPARE(modeOf(out), existing >= 0 ? existing : 0600);
 }
 
 void TestArchiveCommands::importFindExportPrint()
@@ -301,6 +468,71 @@ void TestArchiveCommands::userWhoMayOnlyRead()
     QCOMPARE(refused.code, 1);
     QVERIFY2(refused.err.contains(QStringLiteral("«%1»: l'archivio è in sola lettura.").arg(file)), qPrintable(refused.err));
     QCOMPARE(archive::Archive(place_.location()).search({}, 0, 10).size(), 1);
+}
+
+void TestArchiveCommands::signalLeavesNoTemporaries_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("--pdf-dir, SIGTERM") << "--pdf-dir" << SIGTERM;
+    QTest::newRow("--pdf-dir, SIGINT") << "--pdf-dir" << SIGINT;
+    QTest::newRow("--esporta-csv, SIGTERM") << "--esporta-csv" << SIGTERM;
+    QTest::newRow("--esporta-csv, SIGINT") << "--esporta-csv" << SIGINT;
+}
+
+// Ended by a signal while it writes, the program takes its unfinished files with it: no copy of
+// taxpayers' particulars stays behind under a temporary name.
+void TestArchiveCommands::signalLeavesNoTemporaries()
+{
+    QFETCH(QString, command);
+    QFETCH(int, signal);
+    // The PDFs need no archive; an export is kept at work by a session that holds the tables,
+    // which only a server allows.
+    if (command == u"--pdf-dir" && !place_.onSqlite())
+        QSKIP("the PDFs of files are the same whatever the archive");
+    if (command == u"--esporta-csv" && place_.onSqlite())
+        QSKIP("only a server's lock holds an export in the middle of its work");
+    const QString out = files_->filePath(QStringLiteral("uscita"));
+    QVERIFY(QDir().mkpath(out));
+    QStringList args;
+    QProcess holder;
+    if (command == u"--pdf-dir") {
+        args = {"--pdf-dir", out};
+        for (int i = 0; i < 40; ++i)
+            args << write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
+    } else {
+        archive::Archive(place_.location()).registerDeclaration(support::testDeclaration("ROSSI"));
+        holder.start(QStringLiteral("psql"),
+                     {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(place_.server()->port()), "-U", "postgres",
+                      "-d", place_.database(), "-c",
+                      "BEGIN; LOCK TABLE dichiarazioni, revisioni IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60); COMMIT;"});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(place_.server()->query(QStringLiteral("postgres"),
+                                                        QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = "
+                                                                       "'AccessExclusiveLock' AND granted AND relation "
+                                                                       "IS NOT NULL"))
+                                         .toInt()
+                                     >= 2,
+                                 10000);
+        args = {"--archivio", where(), "--esporta-csv", out + QStringLiteral("/tributi.csv")};
+    }
+    const auto temporaries = [&out] {
+        return QDir(out).entryList({QStringLiteral(".dici-tmp-*")}, QDir::Files | QDir::Hidden);
+    };
+    QProcess child;
+    child.setProcessEnvironment(withoutDisplay());
+    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), args);
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!temporaries().isEmpty() || child.state() != QProcess::Running, 60000);
+    QVERIFY2(child.state() == QProcess::Running, "the work ended before the signal");
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(temporaries(), QStringList());
+    if (holder.state() != QProcess::NotRunning) {
+        holder.kill();
+        holder.waitForFinished(10000);
+    }
 }
 
 int main(int argc, char **argv)

@@ -81,6 +81,8 @@ private slots:
     void registeringWithWarningsAsksFirst();
     void ruleChangesSaidOnEveryWayIn_data();
     void ruleChangesSaidOnEveryWayIn();
+    void unchangedSaveStoresNothing_data();
+    void unchangedSaveStoresNothing();
 
 protected:
     MainWindow *start();
@@ -296,6 +298,40 @@ void TestArchiveWindow::anotherDeskSavedFirst()
         QVERIFY(support::readAll(file).contains("ROMA"));
         QCOMPARE(w->currentFile(), file);
     }
+}
+
+void TestArchiveWindow::unchangedSaveStoresNothing_data()
+{
+    QTest::addColumn<QString>("before"); // what was done last with the declaration
+    QTest::addColumn<QVector<int>>("revisions");
+    QTest::newRow("just registered") << "registered" << QVector<int>{1};
+    QTest::newRow("just saved") << "saved" << QVector<int>{1, 2};
+    QTest::newRow("opened from the archive") << "opened" << QVector<int>{1, 2};
+}
+
+// Ctrl+S with nothing changed since the declaration came from the archive or went there stores
+// no revision the same as the last, and says so.
+void TestArchiveWindow::unchangedSaveStoresNothing()
+{
+    QFETCH(QString, before);
+    QFETCH(QVector<int>, revisions);
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    if (before != u"registered") {
+        put(w, "Text28", QStringLiteral("MARIO"));
+        QVERIFY(w->save());
+    }
+    if (before == u"opened")
+        QVERIFY(w->openFromArchive(p));
+    QVERIFY(!w->isModified());
+    w->findChild<QAction *>(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(revisionsOf(p), revisions);
+    QCOMPARE(w->windowTitle(), title(p, int(revisions.size())));
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("Nessuna modifica da salvare: Archivio %1, revisione %2 resta com'era.")
+                 .arg(p.toString())
+                 .arg(revisions.size()));
 }
 
 // A revision opened to be read: typing changes nothing, Save is off and saving asks for a

@@ -408,6 +408,14 @@ void TestCommandLine::commands_data()
                                       << QStringList{"dichiarazione-ici: --pdf-dir «-»: il nome sembra un'opzione; per "
                                                      "un file con questo nome, ./-." + help}
                                       << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a CSV named -") << QStringList{"--esporta-csv", "-"} << 2 << ""
+                                   << QStringList{"dichiarazione-ici: --esporta-csv «-»: il nome sembra un'opzione; "
+                                                  "per un file con questo nome, ./-." + help}
+                                   << QStringList{} << QList<int>{} << "";
+    QTest::newRow("a CSV named --") << QStringList{"--esporta-csv", "--"} << 2 << ""
+                                    << QStringList{"dichiarazione-ici: --esporta-csv «--»: il nome sembra un'opzione; "
+                                                   "per un file con questo nome, ./--." + help}
+                                    << QStringList{} << QList<int>{} << "";
     QTest::newRow("a PDF named ./-") << QStringList{"--pdf", "./-", "rossi.ici"} << 0 << "" << QStringList{}
                                      << QStringList{"-"} << QList<int>{6} << "ROSSI";
     // Alone, it asks for nothing but a usage error, display or not.

@@ -127,6 +127,7 @@ private slots:
     void modelNumbersAreNoChangeAndLongListsScroll();
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
+    void oversizedFileNamesTheLimit();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
@@ -140,6 +141,7 @@ private slots:
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
     void recentFilesAreTheTenShown();
+    void settingsAreTheUsersAlone();
 
 private:
     MainWindow *start();
@@ -418,6 +420,22 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile aprire «%1»: %2").arg(path, message));
     QCOMPARE(w->document().capture(), before);
     QVERIFY(w->isModified());
+    QVERIFY(w->currentFile().isEmpty());
+}
+
+// A file far larger than any declaration is refused by its size before it is read, and the
+// refusal names the size and the limit: it is no declaration of a kind the program could read.
+void TestDeclarationFile::oversizedFileNamesTheLimit()
+{
+    MainWindow *w = start();
+    const QString path = dir->filePath(QStringLiteral("enorme.ici"));
+    QVERIFY(writeAll(path, fileWith([](QJsonObject &) {})));
+    QCOMPARE(::truncate(QFile::encodeName(path).constData(), 100 * 1024 * 1024), 0);
+    QVERIFY(!w->openFile(path));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile aprire «%1»: il file è di 100 MB, oltre i 16 MB che una dichiarazione ICI "
+                            "può occupare: non è una dichiarazione ICI.")
+                 .arg(path));
     QVERIFY(w->currentFile().isEmpty());
 }
 
@@ -799,6 +817,28 @@ void TestDeclarationFile::recentFilesAreTheTenShown()
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
     QVERIFY(w->saveTo(path));
     QCOMPARE(w->recentFiles(), QStringList{path} + many.mid(0, 9));
+}
+
+// The settings name taxpayers' files: made under a mask that takes nothing away, their file is
+// still the user's alone and so is their folder, and the folders above it the program made.
+void TestDeclarationFile::settingsAreTheUsersAlone()
+{
+    const QString file = shell::programSettings().fileName();
+    const QString home = QDir::homePath();
+    // Only ever in a home of the test's own.
+    QVERIFY2(home.startsWith(QDir::tempPath()) && file.startsWith(home), qPrintable(file));
+    QVERIFY(QDir(home + QStringLiteral("/.config")).removeRecursively());
+    const mode_t mask = ::umask(0);
+    shell::rememberFolder(QStringLiteral("pdf"), dir->filePath(QStringLiteral("rossi.pdf")));
+    ::umask(mask);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(file), 0600);
+    QCOMPARE(modeOf(QFileInfo(file).path()), 0700);
+    QCOMPARE(modeOf(home + QStringLiteral("/.config")), 0700);
+    QCOMPARE(shell::rememberedFolder(QStringLiteral("pdf")), dir->path());
 }
 
 int main(int argc, char **argv)

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -240,6 +242,13 @@ void TestFileStore::fileOpenInAnotherRunIsSaid()
     // However the file is named.
     QCOMPARE(declaration::otherRunsWith(dir->path() + QStringLiteral("/./rossi.ici")),
              QVector<qint64>{other.processId()});
+    // Through a link, or by a second name of the same file (a hard link).
+    const QString linked = dir->filePath(QStringLiteral("collegamento.ici"));
+    const QString secondName = dir->filePath(QStringLiteral("secondo-nome.ici"));
+    QVERIFY(QFile::link(path, linked));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()), 0);
+    for (const QString &name : {linked, secondName})
+        QCOMPARE(declaration::otherRunsWith(name), QVector<qint64>{other.processId()});
 
     MainWindow *w = start();
     support::ModalAnswers modal({answer});

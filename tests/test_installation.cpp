@@ -1,13 +1,16 @@
 // This build installed into a temporary prefix (cmake --install): each file where the desktop
 // and the program look for it, the manual page, changelog and copyright file saying what they
 // should, the desktop's own tools accepting the files, and the installed program drawing with
-// the stand-ins of its own Font folder or, when it has none, with the system's.
+// the stand-ins of its own Font folder or, when it has none, with the system's. And the build's
+// test executables, run by hand, keeping off the home of whoever runs them.
 
 #include "installation.h"
 #include "parametri.h"
 #include "shell/startup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@ private slots:
     void desktopToolsAcceptTheFiles_data();
     void desktopToolsAcceptTheFiles();
     void desktopEntryNamesWhatIsInstalled();
+    void testsRunByHandLeaveTheHomeAlone_data();
+    void testsRunByHandLeaveTheHomeAlone();
 
 private:
     QString installed(const QString &path) const { return prefix_.filePath(path); }
@@ -304,6 +309,62 @@ void TestInstallation::desktopEntryNamesWhatIsInstalled()
     // A file named *.ici is of the type the entry opens.
     QVERIFY2(globbed.contains(QStringLiteral(":application/x-dichiarazione-ici:*.ici\n")),
              qPrintable(globbed));
+}
+
+void TestInstallation::testsRunByHandLeaveTheHomeAlone_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("function");
+    // Each writes what a user keeps there: the default archive (made anew), the recent files,
+    // and, through the program started as a child, the mark of a file open.
+    QTest::newRow("the default archive") << "test_archive" << "newArchiveFileIsPrivate";
+    QTest::newRow("the recent files") << "test_declaration_file" << "recentFilesAreTheTenShown";
+    QTest::newRow("the program as a child") << "test_file_store" << "fileOpenInAnotherRunIsSaid";
+}
+
+// A test executable run from a shell, outside ctest, with nothing set but the user's home: the
+// archive, settings and everything else there stay as they were.
+void TestInstallation::testsRunByHandLeaveTheHomeAlone()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, function);
+    QTemporaryDir home;
+    const QString archive = home.filePath(QStringLiteral(".local/share/dichiarazione-ici/archivio.sqlite"));
+    const QString settings = home.filePath(QStringLiteral(".config/dichiarazione-ici/dichiarazione-ici.conf"));
+    for (const QString &file : {archive, settings}) {
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("what the user keeps here\n");
+    }
+    const auto snapshot = [&home] {
+        QStringList all;
+        QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            all << path + u' ' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        }
+        all.sort();
+        return all;
+    };
+    const QStringList before = snapshot();
+    QProcessEnvironment env;
+    for (const char *kept : {"PATH", "LANG", "LC_ALL", "USER", "LOGNAME", "TMPDIR", "CUPS_SERVER"})
+        if (qEnvironmentVariableIsSet(kept))
+            env.insert(QLatin1String(kept), qEnvironmentVariable(kept));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess test;
+    test.setProcessEnvironment(env);
+    test.setProcessChannelMode(QProcess::MergedChannels);
+    test.start(QCoreApplication::applicationDirPath() + u'/' + executable, {function});
+    QVERIFY(test.waitForFinished(240000));
+    const QByteArray said = test.readAll();
+    QVERIFY2(test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0, said.right(2000).constData());
+    QCOMPARE(snapshot(), before);
 }
 
 QTEST_MAIN(TestInstallation)

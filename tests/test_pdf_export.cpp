@@ -382,8 +382,8 @@ void TestPdfExport::writesTheFileWhole_data()
     QTest::newRow("over a file, its permissions kept") << 0640;
 }
 
-// The document takes the file's place, with the file's permissions, or a new file's; nothing
-// else is left in the folder.
+// The document takes the file's place, with the file's permissions, or its owner's alone for a
+// new file; nothing else is left in the folder.
 void TestPdfExport::writesTheFileWhole()
 {
     QFETCH(int, existingMode);
@@ -403,9 +403,8 @@ void TestPdfExport::writesTheFileWhole()
     QVERIFY(contents(pdf).trimmed().endsWith("%%EOF"));
     struct stat written {};
     QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &written), 0);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QCOMPARE(int(written.st_mode & 07777), existingMode >= 0 ? existingMode : int(0666 & ~mask));
+    // A new file is its owner's alone: it holds a taxpayer's particulars.
+    QCOMPARE(int(written.st_mode & 07777), existingMode >= 0 ? existingMode : 0600);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"dichiarazione.pdf"});
 }

@@ -156,7 +156,7 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
                                            << "dichiarazione-ici: la stampante «nessuna» non è installata.";
     // The jobs wait in the queue: done, but the user must hear that nothing comes out yet.
     QTest::newRow("a paused printer") << QStringList{"--stampante", "pausa"} << "pausa" << true << 6 << 0
-                                      << "dichiarazione-ici: la stampante «pausa» è in pausa: le copie "
+                                      << "dichiarazione-ici: la stampante «pausa» è in pausa: le 6 copie "
                                          "restano in coda finché non viene riattivata.";
 }
 

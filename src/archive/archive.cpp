@@ -60,8 +60,7 @@ void makeDataFolder(const QString &folder)
 {
     if (QFileInfo::exists(folder))
         return;
-    QDir().mkpath(QFileInfo(folder).path());
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+    if (!files::makePrivateFolders(folder))
         throw ArchiveError(ErrorKind::Unavailable, QStringLiteral("la cartella «%1» non si può creare: %2")
                                                        .arg(shown(folder), files::systemReason(errno)));
 }

@@ -222,7 +222,13 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
     if (!year)
         return usage(QStringLiteral("--anno-ricezione «%1»: l'anno si scrive con quattro cifre.").arg(parser.value(o.year)));
     try {
-        archive::Archive a(locationOf(parser, o));
+        const archive::Location where = locationOf(parser, o);
+        if (parser.isSet(o.exportCsv))
+            if (const std::optional<QString> refusal = outputRefused(parser.value(o.exportCsv), {}, where)) {
+                say(*refusal);
+                return kSomeFailed;
+            }
+        archive::Archive a(where);
         if (parser.isSet(o.import))
             return importFiles(a, files);
         if (parser.isSet(o.search))
@@ -245,7 +251,12 @@ int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, co
         return usage(QStringLiteral("con --protocollo la dichiarazione viene dall'archivio: «%1» è di troppo.")
                          .arg(parser.positionalArguments().constFirst()));
     try {
-        archive::Archive a(locationOf(parser, o));
+        const archive::Location where = locationOf(parser, o);
+        if (const std::optional<QString> refusal = outputRefused(out, {}, where)) {
+            say(*refusal);
+            return kSomeFailed;
+        }
+        archive::Archive a(where);
         const archive::StoredDeclaration stored = a.load(*protocol);
         pages::registerProgramFonts(programDir);
         declaration::Document d;

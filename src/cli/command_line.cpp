@@ -1,7 +1,9 @@
 #include "cli/command_line.h"
 
+#include "archive/location.h"
 #include "cli/archive_commands.h"
 #include "common/system_reason.h"
+#include "common/whole_file.h"
 #include "declaration/declaration_file.h"
 #include "installation.h"
 #include "declaration/declaration_checks.h"
@@ -243,10 +245,15 @@ std::optional<printing::RunChoice> chosenCopies(const QString &list, bool frontA
     return choice;
 }
 
-// `inputs`: every declaration of the command, none of which a PDF may take the place of.
+// `inputs`: every declaration of the command, none of which a PDF may take the place of, nor
+// may it take the archive's.
 bool writePdf(const QString &file, const QString &out, const printing::RunChoice &choice,
-              const QStringList &inputs)
+              const QStringList &inputs, const archive::Location &archive)
 {
+    if (const std::optional<QString> refusal = outputRefused(out, inputs, archive)) {
+        say(*refusal);
+        return false;
+    }
     try {
         const std::unique_ptr<declaration::Document> pages = loaded(file);
         QString error;
@@ -269,8 +276,8 @@ void sayHeld(const QString &queue, const QVector<printing::JobSpec> &jobs, const
     if (held == 0)
         return;
     if (held >= jobs.size() || !waiting) {
-        say(QStringLiteral("la stampante «%1» è in pausa: le copie restano in coda finché non viene riattivata.")
-                .arg(queue));
+        say(QStringLiteral("la stampante «%1» è in pausa: %2 restano in coda finché non viene riattivata.")
+                .arg(queue, held == 1 ? QStringLiteral("la copia") : QStringLiteral("le %1 copie").arg(held)));
         return;
     }
     const printing::JobSpec &first = jobs.at(waiting->indexOf(true));
@@ -324,6 +331,22 @@ int printFile(const QString &file, const QString &printer, const printing::RunCh
 }
 
 } // namespace
+
+std::optional<QString> outputRefused(const QString &path, const QStringList &inputs, const archive::Location &archive)
+{
+    // A name without a file's part is the export's own to refuse.
+    if (QFileInfo(path).fileName().isEmpty())
+        return std::nullopt;
+    files::WholeFile out(path);
+    out.keepApart(inputs);
+    if (archive.engine == archive::Engine::SQLite && !archive.path.isEmpty())
+        out.keepApart({archive.path, archive.path + QStringLiteral("-wal"), archive.path + QStringLiteral("-shm"),
+                       archive.path + QStringLiteral("-journal")},
+                      QStringLiteral("è un file dell'archivio delle dichiarazioni: non viene sovrascritto"));
+    if (out.check())
+        return std::nullopt;
+    return QStringLiteral("Impossibile scrivere «%1»: %2").arg(QDir::toNativeSeparators(path), out.reason());
+}
 
 QString linePart(const QString &name)
 {
@@ -422,7 +445,7 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
                              .arg(option.names().constFirst(), parser.value(option)));
     // "-" stands for standard output and "--" for the end of the options, as "--bogus" would
     // for an option: never taken for the name of a file to write.
-    for (const QCommandLineOption &option : {pdf, pdfDir})
+    for (const QCommandLineOption &option : {pdf, pdfDir, options.archive.exportCsv})
         if (parser.isSet(option) && looksLikeAnOption(parser.value(option)))
             return usage(QStringLiteral("--%1 «%2»: il nome sembra un'opzione; per un file con questo nome, "
                                         "./%2.")
@@ -434,6 +457,9 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
                          .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione))
                    ? kDone
                    : kSomeFailed;
+    // Work without an event loop: a signal that ends it takes its unfinished files with it.
+    if (parser.isSet(pdf) || parser.isSet(pdfDir) || parser.isSet(options.archive.exportCsv))
+        files::removeTemporariesOnSignal();
     if (const std::optional<int> code = runArchiveCommand(parser, options.archive, all))
         return *code;
     const QStringList files = parser.positionalArguments();
@@ -472,9 +498,11 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     if (!parser.isSet(pdfDir) && files.size() > 1)
         return usage(QStringLiteral("una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir."));
 
+    // The archive a PDF must not take the place of: this desk's, the command naming none.
+    const archive::Location deskArchive = archive::Location::defaultLocation();
     pages::registerProgramFonts(programDir);
     if (parser.isSet(pdf))
-        return writePdf(files.first(), parser.value(pdf), jobs, files) ? kDone : kSomeFailed;
+        return writePdf(files.first(), parser.value(pdf), jobs, files, deskArchive) ? kDone : kSomeFailed;
     if (parser.isSet(printOut))
         return printFile(files.first(), parser.value(printer), jobs);
 
@@ -501,7 +529,7 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
             ++failed;
             continue;
         }
-        if (!writePdf(file, QDir(folder).filePath(names.at(n) + QStringLiteral(".pdf")), jobs, files))
+        if (!writePdf(file, QDir(folder).filePath(names.at(n) + QStringLiteral(".pdf")), jobs, files, deskArchive))
             ++failed;
     }
     return failed == 0 ? kDone : kSomeFailed;

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace archive {
+struct Location;
+}
+
 namespace cli {
 
 // Exit codes: all went well, some files failed (with `--controlla`: some problem found), the
@@ -40,6 +44,14 @@ bool runsWithoutWindow(const QStringList &arguments);
 
 // Every option the program's command line takes, as written on it ("--pdf", "-h").
 QStringList optionNames();
+
+// The one guard of every file the command line writes (--pdf, --pdf-dir, --esporta-csv, and each
+// export to come, before it writes anything): `path` never takes the place of a file the command
+// reads (`inputs`) nor of the archive's own files (its SQLite file with -wal, -shm and -journal),
+// by whatever name it reaches them — a link, a second hard link, "..", a file not there yet — and
+// never of a device, a FIFO or a file its permissions keep from being written. Nothing when it
+// may be written; otherwise the sentence refusing it.
+std::optional<QString> outputRefused(const QString &path, const QStringList &inputs, const archive::Location &archive);
 
 // Does what the command line asks and returns the exit code; or, when it asks for the window,
 // nothing, with `fileToOpen` set to the declaration named, if any, and `archive` to the archive

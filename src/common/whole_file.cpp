@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <csignal>
 #include <limits>
@@ -62,6 +64,65 @@ pid_t writerOf(const char *name)
         if (!isAlphanumeric(*c))
             return 0;
     return *c == '\0' ? pid_t(pid) : 0;
+}
+
+// The temporaries this process is writing, where a signal handler may read them: plain memory
+// and lock-free flags, nothing it would have to allocate or lock.
+struct NotedTemporary {
+    std::atomic_bool taken{false};
+    std::atomic_bool ready{false};
+    char path[PATH_MAX] = {};
+};
+constexpr int kNotedTemporaries = 32;
+NotedTemporary noted[kNotedTemporaries];
+
+// The slot `path` is noted in, or -1: without one, a later run still clears the file away.
+int note(const QByteArray &path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kNotedTemporaries; ++i) {
+        bool free = false;
+        if (!noted[i].taken.compare_exchange_strong(free, true))
+            continue;
+        std::memcpy(noted[i].path, path.constData(), size_t(path.size()) + 1);
+        noted[i].ready.store(true);
+        return i;
+    }
+    return -1;
+}
+
+void forget(int slot)
+{
+    if (slot < 0)
+        return;
+    noted[slot].ready.store(false);
+    noted[slot].taken.store(false);
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Only what a handler may do: unlink, then the signal's own end (the handler was a one-shot, so
+// the signal raised again, once this returns, ends the process as if never caught).
+void onEndingSignal(int signal)
+{
+    const int saved = errno;
+    for (NotedTemporary &t : noted)
+        if (t.ready.load())
+            ::unlink(t.path);
+    ::raise(signal);
+    errno = saved;
+}
+
+// Where `path` is once links and ".." are resolved, also for a file not there yet (its folder's
+// place and its name).
+QString placeOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + u'/' + info.fileName();
 }
 
 // A process that is gone cannot be writing; one that lives, or may (another user's), is
@@ -129,6 +190,13 @@ WholeFile::~WholeFile()
         ::close(fd_);
     if (!temporary_.isEmpty() && !committed_)
         ::unlink(temporary_.constData());
+    forget(slot_);
+}
+
+void WholeFile::keepApart(const QStringList &paths, const QString &why)
+{
+    for (const QString &path : paths)
+        apart_.append({path, why.isEmpty() ? QStringLiteral("è il file da cui si legge: non viene sovrascritto") : why});
 }
 
 bool WholeFile::targetRefused()
@@ -138,17 +206,15 @@ bool WholeFile::targetRefused()
     if (link_ == Link::Replace && ::lstat(QFile::encodeName(target_).constData(), &existing) == 0
         && S_ISLNK(existing.st_mode))
         return false;
-    if (::stat(QFile::encodeName(target_).constData(), &existing) != 0)
-        return errno == ENOENT ? false : !failed();
-    if (!S_ISREG(existing.st_mode))
+    const bool there = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+    if (!there && errno != ENOENT)
+        return !failed();
+    if (there && !S_ISREG(existing.st_mode))
         return !refused(notAFile(existing.st_mode));
-    for (const QString &input : inputs_) {
-        struct stat read {};
-        if (::stat(QFile::encodeName(input).constData(), &read) == 0 && read.st_dev == existing.st_dev
-            && read.st_ino == existing.st_ino)
-            return !refused(QStringLiteral("è il file da cui si legge: non viene sovrascritto"));
-    }
-    if (!permitsWriting(existing))
+    for (const Apart &apart : apart_)
+        if (sameFile(target_, apart.path))
+            return !refused(apart.why);
+    if (there && !permitsWriting(existing))
         return !refused(QStringLiteral("il file è in sola lettura"));
     return false;
 }
@@ -165,22 +231,17 @@ bool WholeFile::open()
     if (fd_ < 0)
         return failed(true);
     temporary_ = name;
+    slot_ = note(name);
     // Held until the file is closed, or the process ends however it ends: a file under a lock
     // is being written, one without is a leftover.
     if (::flock(fd_, LOCK_EX) != 0)
         return failed();
-    // The permissions a file at the target has, or those a new file gets.
+    // The permissions a file at the target has; a new one is its owner's alone, whatever the
+    // mask would allow, since what the program writes holds taxpayers' particulars.
     struct stat existing {};
-    mode_t mode;
-    if (private_) {
-        mode = S_IRUSR | S_IWUSR;
-    } else if (::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (!private_ && ::lstat(QFile::encodeName(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
     if (::fchmod(fd_, mode) != 0)
         return failed();
     return true;
@@ -213,6 +274,8 @@ bool WholeFile::commit()
     if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0)
         return failed();
     committed_ = true;
+    forget(slot_);
+    slot_ = -1;
     return true;
 }
 
@@ -270,6 +333,67 @@ void removeLeftoverTemporaries(const QString &folder)
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+void removeTemporariesOnSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int s : kEndingSignals)
+        ::sigaction(s, &action, nullptr);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {}, second {};
+    const bool firstThere = ::stat(QFile::encodeName(a).constData(), &first) == 0;
+    const bool secondThere = ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    if (firstThere && secondThere)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return !firstThere && !secondThere && placeOf(a) == placeOf(b);
+}
+
+bool makePrivateFolders(const QString &folder)
+{
+    // The folders missing, from the top down.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());; at = QFileInfo(at).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(at).constData(), &st) == 0)
+            break;
+        if (errno != ENOENT)
+            return false;
+        missing.prepend(at);
+        if (at == QFileInfo(at).path())
+            break;
+    }
+    for (const QString &at : missing) {
+        const QByteArray name = QFile::encodeName(at);
+        if (::mkdir(name.constData(), 0700) != 0) {
+            if (errno == EEXIST) // made meanwhile by another: as it was made
+                continue;
+            return false;
+        }
+        // A mask may take even the owner's bits away.
+        if (::chmod(name.constData(), 0700) != 0)
+            return false;
+    }
+    return true;
+}
+
+void makePrivateFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 || !makePrivateFolders(QFileInfo(path).absolutePath()))
+        return;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
 }
 
 } // namespace files

@@ -26,12 +26,16 @@ public:
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;
 
-    // The files the work was read from: the target is refused when it is one of them, by
-    // whatever name it is reached.
-    void keepApart(const QStringList &inputs) { inputs_ = inputs; }
-    // A file only its owner may read or write, whatever the target had or the mask allows: it
-    // holds a taxpayer's particulars in a folder others may read.
+    // Files the target must never take the place of, by whatever name it is reached (a link, a
+    // second hard link, ".."), and what the refusal says of them: by default the files the work
+    // was read from. A file not there yet is known by its place once links are resolved.
+    void keepApart(const QStringList &paths, const QString &why = {});
+    // A file only its owner may read or write even where one stood before with other
+    // permissions: it holds a taxpayer's particulars in a folder others may read. A new file is
+    // only its owner's anyway, whatever the mask allows; a file replaced keeps its permissions.
     void makePrivate() { private_ = true; }
+    // What open() would refuse of the target, checked alone: nothing is made.
+    bool check() { return !targetRefused(); }
     // Checks the target and creates the new file: what is wrong with either shows here, before
     // anything is made.
     bool open();
@@ -49,10 +53,16 @@ private:
     bool refused(const QString &why);
     bool targetRefused();
 
+    struct Apart {
+        QString path;
+        QString why;
+    };
+
     QString target_;
     Link link_;
-    QStringList inputs_;
+    QList<Apart> apart_;
     QByteArray temporary_;
+    int slot_ = -1; // where the temporary is noted for a signal's sake
     QString refusal_;
     int fd_ = -1;
     int error_ = 0;
@@ -66,5 +76,24 @@ private:
 // program's mark and the writer's process), and only those whose process is gone and that no
 // writer holds locked. A user's own file is never taken, whatever its name starts with.
 void removeLeftoverTemporaries(const QString &folder);
+
+// From now on SIGTERM, SIGINT and SIGHUP first remove the temporary files this process has not
+// finished, then end it as the signal would have: for work that runs without an event loop to
+// hear the signal, so that no half-written copy of a taxpayer's data stays behind.
+void removeTemporariesOnSignal();
+
+// Whether `a` and `b` name one file: the same device and inode when both are there, the same
+// place once links and ".." are resolved when either is not there yet.
+bool sameFile(const QString &a, const QString &b);
+
+// Makes `folder` and every folder missing above it, each readable by its owner only (0700)
+// whatever the mask: the program's folders hold taxpayers' particulars. Folders already there
+// keep their permissions. False, with errno set, when one cannot be made.
+bool makePrivateFolders(const QString &folder);
+
+// An empty file at `path`, its owner's alone (0600), in folders made as makePrivateFolders
+// makes them, for a writer that would otherwise follow the mask and keeps the permissions of a
+// file it finds. Whatever is at `path` already is left as it is.
+void makePrivateFile(const QString &path);
 
 } // namespace files

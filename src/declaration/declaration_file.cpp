@@ -26,6 +26,16 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The limit named, so that whoever has such a file knows it is its size that is refused.
+QString tooLarge(qint64 size)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return QStringLiteral("il file è di %1 MB, oltre i %2 MB che una dichiarazione ICI può occupare: non è una "
+                          "dichiarazione ICI")
+        .arg((size + kMegabyte - 1) / kMegabyte)
+        .arg(kLargestFile / kMegabyte);
+}
+
 [[noreturn]] void cannotOpen(const QString &path, const QString &why, bool unreadable = false)
 {
     throw DeclarationError(QStringLiteral("Impossibile aprire «%1»: %2.").arg(shown(path), why), unreadable);
@@ -63,7 +73,7 @@ Declaration readFile(const QString &path, QByteArray *read)
     if (!S_ISREG(st.st_mode))
         cannotRead(path, S_ISDIR(st.st_mode) ? QStringLiteral("è una cartella") : QStringLiteral("non è un file"));
     if (st.st_size > kLargestFile)
-        cannotOpen(path, QStringLiteral("non è una dichiarazione ICI"));
+        cannotOpen(path, tooLarge(st.st_size));
     QFile file(path);
     const auto why = [&file] { return errno != 0 ? files::systemReason(errno) : file.errorString(); };
     errno = 0;
@@ -72,6 +82,9 @@ Declaration readFile(const QString &path, QByteArray *read)
     const QByteArray bytes = file.read(kLargestFile + 1);
     if (file.error() != QFileDevice::NoError)
         cannotRead(path, why());
+    // Grown since it was looked at.
+    if (bytes.size() > kLargestFile)
+        cannotOpen(path, tooLarge(bytes.size()));
     if (read)
         *read = bytes;
     try {

@@ -96,7 +96,11 @@ QVector<qint64> otherRunsWith(const QString &path)
         if (!lock.getLockInfo(&pid, &host, &application) || pid == QCoreApplication::applicationPid())
             continue;
         QFile note(noteOf(lockPath));
-        if (note.open(QIODevice::ReadOnly) && QString::fromUtf8(note.read(64 * 1024)) == wanted)
+        if (!note.open(QIODevice::ReadOnly))
+            continue;
+        // By its name, or as the same file on disk under another: a second hard link.
+        const QString noted = QString::fromUtf8(note.read(64 * 1024));
+        if (noted == wanted || files::sameFile(noted, path))
             runs << pid;
     }
     return runs;

@@ -137,11 +137,10 @@ bool makeRecoveryFolder(QString *why)
     const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) {
-        if (!QDir().mkpath(QFileInfo(folder).path()))
-            return fail(QStringLiteral("la cartella non si può creare"));
-        // Made private to the user at once: the copies hold a taxpayer's particulars.
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            return fail(files::systemReason(errno));
+        // Made private to the user at once, with the folders above it that were missing: the
+        // copies hold a taxpayer's particulars.
+        if (!files::makePrivateFolders(folder))
+            return fail(QStringLiteral("la cartella non si può creare: %1").arg(files::systemReason(errno)));
     } else if (S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
         // Made read-only by its owner: a choice that is the user's, said rather than undone.
         if ((st.st_mode & S_IWUSR) == 0)

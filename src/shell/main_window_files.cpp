@@ -284,8 +284,14 @@ bool MainWindow::save()
     if (!document_.store() || document_.readOnly())
         return saveAs();
     settleEditedFields();
-    return saved(document_.save(), [this](bool force) { return document_.save(force); },
-                 document_.store()->origin().fromArchive());
+    const bool fromArchive = document_.store()->origin().fromArchive();
+    // A revision the same as the last would only be one more to look through: nothing is stored.
+    if (fromArchive && !document_.isModified()) {
+        statusBar()->showMessage(
+            QStringLiteral("Nessuna modifica da salvare: %1 resta com'era.").arg(document_.storeTitle()), 10000);
+        return true;
+    }
+    return saved(document_.save(), [this](bool force) { return document_.save(force); }, fromArchive);
 }
 
 bool MainWindow::saved(declaration::SaveOutcome outcome,

@@ -2,6 +2,8 @@
 // What the program remembers between runs for the user: the files used last and the folders
 // its dialogs open in.
 
+#include "common/whole_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,9 +11,13 @@
 
 namespace shell {
 
+// The settings name taxpayers' files and folders: their file is made its owner's alone before
+// the toolkit first writes it, which then keeps the file's permissions.
 inline QSettings programSettings()
 {
-    return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici"));
+    const auto open = [] { return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici")); };
+    files::makePrivateFile(open().fileName());
+    return open();
 }
 
 // The folder a dialog of this kind ("dichiarazioni", "pdf") was last used in, when it is still

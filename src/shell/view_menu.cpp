@@ -2,6 +2,7 @@
 
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"
+#include "shell/remembered.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,7 +22,7 @@ const QString kHelpKey = QStringLiteral("mostraSuggerimenti");
 
 QSettings settings()
 {
-    return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici"));
+    return programSettings();
 }
 
 // The page the user is looking at: the active one, else the first shown.
