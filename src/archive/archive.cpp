@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <cerrno>
 
@@ -96,6 +97,23 @@ void checkSqliteFile(const QString &path)
     static const QByteArray magic("SQLite format 3", 16); // with its closing zero
     if (file.read(magic.size()) != magic)
         throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il file non è un archivio (non è un database SQLite)"));
+}
+
+// An SQLite archive its user may not write, or whose folder the user may not write (SQLite keeps
+// its -wal and -shm files beside it), is still read: searching, opening and exporting work, and
+// what writes is refused as read-only. The name to open it by, as an SQLite URI, or nothing for
+// an archive that is read and written. Where the -shm file can be shared (it is there, or the
+// folder may be written) the archive is read in step with the desks writing it; elsewhere, as
+// on a read-only disk, nobody can be writing it and it is read as it stands (immutable).
+QString readOnlyName(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const bool folderWritable = ::access(QFile::encodeName(QFileInfo(path).path()).constData(), W_OK) == 0;
+    if (folderWritable && ::access(file.constData(), W_OK) == 0)
+        return {};
+    const bool shared = folderWritable || ::access((file + "-shm").constData(), R_OK) == 0;
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+           + (shared ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1"));
 }
 
 // A value for a text column: the toolkit binds a null text as NULL, and the columns of the keys
@@ -198,12 +216,12 @@ void Archive::connect()
         if (where_ == Location::defaultLocation())
             makeDataFolder(Location::dataFolder());
         checkSqliteFile(where_.path);
-        db_.setDatabaseName(where_.path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-        // A file its user may not write is still read: searching and opening work, saving says
-        // the archive is read-only.
-        if (::access(QFile::encodeName(where_.path).constData(), W_OK) != 0)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        const QString readOnly = readOnlyName(where_.path);
+        readOnly_ = !readOnly.isEmpty();
+        db_.setDatabaseName(readOnly_ ? readOnly : where_.path);
+        if (readOnly_)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
         db_.setConnectOptions(options);
     } else {
         db_.setHostName(where_.host);
@@ -213,14 +231,13 @@ void Archive::connect()
         db_.setUserName(where_.user);
         if (!password_.isEmpty())
             db_.setPassword(password_);
-        // Each value was checked when the location was read: none can add a setting of its own.
-        QStringList options{QStringLiteral("connect_timeout=%1")
-                                .arg(where_.connectTimeout >= 0 ? where_.connectTimeout : kConnectTimeoutSeconds),
-                            QStringLiteral("application_name=dichiarazione-ici")};
-        if (!where_.sslMode.isEmpty())
-            options << QStringLiteral("sslmode=") + where_.sslMode;
-        if (!where_.service.isEmpty())
-            options << QStringLiteral("service=") + where_.service;
+        // Each value was checked when the location was read, and is quoted: none can add a
+        // setting of its own.
+        QStringList options = where_.libpqSettings();
+        if (where_.connectTimeout < 0)
+            options << QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
+        if (where_.applicationName.isEmpty())
+            options << QStringLiteral("application_name=dichiarazione-ici");
         db_.setConnectOptions(options.join(u';'));
     }
     if (!db_.open())
@@ -233,7 +250,8 @@ void Archive::connect()
         sql_->run(QStringLiteral("PRAGMA cache_size = -16384"));
         prepareSchema(db_, dialect);
         // Only once the file is known to be an archive: the mode is written into it.
-        sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (!readOnly_)
+            sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
         user_ = desktopUser();
     } else {
         user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
@@ -445,6 +463,8 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
 {
     return guarded(QStringLiteral("Impossibile cercare nell'archivio"), [&] {
         const SearchCriteria c = readSearchText(query.text);
+        if (c.nothingToFind)
+            return QVector<SearchRow>();
         QStringList either;
         QVariantList values;
         if (c.protocol) {
