@@ -49,11 +49,12 @@ ArchiveError sqliteError(const QSqlError &error)
     }
 }
 
-// The server's or libpq's own words from `text` on, on one line, for after the colon.
-QString ownWords(const QString &text, const QString &from)
+// The server's or libpq's own words, on one line, for after the colon: without libpq's
+// "connection to server at ... failed:" and the server's "FATAL:", which say nothing more.
+QString ownWords(const QString &text)
 {
-    const qsizetype at = text.indexOf(from);
-    return (at < 0 ? text : text.mid(at)).simplified();
+    static const QRegularExpression lead(QStringLiteral("^(?:connection to server (?:at|on) .*? failed: )?(?:FATAL: )?"));
+    return text.simplified().remove(lead);
 }
 
 // A connection refused before it was made, named as libpq names it: the messages of libpq and
@@ -66,7 +67,7 @@ std::optional<ArchiveError> connectionRefusal(const QString &state, const QStrin
                             QStringLiteral("il servizio «%1» non è definito in ~/.pg_service.conf").arg(m.captured(1)));
     if (text.contains(QStringLiteral("service file")) && text.contains(QStringLiteral("not found")))
         return ArchiveError(ErrorKind::Location, QStringLiteral("il file dei servizi non c'è: %1")
-                                                     .arg(ownWords(text, QStringLiteral("service file"))));
+                                                     .arg(ownWords(text)));
     if (text.contains(QStringLiteral("server does not support SSL")))
         return ArchiveError(ErrorKind::Failed, QStringLiteral("il server non accetta connessioni SSL"));
     for (const char *certificate : {"certificate verify failed", "does not match host name", "root certificate file",
@@ -75,21 +76,21 @@ std::optional<ArchiveError> connectionRefusal(const QString &state, const QStrin
         if (text.contains(QLatin1String(certificate)))
             return ArchiveError(ErrorKind::Failed,
                                 QStringLiteral("il certificato del server non è stato verificato: %1")
-                                    .arg(ownWords(text, QLatin1String(certificate))));
+                                    .arg(ownWords(text)));
     if (text.contains(QStringLiteral("pg_hba.conf")))
         // Not the user's password: asking for one would not help.
         return ArchiveError(ErrorKind::Failed, QStringLiteral("il server rifiuta la connessione (pg_hba.conf): %1")
-                                                   .arg(ownWords(text, QStringLiteral("pg_hba.conf"))));
+                                                   .arg(ownWords(text)));
     if (text.contains(QStringLiteral("password authentication failed")) || state == u"28P01")
         return ArchiveError(ErrorKind::Denied, QStringLiteral("la password non è stata accettata: %1")
-                                                   .arg(ownWords(text, QStringLiteral("password authentication failed"))));
+                                                   .arg(ownWords(text)));
     if (text.contains(QStringLiteral("no password supplied")))
         return ArchiveError(ErrorKind::Denied, QStringLiteral("manca la password: va indicata in ~/.pgpass, nella "
                                                               "variabile PGPASSWORD, in un file di servizio o quando il "
                                                               "programma la chiede"));
     if (state.startsWith(QStringLiteral("28")))
         return ArchiveError(ErrorKind::Denied,
-                            QStringLiteral("il server dell'archivio non ha accettato l'utente: %1").arg(text.simplified()));
+                            QStringLiteral("il server dell'archivio non ha accettato l'utente: %1").arg(ownWords(text)));
     return std::nullopt;
 }
 
@@ -103,7 +104,8 @@ ArchiveError postgresError(const QSqlError &error)
         return {ErrorKind::Full, kFull};
     if (state == u"40001" || state == u"40P01" || state == u"55P03")
         return {ErrorKind::Busy, kBusy};
-    if (const std::optional<ArchiveError> refusal = connectionRefusal(state, text))
+    // libpq's message alone: Qt's driver adds "Unable to connect".
+    if (const std::optional<ArchiveError> refusal = connectionRefusal(state, error.databaseText()))
         return *refusal;
     if (state == u"3D000" || (state.isEmpty() && text.contains(QStringLiteral("does not exist"))))
         return {ErrorKind::Unavailable, QStringLiteral("il database dell'archivio non esiste sul server")};
