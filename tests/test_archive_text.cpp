@@ -248,7 +248,7 @@ void TestArchiveText::searchForNothing_data()
         many << QStringLiteral("parola%1").arg(i);
     QTest::newRow("more words than are looked for")
         << many.join(u' ') << false << archive::kMostSearchWords
-        << QStringLiteral("si cercano solo le prime %1 parole del testo; le altre 10 non sono state cercate.")
+        << QStringLiteral("si cercano solo le prime %1 parole del testo; le altre non sono state cercate (10).")
                .arg(archive::kMostSearchWords);
 }
 

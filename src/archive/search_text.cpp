@@ -99,7 +99,7 @@ QString SearchCriteria::note() const
     if (nothingToFind)
         return QStringLiteral("il testo cercato non ha lettere né cifre: non trova nessuna dichiarazione.");
     if (wordsLeftOut > 0)
-        return QStringLiteral("si cercano solo le prime %1 parole del testo; le altre %2 non sono state cercate.")
+        return QStringLiteral("si cercano solo le prime %1 parole del testo; le altre non sono state cercate (%2).")
             .arg(kMostSearchWords)
             .arg(wordsLeftOut);
     return {};
