@@ -244,6 +244,7 @@ private slots:
     void newArchiveFileIsPrivate();
     void serverStoppedDuringASave();
     void fullDiskRefusesTheFileBeingImported();
+    void fullDiskAtOpeningIsNamed();
     void frontLeavesTheCallerFreeWhileTheDatabaseWaits();
     void frontSaysWhatFailed();
     void refusalsOfTheServerNamed_data();
@@ -935,6 +936,34 @@ void TestArchive::fullDiskRefusesTheFileBeingImported()
     QCOMPARE(result.refused.at(0).file, files.at(1));
     QVERIFY2(result.refused.at(0).reason.contains(QStringLiteral("spazio esaurito")), qPrintable(result.refused.at(0).reason));
     QCOMPARE(surnamesOf(a.search({}, 0, 10)), QStringLiteral("ULTIMA,PRIMA"));
+}
+
+// An archive that was there, on a disk that has since filled up: SQLite cannot make its
+// shared-memory file and says "disk I/O error"; the clerk is told the disk is full.
+void TestArchive::fullDiskAtOpeningIsNamed()
+{
+    if (!place_.onSqlite())
+        QSKIP("a full disk is tried on an SQLite file; a server's disk is the server's own");
+    SmallDisk disk;
+    if (const QString why = disk.mount(QStringLiteral("1m")); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    archive::Location l;
+    l.path = disk.path(QStringLiteral("archivio.sqlite"));
+    Archive(l).registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    QFile fill(disk.path(QStringLiteral("riempimento")));
+    QVERIFY(fill.open(QIODevice::WriteOnly));
+    while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush())
+        ;
+    fill.close();
+    QCOMPARE(disk.free(), 0);
+    try {
+        Archive opened(l);
+        QFAIL("the archive opened on a full disk");
+    } catch (const ArchiveError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Impossibile aprire l'archivio «%1»: spazio esaurito sul disco dell'archivio.")
+                                  .arg(l.path));
+        QCOMPARE(e.kind(), ErrorKind::Full);
+    }
 }
 
 void TestArchive::frontLeavesTheCallerFreeWhileTheDatabaseWaits()

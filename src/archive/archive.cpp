@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace archive {
@@ -116,6 +117,12 @@ QString readOnlyName(const QString &path)
            + (shared ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1"));
 }
 
+bool noRoomLeft(const QString &folder)
+{
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0;
+}
+
 // A value for a text column: the toolkit binds a null text as NULL, and the columns of the keys
 // hold '' for nothing typed.
 QVariant text(const QString &value)
@@ -191,7 +198,11 @@ Archive::Archive(const Location &where, const QString &password)
         sql_.reset();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
-        throw e.during(QStringLiteral("Impossibile aprire l'archivio «%1»").arg(shown(where_.toString())));
+        const QString what = QStringLiteral("Impossibile aprire l'archivio «%1»").arg(shown(where_.toString()));
+        // SQLite says only "disk I/O error" when the room for its shared-memory file runs out.
+        if (where_.engine == Engine::SQLite && e.kind() == ErrorKind::Failed && noRoomLeft(QFileInfo(where_.path).path()))
+            throw ArchiveError(ErrorKind::Full, QStringLiteral("spazio esaurito sul disco dell'archivio")).during(what);
+        throw e.during(what);
     }
 }
 

@@ -41,7 +41,7 @@ ArchiveError sqliteError(const QSqlError &error)
     case 10: // SQLITE_IOERR
         return {ErrorKind::Failed, QStringLiteral("il disco dell'archivio non ha letto o scritto quanto chiesto "
                                                   "(è pieno, guasto o è stato tolto): %1")
-                                       .arg(detail(error))};
+                                       .arg(error.databaseText().simplified())};
     case 14: // SQLITE_CANTOPEN
         return {ErrorKind::Unavailable, QStringLiteral("il file dell'archivio non si può aprire")};
     default:
