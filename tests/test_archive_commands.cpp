@@ -69,6 +69,8 @@ private slots:
     void eightDesksStartingTogether();
     void searchForNothing_data();
     void searchForNothing();
+    void csvIntoWhatIsNoFile_data();
+    void csvIntoWhatIsNoFile();
 
 protected:
     QString write(const QString &name, const declaration::Declaration &d)
@@ -372,6 +374,28 @@ void TestArchiveCommands::searchForNothing()
     QCOMPARE(found.out, QString());
     QCOMPARE(found.err, QStringLiteral("dichiarazione-ici: il testo cercato non ha lettere né cifre: non trova nessuna "
                                        "dichiarazione.\n"));
+}
+
+void TestArchiveCommands::csvIntoWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << "è un canale (pipe), non un file";
+    QTest::newRow("a device") << "/dev/null" << "è un dispositivo, non un file";
+}
+
+// One sentence that names what the place is, never the system's "no such file".
+void TestArchiveCommands::csvIntoWhatIsNoFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    archive::Archive(place_.location()).registerDeclaration(support::testDeclaration("ROSSI"));
+    const Run exported = runProgram({"--archivio", where(), "--esporta-csv", path});
+    QCOMPARE(exported.code, 1);
+    QCOMPARE(exported.out, QString());
+    QCOMPARE(exported.err, QStringLiteral("dichiarazione-ici: Impossibile esportare «%1»: %2: il CSV si scrive soltanto in "
+                                          "un file.\n")
+                               .arg(path, reason));
 }
 
 // An archive nobody may change: searching, opening, the PDF and the CSV work, registering says
