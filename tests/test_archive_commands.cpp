@@ -328,8 +328,13 @@ void TestArchiveCommands::eightDesksStartingTogether()
     constexpr int kDesks = 8;
     int before = 0;
     if (older) {
-        archive::Archive(place_.location()).registerDeclaration(support::testDeclaration("PRIMA"));
-        before = 1;
+        // Enough declarations that making the indexes takes longer than starting a desk.
+        QVector<declaration::Declaration> stored;
+        for (int i = 0; i < 3000; ++i)
+            stored << support::testDeclaration(QStringLiteral("PRIMA%1").arg(i), QStringLiteral("NOME"), {},
+                                               {{QStringLiteral("VIA %1").arg(i), QString::number(i % 50), QString::number(i), "", ""}});
+        archive::Archive(place_.location()).registerAll(stored);
+        before = int(stored.size());
         for (const char *index : {"parole_per_parola", "immobili_per_foglio", "dichiarazioni_per_ultima"})
             QCOMPARE(place_.query(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))), QStringList());
         QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
