@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QUrl>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -164,6 +165,7 @@ public:
             if (!p.waitForFinished(60000) || p.exitCode() != 0)
                 return QStringLiteral("openssl: ") + QString::fromUtf8(p.readAllStandardError());
         }
+        QFile::copy(file("ca.crt"), file("ca d'ufficio' sslmode=disable.crt"));
         const QString data = server_.query(QStringLiteral("postgres"), QStringLiteral("SHOW data_directory"));
         const passwd *pw = getpwnam("postgres");
         for (const char *name : {"server.crt", "server.key"}) {
@@ -1036,6 +1038,9 @@ void TestArchive::refusalsOfTheServerNamed_data()
     const QString ssl = QStringLiteral("postgresql://postgres@127.0.0.1:@SSL@/@DB@?");
     QTest::newRow("the office's authority") << ssl + "sslmode=verify-full&sslrootcert=@CA@" << "" << "" << "";
     QTest::newRow("a service of the service file") << "service=ufficio" << "" << "" << "";
+    // Handed to libpq whole: a blank or a quote in the name neither ends it nor adds a setting.
+    QTest::newRow("the authority's file named with a blank and a quote")
+        << ssl + "sslmode=verify-full&sslrootcert=@CA_NAMED@" << "" << "" << "";
     QTest::newRow("another authority") << ssl + "sslmode=verify-full&sslrootcert=@OTHER@" << ""
                                        << "il certificato del server non è stato verificato: "
                                        << "certificate verify failed";
@@ -1082,7 +1087,8 @@ void TestArchive::refusalsOfTheServerNamed()
         .replace(QStringLiteral("@PLAIN@"), QString::number(place_.server()->port()))
         .replace(QStringLiteral("@DB@"), ssl_->createDatabase())
         .replace(QStringLiteral("@CA@"), ssl_->file("ca.crt"))
-        .replace(QStringLiteral("@OTHER@"), ssl_->file("altra.crt"));
+        .replace(QStringLiteral("@OTHER@"), ssl_->file("altra.crt"))
+        .replace(QStringLiteral("@CA_NAMED@"), QString::fromLatin1(QUrl::toPercentEncoding(ssl_->file("ca d'ufficio' sslmode=disable.crt"))));
     try {
         Archive a(archive::Location::parse(address), password);
         QVERIFY2(reason.isEmpty(), "the archive opened");
