@@ -15,6 +15,8 @@
 #include "parametri.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -137,6 +139,71 @@ private:
     bool mounted_ = false;
 };
 
+// A second private server, set up as an office's administrator sets one up: SSL with a
+// certificate signed by an authority of the test's own, connections over TCP only with SSL, the
+// clerks' role by SCRAM password; and a home of its own with a service file. Started once.
+class SslServer {
+public:
+    static constexpr const char *kPassword = "Giusta-2004";
+
+    // An empty text, or why it cannot be had.
+    QString start()
+    {
+        if (const QString why = server_.start(); !why.isEmpty())
+            return why;
+        const QString ext = dir_.filePath(QStringLiteral("ext.cnf"));
+        support::writeAll(ext, "subjectAltName=IP:127.0.0.1\n");
+        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        for (const QStringList &args :
+             {QStringList{"req", "-x509"} + ec + QStringList{"-keyout", file("ca.key"), "-out", file("ca.crt"), "-days", "2", "-subj", "/CN=Ufficio tributi CA"},
+              QStringList{"req", "-x509"} + ec + QStringList{"-keyout", file("altra.key"), "-out", file("altra.crt"), "-days", "2", "-subj", "/CN=Altra CA"},
+              QStringList{"req"} + ec + QStringList{"-keyout", file("server.key"), "-out", file("server.csr"), "-subj", "/CN=127.0.0.1"},
+              QStringList{"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
+                          "-CAcreateserial", "-out", file("server.crt"), "-days", "2", "-extfile", ext}}) {
+            QProcess p;
+            p.start(QStringLiteral("openssl"), args);
+            if (!p.waitForFinished(60000) || p.exitCode() != 0)
+                return QStringLiteral("openssl: ") + QString::fromUtf8(p.readAllStandardError());
+        }
+        QFile::copy(file("ca.crt"), file("ca d'ufficio' sslmode=disable.crt"));
+        const QString data = server_.query(QStringLiteral("postgres"), QStringLiteral("SHOW data_directory"));
+        const passwd *pw = getpwnam("postgres");
+        for (const char *name : {"server.crt", "server.key"}) {
+            const QString to = data + u'/' + QLatin1String(name);
+            QFile::remove(to);
+            if (!QFile::copy(file(name), to) || ::chown(QFile::encodeName(to).constData(), pw->pw_uid, pw->pw_gid) != 0
+                || ::chmod(QFile::encodeName(to).constData(), 0600) != 0)
+                return QStringLiteral("cannot hand the certificate to the server");
+        }
+        support::writeAll(data + QStringLiteral("/pg_hba.conf"), "local all all trust\n"
+                                                                 "hostssl all postgres 127.0.0.1/32 trust\n"
+                                                                 "hostssl all impiegato 127.0.0.1/32 scram-sha-256\n");
+        for (const QString &sql : {QStringLiteral("ALTER SYSTEM SET ssl = on"),
+                                   QStringLiteral("CREATE ROLE impiegato LOGIN PASSWORD '%1'").arg(QLatin1String(kPassword)),
+                                   QStringLiteral("SELECT pg_reload_conf()")})
+            if (const QString why = server_.psql(QStringLiteral("postgres"), sql); !why.isEmpty())
+                return why;
+        QThread::msleep(500);
+        support::writeAll(home_.filePath(QStringLiteral(".pg_service.conf")),
+                          QStringLiteral("[ufficio]\nhost=127.0.0.1\nport=%1\ndbname=ufficio\nuser=postgres\n"
+                                         "sslmode=verify-full\nsslrootcert=%2\n")
+                              .arg(server_.port())
+                              .arg(file("ca.crt"))
+                              .toUtf8());
+        return server_.psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE ufficio TEMPLATE template0"));
+    }
+
+    int port() const { return server_.port(); }
+    QString file(const char *name) const { return dir_.filePath(QLatin1String(name)); }
+    QString home() const { return home_.path(); }
+    QString createDatabase() { return server_.createDatabase(); }
+
+private:
+    support::PostgresServer server_;
+    QTemporaryDir dir_;
+    QTemporaryDir home_;
+};
+
 QString surnamesOf(const QVector<archive::SearchRow> &rows)
 {
     QStringList names;
@@ -179,8 +246,11 @@ private slots:
     void newArchiveFileIsPrivate();
     void serverStoppedDuringASave();
     void fullDiskRefusesTheFileBeingImported();
+    void fullDiskAtOpeningIsNamed();
     void frontLeavesTheCallerFreeWhileTheDatabaseWaits();
     void frontSaysWhatFailed();
+    void refusalsOfTheServerNamed_data();
+    void refusalsOfTheServerNamed();
 
 private:
     // The archive of the test case, opened.
@@ -190,6 +260,7 @@ private:
 
     support::ArchivePlace place_;
     std::unique_ptr<QTemporaryDir> files_;
+    std::unique_ptr<SslServer> ssl_;
 };
 
 class TestArchiveOnSqlite : public TestArchive {
@@ -409,6 +480,19 @@ void TestArchive::search_data()
     QTest::newRow("everything") << "" << 0 << "BIANCHI,PERÒ,ROSSINI,ROSSI";
     QTest::newRow("nobody") << "gialli" << 0 << "";
     QTest::newRow("a word no declaration holds with the others") << "rossi duomo" << 0 << "ROSSINI";
+    QTest::newRow("a percent sign") << "%" << 0 << "";
+    QTest::newRow("an underscore") << "_" << 0 << "";
+    QTest::newRow("a backslash") << "\\" << 0 << "";
+    QTest::newRow("an apostrophe") << "'" << 0 << "";
+    QTest::newRow("an emoji") << "\U0001F600" << 0 << "";
+    QTest::newRow("signs in a year") << "%%" << 2005 << "";
+    // The first words are looked for, the rest left out: a search never grows past what the
+    // engine takes.
+    QStringList words{"r",   "ro",  "ros",  "ross",  "rossi",  "m",   "ma",  "mar",  "mari",  "mario",
+                      "rs",  "rss", "rssm", "rssmr", "rssmra", "g",   "ga",  "gar",  "gari",  "garib"};
+    for (int i = 0; i < 600; ++i)
+        words << QStringLiteral("assente%1").arg(i);
+    QTest::newRow("more words than are looked for") << words.join(u' ') << 0 << "ROSSI";
 }
 
 void TestArchive::search()
@@ -629,20 +713,50 @@ void TestArchive::userWhoMayOnlyRead()
     QCOMPARE(reader->revisions(p).size(), 1);
 }
 
+// Everything a database holds, by kind and name.
+static QStringList objectsOf(support::ArchivePlace &place)
+{
+    return place.onSqlite() ? place.query(QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1"))
+                            : place.query(QStringLiteral("SELECT c.relkind || ' ' || c.relname FROM pg_class c JOIN "
+                                                         "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+                                                         "'public' ORDER BY 1"));
+}
+
 void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas_data()
 {
     QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("made"); // another program's database, as that program made it
     QTest::addColumn<QString>("reason");
+    const QString foreign = QStringLiteral("non è un archivio di dichiarazioni ICI");
     if (place_.onSqlite()) {
-        QTest::newRow("a text file") << "text" << "non è un database SQLite";
-        QTest::newRow("a damaged archive") << "damaged" << "danneggiato";
+        QTest::newRow("a text file") << "text" << QStringList() << "non è un database SQLite";
+        QTest::newRow("a damaged archive") << "damaged" << QStringList() << "danneggiato";
+        QTest::newRow("a view and its trigger")
+            << "foreign"
+            << QStringList{"CREATE VIEW clienti AS SELECT 1 AS nome",
+                           "CREATE TRIGGER scrive INSTEAD OF INSERT ON clienti BEGIN SELECT 1; END"}
+            << foreign;
+    } else {
+        QTest::newRow("a sequence alone") << "foreign" << QStringList{"CREATE SEQUENCE numeri"} << foreign;
     }
-    QTest::newRow("another program's database") << "foreign" << "non è un archivio di dichiarazioni ICI";
+    QTest::newRow("another program's table") << "foreign" << QStringList{"CREATE TABLE clienti (nome TEXT)"} << foreign;
+    QTest::newRow("a view alone") << "foreign" << QStringList{"CREATE VIEW clienti AS SELECT 1 AS nome"} << foreign;
+    QTest::newRow("a table named archivio") << "foreign"
+                                            << QStringList{"CREATE TABLE archivio (chiave TEXT PRIMARY KEY, valore TEXT)",
+                                                           "INSERT INTO archivio VALUES ('versione', '2')"}
+                                            << foreign;
+    QTest::newRow("a table named archivio of other columns") << "foreign"
+                                                             << QStringList{"CREATE TABLE archivio (nome TEXT)"} << foreign;
+    QTest::newRow("a table named archivio with an index")
+        << "foreign"
+        << QStringList{"CREATE TABLE archivio (chiave TEXT, valore TEXT)", "CREATE INDEX per_chiave ON archivio (chiave)"}
+        << foreign;
 }
 
 void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
 {
     QFETCH(QString, what);
+    QFETCH(QStringList, made);
     QFETCH(QString, reason);
     const QString path = place_.location().path;
     if (what == u"text") {
@@ -656,8 +770,10 @@ void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
             bytes[i] = char(0xA5 ^ (i & 0x7F));
         support::writeAll(path, bytes);
     } else {
-        QCOMPARE(place_.query(QStringLiteral("CREATE TABLE clienti (nome TEXT)")), QStringList());
+        for (const QString &statement : made)
+            QCOMPARE(place_.query(statement), QStringList());
     }
+    const QStringList objectsBefore = objectsOf(place_);
     const QByteArray before = place_.onSqlite() ? support::readAll(path) : QByteArray();
     const QStringList filesBefore = QDir(place_.folder()).entryList(QDir::Files);
     try {
@@ -671,8 +787,7 @@ void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
         QCOMPARE(support::readAll(path), before);
         QCOMPARE(QDir(place_.folder()).entryList(QDir::Files), filesBefore);
     }
-    if (what == u"foreign")
-        QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM clienti")), QStringList{"0"});
+    QCOMPARE(objectsOf(place_), objectsBefore);
 }
 
 void TestArchive::newerSchemaIsRefused()
@@ -825,6 +940,34 @@ void TestArchive::fullDiskRefusesTheFileBeingImported()
     QCOMPARE(surnamesOf(a.search({}, 0, 10)), QStringLiteral("ULTIMA,PRIMA"));
 }
 
+// An archive that was there, on a disk that has since filled up: SQLite cannot make its
+// shared-memory file and says "disk I/O error"; the clerk is told the disk is full.
+void TestArchive::fullDiskAtOpeningIsNamed()
+{
+    if (!place_.onSqlite())
+        QSKIP("a full disk is tried on an SQLite file; a server's disk is the server's own");
+    SmallDisk disk;
+    if (const QString why = disk.mount(QStringLiteral("1m")); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    archive::Location l;
+    l.path = disk.path(QStringLiteral("archivio.sqlite"));
+    Archive(l).registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    QFile fill(disk.path(QStringLiteral("riempimento")));
+    QVERIFY(fill.open(QIODevice::WriteOnly));
+    while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush())
+        ;
+    fill.close();
+    QCOMPARE(disk.free(), 0);
+    try {
+        Archive opened(l);
+        QFAIL("the archive opened on a full disk");
+    } catch (const ArchiveError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Impossibile aprire l'archivio «%1»: spazio esaurito sul disco dell'archivio.")
+                                  .arg(l.path));
+        QCOMPARE(e.kind(), ErrorKind::Full);
+    }
+}
+
 void TestArchive::frontLeavesTheCallerFreeWhileTheDatabaseWaits()
 {
     const Protocol p = open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004).protocol;
@@ -884,6 +1027,78 @@ void TestArchive::frontSaysWhatFailed()
     QCOMPARE(failed.at(1).at(1).value<ErrorKind>(), ErrorKind::NotFound);
     QCOMPARE(failed.at(1).at(2).toString(), QStringLiteral("Impossibile aprire la dichiarazione 2004/000077 dall'archivio: "
                                                            "nell'archivio non c'è la dichiarazione 2004/000077."));
+}
+
+void TestArchive::refusalsOfTheServerNamed_data()
+{
+    QTest::addColumn<QString>("address"); // @SSL@ and @PLAIN@ for the ports, @CA@ and @OTHER@ for the authorities
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason"); // empty: the archive opens
+    QTest::addColumn<QString>("server"); // the server's or libpq's own words after the reason
+    const QString ssl = QStringLiteral("postgresql://postgres@127.0.0.1:@SSL@/@DB@?");
+    QTest::newRow("the office's authority") << ssl + "sslmode=verify-full&sslrootcert=@CA@" << "" << "" << "";
+    QTest::newRow("a service of the service file") << "service=ufficio" << "" << "" << "";
+    // Handed to libpq whole: a blank or a quote in the name neither ends it nor adds a setting.
+    QTest::newRow("the authority's file named with a blank and a quote")
+        << ssl + "sslmode=verify-full&sslrootcert=@CA_NAMED@" << "" << "" << "";
+    QTest::newRow("another authority") << ssl + "sslmode=verify-full&sslrootcert=@OTHER@" << ""
+                                       << "il certificato del server non è stato verificato: "
+                                       << "certificate verify failed";
+    QTest::newRow("no authority at hand") << ssl + "sslmode=verify-ca" << ""
+                                          << "il certificato del server non è stato verificato: "
+                                          << "root certificate file";
+    QTest::newRow("plain text where SSL is demanded") << ssl + "sslmode=disable" << ""
+                                                      << "il server rifiuta la connessione (pg_hba.conf): "
+                                                      << "no pg_hba.conf entry for host \"127.0.0.1\"";
+    QTest::newRow("SSL from a server without")
+        << "postgresql://postgres@127.0.0.1:@PLAIN@/@DB@?sslmode=require" << ""
+        << "il server non accetta connessioni SSL" << "";
+    QTest::newRow("an unknown service") << "service=altro" << ""
+                                        << "il servizio «altro» non è definito in ~/.pg_service.conf" << "";
+    QTest::newRow("a wrong password") << "postgresql://impiegato@127.0.0.1:@SSL@/@DB@?sslmode=require"
+                                      << "Sbagliata-1" << "la password non è stata accettata: "
+                                      << "password authentication failed for user \"impiegato\"";
+    QTest::newRow("no password") << "postgresql://impiegato@127.0.0.1:@SSL@/@DB@?sslmode=require" << ""
+                                 << "manca la password: va indicata in ~/.pgpass" << "";
+}
+
+void TestArchive::refusalsOfTheServerNamed()
+{
+    if (place_.onSqlite())
+        QSKIP("an SQLite archive has no server");
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    QFETCH(QString, server);
+    if (!ssl_) {
+        ssl_ = std::make_unique<SslServer>();
+        if (const QString why = ssl_->start(); !why.isEmpty()) {
+            ssl_.reset();
+            QFAIL(qPrintable(why));
+        }
+    }
+    // libpq looks in the home for its files: a home of the test's own, with no password anywhere.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(ssl_->home()));
+    for (const char *variable : {"PGPASSWORD", "PGPASSFILE", "PGSERVICEFILE", "PGSERVICE", "PGSSLMODE", "PGSSLROOTCERT"})
+        qunsetenv(variable);
+    const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+    address.replace(QStringLiteral("@SSL@"), QString::number(ssl_->port()))
+        .replace(QStringLiteral("@PLAIN@"), QString::number(place_.server()->port()))
+        .replace(QStringLiteral("@DB@"), ssl_->createDatabase())
+        .replace(QStringLiteral("@CA@"), ssl_->file("ca.crt"))
+        .replace(QStringLiteral("@OTHER@"), ssl_->file("altra.crt"))
+        .replace(QStringLiteral("@CA_NAMED@"), QString::fromLatin1(QUrl::toPercentEncoding(ssl_->file("ca d'ufficio' sslmode=disable.crt"))));
+    try {
+        Archive a(archive::Location::parse(address), password);
+        QVERIFY2(reason.isEmpty(), "the archive opened");
+        QCOMPARE(a.user(), QStringLiteral("postgres"));
+    } catch (const ArchiveError &e) {
+        QVERIFY2(!reason.isEmpty(), qPrintable(e.message()));
+        QVERIFY2(e.reason().startsWith(reason), qPrintable(e.message()));
+        QVERIFY2(e.reason().mid(reason.size()).contains(server), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(QStringLiteral("Sbagliata")), qPrintable(e.message()));
+    }
 }
 
 int main(int argc, char **argv)

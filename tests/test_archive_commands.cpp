@@ -4,6 +4,7 @@
 // archive, the options refused where they do not belong, and an import killed halfway.
 
 #include "archive/archive.h"
+#include "archive/schema.h"
 #include "archive_fixture.h"
 #include "declaration/keyed_values.h"
 
@@ -69,6 +70,12 @@ private slots:
     void userWhoMayOnlyRead();
     void signalLeavesNoTemporaries_data();
     void signalLeavesNoTemporaries();
+    void eightDesksStartingTogether_data();
+    void eightDesksStartingTogether();
+    void searchForNothing_data();
+    void searchForNothing();
+    void csvIntoWhatIsNoFile_data();
+    void csvIntoWhatIsNoFile();
 
 protected:
     QString write(const QString &name, const declaration::Declaration &d)
@@ -97,6 +104,9 @@ private slots:
     void outputsNeverReplaceTheArchiveOrAnInput();
     void madeFilesAreTheOwnersAlone_data();
     void madeFilesAreTheOwnersAlone();
+    // A file, not a server: tried as a user who is not root, whom file modes bind.
+    void readOnlyArchiveIsRead_data();
+    void readOnlyArchiveIsRead();
 };
 
 class TestArchiveCommandsOnPostgres : public TestArchiveCommands {
@@ -533,6 +543,168 @@ void TestArchiveCommands::signalLeavesNoTemporaries()
         holder.kill();
         holder.waitForFinished(10000);
     }
+}
+
+// Desks that start at once on an archive that is not there yet, or of an older schema: one makes
+// or upgrades it, the others wait and find it made, and every one of them registers its file.
+void TestArchiveCommands::eightDesksStartingTogether_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::newRow("a new archive") << false;
+    QTest::newRow("an archive of the older schema") << true;
+}
+
+void TestArchiveCommands::eightDesksStartingTogether()
+{
+    QFETCH(bool, older);
+    constexpr int kDesks = 8;
+    int before = 0;
+    if (older) {
+        // Enough declarations that making the indexes takes longer than starting a desk.
+        QVector<declaration::Declaration> stored;
+        for (int i = 0; i < 3000; ++i)
+            stored << support::testDeclaration(QStringLiteral("PRIMA%1").arg(i), QStringLiteral("NOME"), {},
+                                               {{QStringLiteral("VIA %1").arg(i), QString::number(i % 50), QString::number(i), "", ""}});
+        archive::Archive(place_.location()).registerAll(stored);
+        before = int(stored.size());
+        for (const char *index : {"parole_per_parola", "immobili_per_foglio", "dichiarazioni_per_ultima"})
+            QCOMPARE(place_.query(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))), QStringList());
+        QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
+    }
+    std::vector<std::unique_ptr<QProcess>> desks;
+    for (int i = 0; i < kDesks; ++i) {
+        const QString file = write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("DESK%1").arg(i)));
+        desks.push_back(std::make_unique<QProcess>());
+        desks.back()->setProcessEnvironment(withoutDisplay());
+        desks.back()->start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), {"--archivio", where(), "--importa", file});
+    }
+    for (const auto &desk : desks) {
+        QVERIFY(desk->waitForFinished(120000));
+        QVERIFY2(desk->exitStatus() == QProcess::NormalExit && desk->exitCode() == 0,
+                 qPrintable(QString::fromUtf8(desk->readAllStandardError())));
+    }
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
+             QStringList{QString::number(archive::kSchemaVersion)});
+    QStringList numbers;
+    for (int n = 1; n <= before + kDesks; ++n)
+        numbers << QString::number(n);
+    QCOMPARE(place_.query(QStringLiteral("SELECT numero FROM dichiarazioni ORDER BY numero")), numbers);
+}
+
+void TestArchiveCommands::searchForNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a percent sign") << "%";
+    QTest::newRow("an underscore") << "_";
+    QTest::newRow("a backslash") << "\\";
+    QTest::newRow("an apostrophe") << "'";
+    QTest::newRow("an emoji") << "\U0001F600";
+}
+
+// Text with no letter or digit finds nothing, and says why, however many declarations there are.
+void TestArchiveCommands::searchForNothing()
+{
+    QFETCH(QString, text);
+    archive::Archive(place_.location()).registerAll({support::testDeclaration("ROSSI"), support::testDeclaration("BIANCHI")});
+    const Run found = runProgram({"--archivio", where(), "--cerca", text});
+    QCOMPARE(found.code, 1);
+    QCOMPARE(found.out, QString());
+    QCOMPARE(found.err, QStringLiteral("dichiarazione-ici: il testo cercato non ha lettere né cifre: non trova nessuna "
+                                       "dichiarazione.\n"));
+}
+
+void TestArchiveCommands::csvIntoWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << "è un canale (pipe), non un file";
+    QTest::newRow("a device") << "/dev/null" << "è un dispositivo, non un file";
+}
+
+// One sentence that names what the place is, never the system's "no such file".
+void TestArchiveCommands::csvIntoWhatIsNoFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    archive::Archive(place_.location()).registerDeclaration(support::testDeclaration("ROSSI"));
+    const Run exported = runProgram({"--archivio", where(), "--esporta-csv", path});
+    QCOMPARE(exported.code, 1);
+    QCOMPARE(exported.out, QString());
+    QCOMPARE(exported.err, QStringLiteral("dichiarazione-ici: Impossibile esportare «%1»: %2: il CSV si scrive soltanto in "
+                                          "un file.\n")
+                               .arg(path, reason));
+}
+
+// An archive nobody may change: searching, opening, the PDF and the CSV work, registering says
+// the archive is read-only, and the file stays as it was, with nothing new beside it.
+void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead_data()
+{
+    QTest::addColumn<bool>("ownFile");   // the file is the user's own (else root's)
+    QTest::addColumn<bool>("ownFolder"); // the folder is the user's own, made read-only (else root's)
+    QTest::addColumn<int>("fileMode");
+    QTest::newRow("a file of another user") << false << false << 0644;
+    QTest::newRow("a file the user may write, in a folder of another user") << false << false << 0666;
+    QTest::newRow("the user's own folder, made read-only") << true << true << 0644;
+}
+
+void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
+{
+    QFETCH(bool, ownFile);
+    QFETCH(bool, ownFolder);
+    QFETCH(int, fileMode);
+    const passwd *nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        QSKIP("running the program as another user needs root and the user nobody");
+    // A folder of its own for the archive, where root leaves nothing but the file.
+    const QString folder = files_->filePath(QStringLiteral("archivio"));
+    QVERIFY(QDir().mkdir(folder));
+    archive::Location l;
+    l.path = folder + QStringLiteral("/archivio.sqlite");
+    const QString year = QString::number(QDate::currentDate().year());
+    archive::Archive(l).registerDeclaration(support::testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "3", "5", "", ""}}));
+    const QByteArray file = QFile::encodeName(l.path);
+    QCOMPARE(::chmod(file.constData(), mode_t(fileMode)), 0);
+    if (ownFile)
+        QCOMPARE(::chown(file.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    if (ownFolder)
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), ownFolder ? 0555 : 0755), 0);
+    ::chmod(QFile::encodeName(files_->path()).constData(), 0755);
+    // Where nobody writes what it makes, and keeps its home.
+    const QString out = files_->filePath(QStringLiteral("uscita"));
+    QVERIFY(QDir().mkdir(out));
+    QCOMPARE(::chown(QFile::encodeName(out).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QByteArray bytes = support::readAll(l.path);
+    const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment env = withoutDisplay();
+        env.insert(QStringLiteral("HOME"), out);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), out);
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", PROGRAM_DIR "/dichiarazione-ici", "--archivio",
+                                                       l.path} + args);
+        p.waitForFinished(120000);
+        return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const Run found = run({"--cerca", "rossi"});
+    QVERIFY2(found.code == 0 && found.out.contains(QStringLiteral("ROSSI MARIO")), qPrintable(found.err));
+    const Run printed = run({"--pdf", out + "/rossi.pdf", "--copie", "contribuente", "--protocollo", year + "/1"});
+    QVERIFY2(printed.code == 0, qPrintable(printed.err));
+    QVERIFY(pdfText(out + "/rossi.pdf").contains(QStringLiteral("ROSSI")));
+    const Run exported = run({"--esporta-csv", out + "/tributi.csv"});
+    QVERIFY2(exported.code == 0, qPrintable(exported.err));
+    QCOMPARE(QString::fromUtf8(support::readAll(out + "/tributi.csv")).count(QStringLiteral("\r\n")), 2);
+    const QString ici = write(QStringLiteral("bianchi.ici"), support::testDeclaration("BIANCHI"));
+    const Run refused = run({"--importa", ici});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("«%1»: l'archivio è in sola lettura.").arg(ici)), qPrintable(refused.err));
+
+    QCOMPARE(support::readAll(l.path), bytes);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
 }
 
 int main(int argc, char **argv)

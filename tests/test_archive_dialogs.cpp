@@ -173,13 +173,22 @@ void TestArchiveDialogs::typingFillsTheTable_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("surname, any case") << "rossi" << QStringList{"2004/000003", "2004/000001"};
-    QTest::newRow("surname and name") << "rossi mario" << QStringList{"2004/000001"};
-    QTest::newRow("start of a tax code") << "BNCLCU" << QStringList{"2004/000002"};
-    QTest::newRow("sheet and parcel") << "14/120" << QStringList{"2004/000001"};
-    QTest::newRow("sheet alone") << "foglio 14" << QStringList{"2004/000004", "2004/000001"};
-    QTest::newRow("protocol number") << "2005/1" << QStringList{"2005/000001"};
-    QTest::newRow("nothing of it") << "zanardi" << QStringList{};
+    QTest::addColumn<QString>("note"); // what the search left out, said after what it found
+    QTest::newRow("surname, any case") << "rossi" << QStringList{"2004/000003", "2004/000001"} << "";
+    QTest::newRow("surname and name") << "rossi mario" << QStringList{"2004/000001"} << "";
+    QTest::newRow("start of a tax code") << "BNCLCU" << QStringList{"2004/000002"} << "";
+    QTest::newRow("sheet and parcel") << "14/120" << QStringList{"2004/000001"} << "";
+    QTest::newRow("sheet alone") << "foglio 14" << QStringList{"2004/000004", "2004/000001"} << "";
+    QTest::newRow("protocol number") << "2005/1" << QStringList{"2005/000001"} << "";
+    QTest::newRow("nothing of it") << "zanardi" << QStringList{} << "";
+    const QString signs = QStringLiteral("Il testo cercato non ha lettere né cifre: non trova nessuna dichiarazione.");
+    QTest::newRow("a percent sign") << "%" << QStringList{} << signs;
+    QTest::newRow("an underscore") << "_" << QStringList{} << signs;
+    QTest::newRow("an apostrophe") << "'" << QStringList{} << signs;
+    QTest::newRow("more words than are looked for")
+        << "r ro ros ross rossi m ma mar mari mario rs rss rssm rssmr rssmra v vi via rom roma zanardi"
+        << QStringList{"2004/000001"}
+        << "Si cercano solo le prime 20 parole del testo; le altre non sono state cercate (1).";
 }
 
 void TestArchiveDialogs::typingFillsTheTable()
@@ -196,9 +205,11 @@ void TestArchiveDialogs::typingFillsTheTable()
     QTRY_VERIFY(dialog->model()->query().text == typed && !dialog->model()->isWaiting());
     QCOMPARE(protocolsShown(*dialog->model()), found);
     const QString said = dialog->findChild<QLabel *>(QStringLiteral("message"))->text();
-    QCOMPARE(said, found.isEmpty() ? QStringLiteral("Nessuna dichiarazione trovata.")
-                                   : found.size() == 1 ? QStringLiteral("Una dichiarazione.")
-                                                       : QStringLiteral("%1 dichiarazioni.").arg(found.size()));
+    QFETCH(QString, note);
+    const QString counted = found.isEmpty()       ? QStringLiteral("Nessuna dichiarazione trovata.")
+                            : found.size() == 1 ? QStringLiteral("Una dichiarazione.")
+                                                : QStringLiteral("%1 dichiarazioni.").arg(found.size());
+    QCOMPARE(said, note.isEmpty() ? counted : found.isEmpty() ? note : counted + u' ' + note);
 }
 
 void TestArchiveDialogs::keyboardOpensTheDeclarationChosen()
@@ -506,6 +517,7 @@ private slots:
     void refusesWhatIsNotAnAddress();
     void keepsAnSqliteFile();
     void testsTheConnection();
+    void keepsAServiceAndARootCertificate();
 };
 
 void TestArchiveSettings::init()
@@ -651,6 +663,51 @@ void TestArchiveSettings::testsTheConnection()
     QVERIFY2(message->text().startsWith(QStringLiteral("Impossibile")), qPrintable(message->text()));
     // Nothing was kept by testing.
     QCOMPARE(shell::archiveLocation(), archive::Location::defaultLocation());
+}
+
+void TestArchiveSettings::keepsAServiceAndARootCertificate()
+{
+    QTemporaryDir dir;
+    const QString certificate = dir.filePath(QStringLiteral("ufficio.crt"));
+    support::writeAll(certificate, "-----BEGIN CERTIFICATE-----\n");
+    {
+        // A service alone names the server, the database and the SSL mode.
+        shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+        dialog.show();
+        part<QRadioButton>(&dialog, "postgresql")->click();
+        QTest::keyClicks(part<QLineEdit>(&dialog, "service"), QStringLiteral("ufficio-tributi"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(shell::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
+                 QStringLiteral("service=ufficio-tributi"));
+    }
+    {
+        shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+        dialog.show();
+        QCOMPARE(part<QLineEdit>(&dialog, "service")->text(), QStringLiteral("ufficio-tributi"));
+        part<QLineEdit>(&dialog, "service")->clear();
+        part<QLineEdit>(&dialog, "host")->setText(QStringLiteral("db.comune.local"));
+        part<QLineEdit>(&dialog, "database")->setText(QStringLiteral("ici"));
+        part<QComboBox>(&dialog, "sslMode")->setCurrentText(QStringLiteral("verify-full"));
+        part<QLineEdit>(&dialog, "sslRootCert")->setText(dir.filePath(QStringLiteral("manca.crt")));
+        dialog.accept();
+        QVERIFY(!dialog.chosen());
+        QVERIFY2(part<QLabel>(&dialog, "message")->text().contains(QStringLiteral("non è un file che si possa leggere")),
+                 qPrintable(part<QLabel>(&dialog, "message")->text()));
+        part<QLineEdit>(&dialog, "sslRootCert")->setText(certificate);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        archive::Location expected;
+        expected.engine = archive::Engine::PostgreSQL;
+        expected.host = QStringLiteral("db.comune.local");
+        expected.database = QStringLiteral("ici");
+        expected.sslMode = QStringLiteral("verify-full");
+        expected.sslRootCert = certificate;
+        QCOMPARE(shell::archiveLocation(), expected);
+    }
+    shell::ArchiveSettingsDialog again(shell::archiveLocation());
+    QCOMPARE(part<QLineEdit>(&again, "sslRootCert")->text(), certificate);
+    QCOMPARE(part<QLineEdit>(&again, "service")->text(), QString());
 }
 
 int main(int argc, char **argv)

@@ -48,9 +48,12 @@ private slots:
     void locationsRead();
     void locationsRefused_data();
     void locationsRefused();
+    void libpqSettingsAreQuoted();
     void theDefaultArchiveIsInTheDataFolder();
     void searchTextRead_data();
     void searchTextRead();
+    void searchForNothing_data();
+    void searchForNothing();
     void protocolNumbers_data();
     void protocolNumbers();
     void prefixRanges_data();
@@ -89,6 +92,27 @@ void TestArchiveText::locationsRead_data()
         << "postgresql:///?sslmode=verify-full&service=ufficio";
     QTest::newRow("a service alone") << "service=ufficio-tributi" << postgres({}, -1, {}, {}, {}, "ufficio-tributi")
                                      << "service=ufficio-tributi";
+    Location certified = postgres("db", -1, "ici", "tributi", "verify-full");
+    certified.sslRootCert = QStringLiteral("/etc/ssl/ufficio.crt");
+    QTest::newRow("a root certificate") << "postgresql://tributi@db/ici?sslmode=verify-full&sslrootcert=/etc/ssl/ufficio.crt"
+                                        << certified
+                                        << "postgresql://tributi@db/ici?sslmode=verify-full&sslrootcert=%2Fetc%2Fssl%2Fufficio.crt";
+    Location everything = postgres("db", -1, "ici", {}, "verify-ca", "ufficio", 7);
+    everything.sslRootCert = QStringLiteral("/etc/ssl/ca d'ufficio.crt");
+    everything.sslCert = QStringLiteral("/home/mario/.postgresql/postgresql.crt");
+    everything.sslKey = QStringLiteral("/home/mario/.postgresql/postgresql.key");
+    everything.sslCrl = QStringLiteral("/etc/ssl/revocati.crl");
+    everything.applicationName = QStringLiteral("sportello 2");
+    everything.keepalivesIdle = 30;
+    QTest::newRow("every setting of libpq")
+        << "postgresql://db/ici?sslmode=verify-ca&sslrootcert=/etc/ssl/ca%20d'ufficio.crt"
+           "&sslcert=/home/mario/.postgresql/postgresql.crt&sslkey=/home/mario/.postgresql/postgresql.key"
+           "&sslcrl=/etc/ssl/revocati.crl&application_name=sportello%202&connect_timeout=7&keepalives_idle=30"
+           "&service=ufficio"
+        << everything
+        << "postgresql://db/ici?sslmode=verify-ca&service=ufficio&connect_timeout=7&sslrootcert=%2Fetc%2Fssl%2Fca%20d%27ufficio.crt"
+           "&sslcert=%2Fhome%2Fmario%2F.postgresql%2Fpostgresql.crt&sslkey=%2Fhome%2Fmario%2F.postgresql%2Fpostgresql.key"
+           "&sslcrl=%2Fetc%2Fssl%2Frevocati.crl&application_name=sportello%202&keepalives_idle=30";
 }
 
 void TestArchiveText::locationsRead()
@@ -122,6 +146,13 @@ void TestArchiveText::locationsRefused_data()
                                        << "indica due volte il parametro «sslmode»";
     QTest::newRow("a timeout that is no number") << "postgresql://db/ici?connect_timeout=presto"
                                                  << "connect_timeout è un numero di secondi";
+    QTest::newRow("a certificate file that would end the setting")
+        << "postgresql://db/ici?sslrootcert=/etc/a.crt%3Bsslmode%3Ddisable" << "il valore di sslrootcert è vuoto o contiene «;»";
+    QTest::newRow("an empty key file") << "postgresql://db/ici?sslkey=" << "il valore di sslkey è vuoto";
+    QTest::newRow("a name with a line break") << "postgresql://db/ici?application_name=a%0Ahost%3Dx"
+                                              << "il valore di application_name è vuoto o contiene «;» o un carattere";
+    QTest::newRow("keepalives that are no number") << "postgresql://db/ici?keepalives_idle=-1"
+                                                   << "keepalives_idle è un numero di secondi da 0 a 86400";
     QTest::newRow("a bad port") << "postgresql://db:porta/ici" << "non è un indirizzo PostgreSQL valido";
     QTest::newRow("a database with a slash") << "postgresql://db/ici/altro" << "non può contenere «/»";
     QTest::newRow("nothing") << "  " << "manca l'indirizzo dell'archivio";
@@ -140,6 +171,17 @@ void TestArchiveText::locationsRefused()
         // Never repeated back: what was written may hold a password.
         QVERIFY2(!e.message().contains(QStringLiteral("Segreta1")), qPrintable(e.message()));
     }
+}
+
+// What reaches libpq: each value whole between quotes, whatever it holds.
+void TestArchiveText::libpqSettingsAreQuoted()
+{
+    const Location l = Location::parse(QStringLiteral("postgresql://db/ici?sslmode=verify-full&service=ufficio"
+                                                      "&sslrootcert=/srv/ca%20nuova/it's%5Cx.crt&connect_timeout=5"
+                                                      "&application_name=a%20host%3Daltro"));
+    QCOMPARE(l.libpqSettings(), (QStringList{"service='ufficio'", "sslmode='verify-full'",
+                                             "sslrootcert='/srv/ca nuova/it\\'s\\\\x.crt'",
+                                             "application_name='a host=altro'", "connect_timeout='5'"}));
 }
 
 void TestArchiveText::theDefaultArchiveIsInTheDataFolder()
@@ -184,6 +226,40 @@ void TestArchiveText::searchTextRead()
     QTEST(c.sheet, "sheet");
     QTEST(c.parcel, "parcel");
     QTEST(c.words, "words");
+}
+
+void TestArchiveText::searchForNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("nothing");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<QString>("note");
+    const QString none = QStringLiteral("il testo cercato non ha lettere né cifre: non trova nessuna dichiarazione.");
+    QTest::newRow("a percent sign") << "%" << true << 0 << none;
+    QTest::newRow("an underscore") << "_" << true << 0 << none;
+    QTest::newRow("a backslash") << "\\" << true << 0 << none;
+    QTest::newRow("an apostrophe") << "'" << true << 0 << none;
+    QTest::newRow("an emoji") << "\U0001F600" << true << 0 << none;
+    QTest::newRow("signs and blanks") << " %_ '' -- " << true << 0 << none;
+    QTest::newRow("nothing typed") << "   " << false << 0 << "";
+    QTest::newRow("a letter among signs") << "%r%" << false << 1 << "";
+    QStringList many;
+    for (int i = 1; i <= 30; ++i)
+        many << QStringLiteral("parola%1").arg(i);
+    QTest::newRow("more words than are looked for")
+        << many.join(u' ') << false << archive::kMostSearchWords
+        << QStringLiteral("si cercano solo le prime %1 parole del testo; le altre non sono state cercate (10).")
+               .arg(archive::kMostSearchWords);
+}
+
+void TestArchiveText::searchForNothing()
+{
+    QFETCH(QString, typed);
+    const archive::SearchCriteria c = archive::readSearchText(typed);
+    QTEST(c.nothingToFind, "nothing");
+    QCOMPARE(c.matchesEverything(), typed.trimmed().isEmpty());
+    QTEST(int(c.words.size()), "words");
+    QTEST(c.note(), "note");
 }
 
 void TestArchiveText::protocolNumbers_data()

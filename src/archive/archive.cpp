@@ -12,12 +12,14 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace archive {
@@ -97,6 +99,29 @@ void checkSqliteFile(const QString &path)
         throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il file non è un archivio (non è un database SQLite)"));
 }
 
+// An SQLite archive its user may not write, or whose folder the user may not write (SQLite keeps
+// its -wal and -shm files beside it), is still read: searching, opening and exporting work, and
+// what writes is refused as read-only. The name to open it by, as an SQLite URI, or nothing for
+// an archive that is read and written. Where the -shm file can be shared (it is there, or the
+// folder may be written) the archive is read in step with the desks writing it; elsewhere, as
+// on a read-only disk, nobody can be writing it and it is read as it stands (immutable).
+QString readOnlyName(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const bool folderWritable = ::access(QFile::encodeName(QFileInfo(path).path()).constData(), W_OK) == 0;
+    if (folderWritable && ::access(file.constData(), W_OK) == 0)
+        return {};
+    const bool shared = folderWritable || ::access((file + "-shm").constData(), R_OK) == 0;
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+           + (shared ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1"));
+}
+
+bool noRoomLeft(const QString &folder)
+{
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0;
+}
+
 // A value for a text column: the toolkit binds a null text as NULL, and the columns of the keys
 // hold '' for nothing typed.
 QVariant text(const QString &value)
@@ -172,7 +197,11 @@ Archive::Archive(const Location &where, const QString &password)
         sql_.reset();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
-        throw e.during(QStringLiteral("Impossibile aprire l'archivio «%1»").arg(shown(where_.toString())));
+        const QString what = QStringLiteral("Impossibile aprire l'archivio «%1»").arg(shown(where_.toString()));
+        // SQLite says only "disk I/O error" when the room for its shared-memory file runs out.
+        if (where_.engine == Engine::SQLite && e.kind() == ErrorKind::Failed && noRoomLeft(QFileInfo(where_.path).path()))
+            throw ArchiveError(ErrorKind::Full, QStringLiteral("spazio esaurito sul disco dell'archivio")).during(what);
+        throw e.during(what);
     }
 }
 
@@ -197,12 +226,12 @@ void Archive::connect()
         if (where_ == Location::defaultLocation())
             makeDataFolder(Location::dataFolder());
         checkSqliteFile(where_.path);
-        db_.setDatabaseName(where_.path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-        // A file its user may not write is still read: searching and opening work, saving says
-        // the archive is read-only.
-        if (::access(QFile::encodeName(where_.path).constData(), W_OK) != 0)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        const QString readOnly = readOnlyName(where_.path);
+        readOnly_ = !readOnly.isEmpty();
+        db_.setDatabaseName(readOnly_ ? readOnly : where_.path);
+        if (readOnly_)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
         db_.setConnectOptions(options);
     } else {
         db_.setHostName(where_.host);
@@ -212,14 +241,13 @@ void Archive::connect()
         db_.setUserName(where_.user);
         if (!password_.isEmpty())
             db_.setPassword(password_);
-        // Each value was checked when the location was read: none can add a setting of its own.
-        QStringList options{QStringLiteral("connect_timeout=%1")
-                                .arg(where_.connectTimeout >= 0 ? where_.connectTimeout : kConnectTimeoutSeconds),
-                            QStringLiteral("application_name=dichiarazione-ici")};
-        if (!where_.sslMode.isEmpty())
-            options << QStringLiteral("sslmode=") + where_.sslMode;
-        if (!where_.service.isEmpty())
-            options << QStringLiteral("service=") + where_.service;
+        // Each value was checked when the location was read, and is quoted: none can add a
+        // setting of its own.
+        QStringList options = where_.libpqSettings();
+        if (where_.connectTimeout < 0)
+            options << QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
+        if (where_.applicationName.isEmpty())
+            options << QStringLiteral("application_name=dichiarazione-ici");
         db_.setConnectOptions(options.join(u';'));
     }
     if (!db_.open())
@@ -232,7 +260,8 @@ void Archive::connect()
         sql_->run(QStringLiteral("PRAGMA cache_size = -16384"));
         prepareSchema(db_, dialect);
         // Only once the file is known to be an archive: the mode is written into it.
-        sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (!readOnly_)
+            sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
         user_ = desktopUser();
     } else {
         user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
@@ -444,6 +473,8 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
 {
     return guarded(QStringLiteral("Impossibile cercare nell'archivio"), [&] {
         const SearchCriteria c = readSearchText(query.text);
+        if (c.nothingToFind)
+            return QVector<SearchRow>();
         QStringList either;
         QVariantList values;
         if (c.protocol) {
@@ -503,6 +534,17 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
 int Archive::exportCsv(const QString &path, int year)
 {
     const QString what = QStringLiteral("Impossibile esportare «%1»").arg(shown(path));
+    // A CSV is a file, written whole or not at all: a pipe, a socket or a device (/dev/stdout,
+    // a link to whatever the standard output is) takes no file put in its place. Looked at here,
+    // through the link: what the link's text names ("pipe:[…]") is nowhere.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw ArchiveError(ErrorKind::Failed,
+                           QStringLiteral("è %1, non un file: il CSV si scrive soltanto in un file")
+                               .arg(S_ISFIFO(st.st_mode)    ? QStringLiteral("un canale (pipe)")
+                                    : S_ISSOCK(st.st_mode) ? QStringLiteral("un socket")
+                                                           : QStringLiteral("un dispositivo")))
+            .during(what);
     files::WholeFile out(path);
     // The CSV must never take the archive's own place.
     if (where_.engine == Engine::SQLite)

@@ -150,6 +150,8 @@ private:
     std::unique_ptr<Sql> sql_;
     QString user_;
     bool broken_ = false;
+    bool readOnly_ = false; // an SQLite file opened only to be read
+
 };
 
 // The CSV's header, in order: protocollo, data_ricezione, revisione, modello, then the keys.

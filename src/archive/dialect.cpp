@@ -1,5 +1,9 @@
 #include "archive/dialect.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace archive {
 
 namespace {
@@ -34,11 +38,60 @@ ArchiveError sqliteError(const QSqlError &error)
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         return {ErrorKind::NotAnArchive, QStringLiteral("il file dell'archivio è danneggiato o non è un archivio")};
+    case 10: // SQLITE_IOERR
+        return {ErrorKind::Failed, QStringLiteral("il disco dell'archivio non ha letto o scritto quanto chiesto "
+                                                  "(è pieno, guasto o è stato tolto): %1")
+                                       .arg(error.databaseText().simplified())};
     case 14: // SQLITE_CANTOPEN
         return {ErrorKind::Unavailable, QStringLiteral("il file dell'archivio non si può aprire")};
     default:
         return {ErrorKind::Failed, QStringLiteral("errore dell'archivio: %1").arg(detail(error))};
     }
+}
+
+// The server's or libpq's own words, on one line, for after the colon: without libpq's
+// "connection to server at ... failed:" and the server's "FATAL:", which say nothing more.
+QString ownWords(const QString &text)
+{
+    static const QRegularExpression lead(QStringLiteral("^(?:connection to server (?:at|on) .*? failed: )?(?:FATAL: )?"));
+    return text.simplified().remove(lead);
+}
+
+// A connection refused before it was made, named as libpq names it: the messages of libpq and
+// of the server's authentication, which a connection that never was carries without a state.
+std::optional<ArchiveError> connectionRefusal(const QString &state, const QString &text)
+{
+    static const QRegularExpression service(QStringLiteral("definition of service \"([^\"]*)\" not found"));
+    if (const auto m = service.match(text); m.hasMatch())
+        return ArchiveError(ErrorKind::Location,
+                            QStringLiteral("il servizio «%1» non è definito in ~/.pg_service.conf").arg(m.captured(1)));
+    if (text.contains(QStringLiteral("service file")) && text.contains(QStringLiteral("not found")))
+        return ArchiveError(ErrorKind::Location, QStringLiteral("il file dei servizi non c'è: %1")
+                                                     .arg(ownWords(text)));
+    if (text.contains(QStringLiteral("server does not support SSL")))
+        return ArchiveError(ErrorKind::Failed, QStringLiteral("il server non accetta connessioni SSL"));
+    for (const char *certificate : {"certificate verify failed", "does not match host name", "root certificate file",
+                                    "certificate revocation list", "certificate has expired", "self-signed certificate",
+                                    "self signed certificate", "unable to get local issuer certificate"})
+        if (text.contains(QLatin1String(certificate)))
+            return ArchiveError(ErrorKind::Failed,
+                                QStringLiteral("il certificato del server non è stato verificato: %1")
+                                    .arg(ownWords(text)));
+    if (text.contains(QStringLiteral("pg_hba.conf")))
+        // Not the user's password: asking for one would not help.
+        return ArchiveError(ErrorKind::Failed, QStringLiteral("il server rifiuta la connessione (pg_hba.conf): %1")
+                                                   .arg(ownWords(text)));
+    if (text.contains(QStringLiteral("password authentication failed")) || state == u"28P01")
+        return ArchiveError(ErrorKind::Denied, QStringLiteral("la password non è stata accettata: %1")
+                                                   .arg(ownWords(text)));
+    if (text.contains(QStringLiteral("no password supplied")))
+        return ArchiveError(ErrorKind::Denied, QStringLiteral("manca la password: va indicata in ~/.pgpass, nella "
+                                                              "variabile PGPASSWORD, in un file di servizio o quando il "
+                                                              "programma la chiede"));
+    if (state.startsWith(QStringLiteral("28")))
+        return ArchiveError(ErrorKind::Denied,
+                            QStringLiteral("il server dell'archivio non ha accettato l'utente: %1").arg(ownWords(text)));
+    return std::nullopt;
 }
 
 ArchiveError postgresError(const QSqlError &error)
@@ -51,11 +104,9 @@ ArchiveError postgresError(const QSqlError &error)
         return {ErrorKind::Full, kFull};
     if (state == u"40001" || state == u"40P01" || state == u"55P03")
         return {ErrorKind::Busy, kBusy};
-    if (state.startsWith(QStringLiteral("28")) || text.contains(QStringLiteral("no password supplied"))
-        || text.contains(QStringLiteral("password authentication failed")))
-        return {ErrorKind::Denied, QStringLiteral("il server dell'archivio non ha accettato l'utente: la password va "
-                                                  "indicata in ~/.pgpass, nella variabile PGPASSWORD, in un file di "
-                                                  "servizio o quando il programma la chiede")};
+    // libpq's message alone: Qt's driver adds "Unable to connect".
+    if (const std::optional<ArchiveError> refusal = connectionRefusal(state, error.databaseText()))
+        return *refusal;
     if (state == u"3D000" || (state.isEmpty() && text.contains(QStringLiteral("does not exist"))))
         return {ErrorKind::Unavailable, QStringLiteral("il database dell'archivio non esiste sul server")};
     // A connection that broke, or never was, has no state of its own, or one of class 08 or 57P
@@ -83,6 +134,8 @@ const Dialect &dialectOf(Engine engine)
         QString(),
         QStringLiteral("TEXT"),
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master"),
+        QString(),
     };
     static const Dialect postgres{
         Engine::PostgreSQL,
@@ -93,6 +146,10 @@ const Dialect &dialectOf(Engine engine)
         QStringLiteral(" FOR UPDATE"),
         QStringLiteral("TEXT COLLATE \"C\""),
         QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"),
+        QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname = current_schema()"),
+        // One key for every archive: advisory locks are of the database they are taken in.
+        QStringLiteral("SELECT pg_advisory_xact_lock(4917305061)"),
     };
     return engine == Engine::SQLite ? sqlite : postgres;
 }

@@ -31,6 +31,13 @@ struct Dialect {
     QString orderedText;
     // Lists the tables of the database the connection uses.
     QString listTables;
+    // Counts everything the database the connection uses holds: tables, views, triggers,
+    // indexes (and on PostgreSQL sequences).
+    QString countObjects;
+    // Waits, inside a transaction that will write, until no other connection is making or
+    // upgrading the schema, and keeps the others waiting until the transaction ends; empty
+    // where beginning the transaction already does it (SQLite's write lock).
+    QString lockSchema;
 
     // What an error of the engine means to the user, with the reason in Italian.
     ArchiveError classify(const QSqlError &error) const;

@@ -9,6 +9,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <utility>
+
 namespace archive {
 
 namespace {
@@ -35,8 +38,55 @@ bool plainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
+// A number of seconds in an address, from 0 to `largest`.
+int seconds(const QString &name, const QString &value, int largest)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 0 || n > largest || value.startsWith(u'+'))
+        refuse(QStringLiteral("nell'indirizzo dell'archivio %1 è un numero di secondi da 0 a %2").arg(name).arg(largest));
+    return n;
+}
+
+// A file or a name handed to libpq as it is: Qt's driver reads «;» as the end of a setting, and
+// a line break or a control character has no place in either.
+QString plainValue(const QString &name, const QString &value)
+{
+    const bool control = std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (value.isEmpty() || value.contains(u';') || control)
+        refuse(QStringLiteral("nell'indirizzo dell'archivio il valore di %1 è vuoto o contiene «;» o un carattere "
+                              "di controllo")
+                   .arg(name));
+    return value;
+}
+
+// The settings of libpq an address may carry besides sslmode, service and connect_timeout.
+bool setLibpqParameter(Location &l, const QString &name, const QString &value)
+{
+    if (name == u"sslrootcert")
+        l.sslRootCert = plainValue(name, value);
+    else if (name == u"sslcert")
+        l.sslCert = plainValue(name, value);
+    else if (name == u"sslkey")
+        l.sslKey = plainValue(name, value);
+    else if (name == u"sslcrl")
+        l.sslCrl = plainValue(name, value);
+    else if (name == u"application_name")
+        l.applicationName = plainValue(name, value);
+    else if (name == u"keepalives_idle")
+        l.keepalivesIdle = seconds(name, value, 86400);
+    else
+        return false;
+    return true;
+}
+
+const QString kParameters = QStringLiteral("sslmode, sslrootcert, sslcert, sslkey, sslcrl, service, connect_timeout, "
+                                           "keepalives_idle e application_name");
+
 void setParameter(Location &l, const QString &name, const QString &value)
 {
+    if (setLibpqParameter(l, name, value))
+        return;
     if (name == u"sslmode") {
         if (!kSslModes.contains(value))
             refuse(QStringLiteral("l'indirizzo dell'archivio ha sslmode «%1», che non è tra quelli ammessi (%2)")
@@ -49,17 +99,12 @@ void setParameter(Location &l, const QString &name, const QString &value)
                        .arg(value));
         l.service = value;
     } else if (name == u"connect_timeout") {
-        bool ok = false;
-        const int seconds = value.toInt(&ok);
-        if (!ok || seconds < 0 || seconds > 3600 || value.startsWith(u'+'))
-            refuse(QStringLiteral("nell'indirizzo dell'archivio connect_timeout è un numero di secondi da 0 a 3600"));
-        l.connectTimeout = seconds;
+        l.connectTimeout = seconds(name, value, 3600);
     } else if (name == u"password") {
         refusePassword();
     } else {
-        refuse(QStringLiteral("l'indirizzo dell'archivio ha il parametro sconosciuto «%1» (sono ammessi sslmode, "
-                              "service e connect_timeout)")
-                   .arg(name));
+        refuse(QStringLiteral("l'indirizzo dell'archivio ha il parametro sconosciuto «%1» (sono ammessi %2)")
+                   .arg(name, kParameters));
     }
 }
 
@@ -138,11 +183,56 @@ Location Location::defaultLocation()
     return l;
 }
 
+namespace {
+
+// libpq's quoting of a value in a connection text: between quotes, a quote or a backslash
+// escaped by a backslash.
+QString libpqQuoted(QString value)
+{
+    return u'\'' + value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")) + u'\'';
+}
+
+// The settings of libpq beyond sslmode, service and connect_timeout, by name, as they are set.
+QList<std::pair<QString, QString>> libpqParameters(const Location &l)
+{
+    QList<std::pair<QString, QString>> set;
+    auto add = [&set](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            set.append({QString::fromLatin1(name), value});
+    };
+    add("sslrootcert", l.sslRootCert);
+    add("sslcert", l.sslCert);
+    add("sslkey", l.sslKey);
+    add("sslcrl", l.sslCrl);
+    add("application_name", l.applicationName);
+    if (l.keepalivesIdle >= 0)
+        add("keepalives_idle", QString::number(l.keepalivesIdle));
+    return set;
+}
+
+} // namespace
+
+QStringList Location::libpqSettings() const
+{
+    QList<std::pair<QString, QString>> set = libpqParameters(*this);
+    if (!sslMode.isEmpty())
+        set.prepend({QStringLiteral("sslmode"), sslMode});
+    if (!service.isEmpty())
+        set.prepend({QStringLiteral("service"), service});
+    if (connectTimeout >= 0)
+        set.append({QStringLiteral("connect_timeout"), QString::number(connectTimeout)});
+    QStringList settings;
+    for (const auto &[name, value] : set)
+        settings << name + u'=' + libpqQuoted(value);
+    return settings;
+}
+
 QString Location::toString() const
 {
     if (engine == Engine::SQLite)
         return path;
-    if (host.isEmpty() && port < 0 && database.isEmpty() && user.isEmpty() && sslMode.isEmpty() && connectTimeout < 0)
+    if (host.isEmpty() && port < 0 && database.isEmpty() && user.isEmpty() && sslMode.isEmpty() && connectTimeout < 0
+        && libpqParameters(*this).isEmpty())
         return QStringLiteral("service=") + service;
     QString text = QStringLiteral("postgresql://");
     if (!user.isEmpty())
@@ -158,6 +248,8 @@ QString Location::toString() const
         parameters << QStringLiteral("service=") + service;
     if (connectTimeout >= 0)
         parameters << QStringLiteral("connect_timeout=") + QString::number(connectTimeout);
+    for (const auto &[name, value] : libpqParameters(*this))
+        parameters << name + u'=' + encoded(value);
     if (!parameters.isEmpty())
         text += u'?' + parameters.join(u'&');
     return text;

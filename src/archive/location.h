@@ -1,7 +1,8 @@
 #pragma once
 // Where the archive is, as a user writes it on the command line or picks it in the settings: an
 // SQLite file (a path), or a database on a PostgreSQL server, as a libpq address
-// (postgresql://user@host:port/database?sslmode=require&connect_timeout=10) or a service of
+// (postgresql://user@host:port/database?sslmode=verify-full&sslrootcert=/etc/ssl/ufficio.crt,
+// with the settings of libpq listed in Location) or a service of
 // the user's service file (service=NAME). The value never holds a password: an address carrying
 // one is refused, and the password comes from libpq's own means (~/.pgpass, PGPASSWORD, the
 // service file) or is asked at connection and kept only in memory. What toString() gives can
@@ -26,6 +27,15 @@ struct Location {
     QString sslMode; // disable, allow, prefer, require, verify-ca, verify-full
     QString service;
     int connectTimeout = -1; // seconds
+    // Files of the office's certificates, as libpq takes them: the authority that signed the
+    // server's (sslrootcert), this desk's own and its key (sslcert, sslkey), the revocations.
+    QString sslRootCert, sslCert, sslKey, sslCrl;
+    QString applicationName; // how the server lists the connection
+    int keepalivesIdle = -1; // seconds of silence before TCP asks whether the server is there
+
+    // The libpq settings of the address, "name='value'", for the connection text: each value
+    // quoted, so that none can end it or add a setting of its own.
+    QStringList libpqSettings() const;
 
     // Reads what a user wrote; throws ArchiveError (ErrorKind::Location) saying what is wrong,
     // without repeating the text (it may hold a password).

@@ -115,56 +115,75 @@ void build(const Sql &sql, int from, int to)
     setInfo(sql, QStringLiteral("versione"), QString::number(to));
 }
 
-} // namespace
-
-void prepareSchema(QSqlDatabase &db, const Dialect &dialect)
+// The schema version the database holds: 0 when it holds nothing at all (no table, view, trigger,
+// index or sequence), so that the archive may be made in it. Throws, leaving it as it was, when it
+// holds anything else than an archive of this program, of this edition, of a version it knows.
+int versionHeld(const Sql &sql)
 {
-    Sql sql(db, dialect);
+    if (sql.value(sql.dialect().countObjects).toInt() == 0)
+        return 0;
+    const ArchiveError foreign(ErrorKind::NotAnArchive, QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
     QStringList tables;
     {
-        QSqlQuery q = sql.run(dialect.listTables);
+        QSqlQuery q = sql.run(sql.dialect().listTables);
         while (q.next())
             tables << q.value(0).toString().toLower();
     }
-    if (tables.isEmpty()) {
-        Transaction t(sql, Transaction::Write);
-        // Another program may have made it meanwhile: looked at again under the write lock.
-        if (sql.run(dialect.listTables).next()) {
-            t.commit();
-            return prepareSchema(db, dialect);
-        }
-        build(sql, 0, kSchemaVersion);
-        setInfo(sql, QStringLiteral("comune"), Parametri::NomeComune);
-        setInfo(sql, QStringLiteral("anno"), Parametri::AnnoDichiarazione);
-        t.commit();
-        return;
+    for (const char *table : {"archivio", "protocolli", "dichiarazioni", "revisioni", "immobili", "parole"})
+        if (!tables.contains(QLatin1String(table)))
+            throw foreign;
+    QString versionText, municipality, year;
+    try {
+        versionText = info(sql, QStringLiteral("versione"));
+        municipality = info(sql, QStringLiteral("comune"));
+        year = info(sql, QStringLiteral("anno"));
+    } catch (const ArchiveError &e) {
+        // A table of that name that is not the program's: its columns are not there.
+        if (e.kind() == ErrorKind::Failed)
+            throw foreign;
+        throw;
     }
-    if (!tables.contains(QStringLiteral("archivio")))
-        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
     bool ok = false;
-    const int version = info(sql, QStringLiteral("versione")).toInt(&ok);
+    const int version = versionText.toInt(&ok);
     if (!ok || version < 1)
-        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
+        throw foreign;
     if (version > kSchemaVersion)
         throw ArchiveError(ErrorKind::Newer,
                            QStringLiteral("l'archivio è stato aggiornato da una versione più recente del programma "
                                           "(schema %1; questa versione conosce fino allo schema %2)")
                                .arg(version)
                                .arg(kSchemaVersion));
-    const QString municipality = info(sql, QStringLiteral("comune"));
-    const QString year = info(sql, QStringLiteral("anno"));
     if (municipality != Parametri::NomeComune || year != Parametri::AnnoDichiarazione)
         throw ArchiveError(ErrorKind::OtherEdition,
                            QStringLiteral("l'archivio è del Comune di %1, anno %2; questo programma è per il Comune "
                                           "di %3, anno %4")
                                .arg(municipality, year, Parametri::NomeComune, Parametri::AnnoDichiarazione));
-    if (version == kSchemaVersion)
+    return version;
+}
+
+} // namespace
+
+void prepareSchema(QSqlDatabase &db, const Dialect &dialect)
+{
+    Sql sql(db, dialect);
+    // Looked at first without a lock: an archive of this version, as it almost always is, is
+    // used as it is, and one that is not an archive is refused without waiting on anyone.
+    if (versionHeld(sql) == kSchemaVersion)
         return;
+    // Desks starting together on a new or older archive make or upgrade it one at a time: on
+    // PostgreSQL BEGIN takes no lock of its own, so the lock is asked for by name.
     Transaction t(sql, Transaction::Write);
-    // Read again under the write lock: another program may have upgraded it meanwhile.
-    const int now = info(sql, QStringLiteral("versione")).toInt();
-    if (now < kSchemaVersion)
-        build(sql, now, kSchemaVersion);
+    if (!dialect.lockSchema.isEmpty())
+        sql.run(dialect.lockSchema);
+    // Under the lock: another desk may have made or upgraded it meanwhile.
+    const int version = versionHeld(sql);
+    if (version < kSchemaVersion) {
+        build(sql, version, kSchemaVersion);
+        if (version == 0) {
+            setInfo(sql, QStringLiteral("comune"), Parametri::NomeComune);
+            setInfo(sql, QStringLiteral("anno"), Parametri::AnnoDichiarazione);
+        }
+    }
     t.commit();
 }
 

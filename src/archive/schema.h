@@ -1,9 +1,10 @@
 #pragma once
 // The archive's tables and their version. The database records the version of the schema it
 // holds (table archivio, key "versione") with the municipality and year of the edition that made
-// it. An empty database is given the whole schema; an older one is brought up to date in one
-// transaction, all of it or none; a newer one, or one that is not an archive, is refused and
-// left as it was.
+// it. An empty database (no table, view, trigger, index or sequence) is given the whole schema;
+// an older one is brought up to date in one transaction, all of it or none; a newer one, or
+// anything else, is refused and left as it was. Making and upgrading hold a lock that desks
+// starting together wait on in turn, each finding the schema as the one before left it.
 //
 // Versions:
 //   1  the tables: protocol counters per year, declarations, their revisions (the file's text,

@@ -83,9 +83,26 @@ SearchCriteria readSearchText(const QString &text)
         c.sheet = cadastralForm(m.captured(1));
         c.parcel = cadastralForm(m.captured(2));
     }
-    if (!c.protocol && c.sheet.isEmpty())
+    if (!c.protocol && c.sheet.isEmpty()) {
         c.words = searchWords(text);
+        c.nothingToFind = c.words.isEmpty();
+        if (c.words.size() > kMostSearchWords) {
+            c.wordsLeftOut = int(c.words.size()) - kMostSearchWords;
+            c.words.resize(kMostSearchWords);
+        }
+    }
     return c;
+}
+
+QString SearchCriteria::note() const
+{
+    if (nothingToFind)
+        return QStringLiteral("il testo cercato non ha lettere né cifre: non trova nessuna dichiarazione.");
+    if (wordsLeftOut > 0)
+        return QStringLiteral("si cercano solo le prime %1 parole del testo; le altre non sono state cercate (%2).")
+            .arg(kMostSearchWords)
+            .arg(wordsLeftOut);
+    return {};
 }
 
 QString prefixEnd(const QString &prefix)

@@ -39,12 +39,23 @@ QString cadastralForm(const QString &text);
 // What the search box holds, read: a protocol number ("2004/000123"), a sheet and parcel
 // ("14/120", "foglio 14 particella 120", "fg. 14 part. 120", "foglio 14"), or else words,
 // each the start of a tax code, surname, name or address word. "2004/123" is read both as a
-// protocol number and as a sheet and parcel. Nothing typed matches every declaration.
+// protocol number and as a sheet and parcel. Nothing typed matches every declaration; text
+// typed without a letter or a digit in it ("%", "'", an emoji) matches none, since no stored
+// word is made of anything else. Words beyond kMostSearchWords are left out.
+inline constexpr int kMostSearchWords = 20;
 struct SearchCriteria {
     std::optional<Protocol> protocol;
     QString sheet, parcel; // cadastral forms; a sheet alone matches every parcel of it
     QStringList words;     // each the start of a stored word; all of them must match
-    bool matchesEverything() const { return !protocol && sheet.isEmpty() && words.isEmpty(); }
+    bool nothingToFind = false; // something typed, but not a letter or a digit
+    int wordsLeftOut = 0;       // words typed beyond kMostSearchWords
+    bool matchesEverything() const
+    {
+        return !nothingToFind && !protocol && sheet.isEmpty() && words.isEmpty();
+    }
+    // Why the search finds nothing or not all of what was typed, as a sentence that starts in
+    // lower case ("il testo cercato..."); empty when it looks for all of it.
+    QString note() const;
 };
 SearchCriteria readSearchText(const QString &text);
 

@@ -79,6 +79,13 @@ int importFiles(archive::Archive &a, const QStringList &files)
 int searchArchive(archive::Archive &a, const QString &text, int year)
 {
     const archive::SearchQuery query{text, year, archive::SortColumn::Protocol, Qt::AscendingOrder};
+    const archive::SearchCriteria criteria = archive::readSearchText(text);
+    if (criteria.nothingToFind) {
+        say(criteria.note());
+        return kSomeFailed;
+    }
+    if (criteria.wordsLeftOut > 0)
+        say(criteria.note());
     int found = 0;
     for (int offset = 0;; offset += kSearchPage) {
         const QVector<archive::SearchRow> rows = a.search(query, offset, kSearchPage);

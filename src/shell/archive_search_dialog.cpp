@@ -401,16 +401,22 @@ void ArchiveSearchDialog::searchNow()
 void ArchiveSearchDialog::updateMessage(bool first)
 {
     message_->setStyleSheet(QString());
+    // What of the text was not looked for is said beside what was found.
+    QString note = archive::readSearchText(model_->query().text).note();
+    if (!note.isEmpty())
+        note = u' ' + note.at(0).toUpper() + note.mid(1);
     if (model_->rowCount() == 0) {
         openWhenFound_ = false;
-        message_->setText(QStringLiteral("Nessuna dichiarazione trovata."));
+        message_->setText(note.isEmpty() ? QStringLiteral("Nessuna dichiarazione trovata.") : note.mid(1));
         return;
     }
     if (model_->isComplete())
-        message_->setText(model_->rowCount() == 1 ? QStringLiteral("Una dichiarazione.")
-                                                  : QStringLiteral("%1 dichiarazioni.").arg(model_->rowCount()));
+        message_->setText((model_->rowCount() == 1 ? QStringLiteral("Una dichiarazione.")
+                                                   : QStringLiteral("%1 dichiarazioni.").arg(model_->rowCount()))
+                          + note);
     else
-        message_->setText(QStringLiteral("Più di %1 dichiarazioni: le altre scorrendo l'elenco.").arg(model_->rowCount()));
+        message_->setText(QStringLiteral("Più di %1 dichiarazioni: le altre scorrendo l'elenco.").arg(model_->rowCount())
+                          + note);
     if (first && openWhenFound_) {
         openWhenFound_ = false;
         openSelected();

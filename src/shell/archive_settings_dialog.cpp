@@ -71,11 +71,25 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
     sslMode_ = new QComboBox(postgresPart_);
     sslMode_->setObjectName(QStringLiteral("sslMode"));
     sslMode_->addItems(kSslModes);
+    rootCert_ = field("sslRootCert");
+    rootCert_->setPlaceholderText(QStringLiteral("~/.postgresql/root.crt"));
+    rootCert_->setToolTip(QStringLiteral("Il file del certificato dell'autorità che ha firmato quello del server, "
+                                         "per SSL verify-ca e verify-full"));
+    auto *rootCertRow = new QHBoxLayout;
+    auto *browseCert = new QPushButton(QStringLiteral("Sfogl&ia…"), postgresPart_);
+    browseCert->setAutoDefault(false);
+    rootCertRow->addWidget(rootCert_, 1);
+    rootCertRow->addWidget(browseCert);
+    service_ = field("service");
+    service_->setToolTip(QStringLiteral("Un servizio di ~/.pg_service.conf: ciò che il servizio indica vale per i campi "
+                                        "lasciati vuoti"));
     form->addRow(QStringLiteral("Ser&ver:"), host_);
     form->addRow(QStringLiteral("P&orta:"), port_);
     form->addRow(QStringLiteral("&Database:"), database_);
     form->addRow(QStringLiteral("&Utente:"), user_);
     form->addRow(QStringLiteral("SS&L:"), sslMode_);
+    form->addRow(QStringLiteral("&Certificato dell'autorità:"), rootCertRow);
+    form->addRow(QStringLiteral("Se&rvizio:"), service_);
     auto *noPassword = new QLabel(QStringLiteral("La password non viene conservata: se il server la chiede, il programma "
                                                  "la domanda all'apertura dell'archivio (oppure si indica in ~/.pgpass)."),
                                   postgresPart_);
@@ -109,6 +123,13 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
         if (!file.isEmpty())
             path_->setText(QDir::toNativeSeparators(file));
     });
+    connect(browseCert, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Certificato dell'autorità"),
+                                                          rootCert_->text().trimmed(),
+                                                          QStringLiteral("Certificati (*.crt *.pem);;Tutti i file (*)"));
+        if (!file.isEmpty())
+            rootCert_->setText(QDir::toNativeSeparators(file));
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &ArchiveSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(test_, &QPushButton::clicked, this, &ArchiveSettingsDialog::testConnection);
@@ -126,6 +147,8 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
         database_->setText(current.database);
         user_->setText(current.user);
         sslMode_->setCurrentText(current.sslMode.isEmpty() ? QStringLiteral("prefer") : current.sslMode);
+        rootCert_->setText(current.sslRootCert);
+        service_->setText(current.service);
     }
     showEngine();
     (sqlite_->isChecked() ? path_ : host_)->setFocus();
@@ -186,12 +209,24 @@ std::optional<archive::Location> ArchiveSettingsDialog::written(QString *why) co
     l.database = database_->text().trimmed();
     l.user = user_->text().trimmed();
     l.sslMode = sslMode_->currentText();
+    l.sslRootCert = rootCert_->text().trimmed();
+    l.service = service_->text().trimmed();
     if (kept_.engine == archive::Engine::PostgreSQL) {
-        l.service = kept_.service;
         l.connectTimeout = kept_.connectTimeout;
+        l.sslCert = kept_.sslCert;
+        l.sslKey = kept_.sslKey;
+        l.sslCrl = kept_.sslCrl;
+        l.applicationName = kept_.applicationName;
+        l.keepalivesIdle = kept_.keepalivesIdle;
     }
-    if (l.host.isEmpty())
-        return refuse(QStringLiteral("Manca il server PostgreSQL (il nome o l'indirizzo del computer che lo ospita)."));
+    // A service names the server and the database itself, and its SSL mode unless another than
+    // libpq's default is chosen here.
+    const bool byService = !l.service.isEmpty();
+    if (byService && l.sslMode == u"prefer" && (kept_.engine != archive::Engine::PostgreSQL || kept_.sslMode.isEmpty()))
+        l.sslMode.clear();
+    if (l.host.isEmpty() && !byService)
+        return refuse(QStringLiteral("Manca il server PostgreSQL (il nome o l'indirizzo del computer che lo ospita), "
+                                     "o il servizio che lo indica."));
     if (l.host.contains(QRegularExpression(QStringLiteral("[\\s/?#@]"))))
         return refuse(QStringLiteral("Il server «%1» non è un nome di computer valido.").arg(l.host));
     const QString port = port_->text().trimmed();
@@ -202,13 +237,16 @@ std::optional<archive::Location> ArchiveSettingsDialog::written(QString *why) co
             return refuse(QStringLiteral("La porta «%1» non è valida: un numero da 1 a 65535 (di solito 5432).").arg(port));
         l.port = number;
     }
-    if (l.database.isEmpty())
+    if (l.database.isEmpty() && !byService)
         return refuse(QStringLiteral("Manca il nome del database."));
+    if (!l.sslRootCert.isEmpty() && !(QFileInfo(l.sslRootCert).isFile() && QFileInfo(l.sslRootCert).isReadable()))
+        return refuse(QStringLiteral("Il certificato dell'autorità «%1» non è un file che si possa leggere.")
+                          .arg(l.sslRootCert));
     // What is kept is the address: it must read back as these same fields.
     try {
         if (archive::Location::parse(l.toString()) != l)
-            return refuse(QStringLiteral("Il server, il database o l'utente contengono caratteri che l'indirizzo non può "
-                                         "conservare."));
+            return refuse(QStringLiteral("Il server, il database, l'utente o il certificato contengono caratteri che "
+                                         "l'indirizzo non può conservare."));
     } catch (const archive::ArchiveError &e) {
         return refuse(e.message());
     }

@@ -1,6 +1,7 @@
 #pragma once
 // "Archivio…": which archive the window works with — an SQLite file (the desk's own by default)
-// or a database on a PostgreSQL server (host, port, database, user, SSL mode). There is no
+// or a database on a PostgreSQL server (host, port, database, user, SSL mode, the file of the
+// authority that signed the server's certificate, or a service of ~/.pg_service.conf). There is no
 // password here: the program never keeps one; libpq finds it (~/.pgpass, PGPASSWORD, a service
 // file) or it is asked when the archive is opened and kept in memory only. OK keeps the choice
 // (chooseArchiveLocation) after checking what was written; what is wrong is said under the
@@ -64,9 +65,11 @@ private:
     QLineEdit *database_;
     QLineEdit *user_;
     QComboBox *sslMode_;
+    QLineEdit *rootCert_;
+    QLineEdit *service_;
     QPushButton *test_;
     QLabel *message_;
-    // What the address had that the fields do not show (a service, a time limit), kept.
+    // What the address had that the fields do not show (a time limit, a desk's certificate), kept.
     archive::Location kept_;
     std::optional<archive::Location> chosen_;
     std::unique_ptr<archive::ArchiveFront> trial_;
