@@ -617,8 +617,8 @@ void TestArchiveCommands::csvIntoWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("standard output, a pipe") << "/dev/stdout" << "è un canale (pipe), non un file";
-    QTest::newRow("a device") << "/dev/null" << "è un dispositivo, non un file";
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << "è una FIFO, non un file: non viene sostituita";
+    QTest::newRow("a device") << "/dev/null" << "è un dispositivo, non un file: non viene sostituito";
 }
 
 // One sentence that names what the place is, never the system's "no such file".
@@ -630,9 +630,11 @@ void TestArchiveCommands::csvIntoWhatIsNoFile()
     const Run exported = runProgram({"--archivio", where(), "--esporta-csv", path});
     QCOMPARE(exported.code, 1);
     QCOMPARE(exported.out, QString());
-    QCOMPARE(exported.err, QStringLiteral("dichiarazione-ici: Impossibile esportare «%1»: %2: il CSV si scrive soltanto in "
-                                          "un file.\n")
-                               .arg(path, reason));
+    QCOMPARE(exported.err, QStringLiteral("dichiarazione-ici: Impossibile scrivere «%1»: %2\n").arg(path, reason));
+    // A PDF is refused there by the same words.
+    const Run pdf = runProgram({"--pdf", path, write(QStringLiteral("rossi.ici"), support::testDeclaration("ROSSI"))});
+    QCOMPARE(pdf.code, 1);
+    QCOMPARE(pdf.err, QStringLiteral("dichiarazione-ici: Impossibile scrivere «%1»: %2\n").arg(path, reason));
 }
 
 // An archive nobody may change: searching, opening, the PDF and the CSV work, registering says

@@ -176,7 +176,7 @@ QString notAFile(mode_t mode)
 
 } // namespace
 
-WholeFile::WholeFile(const QString &path, Link link) : link_(link)
+WholeFile::WholeFile(const QString &path, Link link) : link_(link), named_(path)
 {
     // Through a link to a file, the file is what gets replaced, as a save in place does.
     const QFileInfo info(path);
@@ -206,6 +206,11 @@ bool WholeFile::targetRefused()
     if (link_ == Link::Replace && ::lstat(QFile::encodeName(target_).constData(), &existing) == 0
         && S_ISLNK(existing.st_mode))
         return false;
+    // What a link names may be nowhere by that name (/dev/stdout names "pipe:[…]"): what the name
+    // reaches through its links is what would be replaced.
+    if (link_ == Link::Follow && ::stat(QFile::encodeName(named_).constData(), &existing) == 0
+        && !S_ISREG(existing.st_mode))
+        return !refused(notAFile(existing.st_mode));
     const bool there = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
     if (!there && errno != ENOENT)
         return !failed();

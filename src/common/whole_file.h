@@ -60,6 +60,7 @@ private:
 
     QString target_;
     Link link_;
+    QString named_; // the name as given, before its links were followed
     QList<Apart> apart_;
     QByteArray temporary_;
     int slot_ = -1; // where the temporary is noted for a signal's sake
