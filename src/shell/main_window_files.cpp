@@ -240,7 +240,7 @@ bool MainWindow::openFile(const QString &path)
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
     checks_->list(found);
     checks_->setVisible(!found.isEmpty());
-    showRuleChanges(this, changes, document_);
+    showRuleChanges(this, changes);
     return true;
 }
 

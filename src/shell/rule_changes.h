@@ -13,11 +13,10 @@ class QWidget;
 namespace shell {
 
 // "Retro – modello 2 di 3, immobile 1, % POSSESSO: 99999 diventa 100", one line per change.
-QStringList describeChanges(const QVector<declaration::RuleChange> &changes, const pages::PageList &pages);
+QStringList describeChanges(const QVector<declaration::RuleChange> &changes);
 
 // Shows `changes` over `parent` without waiting for it to be read (named "rulesChanged"); does
 // nothing when there are none.
-void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes,
-                     const pages::PageList &pages);
+void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes);
 
 } // namespace shell
