@@ -480,7 +480,7 @@ void TestArchiveDialogs::csvExportWritesTheFile()
     const QStringList lines = QString::fromUtf8(support::readAll(dialog.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.at(0), archive::csvHeader().join(u';'));
-    QVERIFY(lines.at(1).startsWith(QStringLiteral("2004/000001;2004-05-03;1;")));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("2004/000001;03/05/2004;1;")));
     QVERIFY(!QString::fromUtf8(support::readAll(dialog.path())).contains(QStringLiteral("NERI")));
 }
 
