@@ -68,6 +68,7 @@ private slots:
     void importStoppedBySignal_data();
     void importStoppedBySignal();
     void importNamesTheFieldsAsTheSheetCaptionsThem();
+    void importSummaryWithStandardOutputFull();
     void userWhoMayOnlyRead();
 
 private:
@@ -343,6 +344,23 @@ void TestArchiveCommands::importNamesTheFieldsAsTheSheetCaptionsThem()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(1).split(u';').at(archive::csvHeader().indexOf(QStringLiteral("immobile.percentuale_possesso"))),
              QStringLiteral("100"));
+}
+
+// The lines cannot be written: the import goes on, and its summary is said on standard error.
+void TestArchiveCommands::importSummaryWithStandardOutputFull()
+{
+    const QStringList files = {write(QStringLiteral("a.ici"), support::testDeclaration("ROSSI")),
+                               write(QStringLiteral("b.ici"), support::testDeclaration("BIANCHI"))};
+    QProcess p;
+    p.setProcessEnvironment(withoutDisplay());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.endsWith(QStringLiteral("dichiarazione-ici: 2 registrate, 0 non importate.\n")), qPrintable(err));
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")), QStringList{"2"});
 }
 
 // Searching works, registering says why it cannot: on SQLite a file its user may not write (the

@@ -80,6 +80,8 @@ private slots:
     void searchFailureIsSaid();
     void busySignOnlyWhenTheArchiveIsSlow();
     void importListsTheRefusedFileWithItsReason();
+    void importStoppedSaysWhatItRegistered();
+    void importStoppedByAnEndingProgram();
     void csvExportWritesTheFile();
     void csvExportFailureNamesTheFile();
 
@@ -457,6 +459,45 @@ void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
     QVERIFY2(reason.contains(QStringLiteral("rotto.ici")) && reason.contains(QStringLiteral("JSON")), qPrintable(reason));
     QCOMPARE(summary.refused()->item(0)->toolTip(), files.at(1));
     QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{"2"});
+}
+
+// Stopped after its first file, the window's import says what the command line says, and names
+// the value the rules changed as the sheet captions it.
+void TestArchiveDialogs::importStoppedSaysWhatItRegistered()
+{
+    const QStringList files = {
+        writeFile("quota.ici", declaration::toJson(testDeclaration("QUOTA", {}, {}, {{"VIA ROMA 1", "1", "2", "", "99999"}}))),
+        writeFile("secondo.ici", declaration::toJson(testDeclaration("SECONDO"))),
+        writeFile("terzo.ici", declaration::toJson(testDeclaration("TERZO"))),
+    };
+    std::atomic_bool stop{false};
+    const archive::ImportResult result =
+        archive::Archive(place_.location()).importFiles(files, {}, &stop, [&stop](const archive::ImportResult &) { stop = true; });
+    shell::ImportSummaryDialog summary(result, int(files.size()));
+    QCOMPARE(summary.headline(), QStringLiteral("Importazione interrotta: 1 registrata, 2 non importate; 1 valore cambiato "
+                                                "dalle regole del modulo."));
+    QCOMPARE(summary.changed()->count(), 1);
+    QCOMPARE(summary.changed()->item(0)->text(),
+             QStringLiteral("%1 (quota.ici): Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100")
+                 .arg(result.registered.at(0).protocol.toString()));
+}
+
+// A program ended from outside during an import: the file in hand is finished, and what the
+// import did then is what the archive holds.
+void TestArchiveDialogs::importStoppedByAnEndingProgram()
+{
+    openFront();
+    QStringList files;
+    for (int i = 0; i < 300; ++i)
+        files << writeFile(QStringLiteral("d%1.ici").arg(i), declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
+    front_->importFiles(files);
+    const std::optional<archive::ImportResult> sofar = front_->stopImport(30000);
+    QVERIFY(sofar);
+    QVERIFY(sofar->cancelled);
+    const QString registered = QString::number(sofar->registered.size());
+    QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{registered});
+    QVERIFY2(sofar->summary(int(files.size())).startsWith(QStringLiteral("importazione interrotta: ")),
+             qPrintable(sofar->summary(int(files.size()))));
 }
 
 void TestArchiveDialogs::csvExportWritesTheFile()

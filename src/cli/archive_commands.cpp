@@ -105,9 +105,11 @@ private:
     struct sigaction pipeBefore_ {};
 };
 
+// Standard output was closed when the program started (see holdStandardStreams).
+bool outputClosedAtStart = false;
+
 // Whether descriptor `fd` is open. One the program was started without is taken by /dev/null
-// at once, so that no file opened later (the archive itself) gets its number and the lines
-// meant for it.
+// at once, so that no file opened later gets its number and the lines meant for it.
 bool holdStream(int fd)
 {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
@@ -194,6 +196,13 @@ std::optional<int> yearOf(const QCommandLineParser &parser, const ArchiveOptions
 }
 
 } // namespace
+
+void holdStandardStreams()
+{
+    holdStream(STDIN_FILENO);
+    outputClosedAtStart = !holdStream(STDOUT_FILENO);
+    holdStream(STDERR_FILENO);
+}
 
 bool ArchiveOptions::archiveForWindow(const QCommandLineParser &parser) const
 {
@@ -303,14 +312,10 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
     const std::optional<int> year = yearOf(parser, o);
     if (!year)
         return usage(QStringLiteral("--anno-ricezione «%1»: l'anno si scrive con quattro cifre.").arg(parser.value(o.year)));
-    bool outputClosed = false;
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (!holdStream(fd) && fd == STDOUT_FILENO)
-            outputClosed = true;
     try {
         archive::Archive a(locationOf(parser, o));
         if (parser.isSet(o.import))
-            return importFiles(a, files, outputClosed);
+            return importFiles(a, files, outputClosedAtStart);
         if (parser.isSet(o.search))
             return searchArchive(a, parser.value(o.search), *year);
         a.exportCsv(parser.value(o.exportCsv), *year);
