@@ -267,8 +267,10 @@ void TestArchiveCommands::importKilledHalfway()
 void TestArchiveCommands::importStoppedBySignal_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    QTest::addColumn<int>("after"); // declarations registered before it comes
+    // Past a thousand, the counts are written with the Italian thousands separator.
+    QTest::newRow("SIGTERM") << SIGTERM << 1000;
+    QTest::newRow("SIGINT") << SIGINT << 50;
 }
 
 // Stopped from outside, the import finishes the file in hand and says what it registered: one
@@ -277,6 +279,7 @@ void TestArchiveCommands::importStoppedBySignal_data()
 void TestArchiveCommands::importStoppedBySignal()
 {
     QFETCH(int, signal);
+    QFETCH(int, after);
     constexpr int kFiles = 3000;
     QStringList files;
     // A name with a line break and a colon stays on its own line, escaped.
@@ -290,7 +293,7 @@ void TestArchiveCommands::importStoppedBySignal()
     QElapsedTimer waited;
     waited.start();
     int stored = 0;
-    while (stored < 50 && waited.elapsed() < 60000 && child.state() == QProcess::Running) {
+    while (stored < after && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
         const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
         stored = count.isEmpty() ? 0 : count.constFirst().toInt();
         QTest::qWait(5);
@@ -302,7 +305,7 @@ void TestArchiveCommands::importStoppedBySignal()
     QCOMPARE(child.exitCode(), 1);
 
     const int registered = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")).constFirst().toInt();
-    QVERIFY2(registered >= 50 && registered < kFiles, qPrintable(QString::number(registered)));
+    QVERIFY2(registered >= after && registered < kFiles, qPrintable(QString::number(registered)));
     QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
     QCOMPARE(lines.takeLast(), QString()); // every line ends
     const QString summary = lines.takeLast();
