@@ -11,6 +11,7 @@
 #include "archive/schema.h"
 #include "archive_fixture.h"
 #include "declaration/declaration_file.h"
+#include "declaration/document.h"
 #include "declaration/keyed_values.h"
 #include "parametri.h"
 
@@ -235,6 +236,10 @@ private slots:
     void csv_data();
     void csv();
     void csvOfOneYearOfReceipt();
+    void csvCountsAndDates_data();
+    void csvCountsAndDates();
+    void importStoresWhatThePagesHold_data();
+    void importStoresWhatThePagesHold();
     void importRefusesBadFilesOneByOne();
     void surnameThatReadsAsSqlIsText();
     void userWhoMayOnlyRead();
@@ -582,7 +587,7 @@ void TestArchive::csv()
         const QStringList &row = mine.at(i);
         QCOMPARE(row.size(), header.size());
         QCOMPARE(row.at(column("protocollo")), p.toString());
-        QCOMPARE(row.at(column("data_ricezione")), QStringLiteral("2004-05-03"));
+        QCOMPARE(row.at(column("data_ricezione")), QStringLiteral("03/05/2004"));
         QCOMPARE(row.at(column("revisione")), QStringLiteral("1"));
         QCOMPARE(row.at(column("contribuente.cognome")), QStringLiteral("ROSSI"));
         QCOMPARE(row.at(column("contribuente.codice_fiscale")), QStringLiteral("RSSMRA80A01H501U"));
@@ -620,6 +625,114 @@ void TestArchive::csvOfOneYearOfReceipt()
         QVERIFY_THROWS_EXCEPTION(ArchiveError, a->exportCsv(place_.location().path));
         QCOMPARE(support::readAll(place_.location().path), before);
     }
+}
+
+void TestArchive::csvCountsAndDates_data()
+{
+    QTest::addColumn<QString>("page"); // a file's key of the page
+    QTest::addColumn<QStringList>("boxes"); // element, value, element, value...
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("written");
+    // The tens box and the units box, as they hold a count.
+    QTest::newRow("months 0 and 6") << "pagina2" << QStringList{"Text24", "0", "Text25", "6"} << "immobile.mesi_possesso" << "6";
+    QTest::newRow("months 6 in the units box") << "pagina2" << QStringList{"Text25", "6"} << "immobile.mesi_possesso" << "6";
+    QTest::newRow("months 1 and 2") << "pagina2" << QStringList{"Text24", "1", "Text25", "2"} << "immobile.mesi_possesso" << "12";
+    QTest::newRow("exemption 0 and 3") << "pagina2" << QStringList{"Text1", "0", "Text2", "3"} << "immobile.mesi_esclusione" << "3";
+    QTest::newRow("reduction 0 and 0") << "pagina2" << QStringList{"Text3", "0", "Text4", "0"} << "immobile.mesi_riduzione" << "0";
+    // Day, month and year boxes; a year of two digits as the checks read it, today.
+    const int year = QDate::currentDate().year();
+    const QString thisYear = QString::number(year % 100).rightJustified(2, u'0');
+    QTest::newRow("born 1/1/80") << "pagina1" << QStringList{"Text35(0)", "1", "Text36", "1", "Text37", "80"}
+                                 << "contribuente.data_nascita" << "01/01/1980";
+    QTest::newRow("born in this year's two digits")
+        << "pagina1" << QStringList{"Text35(0)", "15", "Text36", "06", "Text37", thisYear} << "contribuente.data_nascita"
+        << QStringLiteral("15/06/%1").arg(year);
+    QTest::newRow("born in the two digits of next year")
+        << "pagina1"
+        << QStringList{"Text35(0)", "15", "Text36", "06", "Text37", QString::number((year + 1) % 100).rightJustified(2, u'0')}
+        << "contribuente.data_nascita" << QStringLiteral("15/06/%1").arg(year + 1 - 100);
+    QTest::newRow("born 29/02/2004") << "pagina1" << QStringList{"Text35(0)", "29", "Text36", "02", "Text37", "2004"}
+                                     << "contribuente.data_nascita" << "29/02/2004";
+    QTest::newRow("a day that does not exist, as typed")
+        << "pagina1" << QStringList{"Text35(0)", "31", "Text36", "02", "Text37", "80"} << "contribuente.data_nascita"
+        << "31/02/80";
+}
+
+void TestArchive::csvCountsAndDates()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, column);
+    QFETCH(QString, written);
+    declaration::Declaration d = testDeclaration("ROSSI", {}, {}, {{"VIA ROMA 1", "1", "2", "", ""}});
+    declaration::PageValues &values = page == u"pagina1" ? support::frontOf(d) : support::backOf(d, 0);
+    for (int i = 0; i + 1 < boxes.size(); i += 2)
+        values.insert(boxes.at(i), boxes.at(i + 1));
+    auto a = open();
+    a->registerDeclaration(d, kMay2004);
+    const QString out = files_->filePath(QStringLiteral("tributi.csv"));
+    QCOMPARE(a->exportCsv(out), 1);
+    const auto rows = strictCsv(support::readAll(out));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 2);
+    const QStringList header = archive::csvHeader();
+    QCOMPARE(rows->at(1).at(header.indexOf(column)), written);
+    QCOMPARE(rows->at(1).at(header.indexOf(QStringLiteral("data_ricezione"))), QStringLiteral("03/05/2004"));
+}
+
+void TestArchive::importStoresWhatThePagesHold_data()
+{
+    QTest::addColumn<QString>("box"); // on the back, first property
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // as the file gives it
+    QTest::newRow("a share over 100") << "Text23" << "immobile.percentuale_possesso" << "99999";
+    QTest::newRow("a value grouped wrong") << "Text99(0)" << "immobile.valore" << "1.2345,00";
+    QTest::newRow("a value of three groups") << "Text99(0)" << "immobile.valore" << "12.34.56";
+    QTest::newRow("a value of two commas") << "Text99(0)" << "immobile.valore" << "1,2,3";
+    QTest::newRow("a value of leading zeros") << "Text99(0)" << "immobile.valore" << "000.001";
+    QTest::newRow("a value of three decimals") << "Text99(0)" << "immobile.valore" << "0,001";
+    QTest::newRow("a value of two points") << "Text99(0)" << "immobile.valore" << "1..2";
+}
+
+// An imported file enters the archive as the sheet shows it once opened: what is stored, found,
+// exported and printed is one value, and the value the rules changed is named.
+void TestArchive::importStoresWhatThePagesHold()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    declaration::Declaration d = testDeclaration("ROSSI", {}, {}, {{"VIA ROMA 1", "1", "2", "", ""}});
+    support::backOf(d, 0).insert(box, value);
+    const QString file = writeFile(QStringLiteral("rossi.ici"), declaration::toJson(d));
+    // What the sheet shows once the file is opened.
+    declaration::Document opened;
+    opened.load(declaration::readFile(file));
+    const int back = opened.pageOf(pages::backKind(), 1);
+    const QString shown = opened.page(back).at(opened.page(back).findDisplayed(box)).text;
+    QVERIFY2(shown != value, qPrintable(shown));
+    if (box == u"Text23")
+        QCOMPARE(shown, QStringLiteral("100"));
+
+    auto a = open();
+    const archive::ImportResult result = a->importFiles({file});
+    QCOMPARE(result.registered.size(), 1);
+    QCOMPARE(result.registered.at(0).changes.size(), 1);
+    const declaration::RuleChange &change = result.registered.at(0).changes.at(0);
+    QCOMPARE(change.before, value);
+    QCOMPARE(change.after, shown);
+    QVERIFY2(change.field().startsWith(QStringLiteral("Retro – modello 1, immobile 1, ")), qPrintable(change.field()));
+    QCOMPARE(result.summary(1), QStringLiteral("1 registrata, 0 non importate; 1 valore cambiato dalle regole del modulo"));
+
+    // Stored, loaded and exported as the sheet shows it.
+    declaration::Declaration stored = a->load(result.registered.at(0).protocol).declaration;
+    QCOMPARE(support::backOf(stored, 0).value(box), shown);
+    const QString out = files_->filePath(QStringLiteral("tributi.csv"));
+    QCOMPARE(a->exportCsv(out), 1);
+    const auto rows = strictCsv(support::readAll(out));
+    QVERIFY(rows);
+    const pages::FieldKey *key = pages::findFieldKey(column);
+    QCOMPARE(rows->at(1).at(archive::csvHeader().indexOf(column)), archive::dataForm(*key, shown));
+    QVERIFY(archive::dataForm(*key, shown) != archive::dataForm(*key, value));
 }
 
 void TestArchive::importRefusesBadFilesOneByOne()
@@ -933,11 +1046,16 @@ void TestArchive::fullDiskRefusesTheFileBeingImported()
     QVERIFY(disk.free() > room);
     QVERIFY(support::writeAll(disk.path(QStringLiteral("riempimento")), QByteArray(disk.free() - room, 'x')));
     const archive::ImportResult result = a.importFiles(files);
-    QCOMPARE(result.registered.size(), 2);
+    // Stopped there: one line saying how many were not tried, not one refusal per file.
+    QCOMPARE(result.registered.size(), 1);
     QCOMPARE(result.refused.size(), 1);
     QCOMPARE(result.refused.at(0).file, files.at(1));
-    QVERIFY2(result.refused.at(0).reason.contains(QStringLiteral("spazio esaurito")), qPrintable(result.refused.at(0).reason));
-    QCOMPARE(surnamesOf(a.search({}, 0, 10)), QStringLiteral("ULTIMA,PRIMA"));
+    QVERIFY(result.stoppedFull);
+    const QString reason = result.refused.at(0).reason;
+    QVERIFY2(reason.contains(QStringLiteral("spazio esaurito")) && reason.endsWith(QStringLiteral("; importazione fermata: 1 file non tentato.")),
+             qPrintable(reason));
+    QCOMPARE(result.summary(3), QStringLiteral("1 registrata, 2 non importate"));
+    QCOMPARE(surnamesOf(a.search({}, 0, 10)), QStringLiteral("PRIMA"));
 }
 
 // An archive that was there, on a disk that has since filled up: SQLite cannot make its

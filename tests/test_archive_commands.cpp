@@ -67,6 +67,10 @@ private slots:
     void cleanup() { place_.closeAll(); }
     void importFindExportPrint();
     void importKilledHalfway();
+    void importStoppedBySignal_data();
+    void importStoppedBySignal();
+    void importNamesTheFieldsAsTheSheetCaptionsThem();
+    void importSummaryWithStandardOutputFull();
     void userWhoMayOnlyRead();
     void signalLeavesNoTemporaries_data();
     void signalLeavesNoTemporaries();
@@ -342,7 +346,8 @@ void TestArchiveCommands::importFindExportPrint()
     const Run imported = runProgram(QStringList{"--archivio", where(), "--importa"} + files);
     QCOMPARE(imported.code, 1);
     const QString year = QString::number(QDate::currentDate().year());
-    QCOMPARE(imported.out, QStringLiteral("%1/000001\t%2\n%1/000002\t%3\n").arg(year, files.at(0), files.at(2)));
+    QCOMPARE(imported.out, QStringLiteral("%1/000001\t%2\n%1/000002\t%3\n2 registrate, 1 non importata.\n")
+                               .arg(year, files.at(0), files.at(2)));
     QVERIFY2(imported.err.contains(QStringLiteral("mancante.ici")) && imported.err.contains(QStringLiteral("il file non esiste")),
              qPrintable(imported.err));
     // Progress lines only on a terminal.
@@ -432,6 +437,108 @@ void TestArchiveCommands::importKilledHalfway()
     QCOMPARE(QSet<int>(numbers.begin(), numbers.end()).size(), registered);
     // And the archive takes more.
     QCOMPARE(a.registerDeclaration(support::testDeclaration("DOPO")).protocol.number, numbers.last() + 1);
+}
+
+void TestArchiveCommands::importStoppedBySignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("after"); // declarations registered before it comes
+    // Past a thousand, the counts are written with the Italian thousands separator.
+    QTest::newRow("SIGTERM") << SIGTERM << 1000;
+    QTest::newRow("SIGINT") << SIGINT << 50;
+}
+
+// Stopped from outside, the import finishes the file in hand and says what it registered: one
+// line per file, each printed as its file was committed, and the summary; the archive holds
+// exactly those.
+void TestArchiveCommands::importStoppedBySignal()
+{
+    QFETCH(int, signal);
+    QFETCH(int, after);
+    constexpr int kFiles = 3000;
+    QStringList files;
+    // A name with a line break and a colon stays on its own line, escaped.
+    files << write(QStringLiteral("a capo\ne: due punti.ici"), support::testDeclaration(QStringLiteral("PRIMO")));
+    for (int i = 1; i < kFiles; ++i)
+        files << write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
+    QProcess child;
+    child.setProcessEnvironment(withoutDisplay());
+    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    QVERIFY(child.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    int stored = 0;
+    while (stored < after && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
+        const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
+        stored = count.isEmpty() ? 0 : count.constFirst().toInt();
+        QTest::qWait(5);
+    }
+    QVERIFY2(child.state() == QProcess::Running, "the import ended before it could be stopped");
+    ::kill(pid_t(child.processId()), signal);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+
+    const int registered = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")).constFirst().toInt();
+    QVERIFY2(registered >= after && registered < kFiles, qPrintable(QString::number(registered)));
+    QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    QCOMPARE(lines.takeLast(), QString()); // every line ends
+    const QString summary = lines.takeLast();
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    QCOMPARE(summary, QStringLiteral("importazione interrotta: %1 registrate, %2 non importate.")
+                          .arg(italian.toString(registered), italian.toString(kFiles - registered)));
+    QCOMPARE(lines.size(), registered);
+    archive::Archive a(place_.location());
+    const QString year = QString::number(QDate::currentDate().year());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString name = i == 0 ? files_->filePath(QStringLiteral("a capo\\ne\\: due punti.ici")) : files.at(i);
+        QCOMPARE(lines.at(i), QStringLiteral("%1/%2\t%3").arg(year).arg(i + 1, 6, 10, QLatin1Char('0')).arg(name));
+        QCOMPARE(declaration::taxpayerName(a.load(archive::Protocol{year.toInt(), i + 1}).declaration),
+                 i == 0 ? QStringLiteral("PRIMO") : QStringLiteral("COGNOME%1").arg(i));
+    }
+}
+
+// A file refused and a value the rules changed are both said of the field as the sheet
+// captions it, where a clerk finds it.
+void TestArchiveCommands::importNamesTheFieldsAsTheSheetCaptionsThem()
+{
+    declaration::Declaration letter = support::testDeclaration("ROSSI", {}, {}, {{"VIA ROMA 1", "1", "2", "", ""}});
+    support::backOf(letter, 0).insert(QStringLiteral("Text99(0)"), QStringLiteral("12a"));
+    declaration::Declaration share = support::testDeclaration("BIANCHI", {}, {}, {{"VIA ROMA 2", "1", "3", "", "99999"}});
+    const QStringList files = {write(QStringLiteral("lettera.ici"), letter), write(QStringLiteral("quota.ici"), share)};
+    const Run r = runProgram(QStringList{"--archivio", where(), "--importa"} + files);
+    QCOMPARE(r.code, 1);
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(r.out, QStringLiteral("%1/000001\t%2\n1 registrata, 1 non importata; 1 valore cambiato dalle regole del modulo.\n")
+                        .arg(year, files.at(1)));
+    QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("dichiarazione-ici: Impossibile aprire «%1»: il campo «Retro – modello 1, immobile 1, "
+                                         "Valore» (Text99(0)) contiene un carattere che non ammette: «a».")
+                              .arg(files.at(0)),
+                          QStringLiteral("%1: Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100").arg(files.at(1))}));
+    const QString csv = files_->filePath(QStringLiteral("tributi.csv"));
+    QCOMPARE(runProgram({"--archivio", where(), "--esporta-csv", csv}).code, 0);
+    const QStringList lines = QString::fromUtf8(support::readAll(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).split(u';').at(archive::csvHeader().indexOf(QStringLiteral("immobile.percentuale_possesso"))),
+             QStringLiteral("100"));
+}
+
+// The lines cannot be written: the import goes on, and its summary is said on standard error.
+void TestArchiveCommands::importSummaryWithStandardOutputFull()
+{
+    const QStringList files = {write(QStringLiteral("a.ici"), support::testDeclaration("ROSSI")),
+                               write(QStringLiteral("b.ici"), support::testDeclaration("BIANCHI"))};
+    QProcess p;
+    p.setProcessEnvironment(withoutDisplay());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.endsWith(QStringLiteral("dichiarazione-ici: 2 registrate, 0 non importate.\n")), qPrintable(err));
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")), QStringList{"2"});
 }
 
 // Searching works, registering says why it cannot: on SQLite a file its user may not write (the

@@ -13,7 +13,10 @@
 #include "shell/archive_place.h"
 #include "shell/archive_search_dialog.h"
 #include "shell/archive_settings_dialog.h"
+#include "shell/main_window.h"
 #include "shell/remembered.h"
+#include "shell/startup.h"
+#include "shell/termination.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +33,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <csignal>
 
 using archive::Protocol;
 using support::TestProperty;
@@ -80,6 +85,9 @@ private slots:
     void searchFailureIsSaid();
     void busySignOnlyWhenTheArchiveIsSlow();
     void importListsTheRefusedFileWithItsReason();
+    void importStoppedSaysWhatItRegistered();
+    void importStoppedByAnEndingProgram();
+    void importInTheWindowEndedBySignal();
     void csvExportWritesTheFile();
     void csvExportFailureNamesTheFile();
 
@@ -470,6 +478,83 @@ void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
     QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{"2"});
 }
 
+// Stopped after its first file, the window's import says what the command line says, and names
+// the value the rules changed as the sheet captions it.
+void TestArchiveDialogs::importStoppedSaysWhatItRegistered()
+{
+    const QStringList files = {
+        writeFile("quota.ici", declaration::toJson(testDeclaration("QUOTA", {}, {}, {{"VIA ROMA 1", "1", "2", "", "99999"}}))),
+        writeFile("secondo.ici", declaration::toJson(testDeclaration("SECONDO"))),
+        writeFile("terzo.ici", declaration::toJson(testDeclaration("TERZO"))),
+    };
+    std::atomic_bool stop{false};
+    const archive::ImportResult result =
+        archive::Archive(place_.location()).importFiles(files, {}, &stop, [&stop](const archive::ImportResult &) { stop = true; });
+    shell::ImportSummaryDialog summary(result, int(files.size()));
+    QCOMPARE(summary.headline(), QStringLiteral("Importazione interrotta: 1 registrata, 2 non importate; 1 valore cambiato "
+                                                "dalle regole del modulo."));
+    QCOMPARE(summary.changed()->count(), 1);
+    QCOMPARE(summary.changed()->item(0)->text(),
+             QStringLiteral("%1 (quota.ici): Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100")
+                 .arg(result.registered.at(0).protocol.toString()));
+}
+
+// A program ended from outside during an import: the file in hand is finished, and what the
+// import did then is what the archive holds.
+void TestArchiveDialogs::importStoppedByAnEndingProgram()
+{
+    openFront();
+    QStringList files;
+    for (int i = 0; i < 300; ++i)
+        files << writeFile(QStringLiteral("d%1.ici").arg(i), declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
+    front_->importFiles(files);
+    const std::optional<archive::ImportResult> sofar = front_->stopImport(30000);
+    QVERIFY(sofar);
+    QVERIFY(sofar->cancelled);
+    const QString registered = QString::number(sofar->registered.size());
+    QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{registered});
+    QVERIFY2(sofar->summary(int(files.size())).startsWith(QStringLiteral("importazione interrotta: ")),
+             qPrintable(sofar->summary(int(files.size()))));
+}
+
+// The window's import in a program of its own (see childImport), ended by SIGTERM as a shutdown
+// ends it: the summary it leaves on standard error counts what the archive holds.
+void TestArchiveDialogs::importInTheWindowEndedBySignal()
+{
+    constexpr int kFiles = 2000;
+    QStringList files;
+    for (int i = 0; i < kFiles; ++i)
+        files << writeFile(QStringLiteral("d%1.ici").arg(i), declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), files_->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), files_->filePath(QStringLiteral("data")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--child-import"), place_.location().toString()} + files);
+    QVERIFY(child.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    int stored = 0;
+    while (stored < 50 && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
+        const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
+        stored = count.isEmpty() ? 0 : count.constFirst().toInt();
+        QTest::qWait(5);
+    }
+    QVERIFY2(child.state() == QProcess::Running, qPrintable(QString::fromUtf8(child.readAllStandardError())));
+    ::kill(pid_t(child.processId()), SIGTERM);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const int registered = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")).constFirst().toInt();
+    QVERIFY2(registered >= 50 && registered < kFiles, qPrintable(QString::number(registered)));
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("dichiarazione-ici: importazione interrotta: %1 registrate, %2 non importate.\n")
+                              .arg(italian.toString(registered), italian.toString(kFiles - registered))),
+             qPrintable(err));
+}
+
 void TestArchiveDialogs::csvExportWritesTheFile()
 {
     registerFive();
@@ -491,7 +576,7 @@ void TestArchiveDialogs::csvExportWritesTheFile()
     const QStringList lines = QString::fromUtf8(support::readAll(dialog.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.at(0), archive::csvHeader().join(u';'));
-    QVERIFY(lines.at(1).startsWith(QStringLiteral("2004/000001;2004-05-03;1;")));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("2004/000001;03/05/2004;1;")));
     QVERIFY(!QString::fromUtf8(support::readAll(dialog.path())).contains(QStringLiteral("NERI")));
 }
 
@@ -710,8 +795,31 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
     QCOMPARE(part<QLineEdit>(&again, "service")->text(), QString());
 }
 
+// The child of importInTheWindowEndedBySignal: the program's window, and over it the import of
+// the files given into the archive given, as "Importa file…" runs it, until a signal ends the
+// program as it ends it.
+static int childImport(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    shell::Termination::instance();
+    QPointer<shell::MainWindow> w = shell::startUp(QStringLiteral(PROGRAM_DIR));
+    archive::ArchiveFront front;
+    QSignalSpy opened(&front, &archive::ArchiveFront::opened);
+    front.open(archive::Location::parse(QString::fromLocal8Bit(argv[2])));
+    if (!opened.wait(60000))
+        return 2;
+    QStringList files;
+    for (int i = 3; i < argc; ++i)
+        files << QString::fromLocal8Bit(argv[i]);
+    const std::optional<archive::ImportResult> result = shell::runImport(w, front, files);
+    delete w.data();
+    return result ? 3 : 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 2 && qstrcmp(argv[1], "--child-import") == 0)
+        return childImport(argc, argv);
     QApplication app(argc, argv);
     int failed = 0;
     {

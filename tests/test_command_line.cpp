@@ -389,7 +389,7 @@ void TestCommandLine::commands_data()
                                      << QStringList{"dichiarazione-ici: Impossibile aprire «giro.ici»: i collegamenti simbolici del percorso formano un ciclo."}
                                      << QStringList{} << QList<int>{} << "";
     // What the page's rules change is what paper shows: named, and a problem for --controlla.
-    const QString share = QStringLiteral("quota.ici: pagina2, modello 1, immobile 1, % possesso: 99999 diventa 100");
+    const QString share = QStringLiteral("quota.ici: Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100");
     QTest::newRow("checked, a value the rules change") << QStringList{"--controlla", "quota.ici"} << 1 << share + "\n"
                                                        << QStringList{} << QStringList{} << QList<int>{} << "";
     QTest::newRow("a PDF of a value the rules change: said, written")

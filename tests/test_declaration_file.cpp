@@ -249,7 +249,7 @@ void TestDeclarationFile::rulesHoldAfterOpening()
     // Named as the sheet captions them, never by the program's own names for its fields.
     const QStringList changes = shownChanges(w);
     QCOMPARE(changes.size(), 2);
-    QVERIFY2(changes.join(u'|').contains(QStringLiteral("Retro, immobile 1, ")), qPrintable(changes.join(u'|')));
+    QVERIFY2(changes.join(u'|').contains(QStringLiteral("Retro – modello 1, immobile 1, ")), qPrintable(changes.join(u'|')));
     QVERIFY2(changes.join(u'|').contains(QStringLiteral(": 1234 diventa 1.234,00")), qPrintable(changes.join(u'|')));
     QVERIFY2(!changes.join(u'|').contains(QStringLiteral("Text")) && !changes.join(u'|').contains(QStringLiteral("Combo")),
              qPrintable(changes.join(u'|')));
@@ -350,7 +350,7 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     // Both halves: a whole character, which the field then refuses as one.
     QTest::newRow("a surrogate pair")
         << header + ", \"pagina1\": {\"Text38\": \"\\ud83d\\ude00\"}}"
-        << QStringLiteral("il campo «Text38» (pagina 1) contiene un carattere che non ammette: «\U0001F600».");
+        << QStringLiteral("il campo «Fronte, Prefisso» (Text38) contiene un carattere che non ammette: «\U0001F600».");
     QTest::newRow("JSON of something else") << QByteArray("{\"nome\": \"ROSSI\"}") << "non è una dichiarazione ICI.";
     QTest::newRow("newer version")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("versione"), 3); })
@@ -378,22 +378,33 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << "la pagina 2 non ha un campo «Combo1(7)».";
     QTest::newRow("too long")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text1"), QString(17, u'A')); })
-        << "il campo «Text1» (pagina 1) contiene 17 caratteri, più dei 16 che ammette.";
+        << "il campo «Fronte, Codice fiscale contribuente» (Text1) contiene 17 caratteri, più dei 16 che ammette.";
     QTest::newRow("letter in a digits field")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text38"), QStringLiteral("12A")); })
-        << "il campo «Text38» (pagina 1) contiene un carattere che non ammette: «A».";
+        << "il campo «Fronte, Prefisso» (Text38) contiene un carattere che non ammette: «A».";
     QTest::newRow("small letter in a capitals field")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("Rossi")); })
-        << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: «o».";
+        << "il campo «Fronte, Cognome ovvero denominazione o ragione sociale e natura giuridica» (Text27) contiene un carattere che non ammette: «o».";
     QTest::newRow("line break")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("A\nB")); })
-        << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: U+000A.";
+        << "il campo «Fronte, Cognome ovvero denominazione o ragione sociale e natura giuridica» (Text27) contiene un carattere che non ammette: U+000A.";
     QTest::newRow("a point in a share, where typing gives the comma")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text23"), QStringLiteral("50.5")); })
-        << "il campo «Text23» (pagina 1) contiene un carattere che non ammette: «.».";
+        << "il campo «Fronte, % di possesso» (Text23) contiene un carattere che non ammette: «.».";
     QTest::newRow("unknown item")
         << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Combo1(0)"), QStringLiteral("FORSE")); })
-        << "il campo «Combo1(0)» (pagina 2) non ha la voce «FORSE».";
+        << "il campo «Retro – modello 1, immobile 1, POSSEDUTO» (Combo1(0)) non ha la voce «FORSE».";
+    // Named as the sheet captions it and where it stands: a clerk finds the box, and support the
+    // name in the file.
+    QTest::newRow("a letter in a value box")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text99(0)"), QStringLiteral("12a")); })
+        << "il campo «Retro – modello 1, immobile 1, Valore» (Text99(0)) contiene un carattere che non ammette: «a».";
+    QTest::newRow("a letter in a value box of the second model")
+        << edited([](QJsonObject &o) {
+               o.insert(QStringLiteral("versione"), 2);
+               o.insert(QStringLiteral("pagina2"), QJsonArray{QJsonObject(), QJsonObject{{QStringLiteral("Text21"), QStringLiteral("1a")}}});
+           })
+        << "il campo «Retro – modello 2 di 2, immobile 2, Valore» (Text21) contiene un carattere che non ammette: «a».";
     // Counted before any page is made: the box of the total has two digits.
     QTest::newRow("a hundred models")
         << edited([](QJsonObject &o) {
@@ -403,7 +414,7 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << "ha 100 modelli, più dei 99 che una dichiarazione può avere.";
     QTest::newRow("value not text")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), 12); })
-        << "il campo «Text27» (pagina 1) non ha per valore un testo.";
+        << "il campo «Fronte, Cognome ovvero denominazione o ragione sociale e natura giuridica» (Text27) non ha per valore un testo.";
 }
 
 void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()

@@ -253,7 +253,7 @@ void TestModels::badSheetIsNamed_data()
         << "la pagina 2, modello 2 non ha un campo «Text999»";
     QTest::newRow("too long on sheet 3")
         << 2 << QJsonValue(QJsonArray{QJsonObject(), QJsonObject(), tooLong})
-        << "il campo «Text64(2)» (pagina 2, modello 3) contiene 5 caratteri, più dei 3 che ammette";
+        << "il campo «Retro – modello 3 di 3, immobile 1, N° d'ordine progressivo immobile» (Text64(2)) contiene 5 caratteri, più dei 3 che ammette";
     QTest::newRow("a sheet that is not a list of fields")
         << 2 << QJsonValue(QJsonArray{QJsonObject(), QStringLiteral("x")})
         << "il modello 2 della voce «pagina2» non è un elenco di campi";

@@ -6,10 +6,12 @@
 #include "common/system_reason.h"
 #include "common/whole_file.h"
 #include "declaration/declaration_file.h"
+#include "declaration/document.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -36,6 +38,19 @@ constexpr qsizetype kCsvChunk = 1 << 20;
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// "1.848", whatever the machine's locale.
+QString counted(int n)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(n);
+}
+
+// The day of receipt as the CSV writes every date, in full.
+QString receivedOn(const QVariant &stored)
+{
+    const QDate day = QDate::fromString(stored.toString(), Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : stored.toString();
 }
 
 QString isoTime(const QDateTime &t)
@@ -571,7 +586,7 @@ int Archive::exportCsv(const QString &path, int year)
         int written = 0;
         while (q.next()) {
             const bool property = !q.isNull(4);
-            chunk += Protocol{q.value(0).toInt(), q.value(1).toInt()}.toString() + u';' + q.value(2).toString() + u';'
+            chunk += Protocol{q.value(0).toInt(), q.value(1).toInt()}.toString() + u';' + receivedOn(q.value(2)) + u';'
                      + q.value(3).toString() + u';' + (property ? q.value(4).toString() : QString()) + u';'
                      + q.value(5).toString() + u';' + (property ? q.value(6).toString() : noProperty)
                      + QStringLiteral("\r\n");
@@ -595,7 +610,7 @@ int Archive::exportCsv(const QString &path, int year)
 }
 
 ImportResult Archive::importFiles(const QStringList &files, const std::function<void(int, int, const QString &)> &progress,
-                                  const std::atomic_bool *cancel)
+                                  const std::atomic_bool *cancel, const std::function<void(const ImportResult &)> &done)
 {
     ImportResult result;
     const int total = int(files.size());
@@ -608,10 +623,13 @@ ImportResult Archive::importFiles(const QStringList &files, const std::function<
         if (progress)
             progress(n + 1, total, file);
         declaration::Declaration d;
+        QVector<declaration::RuleChange> changes;
         try {
-            d = declaration::readFile(file);
+            d = declaration::settled(declaration::readFile(file), &changes);
         } catch (const declaration::DeclarationError &e) {
             result.refused.append({file, e.message()});
+            if (done)
+                done(result);
             continue;
         }
         try {
@@ -621,12 +639,48 @@ ImportResult Archive::importFiles(const QStringList &files, const std::function<
                 t.commit();
                 return made;
             });
-            result.registered.append({file, r.protocol});
+            result.registered.append({file, r.protocol, changes});
         } catch (const ArchiveError &e) {
-            result.refused.append({file, e.message()});
+            QString reason = e.message();
+            // Every later file would be refused for the same reason, one line each.
+            const int left = total - n - 1;
+            if (e.kind() == ErrorKind::Full && left > 0) {
+                result.stoppedFull = true;
+                reason.chop(reason.endsWith(u'.') ? 1 : 0);
+                reason += left == 1 ? QStringLiteral("; importazione fermata: 1 file non tentato.")
+                                    : QStringLiteral("; importazione fermata: %1 file non tentati.").arg(counted(left));
+            }
+            result.refused.append({file, reason});
+            if (done)
+                done(result);
+            if (result.stoppedFull)
+                break;
+            continue;
         }
+        if (done)
+            done(result);
     }
     return result;
+}
+
+int ImportResult::changes() const
+{
+    int count = 0;
+    for (const Registered &r : registered)
+        count += int(r.changes.size());
+    return count;
+}
+
+QString ImportResult::summary(int asked) const
+{
+    const int in = int(registered.size());
+    const int out = std::max(0, asked - in);
+    QString said = (in == 1 ? QStringLiteral("1 registrata") : QStringLiteral("%1 registrate").arg(counted(in)))
+                   + (out == 1 ? QStringLiteral(", 1 non importata") : QStringLiteral(", %1 non importate").arg(counted(out)));
+    if (const int changed = changes(); changed > 0)
+        said += changed == 1 ? QStringLiteral("; 1 valore cambiato dalle regole del modulo")
+                             : QStringLiteral("; %1 valori cambiati dalle regole del modulo").arg(counted(changed));
+    return cancelled ? QStringLiteral("importazione interrotta: ") + said : said;
 }
 
 } // namespace archive

@@ -76,6 +76,9 @@ struct ImportResult {
     struct Registered {
         QString file;
         Protocol protocol;
+        // The values the pages' rules changed as the file was put on them: the declaration is
+        // stored as they left it.
+        QVector<declaration::RuleChange> changes;
     };
     struct Refused {
         QString file;
@@ -84,6 +87,14 @@ struct ImportResult {
     QVector<Registered> registered;
     QVector<Refused> refused;
     bool cancelled = false; // stopped before the last file; the files not reached are in neither
+    // Stopped by a full disk: the files after the one refused for it were not tried.
+    bool stoppedFull = false;
+
+    // The values changed by the rules in every declaration registered.
+    int changes() const;
+    // "importazione interrotta: 1.848 registrate, 3.152 non importate; 12 valori cambiati dalle
+    // regole del modulo", of `asked` files: what a person reads at the end, however it ended.
+    QString summary(int asked) const;
 };
 
 class Archive {
@@ -124,13 +135,18 @@ public:
     // property of the latest revision of each declaration received in `year` (0: every year),
     // a declaration without properties on one row of its own. Returns the rows written.
     int exportCsv(const QString &path, int year = 0);
-    // Registers each file as it is, each in a transaction of its own, received today;
-    // `progress` (if any) hears of each file before it is read (n from 1). A file that cannot
-    // be read, or not stored (the disk full), is refused with its reason, and the others go on.
+    // Registers each file, each in a transaction of its own, received today, as its pages hold
+    // it once loaded — through the setters and rules of typing and opening, so that what is
+    // stored, found, exported and printed is what the sheet shows; `progress` (if any) hears
+    // of each file before it is read (n from 1), `done` of the result so far after each file
+    // is committed or refused (the file's entry the last of its list). A file that cannot be
+    // read, or not stored, is refused with its reason, and the others go on — unless the disk
+    // is full: then the import stops there, its reason saying how many files were not tried.
     // `cancel`, when set, stops before the next file.
     ImportResult importFiles(const QStringList &files,
                              const std::function<void(int n, int total, const QString &file)> &progress = {},
-                             const std::atomic_bool *cancel = nullptr);
+                             const std::atomic_bool *cancel = nullptr,
+                             const std::function<void(const ImportResult &sofar)> &done = {});
 
 private:
     void connect();

@@ -133,6 +133,11 @@ quint64 ArchiveFront::exportCsv(const QString &path, int year)
 
 quint64 ArchiveFront::importFiles(const QStringList &files)
 {
+    {
+        const std::lock_guard lock(importMutex_);
+        importState_ = ImportState::Asked;
+        importSoFar_ = {};
+    }
     const quint64 ticket = post<ImportResult>(
         [this, files](Archive &a, quint64 ticket) {
             auto progress = [this, ticket](int n, int total, const QString &file) {
@@ -140,7 +145,28 @@ quint64 ArchiveFront::importFiles(const QStringList &files)
                     this, [this, ticket, n, total, file] { emit importProgress(ticket, n, total, file); },
                     Qt::QueuedConnection);
             };
-            return a.importFiles(files, progress, &cancelImport_);
+            auto done = [this](const ImportResult &sofar) {
+                const std::lock_guard lock(importMutex_);
+                importSoFar_ = sofar;
+            };
+            {
+                const std::lock_guard lock(importMutex_);
+                importState_ = ImportState::Running;
+            }
+            ImportResult result;
+            try {
+                result = a.importFiles(files, progress, &cancelImport_, done);
+            } catch (...) {
+                const std::lock_guard lock(importMutex_);
+                importState_ = ImportState::Ended;
+                importEnded_.notify_all();
+                throw;
+            }
+            const std::lock_guard lock(importMutex_);
+            importSoFar_ = result;
+            importState_ = ImportState::Ended;
+            importEnded_.notify_all();
+            return result;
         },
         [](ArchiveFront &f, quint64 ticket, const ImportResult &result) { emit f.imported(ticket, result); });
     imports_.append(ticket);
@@ -151,6 +177,19 @@ void ArchiveFront::cancelImport()
 {
     if (!imports_.isEmpty())
         cancelImport_ = true;
+}
+
+std::optional<ImportResult> ArchiveFront::stopImport(int ms)
+{
+    cancelImport_ = true;
+    std::unique_lock lock(importMutex_);
+    if (importState_ == ImportState::None)
+        return std::nullopt;
+    importEnded_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return importState_ == ImportState::Ended; });
+    ImportResult sofar = importSoFar_;
+    if (importState_ != ImportState::Ended)
+        sofar.cancelled = true;
+    return sofar;
 }
 
 } // namespace archive

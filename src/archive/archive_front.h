@@ -16,8 +16,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace archive {
 
@@ -42,6 +45,11 @@ public:
     quint64 importFiles(const QStringList &files);
     // Stops the import under way, or asked for, before its next file.
     void cancelImport();
+    // For a program that ends now, without its event loop: stops the imports under way or asked
+    // for before their next file, and waits up to `ms` for the file in hand to be committed or
+    // refused. What the last import did (cancelled when it did not reach its last file), as far
+    // as it got by then; nothing when no import was asked.
+    std::optional<ImportResult> stopImport(int ms);
 
     // Whether some job has not answered yet.
     bool isBusy() const { return pending_ > 0; }
@@ -80,6 +88,12 @@ private:
     quint64 lastTicket_ = 0;
     int pending_ = 0;
     QList<quint64> imports_; // imports asked and not answered yet
+    // What the last import has done so far, told by the archive's thread after each file.
+    enum class ImportState { None, Asked, Running, Ended };
+    std::mutex importMutex_;
+    std::condition_variable importEnded_;
+    ImportState importState_ = ImportState::None;
+    ImportResult importSoFar_;
 };
 
 } // namespace archive

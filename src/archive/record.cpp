@@ -1,6 +1,7 @@
 #include "archive/record.h"
 
 #include "archive/search_text.h"
+#include "checks/dates.h"
 #include "declaration/keyed_values.h"
 
 #include <QRegularExpression>
@@ -37,7 +38,31 @@ QVector<const pages::FieldKey *> propertyKeys()
     return keys;
 }
 
-QString dataForm(const pages::FieldKey &key, const QString &typed)
+namespace {
+
+// "6" for "06", "6" or " 6"; a count that is not digits alone stays as typed.
+QString countForm(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,2}$"));
+    return digits.match(text).hasMatch() ? QString::number(text.toInt()) : text;
+}
+
+// "01/01/1980" for "1/1/80": a year of two digits read as the checks read it; a date that does
+// not exist stays as typed.
+QString dateForm(const QString &text, const QDate &today)
+{
+    static const QRegularExpression date(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch m = date.match(text);
+    if (!m.hasMatch())
+        return text;
+    const std::optional<int> year = checks::yearOf(m.captured(3), today);
+    const QDate day = year ? QDate(*year, m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+} // namespace
+
+QString dataForm(const pages::FieldKey &key, const QString &typed, const QDate &today)
 {
     // An amount groups its thousands with points, or not at all; a share has no grouping.
     static const QRegularExpression amount(QStringLiteral("^(?:\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,\\d+)?$"));
@@ -52,6 +77,10 @@ QString dataForm(const pages::FieldKey &key, const QString &typed)
         if (decimal.match(text).hasMatch())
             return QString(text).replace(u',', u'.');
         break;
+    case pages::KeyForm::Count:
+        return countForm(text);
+    case pages::KeyForm::Date:
+        return dateForm(text, today);
     case pages::KeyForm::Text:
         break;
     }
@@ -79,14 +108,14 @@ QString csvFields(const QStringList &values)
 
 } // namespace
 
-Record recordOf(const declaration::Declaration &d)
+Record recordOf(const declaration::Declaration &d, const QDate &today)
 {
     Record r;
     declaration::Declaration stored = d;
     stored.origin = {}; // only a recovery copy says where it came from
     r.json = declaration::toJson(stored, declaration::JsonLayout::Compact);
     for (const pages::FieldKey *key : declarationKeys())
-        r.declarationValues.append(dataForm(*key, declaration::keyedValue(d, key->name)));
+        r.declarationValues.append(dataForm(*key, declaration::keyedValue(d, key->name), today));
     r.declarationCsv = csvFields(r.declarationValues);
     const pages::FieldKey *sheet = pages::findFieldKey(u"immobile.foglio");
     const pages::FieldKey *parcel = pages::findFieldKey(u"immobile.particella");
@@ -95,7 +124,7 @@ Record recordOf(const declaration::Declaration &d)
     for (const declaration::KeyedProperty &p : properties) {
         Record::Property row{p.model, p.block, {}, {}, cadastralForm(p.value(sheet->name)), cadastralForm(p.value(parcel->name))};
         for (const pages::FieldKey *key : propertyKeys())
-            row.values.append(dataForm(*key, p.value(key->name)));
+            row.values.append(dataForm(*key, p.value(key->name), today));
         row.csv = csvFields(row.values);
         r.properties.append(row);
     }

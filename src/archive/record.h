@@ -8,6 +8,7 @@
 #include "pages/field_keys.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -21,8 +22,10 @@ QVector<const pages::FieldKey *> declarationKeys();
 QVector<const pages::FieldKey *> propertyKeys();
 
 // A value as it leaves the program: an amount "1.234,50" as "1234.50", a share "50,5" as "50.5",
-// digit for digit; any other text, or one that does not read as its form says, as typed.
-QString dataForm(const pages::FieldKey &key, const QString &typed);
+// digit for digit; a count "06" as "6"; a date "1/1/80" in full, "01/01/1980", its year of two
+// digits read as the checks read it on `today`; any other text, or one that does not read as
+// its form says, as typed.
+QString dataForm(const pages::FieldKey &key, const QString &typed, const QDate &today = QDate::currentDate());
 
 // A value as a field of the CSV (RFC 4180, ';' between fields): quoted, its quotes doubled, when
 // it holds a quote, a ';' or a line break.
@@ -43,6 +46,7 @@ struct Record {
     QStringList words;
 };
 
-Record recordOf(const declaration::Declaration &d);
+// `today`: the day the record is made, for the dates of two-digit years.
+Record recordOf(const declaration::Declaration &d, const QDate &today = QDate::currentDate());
 
 } // namespace archive

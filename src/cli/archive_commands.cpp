@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "cli/command_line.h"
+#include "declaration/declaration.h"
 #include "declaration/declaration_checks.h"
 #include "declaration/document.h"
 #include "pages/program_fonts.h"
@@ -10,9 +11,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -59,21 +64,98 @@ archive::Location locationOf(const QCommandLineParser &parser, const ArchiveOpti
                                    : archive::Location::defaultLocation();
 }
 
-int importFiles(archive::Archive &a, const QStringList &files)
+// Asked from outside to stop (SIGTERM, SIGINT, SIGHUP): the import ends after the file in hand.
+std::atomic_bool stopAsked{false};
+static_assert(std::atomic_bool::is_always_lock_free, "set from a signal handler");
+
+void onStopSignal(int)
+{
+    stopAsked = true;
+}
+
+// The signals that end a command, caught for as long as it lives, then as they were.
+class StopSignals {
+public:
+    StopSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < std::size(kCaught); ++i)
+            ::sigaction(kCaught[i], &action, &before_[i]);
+        // A reader of the lines that went away fails the writes, not the import.
+        struct sigaction ignored {};
+        ignored.sa_handler = SIG_IGN;
+        sigemptyset(&ignored.sa_mask);
+        ::sigaction(SIGPIPE, &ignored, &pipeBefore_);
+    }
+    ~StopSignals()
+    {
+        for (size_t i = 0; i < std::size(kCaught); ++i)
+            ::sigaction(kCaught[i], &before_[i], nullptr);
+        ::sigaction(SIGPIPE, &pipeBefore_, nullptr);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+private:
+    static constexpr int kCaught[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before_[std::size(kCaught)] {};
+    struct sigaction pipeBefore_ {};
+};
+
+// Standard output was closed when the program started (see holdStandardStreams).
+bool outputClosedAtStart = false;
+
+// Whether descriptor `fd` is open. One the program was started without is taken by /dev/null
+// at once, so that no file opened later gets its number and the lines meant for it.
+bool holdStream(int fd)
+{
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        return true;
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    if (nowhere >= 0 && nowhere != fd) {
+        ::dup2(nowhere, fd);
+        ::close(nowhere);
+    }
+    return false;
+}
+
+// Each file's line as it is committed, so that however the run ends its output says what it
+// registered; the values the rules changed and the files refused on standard error, as they
+// come; at the end the summary, on standard error when standard output cannot take it.
+int importFiles(archive::Archive &a, const QStringList &files, bool outputClosed)
 {
     const bool terminal = isatty(STDERR_FILENO);
-    const archive::ImportResult result = a.importFiles(files, [terminal](int n, int total, const QString &file) {
-        if (terminal)
-            std::fprintf(stderr, "%d/%d %s\n", n, total, qPrintable(QFileInfo(file).fileName()));
-    });
-    QString lines;
-    for (const archive::ImportResult::Registered &r : result.registered)
-        lines += QStringLiteral("%1\t%2\n").arg(r.protocol.toString(), r.file);
-    for (const archive::ImportResult::Refused &r : result.refused)
-        say(r.reason);
-    if (!lines.isEmpty() && !print(lines))
-        return kSomeFailed;
-    return result.refused.isEmpty() ? kDone : kSomeFailed;
+    bool outputLost = outputClosed;
+    qsizetype registered = 0, refused = 0;
+    const auto done = [&](const archive::ImportResult &sofar) {
+        for (; registered < sofar.registered.size(); ++registered) {
+            const archive::ImportResult::Registered &r = sofar.registered.at(registered);
+            const QString name = linePart(r.file);
+            for (const declaration::RuleChange &c : r.changes)
+                std::fprintf(stderr, "%s\n",
+                             qPrintable(QStringLiteral("%1: %2: %3").arg(name, linePart(c.field()), c.change())));
+            if (!outputLost && !print(QStringLiteral("%1\t%2\n").arg(r.protocol.toString(), name)))
+                outputLost = true;
+        }
+        for (; refused < sofar.refused.size(); ++refused)
+            say(sofar.refused.at(refused).reason);
+    };
+    stopAsked = false;
+    const StopSignals caught;
+    const archive::ImportResult result = a.importFiles(
+        files,
+        [terminal](int n, int total, const QString &file) {
+            if (terminal)
+                std::fprintf(stderr, "%d/%d %s\n", n, total, qPrintable(linePart(QFileInfo(file).fileName())));
+        },
+        &stopAsked, done);
+    const QString summary = result.summary(int(files.size())) + u'.';
+    if (outputLost || !print(summary + u'\n'))
+        say(summary);
+    return result.refused.isEmpty() && !result.cancelled && !outputLost ? kDone : kSomeFailed;
 }
 
 int searchArchive(archive::Archive &a, const QString &text, int year)
@@ -122,6 +204,13 @@ std::optional<int> yearOf(const QCommandLineParser &parser, const ArchiveOptions
 
 } // namespace
 
+void holdStandardStreams()
+{
+    holdStream(STDIN_FILENO);
+    outputClosedAtStart = !holdStream(STDOUT_FILENO);
+    holdStream(STDERR_FILENO);
+}
+
 bool ArchiveOptions::archiveForWindow(const QCommandLineParser &parser) const
 {
     if (!parser.isSet(archive))
@@ -160,7 +249,9 @@ QString archiveHelp()
         "                       cartella dei dati (~/.local/share/dichiarazione-ici); mai una\n"
         "                       password: si usano ~/.pgpass, PGPASSWORD o il file dei servizi\n"
         "  --importa            registra ogni FILE.ici nell'archivio, ciascuno con un suo numero di\n"
-        "                       protocollo (una riga PROTOCOLLO<tab>FILE per file registrato)\n"
+        "                       protocollo (una riga PROTOCOLLO<tab>FILE appena il file è\n"
+        "                       registrato, poi il riepilogo); SIGTERM o Ctrl+C la fermano dopo\n"
+        "                       il file in corso\n"
         "  --cerca TESTO        cerca nell'archivio per codice fiscale, cognome o nome (anche solo\n"
         "                       l'inizio), protocollo, parole dell'indirizzo, foglio e particella\n"
         "                       (14/120); una riga per dichiarazione: protocollo, data di ricezione,\n"
@@ -237,7 +328,7 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
             }
         archive::Archive a(where);
         if (parser.isSet(o.import))
-            return importFiles(a, files);
+            return importFiles(a, files, outputClosedAtStart);
         if (parser.isSet(o.search))
             return searchArchive(a, parser.value(o.search), *year);
         a.exportCsv(parser.value(o.exportCsv), *year);

@@ -27,6 +27,11 @@ struct ArchiveOptions {
     bool archiveForWindow(const QCommandLineParser &parser) const;
 };
 
+// Before anything else opens a file: a standard stream the program was started without is
+// taken by /dev/null, so that no file opened later — the archive itself — gets its number and
+// the lines meant for it; an import then says its summary on standard error.
+void holdStandardStreams();
+
 // The lines of --help about the archive.
 QString archiveHelp();
 

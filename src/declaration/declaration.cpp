@@ -2,6 +2,7 @@
 
 #include "common/strict_json.h"
 #include "declaration/declaration_checks.h"
+#include "declaration/field_place.h"
 #include "pages/amount.h"
 #include "pages/field_input.h"
 #include "pages/field_rules.h"
@@ -92,9 +93,13 @@ QJsonObject toObject(const PageValues &values)
     throw DeclarationError(why);
 }
 
-QString fieldNamed(const QString &name, const Where &where)
+// As the sheet captions the field and where it stands, its name in the file after it for
+// whoever looks into the file itself.
+QString fieldNamed(const PageModel &fresh, int element, const Where &where)
 {
-    return QStringLiteral("il campo «%1» (%2)").arg(name, where.name());
+    const int model = where.kind.perModel ? where.sheet + 1 : 0;
+    return QStringLiteral("il campo «%1» (%2)")
+        .arg(fieldPlace(where.kind, model, where.sheets, fresh, element), fresh.at(element).displayName());
 }
 
 // The first character of `value` that the field would not let in as it stands, or nothing.
@@ -116,9 +121,10 @@ std::optional<QString> refusedCharacter(const PageElement &e, const QString &val
     return std::nullopt;
 }
 
-void checkValue(const PageElement &e, const QString &value, const Where &where)
+void checkValue(const PageModel &fresh, int element, const QString &value, const Where &where)
 {
-    const QString field = fieldNamed(e.displayName(), where);
+    const PageElement &e = fresh.at(element);
+    const QString field = fieldNamed(fresh, element, where);
     if (e.kind == ElementKind::ComboBox) {
         if (!value.isEmpty() && !e.items.contains(value))
             refuse(QStringLiteral("%1 non ha la voce «%2»").arg(field, value));
@@ -147,9 +153,9 @@ PageValues readPage(const QJsonValue &json, const Where &where)
         if (i < 0 || !fresh.at(i).isField())
             refuse(QStringLiteral("la %1 non ha un campo «%2»").arg(where.name(), name));
         if (!it.value().isString())
-            refuse(QStringLiteral("%1 non ha per valore un testo").arg(fieldNamed(name, where)));
+            refuse(QStringLiteral("%1 non ha per valore un testo").arg(fieldNamed(fresh, i, where)));
         const QString value = it.value().toString();
-        checkValue(fresh.at(i), value, where);
+        checkValue(fresh, i, value, where);
         values.insert(name, value);
     }
     return values;
@@ -338,14 +344,11 @@ Declaration fromJson(const QByteArray &bytes)
 
 QString RuleChange::field() const
 {
-    QString where = fileKey;
-    if (model > 0)
-        where += QStringLiteral(", modello %1").arg(model);
-    if (property > 0)
-        where += QStringLiteral(", immobile %1").arg(property);
-    // A caption written in capitals on the sheet reads as a name inside a sentence.
-    const bool capitals = caption == caption.toUpper();
-    return where + QStringLiteral(", ") + (capitals ? caption.toLower() : caption);
+    const auto kind = std::find_if(pages::pageKinds().cbegin(), pages::pageKinds().cend(),
+                                   [this](const PageKind &k) { return k.fileKey == fileKey; });
+    if (kind == pages::pageKinds().cend())
+        return caption.isEmpty() ? name : caption;
+    return fieldPlace(*kind, model, models, property, caption.isEmpty() ? name : caption);
 }
 
 QString RuleChange::change() const

@@ -107,7 +107,8 @@ struct RuleChange {
     QString caption;  // the caption the user knows it by: "% POSSESSO"
     QString before;   // the value as given, empty for none
     QString after;    // the value on the page, empty for none
-    // "pagina2, modello 1, immobile 1, % possesso"
+    // As the sheet captions the field and where it stands: "Retro – modello 1, immobile 1, %
+    // POSSESSO" (see fieldPlace).
     QString field() const;
     // "99999 diventa 100"
     QString change() const;

@@ -2,6 +2,7 @@
 
 #include "checks/order_numbers.h"
 #include "declaration/declaration.h"
+#include "declaration/field_place.h"
 #include "pages/field_checks.h"
 #include "pages/page_model.h"
 
@@ -79,10 +80,7 @@ QVector<Warning> currentWarnings(pages::PageList &pages)
     for (int p = 0; p < pages.pageCount(); ++p) {
         const pages::PageModel &m = pages.page(p);
         for (const pages::FieldProblem &problem : pages::pageProblems(m)) {
-            QString where = pages.describe(p);
-            if (const int block = propertyOf(m, problem.element); block > 0)
-                where += QStringLiteral(", immobile %1").arg(block);
-            where += QStringLiteral(", ") + fieldCaption(m.at(problem.element));
+            const QString where = fieldPlace(pages.kindOf(p), pages.modelOf(p), pages.models(), m, problem.element);
             found.append({p, problem.element, where, problem.message});
         }
     }

@@ -320,4 +320,13 @@ void Document::failed(const QString &reason)
                                  .arg(QDir::toNativeSeparators(recoveryFolder()), reason));
 }
 
+Declaration settled(const Declaration &d, QVector<RuleChange> *changes)
+{
+    Document pages;
+    const QVector<RuleChange> changed = pages.load(d);
+    if (changes)
+        *changes = changed;
+    return pages.capture();
+}
+
 } // namespace declaration

@@ -152,4 +152,9 @@ private:
     bool unavailableSaid_ = false;
 };
 
+// `d` as its pages hold it once loaded (see Document::load): the one form in which a declaration
+// that was not typed — a file imported — is stored, so that nothing holds a value the sheet
+// would not show. The values the rules changed in `changes`, when given.
+Declaration settled(const Declaration &d, QVector<RuleChange> *changes = nullptr);
+
 } // namespace declaration

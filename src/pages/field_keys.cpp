@@ -4,9 +4,10 @@ namespace pages {
 
 namespace {
 
-FieldKey once(const char *name, const char *meaning, int boxes = 1, const char *joiner = "")
+FieldKey once(const char *name, const char *meaning, int boxes = 1, const char *joiner = "",
+              KeyForm form = KeyForm::Text)
 {
-    return {QString::fromLatin1(name), KeyScope::Declaration, boxes, QString::fromLatin1(joiner), KeyForm::Text,
+    return {QString::fromLatin1(name), KeyScope::Declaration, boxes, QString::fromLatin1(joiner), form,
             QString::fromUtf8(meaning)};
 }
 
@@ -23,7 +24,7 @@ const QVector<FieldKey> &fieldKeys()
         once("contribuente.codice_fiscale", "Codice fiscale del contribuente"),
         once("contribuente.cognome", "Cognome, denominazione o ragione sociale del contribuente"),
         once("contribuente.nome", "Nome del contribuente"),
-        once("contribuente.data_nascita", "Data di nascita del contribuente (giorno/mese/anno)", 3, "/"),
+        once("contribuente.data_nascita", "Data di nascita del contribuente (giorno/mese/anno)", 3, "/", KeyForm::Date),
         once("contribuente.sesso", "Sesso del contribuente (M o F)"),
         once("contribuente.comune_nascita", "Comune (o Stato estero) di nascita del contribuente"),
         once("contribuente.provincia_nascita", "Provincia di nascita del contribuente"),
@@ -55,9 +56,9 @@ const QVector<FieldKey> &fieldKeys()
         perBlock("immobile.valore", "Valore dell'immobile (riquadro 12)", KeyForm::Amount),
         perBlock("immobile.valore_provvisorio", "Valore provvisorio (riquadro 13): SI o NO"),
         perBlock("immobile.percentuale_possesso", "Percentuale di possesso (riquadro 14)", KeyForm::Decimal),
-        perBlock("immobile.mesi_possesso", "Mesi di possesso (riquadro 15)", KeyForm::Text, 2),
-        perBlock("immobile.mesi_esclusione", "Mesi di esclusione o esenzione (riquadro 16)", KeyForm::Text, 2),
-        perBlock("immobile.mesi_riduzione", "Mesi di riduzione (riquadro 17)", KeyForm::Text, 2),
+        perBlock("immobile.mesi_possesso", "Mesi di possesso (riquadro 15)", KeyForm::Count, 2),
+        perBlock("immobile.mesi_esclusione", "Mesi di esclusione o esenzione (riquadro 16)", KeyForm::Count, 2),
+        perBlock("immobile.mesi_riduzione", "Mesi di riduzione (riquadro 17)", KeyForm::Count, 2),
         perBlock("immobile.detrazione_abitazione_principale", "Importo della detrazione per l'abitazione principale (riquadro 18)",
                  KeyForm::Amount),
         perBlock("immobile.posseduto", "Posseduto al 31 dicembre (riquadro 19): SI o NO"),

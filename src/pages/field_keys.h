@@ -25,6 +25,8 @@ enum class KeyForm {
     Text,    // as typed
     Amount,  // an amount as typed ("1.234,50"), written with a decimal point ("1234.50")
     Decimal, // a number with a decimal comma ("50,5"), written with a point ("50.5")
+    Count,   // a count of months in a tens and a units box ("06"), written as one number ("6")
+    Date,    // a date in day, month and year boxes ("1/1/80"), written in full ("01/01/1980")
 };
 
 struct FieldKey {

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace shell {
 
 namespace {
@@ -24,6 +26,9 @@ QString countOf(int n, const QString &one, const QString &many)
 {
     return n == 1 ? one : many.arg(n);
 }
+
+// How long an ending program waits for the file being imported to be committed.
+constexpr int kImportEndWaitMs = 30000;
 
 } // namespace
 
@@ -74,6 +79,15 @@ std::optional<archive::ImportResult> runImport(QWidget *parent, archive::Archive
     loop.exec();
     show.stop();
     progress.hide();
+    if (!result && !failure) {
+        // The program is being ended from outside, its loops with it: the file in hand is
+        // finished, and what was registered said where whoever ended the program reads it.
+        if (const std::optional<archive::ImportResult> sofar = front.stopImport(kImportEndWaitMs)) {
+            const QString line = QStringLiteral("dichiarazione-ici: %1.").arg(sofar->summary(int(files.size())));
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        }
+        return std::nullopt;
+    }
     if (failure) {
         QMessageBox::warning(parent, QStringLiteral("Importa file"), failure->message);
         return std::nullopt;
@@ -94,9 +108,14 @@ ImportSummaryDialog::ImportSummaryDialog(const archive::ImportResult &result, in
                 + QStringLiteral(" su %1 file").arg(asked);
     if (refused > 0)
         headline_ += countOf(refused, QStringLiteral("; 1 file rifiutato"), QStringLiteral("; %1 file rifiutati"));
-    if (result.cancelled)
-        headline_ += QStringLiteral("; importazione interrotta, %1 file non letti")
-                         .arg(asked - registered - refused);
+    if (result.changes() > 0)
+        headline_ += countOf(result.changes(), QStringLiteral("; 1 valore cambiato dalle regole del modulo"),
+                             QStringLiteral("; %1 valori cambiati dalle regole del modulo"));
+    // Stopped, it says what the command line says of an import stopped.
+    if (result.cancelled) {
+        headline_ = result.summary(asked);
+        headline_[0] = headline_.at(0).toUpper();
+    }
     headline_ += u'.';
     auto *headline = new QLabel(headline_, this);
     headline->setObjectName(QStringLiteral("headline"));
@@ -123,6 +142,20 @@ ImportSummaryDialog::ImportSummaryDialog(const archive::ImportResult &result, in
     }
     layout->addWidget(refusedLabel);
     layout->addWidget(refused_, 1);
+    // Each value the rules changed, named as the sheet captions it: the declaration was
+    // stored as the sheet shows it, not as the file gave it.
+    auto *changedLabel = new QLabel(QStringLiteral("Valori &cambiati dalle regole del modulo:"), this);
+    changed_ = new QListWidget(this);
+    changed_->setObjectName(QStringLiteral("changed"));
+    changedLabel->setBuddy(changed_);
+    for (const archive::ImportResult::Registered &r : result.registered)
+        for (const declaration::RuleChange &c : r.changes)
+            changed_->addItem(QStringLiteral("%1 (%2): %3: %4")
+                                  .arg(r.protocol.toString(), QFileInfo(r.file).fileName(), c.field(), c.change()));
+    layout->addWidget(changedLabel);
+    layout->addWidget(changed_, 1);
+    changedLabel->setVisible(changed_->count() > 0);
+    changed_->setVisible(changed_->count() > 0);
     registeredLabel->setVisible(registered > 0);
     registered_->setVisible(registered > 0);
     refusedLabel->setVisible(refused > 0);

@@ -2,8 +2,10 @@
 // "Importa file…": many declaration files registered in the archive at once, each with a protocol
 // number of its own and in a transaction of its own. While they go, a progress window says
 // which file of how many ("3/40 rossi.ici"), with "Annulla" stopping before the next file; at
-// the end a summary lists the declarations registered with their protocol numbers, and the files
-// refused with the reason of each, in a list that scrolls however many there are.
+// the end a summary lists the declarations registered with their protocol numbers, the values
+// the form's rules changed in them, and the files refused with the reason of each, in lists that
+// scroll however many there are. Ended from outside meanwhile, the import finishes the file in
+// hand and its summary goes to standard error.
 //
 // Entry for the window's menu, with the window's open front:
 //
@@ -35,11 +37,13 @@ public:
     ImportSummaryDialog(const archive::ImportResult &result, int asked, QWidget *parent = nullptr);
     QListWidget *registered() const { return registered_; }
     QListWidget *refused() const { return refused_; }
+    QListWidget *changed() const { return changed_; }
     QString headline() const;
 
 private:
     QListWidget *registered_;
     QListWidget *refused_;
+    QListWidget *changed_;
     QString headline_;
 };
 

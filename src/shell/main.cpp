@@ -1,4 +1,5 @@
 #include "archive/location.h"
+#include "cli/archive_commands.h"
 #include "cli/command_line.h"
 #include "installation.h"
 #include "shell/archive_place.h"
@@ -29,6 +30,7 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 int main(int argc, char **argv)
 {
+    cli::holdStandardStreams();
     // The whole command line is read before anything needs a display. Work that shows nothing
     // needs none: over ssh, in a batch, in CI.
     const cli::ToolkitOptions toolkitArguments = cli::toolkitOptions(argc, argv);

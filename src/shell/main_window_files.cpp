@@ -244,7 +244,7 @@ void MainWindow::reportOpened(const QVector<declaration::RuleChange> &changes, R
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
     checks_->list(found);
     checks_->setVisible(!found.isEmpty());
-    showRuleChanges(this, changes, document_, from);
+    showRuleChanges(this, changes, from);
 }
 
 bool MainWindow::openFileAsking(const QString &path)

@@ -11,20 +11,15 @@
 
 namespace shell {
 
-QStringList describeChanges(const QVector<declaration::RuleChange> &changes, const pages::PageList &pages)
+QStringList describeChanges(const QVector<declaration::RuleChange> &changes)
 {
     QStringList lines;
-    for (const declaration::RuleChange &c : changes) {
-        QString where = pages.describe(c.page);
-        if (c.property > 0)
-            where += QStringLiteral(", immobile %1").arg(c.property);
-        lines << QStringLiteral("%1, %2: %3").arg(where, c.caption.isEmpty() ? c.name : c.caption, c.change());
-    }
+    for (const declaration::RuleChange &c : changes)
+        lines << QStringLiteral("%1: %2").arg(c.field(), c.change());
     return lines;
 }
 
-void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes, const pages::PageList &pages,
-                     ReadFrom from)
+void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes, ReadFrom from)
 {
     if (changes.isEmpty())
         return;
@@ -51,7 +46,7 @@ void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &ch
     layout->addWidget(said);
     auto *list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("changes"));
-    list->addItems(describeChanges(changes, pages));
+    list->addItems(describeChanges(changes));
     list->setAccessibleName(QStringLiteral("Campi cambiati"));
     layout->addWidget(list);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);

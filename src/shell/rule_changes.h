@@ -13,7 +13,7 @@ class QWidget;
 namespace shell {
 
 // "Retro – modello 2 di 3, immobile 1, % POSSESSO: 99999 diventa 100", one line per change.
-QStringList describeChanges(const QVector<declaration::RuleChange> &changes, const pages::PageList &pages);
+QStringList describeChanges(const QVector<declaration::RuleChange> &changes);
 
 // Where the values the rules changed were read from, as the list says it.
 enum class ReadFrom { File, Archive, Recovery };
@@ -21,6 +21,6 @@ enum class ReadFrom { File, Archive, Recovery };
 // Shows `changes` over `parent` without waiting for it to be read (named "rulesChanged"); does
 // nothing when there are none.
 void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes,
-                     const pages::PageList &pages, ReadFrom from = ReadFrom::File);
+                     ReadFrom from = ReadFrom::File);
 
 } // namespace shell
