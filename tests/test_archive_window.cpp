@@ -492,7 +492,7 @@ void TestArchiveWindow::ruleChangesSaidOnEveryWayIn()
             if (auto *list = dialog->findChild<QListWidget *>(QStringLiteral("changes")))
                 for (int i = 0; i < list->count(); ++i)
                     lines << list->item(i)->text();
-    QCOMPARE(lines, QStringList{QStringLiteral("Retro, immobile 1, % POSSESSO: 99999 diventa 100")});
+    QCOMPARE(lines, QStringList{QStringLiteral("Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100")});
 }
 
 // "--archivio DSN" alone is the window on that archive, not a usage error.
