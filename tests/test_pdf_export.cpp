@@ -10,6 +10,8 @@
 #include "printing/preview_dialog.h"
 #include "counted_jobs.h"
 #include "shell/output_commands.h"
+#include "archive/archive.h"
+#include "shell/archive_place.h"
 #include "support.h"
 
 #include <QDir>
@@ -213,6 +215,8 @@ private slots:
     void fieldsLeaveTheWindowsKeysToIt();
     void exportLeavesTheWindowAsItWas_data();
     void exportLeavesTheWindowAsItWas();
+    void windowExportNeverReplacesTheArchive_data();
+    void windowExportNeverReplacesTheArchive();
     void previewPagesThrough();
     void previewPrintsTheRunAsJobs_data();
     void previewPrintsTheRunAsJobs();
@@ -730,6 +734,51 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
         QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: la cartella «%2» non esiste")
                                   .arg(pdf, dir.filePath(QStringLiteral("manca"))));
     }
+}
+
+void TestPdfExport::windowExportNeverReplacesTheArchive_data()
+{
+    QTest::addColumn<QString>("aim"); // what the PDF's name reaches
+    QTest::newRow("the archive") << "archive";
+    QTest::newRow("its write-ahead log") << "-wal";
+    QTest::newRow("a link to the archive") << "link";
+    QTest::newRow("a second name of the archive") << "hard link";
+}
+
+// "Esporta PDF…" in the window keeps off the archive's files as the command line does, by
+// whatever name the file dialog was given them.
+void TestPdfExport::windowExportNeverReplacesTheArchive()
+{
+    QFETCH(QString, aim);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("archivio.sqlite"));
+    shell::setRunArchiveLocation(archive::Location::parse(file));
+    {
+        archive::Archive a(archive::Location::parse(file));
+        a.registerDeclaration(declaration::emptyDeclaration());
+    }
+    support::writeAll(file + QStringLiteral("-wal"), "wal");
+    QString pdf = file;
+    if (aim == u"-wal")
+        pdf = file + QStringLiteral("-wal");
+    else if (aim == u"link" || aim == u"hard link") {
+        pdf = folder.filePath(QStringLiteral("finestra.pdf"));
+        const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(pdf);
+        QCOMPARE(aim == u"link" ? ::symlink(from.constData(), to.constData()) : ::link(from.constData(), to.constData()), 0);
+    }
+    const QByteArray before = support::readAll(file), walBefore = support::readAll(file + QStringLiteral("-wal"));
+    openWindow();
+    fillDeclaration(window->document());
+    QVERIFY(!shell::exportPdfTo(*window, pdf));
+    support::settle();
+    auto *box = window->findChild<QMessageBox *>(QStringLiteral("exportFailure"));
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Impossibile scrivere «%1»: è un file dell'archivio delle dichiarazioni: non "
+                                         "viene sovrascritto")
+                              .arg(pdf));
+    QCOMPARE(support::readAll(file), before);
+    QCOMPARE(support::readAll(file + QStringLiteral("-wal")), walBefore);
+    shell::setRunArchiveLocation(archive::Location::defaultLocation());
 }
 
 // One preview page per copy, paged through by its buttons.

@@ -7,10 +7,12 @@
 #include "printing/print_run.h"
 #include "shell/archive_csv_export.h"
 #include "shell/archive_desk.h"
+#include "shell/archive_place.h"
 #include "shell/archive_import.h"
 #include "shell/archive_search_dialog.h"
 #include "shell/archive_settings_dialog.h"
 #include "shell/main_window.h"
+#include "cli/command_line.h"
 #include "shell/remembered.h"
 
 #include <QAction>
@@ -94,6 +96,11 @@ void MainWindow::exportArchivedPdf(const archive::Protocol &protocol, int revisi
                                                       QStringLiteral("Documenti PDF (*.pdf)"));
     if (path.isEmpty())
         return;
+    // Never over the archive it was read from.
+    if (const std::optional<QString> refusal = cli::outputRefused(path, {}, archiveLocation())) {
+        QMessageBox::warning(over, QStringLiteral("Esporta PDF"), *refusal);
+        return;
+    }
     // A declaration of its own, away from the one on screen and from its recovery copy.
     declaration::Document d;
     d.load(stored.declaration);

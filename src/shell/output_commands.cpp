@@ -1,9 +1,11 @@
 #include "shell/output_commands.h"
+#include "cli/command_line.h"
 
 #include "declaration/keyed_values.h"
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
 #include "printing/run_progress.h"
+#include "shell/archive_place.h"
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
@@ -139,7 +141,13 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
     QString error;
     bool written;
     bool stopped;
-    {
+    // The one guard of every output: never the archive's files, nor the declaration's own.
+    if (const std::optional<QString> refusal = cli::outputRefused(
+            path, window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()},
+            archiveLocation())) {
+        error = *refusal;
+        written = stopped = false;
+    } else {
         const Busy busy;
         // The declaration's own file is never replaced by its PDF.
         const QStringList readFrom = window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()};
