@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,6 +104,8 @@ public:
     TestArchiveWindowOnPostgres() : TestArchiveWindow(archive::Engine::PostgreSQL) {}
 private slots:
     void serverStoppedDuringTheWork();
+    void saveToAPausedServer_data();
+    void saveToAPausedServer();
     void slowSaveShowsItsProgress();
     void passwordIsAskedForAndWrittenNowhere();
 };
@@ -441,6 +445,97 @@ void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
     QCOMPARE(stored(kept, "Text28"), QStringLiteral("MARIO"));
 
     QVERIFY(w->save());
+    QVERIFY(!w->isModified());
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+    QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// A save while the server's process for the window has stopped (SIGSTOP, as a frozen machine):
+// the wait ends by the time limit or by Annulla, a key pressed meanwhile brings the progress up
+// at once and changes nothing, and the window says the revision was not saved, keeps it
+// unsaved and in its recovery copy, as the archive has it. Resumed, the same save is the next
+// revision, not another desk's.
+void TestArchiveWindowOnPostgres::saveToAPausedServer_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("time limit") << QString() << QStringLiteral("non ha risposto entro 2 secondi");
+    QTest::newRow("Annulla") << QStringLiteral("Annulla") << QStringLiteral("operazione annullata");
+}
+
+void TestArchiveWindowOnPostgres::saveToAPausedServer()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, said);
+    // The window waits 1.5 s (2 s as said), its server 1 s.
+    qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
+    const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->isModified());
+    support::PostgresServer *server = place_.server();
+    const qint64 pid = server->programBackend(place_.database());
+    QVERIFY(pid > 0);
+    support::PausedBackend paused(pid);
+    QVERIFY(paused.paused());
+
+    auto progress = [w]() -> QProgressDialog * {
+        auto *dialog = w->findChild<QProgressDialog *>(QStringLiteral("archiveProgress"));
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    bool shownByKey = false, changedByKey = true, hung = false;
+    QTimer::singleShot(100, w, [&] {
+        QTest::keyClick(w->pageWindow(0), Qt::Key_X);
+        shownByKey = progress() != nullptr;
+        changedByKey = front(w, "Text28") != QStringLiteral("MARIO") || front(w, "Text27") != QStringLiteral("ROSSI");
+    });
+    QTimer ender;
+    connect(&ender, &QTimer::timeout, w, [&] {
+        QProgressDialog *dialog = progress();
+        if (!dialog)
+            return;
+        ender.stop();
+        if (ending == u"Annulla") {
+            auto *button = dialog->findChild<QPushButton *>();
+            QVERIFY(button && button->text().contains(QStringLiteral("Annulla")));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    ender.start(300);
+    // Never waits on the stopped server for ever, whatever the program does.
+    QTimer::singleShot(30000, w, [&] {
+        hung = true;
+        paused.resume();
+    });
+    const bool saved = w->save();
+    QVERIFY(!hung);
+    QVERIFY(!saved);
+    QVERIFY(shownByKey);
+    QVERIFY(!changedByKey);
+    QVERIFY(w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("la revisione non è stata salvata")), qPrintable(shown));
+    QVERIFY(w->document().writeRecoveryNow());
+    const QDir data(declaration::recoveryFolder());
+    const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const declaration::Declaration kept = declaration::readFile(data.filePath(copies.constFirst()));
+    QCOMPARE(kept.origin.revision, 1);
+    QCOMPARE(stored(kept, "Text28"), QStringLiteral("MARIO"));
+
+    // The stopped session, resumed, finds its client gone and ends with nothing committed.
+    paused.resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasBackend(pid), 20000);
+    QCOMPARE(revisionsOf(p), (QVector<int>{1}));
+    QVERIFY(w->save());
+    QVERIFY(w->findChildren<QMessageBox *>(QStringLiteral("changedElsewhere")).isEmpty());
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
     QCOMPARE(w->windowTitle(), title(p, 2));

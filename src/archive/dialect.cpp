@@ -1,5 +1,7 @@
 #include "archive/dialect.h"
 
+#include "archive/answer_limit.h"
+
 namespace archive {
 
 namespace {
@@ -51,6 +53,10 @@ ArchiveError postgresError(const QSqlError &error)
         return {ErrorKind::Full, kFull};
     if (state == u"40001" || state == u"40P01" || state == u"55P03")
         return {ErrorKind::Busy, kBusy};
+    // The server's own statement limit (timeLimitOptions()); the transaction is rolled back.
+    if (state == u"57014")
+        return {ErrorKind::TimedOut, QStringLiteral("il server dell'archivio non ha finito l'operazione entro %1 secondi")
+                                         .arg((statementTimeoutMs() + 999) / 1000)};
     if (state.startsWith(QStringLiteral("28")) || text.contains(QStringLiteral("no password supplied"))
         || text.contains(QStringLiteral("password authentication failed")))
         return {ErrorKind::Denied, QStringLiteral("il server dell'archivio non ha accettato l'utente: la password va "
