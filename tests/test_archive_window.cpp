@@ -106,6 +106,7 @@ private slots:
     void serverStoppedDuringTheWork();
     void saveToAPausedServer_data();
     void saveToAPausedServer();
+    void saveWhoseCommitGotNoAnswer();
     void slowSaveShowsItsProgress();
     void passwordIsAskedForAndWrittenNowhere();
 };
@@ -539,6 +540,46 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer()
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
     QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// A save whose COMMIT went out and got no answer (the server waits for a standby that never
+// comes): the window finds the revision it wrote stored, and shows it saved; the recovery copy
+// goes, as it went for any save.
+void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
+{
+    qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
+    const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->document().writeRecoveryNow());
+    support::PostgresServer *server = place_.server();
+    const auto standby = [server](const char *names) {
+        return server->psql(QStringLiteral("postgres"),
+                            QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(QLatin1String(names)))
+                   .isEmpty()
+               && server->psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()")).isEmpty();
+    };
+    QVERIFY(standby("nessuno"));
+    const auto back = qScopeGuard([&] { standby(""); });
+    QTest::qWait(300); // the configuration read again
+    // Never waits for the standby for ever, whatever the program does.
+    bool hung = false;
+    QTimer::singleShot(30000, w, [&] {
+        hung = true;
+        standby("");
+    });
+    QVERIFY(w->save());
+    QVERIFY(!hung);
+    // Its session was ended while it waited for the standby, the commit done.
+    QVERIFY2(server->log().contains(QStringLiteral("already committed locally")), qPrintable(server->log()));
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 2));
+    QVERIFY(standby(""));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+    QCOMPARE(QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files),
+             QStringList());
 }
 
 // A save that waits on the database (another session holds the tables) shows its progress after
