@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using shell::MainWindow;
 
 namespace {
@@ -106,6 +108,7 @@ private slots:
     void serverStoppedDuringTheWork();
     void saveToAPausedServer_data();
     void saveToAPausedServer();
+    void saveWhoseCommitGotNoAnswer_data();
     void saveWhoseCommitGotNoAnswer();
     void slowSaveShowsItsProgress();
     void passwordIsAskedForAndWrittenNowhere();
@@ -543,10 +546,21 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer()
 }
 
 // A save whose COMMIT went out and got no answer (the server waits for a standby that never
-// comes): the window finds the revision it wrote stored, and shows it saved; the recovery copy
-// goes, as it went for any save.
+// comes). Its session ended, the window finds the revision it wrote stored and shows it saved,
+// the recovery copy gone as after any save. When that session has stopped too (SIGSTOP) and
+// cannot be ended, nobody can tell yet: the window says so and keeps the declaration unsaved,
+// with its copy; once the server is back and that revision turns out stored, the next save
+// is made after it, not refused as another desk's.
+void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer_data()
+{
+    QTest::addColumn<bool>("stoppedInCommit");
+    QTest::newRow("found stored") << false;
+    QTest::newRow("not known until later") << true;
+}
+
 void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
 {
+    QFETCH(bool, stoppedInCommit);
     qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
     const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
     MainWindow *w = start();
@@ -555,6 +569,8 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
     put(w, "Text28", QStringLiteral("MARIO"));
     QVERIFY(w->document().writeRecoveryNow());
     support::PostgresServer *server = place_.server();
+    const qint64 pid = server->programBackend(place_.database());
+    QVERIFY(pid > 0);
     const auto standby = [server](const char *names) {
         return server->psql(QStringLiteral("postgres"),
                             QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(QLatin1String(names)))
@@ -564,22 +580,71 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
     QVERIFY(standby("nessuno"));
     const auto back = qScopeGuard([&] { standby(""); });
     QTest::qWait(300); // the configuration read again
-    // Never waits for the standby for ever, whatever the program does.
+    std::optional<support::PausedBackend> stopped;
+    QTimer inCommit;
+    connect(&inCommit, &QTimer::timeout, w, [&] {
+        if (server->query(QStringLiteral("postgres"),
+                          QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE pid = %1").arg(pid))
+            != u"SyncRep")
+            return;
+        inCommit.stop();
+        stopped.emplace(pid);
+    });
+    if (stoppedInCommit)
+        inCommit.start(20);
+    // Never waits for ever, whatever the program does.
     bool hung = false;
     QTimer::singleShot(30000, w, [&] {
         hung = true;
         standby("");
+        stopped.reset();
     });
-    QVERIFY(w->save());
+    const bool saved = w->save();
     QVERIFY(!hung);
-    // Its session was ended while it waited for the standby, the commit done.
-    QVERIFY2(server->log().contains(QStringLiteral("already committed locally")), qPrintable(server->log()));
-    QVERIFY(!w->isModified());
-    QCOMPARE(w->windowTitle(), title(p, 2));
+    const QDir data(declaration::recoveryFolder());
+    const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    if (!stoppedInCommit) {
+        QVERIFY(saved);
+        // Its session was ended while it waited for the standby, the commit done.
+        QVERIFY2(server->log().contains(QStringLiteral("already committed locally")), qPrintable(server->log()));
+        QVERIFY(!w->isModified());
+        QCOMPARE(w->windowTitle(), title(p, 2));
+        QVERIFY(standby(""));
+        QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+        QCOMPARE(copies, QStringList());
+        return;
+    }
+    QVERIFY(stopped && stopped->paused());
+    QVERIFY(!saved);
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(QStringLiteral("non si sa ancora se la revisione sia stata salvata")), qPrintable(shown));
+    QVERIFY(w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QCOMPARE(copies.size(), 1);
+
     QVERIFY(standby(""));
+    stopped.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasBackend(pid), 20000);
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
-    QCOMPARE(QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files),
-             QStringList());
+    put(w, "Text28", QStringLiteral("MARIA"));
+    bool askedAsAnotherDesks = false;
+    QTimer asked;
+    connect(&asked, &QTimer::timeout, w, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->objectName() == u"changedElsewhere") {
+            askedAsAnotherDesks = true;
+            box->reject();
+        }
+    });
+    asked.start(50);
+    QVERIFY(w->save());
+    QVERIFY(!askedAsAnotherDesks);
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 3));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
 }
 
 // A save that waits on the database (another session holds the tables) shows its progress after

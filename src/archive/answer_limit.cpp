@@ -61,6 +61,13 @@ void AnswerWatch::arm(int socket)
     wake_.notify_all();
 }
 
+void AnswerWatch::restart()
+{
+    const std::lock_guard lock(mutex_);
+    if (armed_)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerTimeoutMs());
+}
+
 void AnswerWatch::disarm()
 {
     const std::lock_guard lock(mutex_);

@@ -64,6 +64,9 @@ public:
     // last clear() ends it at once.
     void arm(int socket);
     void disarm();
+    // A statement of the work starts: the limit runs again from now, so that it bounds the wait
+    // for each answer rather than the whole work.
+    void restart();
     // Ends the work under way, cutting its connection, and every work after it until clear().
     void interrupt();
     void clear();

@@ -28,9 +28,16 @@ void Sql::checkNotEnded() const
         throw watch_->error();
 }
 
-QSqlQuery Sql::run(const QString &statement, const QVariantList &values) const
+void Sql::starting() const
 {
     checkNotEnded();
+    if (watch_)
+        watch_->restart();
+}
+
+QSqlQuery Sql::run(const QString &statement, const QVariantList &values) const
+{
+    starting();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     // A statement without values is run as it is: PostgreSQL's driver prepares with PREPARE,
@@ -59,7 +66,7 @@ QSqlQuery &Sql::runPrepared(const QString &statement, const QVariantList &values
         prepared_.emplace_back(statement, q);
         it = prepared_.end() - 1;
     }
-    checkNotEnded();
+    starting();
     QSqlQuery &q = it->second;
     bind(q, values);
     if (!q.exec()) {

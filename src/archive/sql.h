@@ -40,6 +40,8 @@ public:
 
 private:
     void checkNotEnded() const;
+    // Before each statement: refused when the work was ended, else given the limit anew.
+    void starting() const;
 
     QSqlDatabase &db_;
     const Dialect &dialect_;
