@@ -56,7 +56,10 @@ void AnswerWatch::arm(int socket)
         socket_ = socket;
         commitSent_ = false;
         deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerTimeoutMs());
-        ended_ = interruptAsked_ ? End::Interrupted : End::None;
+        ended_ = End::None;
+        // Nothing more goes to the server on a connection whose work was ended.
+        if (interruptAsked_)
+            cut(End::Interrupted);
     }
     wake_.notify_all();
 }

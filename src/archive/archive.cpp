@@ -183,7 +183,11 @@ Archive::Archive(const Location &where, const QString &password)
 
 Archive::~Archive()
 {
-    sql_.reset();
+    {
+        // Closing talks to the server too (the prepared statements are freed).
+        const AnswerWatch::Armed armed(watch_, socket());
+        sql_.reset();
+    }
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
