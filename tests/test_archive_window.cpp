@@ -465,6 +465,7 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("time limit") << QString() << QStringLiteral("non ha risposto entro 2 secondi");
     QTest::newRow("Annulla") << QStringLiteral("Annulla") << QStringLiteral("operazione annullata");
+    QTest::newRow("Escape") << QStringLiteral("Escape") << QStringLiteral("operazione annullata");
 }
 
 void TestArchiveWindowOnPostgres::saveToAPausedServer()
@@ -505,6 +506,8 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer()
             auto *button = dialog->findChild<QPushButton *>();
             QVERIFY(button && button->text().contains(QStringLiteral("Annulla")));
             QTest::mouseClick(button, Qt::LeftButton);
+        } else if (ending == u"Escape") {
+            QTest::keyClick(dialog, Qt::Key_Escape);
         }
     });
     ender.start(300);
