@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using shell::MainWindow;
 
@@ -108,6 +110,7 @@ private slots:
     void serverStoppedDuringTheWork();
     void saveToAPausedServer_data();
     void saveToAPausedServer();
+    void endedWhileTheServerIsStopped();
     void saveWhoseCommitGotNoAnswer_data();
     void saveWhoseCommitGotNoAnswer();
     void slowSaveShowsItsProgress();
@@ -546,6 +549,46 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer()
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
     QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// The program ends (its window goes) while the server's process for it is stopped: closing the
+// archive talks to the server too, and it is given up within the time limit; the changes stay
+// in the recovery copy.
+void TestArchiveWindowOnPostgres::endedWhileTheServerIsStopped()
+{
+    qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
+    const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    const qint64 pid = place_.server()->programBackend(place_.database());
+    QVERIFY(pid > 0);
+    support::PausedBackend paused(pid);
+    QVERIFY(paused.paused());
+    w->endFromOutside();
+    // The window's end blocks this thread: another one resumes the server if it lasts.
+    std::atomic_bool ended{false}, hung{false};
+    std::thread guard([&] {
+        for (int waited = 0; waited < 20000 && !ended; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended) {
+            hung = true;
+            paused.resume();
+        }
+    });
+    delete window_.data();
+    ended = true;
+    guard.join();
+    QVERIFY(!hung);
+    const QStringList copies =
+        QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(stored(declaration::readFile(QDir(declaration::recoveryFolder()).filePath(copies.constFirst())), "Text28"),
+             QStringLiteral("MARIO"));
+    // The application's end was asked: the loops run again for the tests after this one.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 // A save whose COMMIT went out and got no answer (the server waits for a standby that never
