@@ -19,7 +19,7 @@ JOBS ?= $(shell nproc)
 # nothing else brings them in), and PostgreSQL's server, which the archive tests start privately
 # so that every archive test runs on PostgreSQL as well as on SQLite.
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libcups2-dev fonts-liberation fonts-league-spartan \
-           libqt6sql6-sqlite libqt6sql6-psql postgresql \
+           libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
            clang libclang-rt-14-dev llvm-14 \
            dpkg-dev lintian reuse

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -135,6 +136,25 @@ public:
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 
+    // The server's process serving this program's one session on `database` (its
+    // application_name), or 0 when there is not exactly one.
+    qint64 programBackend(const QString &database) const
+    {
+        const QStringList pids = query(QStringLiteral("postgres"),
+                                       QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
+                                                      "application_name = 'dichiarazione-ici'")
+                                           .arg(database))
+                                     .split(u'\n', Qt::SkipEmptyParts);
+        return pids.size() == 1 ? pids.constFirst().toLongLong() : 0;
+    }
+
+    // Whether the server still has the process `pid`.
+    bool hasBackend(qint64 pid) const
+    {
+        return query(QStringLiteral("postgres"), QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+            == u"1";
+    }
+
     QString log() const
     {
         QFile f(dir_.path() + QStringLiteral("/log"));
@@ -176,6 +196,28 @@ private:
     int port_ = freePort();
     int databases_ = 0;
     bool running_ = false;
+};
+
+// A server process stopped (SIGSTOP) for as long as this lives, as a machine that froze: it
+// takes connections no more and answers nothing. Always resumed at the end, so that no test
+// waits on it for ever.
+class PausedBackend {
+public:
+    explicit PausedBackend(qint64 pid) : pid_(pid) { paused_ = pid_ > 0 && ::kill(pid_t(pid_), SIGSTOP) == 0; }
+    ~PausedBackend() { resume(); }
+    PausedBackend(const PausedBackend &) = delete;
+    PausedBackend &operator=(const PausedBackend &) = delete;
+    bool paused() const { return paused_; }
+    void resume()
+    {
+        if (paused_)
+            ::kill(pid_t(pid_), SIGCONT);
+        paused_ = false;
+    }
+
+private:
+    qint64 pid_;
+    bool paused_ = false;
 };
 
 } // namespace support

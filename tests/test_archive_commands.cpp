@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
@@ -117,6 +118,9 @@ class TestArchiveCommandsOnPostgres : public TestArchiveCommands {
     Q_OBJECT
 public:
     TestArchiveCommandsOnPostgres() : TestArchiveCommands(archive::Engine::PostgreSQL) {}
+
+private slots:
+    void importToAPausedServer();
 };
 
 void TestArchiveCommands::initTestCase()
@@ -814,6 +818,66 @@ void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
 
     QCOMPARE(support::readAll(l.path), bytes);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
+}
+
+// The server's process for an import stops (SIGSTOP) while it registers the first file: the
+// import gives up after its time limit, says which file was not registered and that it stops
+// there, and ends with an error, the archive as it was.
+void TestArchiveCommandsOnPostgres::importToAPausedServer()
+{
+    QStringList files;
+    for (int i = 0; i < 5; ++i)
+        files << write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
+    archive::Archive(place_.location()); // the tables, to be locked
+    support::PostgresServer *server = place_.server();
+    // Holds the first registration on a lock for as long as it takes to stop its process there.
+    QProcess holder;
+    holder.start(QStringLiteral("psql"), {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(server->port()), "-U",
+                                          "postgres", "-d", place_.database(), "-c",
+                                          "BEGIN; LOCK TABLE protocolli IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(1); COMMIT;"});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server->query(place_.database(), QStringLiteral("SELECT count(*) FROM pg_locks WHERE "
+                                                                             "relation = 'protocolli'::regclass AND granted"))
+                                 == u"1",
+                             10000);
+    QProcess child;
+    QProcessEnvironment env = withoutDisplay();
+    // The import waits 4.5 s (5 s as said), its server 3 s.
+    env.insert(QStringLiteral("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"), QStringLiteral("3000"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    QVERIFY(child.waitForStarted());
+    qint64 pid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pid = server->query(place_.database(),
+                                                  QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                                                 "'dichiarazione-ici' AND wait_event_type = 'Lock'"))
+                                        .toLongLong())
+                                 > 0,
+                             10000);
+    support::PausedBackend paused(pid);
+    QVERIFY(paused.paused());
+    QVERIFY(holder.waitForFinished(10000));
+    // Never waits on the stopped server for ever, whatever the program does.
+    const bool ended = child.waitForFinished(30000);
+    paused.resume();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    QVERIFY2(ended, "the import waited on the stopped server");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("Impossibile registrare «%1»: il server dell'archivio non ha risposto entro 5 "
+                                         "secondi; il file non è stato registrato; l'importazione si ferma: 4 file non "
+                                         "tentati.")
+                              .arg(files.constFirst())),
+             qPrintable(err));
+    // No PROTOCOLLO<tab>FILE line: only the summary.
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(!out.contains(u'\t'), qPrintable(out));
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasBackend(pid), 20000);
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")), QStringList{QStringLiteral("0")});
 }
 
 int main(int argc, char **argv)

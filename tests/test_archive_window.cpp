@@ -24,9 +24,15 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 using shell::MainWindow;
 
@@ -110,6 +116,11 @@ public:
     TestArchiveWindowOnPostgres() : TestArchiveWindow(archive::Engine::PostgreSQL) {}
 private slots:
     void serverStoppedDuringTheWork();
+    void saveToAPausedServer_data();
+    void saveToAPausedServer();
+    void endedWhileTheServerIsStopped();
+    void saveWhoseCommitGotNoAnswer_data();
+    void saveWhoseCommitGotNoAnswer();
     void slowSaveShowsItsProgress();
     void passwordIsAskedForAndWrittenNowhere();
 };
@@ -573,6 +584,242 @@ void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
     QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// A save while the server's process for the window has stopped (SIGSTOP, as a frozen machine):
+// the wait ends by the time limit or by Annulla, a key pressed meanwhile brings the progress up
+// at once and changes nothing, and the window says the revision was not saved, keeps it
+// unsaved and in its recovery copy, as the archive has it. Resumed, the same save is the next
+// revision, not another desk's.
+void TestArchiveWindowOnPostgres::saveToAPausedServer_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("time limit") << QString() << QStringLiteral("non ha risposto entro 2 secondi");
+    QTest::newRow("Annulla") << QStringLiteral("Annulla") << QStringLiteral("operazione annullata");
+    QTest::newRow("Escape") << QStringLiteral("Escape") << QStringLiteral("operazione annullata");
+}
+
+void TestArchiveWindowOnPostgres::saveToAPausedServer()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, said);
+    // The window waits 1.5 s (2 s as said), its server 1 s.
+    qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
+    const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->isModified());
+    support::PostgresServer *server = place_.server();
+    const qint64 pid = server->programBackend(place_.database());
+    QVERIFY(pid > 0);
+    support::PausedBackend paused(pid);
+    QVERIFY(paused.paused());
+
+    auto progress = [w]() -> QProgressDialog * {
+        auto *dialog = w->findChild<QProgressDialog *>(QStringLiteral("archiveProgress"));
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    bool shownByKey = false, changedByKey = true, hung = false;
+    QTimer::singleShot(100, w, [&] {
+        QTest::keyClick(w->pageWindow(0), Qt::Key_X);
+        shownByKey = progress() != nullptr;
+        changedByKey = front(w, "Text28") != QStringLiteral("MARIO") || front(w, "Text27") != QStringLiteral("ROSSI");
+    });
+    QTimer ender;
+    connect(&ender, &QTimer::timeout, w, [&] {
+        QProgressDialog *dialog = progress();
+        if (!dialog)
+            return;
+        ender.stop();
+        if (ending == u"Annulla") {
+            auto *button = dialog->findChild<QPushButton *>();
+            QVERIFY(button && button->text().contains(QStringLiteral("Annulla")));
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (ending == u"Escape") {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    ender.start(300);
+    // Never waits on the stopped server for ever, whatever the program does.
+    QTimer::singleShot(30000, w, [&] {
+        hung = true;
+        paused.resume();
+    });
+    const bool saved = w->save();
+    QVERIFY(!hung);
+    QVERIFY(!saved);
+    QVERIFY(shownByKey);
+    QVERIFY(!changedByKey);
+    QVERIFY(w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("la revisione non è stata salvata")), qPrintable(shown));
+    QVERIFY(w->document().writeRecoveryNow());
+    const QDir data(declaration::recoveryFolder());
+    const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const declaration::Declaration kept = declaration::readFile(data.filePath(copies.constFirst()));
+    QCOMPARE(kept.origin.revision, 1);
+    QCOMPARE(stored(kept, "Text28"), QStringLiteral("MARIO"));
+
+    // The stopped session, resumed, finds its client gone and ends with nothing committed.
+    paused.resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasBackend(pid), 20000);
+    QCOMPARE(revisionsOf(p), (QVector<int>{1}));
+    QVERIFY(w->save());
+    QVERIFY(w->findChildren<QMessageBox *>(QStringLiteral("changedElsewhere")).isEmpty());
+    QVERIFY(!w->isModified());
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+    QCOMPARE(w->windowTitle(), title(p, 2));
+}
+
+// The program ends (its window goes) while the server's process for it is stopped: closing the
+// archive talks to the server too, and it is given up within the time limit; the changes stay
+// in the recovery copy.
+void TestArchiveWindowOnPostgres::endedWhileTheServerIsStopped()
+{
+    qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
+    const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    const qint64 pid = place_.server()->programBackend(place_.database());
+    QVERIFY(pid > 0);
+    support::PausedBackend paused(pid);
+    QVERIFY(paused.paused());
+    w->endFromOutside();
+    // The window's end blocks this thread: another one resumes the server if it lasts.
+    std::atomic_bool ended{false}, hung{false};
+    std::thread guard([&] {
+        for (int waited = 0; waited < 20000 && !ended; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended) {
+            hung = true;
+            paused.resume();
+        }
+    });
+    delete window_.data();
+    ended = true;
+    guard.join();
+    QVERIFY(!hung);
+    const QStringList copies =
+        QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(stored(declaration::readFile(QDir(declaration::recoveryFolder()).filePath(copies.constFirst())), "Text28"),
+             QStringLiteral("MARIO"));
+    // The application's end was asked: the loops run again for the tests after this one.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+// A save whose COMMIT went out and got no answer (the server waits for a standby that never
+// comes). Its session ended, the window finds the revision it wrote stored and shows it saved,
+// the recovery copy gone as after any save. When that session has stopped too (SIGSTOP) and
+// cannot be ended, nobody can tell yet: the window says so and keeps the declaration unsaved,
+// with its copy; once the server is back and that revision turns out stored, the next save
+// is made after it, not refused as another desk's.
+void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer_data()
+{
+    QTest::addColumn<bool>("stoppedInCommit");
+    QTest::newRow("found stored") << false;
+    QTest::newRow("not known until later") << true;
+}
+
+void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
+{
+    QFETCH(bool, stoppedInCommit);
+    qputenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS", "1000");
+    const auto limit = qScopeGuard([] { qunsetenv("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"); });
+    MainWindow *w = start();
+    const archive::Protocol p = registered(w);
+    QVERIFY(p.isValid());
+    put(w, "Text28", QStringLiteral("MARIO"));
+    QVERIFY(w->document().writeRecoveryNow());
+    support::PostgresServer *server = place_.server();
+    const qint64 pid = server->programBackend(place_.database());
+    QVERIFY(pid > 0);
+    const auto standby = [server](const char *names) {
+        return server->psql(QStringLiteral("postgres"),
+                            QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(QLatin1String(names)))
+                   .isEmpty()
+               && server->psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()")).isEmpty();
+    };
+    QVERIFY(standby("nessuno"));
+    const auto back = qScopeGuard([&] { standby(""); });
+    QTest::qWait(300); // the configuration read again
+    std::optional<support::PausedBackend> stopped;
+    QTimer inCommit;
+    connect(&inCommit, &QTimer::timeout, w, [&] {
+        if (server->query(QStringLiteral("postgres"),
+                          QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE pid = %1").arg(pid))
+            != u"SyncRep")
+            return;
+        inCommit.stop();
+        stopped.emplace(pid);
+    });
+    if (stoppedInCommit)
+        inCommit.start(20);
+    // Never waits for ever, whatever the program does.
+    bool hung = false;
+    QTimer::singleShot(30000, w, [&] {
+        hung = true;
+        standby("");
+        stopped.reset();
+    });
+    const bool saved = w->save();
+    QVERIFY(!hung);
+    const QDir data(declaration::recoveryFolder());
+    const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
+    if (!stoppedInCommit) {
+        QVERIFY(saved);
+        // Its session was ended while it waited for the standby, the commit done.
+        QVERIFY2(server->log().contains(QStringLiteral("already committed locally")), qPrintable(server->log()));
+        QVERIFY(!w->isModified());
+        QCOMPARE(w->windowTitle(), title(p, 2));
+        QVERIFY(standby(""));
+        QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+        QCOMPARE(copies, QStringList());
+        return;
+    }
+    QVERIFY(stopped && stopped->paused());
+    QVERIFY(!saved);
+    QString shown;
+    for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
+        if (box->isVisible())
+            shown = box->text();
+    QVERIFY2(shown.contains(QStringLiteral("non si sa ancora se la revisione sia stata salvata")), qPrintable(shown));
+    QVERIFY(w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 1));
+    QCOMPARE(copies.size(), 1);
+
+    QVERIFY(standby(""));
+    stopped.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasBackend(pid), 20000);
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
+    put(w, "Text28", QStringLiteral("MARIA"));
+    bool askedAsAnotherDesks = false;
+    QTimer asked;
+    connect(&asked, &QTimer::timeout, w, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->objectName() == u"changedElsewhere") {
+            askedAsAnotherDesks = true;
+            box->reject();
+        }
+    });
+    asked.start(50);
+    QVERIFY(w->save());
+    QVERIFY(!askedAsAnotherDesks);
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), title(p, 3));
+    QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
 }
 
 // A save that waits on the database (another session holds the tables) shows its progress after

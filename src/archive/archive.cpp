@@ -12,11 +12,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
+
+#include <libpq-fe.h>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -30,8 +35,8 @@ namespace {
 
 // What a server that does not answer at all is given before the attempt is called failed.
 constexpr int kConnectTimeoutSeconds = 10;
-// How long a desk waits for another that is writing to an SQLite archive.
-constexpr int kBusyTimeoutMs = 10000;
+// How long the process of a cut session is given to end before what it left is looked for.
+constexpr int kCutSessionEndMs = 2000;
 // Rows written to the CSV at a time.
 constexpr qsizetype kCsvChunk = 1 << 20;
 
@@ -216,13 +221,17 @@ Archive::Archive(const Location &where, const QString &password)
         // SQLite says only "disk I/O error" when the room for its shared-memory file runs out.
         if (where_.engine == Engine::SQLite && e.kind() == ErrorKind::Failed && noRoomLeft(QFileInfo(where_.path).path()))
             throw ArchiveError(ErrorKind::Full, QStringLiteral("spazio esaurito sul disco dell'archivio")).during(what);
-        throw e.during(what);
+        throw explained(e).during(what);
     }
 }
 
 Archive::~Archive()
 {
-    sql_.reset();
+    {
+        // Closing talks to the server too (the prepared statements are freed).
+        const AnswerWatch::Armed armed(watch_, socket());
+        sql_.reset();
+    }
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
@@ -241,7 +250,7 @@ void Archive::connect()
         if (where_ == Location::defaultLocation())
             makeDataFolder(Location::dataFolder());
         checkSqliteFile(where_.path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        QString options = timeLimitOptions(Engine::SQLite).join(u';');
         const QString readOnly = readOnlyName(where_.path);
         readOnly_ = !readOnly.isEmpty();
         db_.setDatabaseName(readOnly_ ? readOnly : where_.path);
@@ -263,11 +272,19 @@ void Archive::connect()
             options << QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
         if (where_.applicationName.isEmpty())
             options << QStringLiteral("application_name=dichiarazione-ici");
+        // The time limits, but for one the address sets itself (an office's keepalives_idle).
+        for (const QString &limit : timeLimitOptions(Engine::PostgreSQL)) {
+            const QString key = limit.section(u'=', 0, 0) + u'=';
+            if (std::none_of(options.cbegin(), options.cend(), [&key](const QString &o) { return o.startsWith(key); }))
+                options << limit;
+        }
         db_.setConnectOptions(options.join(u';'));
     }
     if (!db_.open())
         throw dialect.classify(db_.lastError());
     sql_ = std::make_unique<Sql>(db_, dialect);
+    sql_->watchedBy(&watch_);
+    const AnswerWatch::Armed armed(watch_, socket());
     if (where_.engine == Engine::SQLite) {
         sql_->run(QStringLiteral("PRAGMA foreign_keys = ON"));
         sql_->run(QStringLiteral("PRAGMA synchronous = FULL"));
@@ -280,8 +297,108 @@ void Archive::connect()
         user_ = desktopUser();
     } else {
         user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
+        backendPid_ = sql_->value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         prepareSchema(db_, dialect);
     }
+}
+
+namespace {
+
+// The socket of a PostgreSQL connection, or -1.
+int socketOf(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return -1;
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type as libpq's struct is named.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return -1;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return connection ? PQsocket(connection) : -1;
+}
+
+} // namespace
+
+int Archive::socket()
+{
+    return where_.engine == Engine::PostgreSQL ? socketOf(db_) : -1;
+}
+
+
+void Archive::noteBackend()
+{
+    if (where_.engine != Engine::PostgreSQL)
+        return;
+    const AnswerWatch::Armed armed(watch_, socket());
+    backendPid_ = sql_->value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+}
+
+ArchiveError Archive::explained(const ArchiveError &e) const
+{
+    if (watch_.ended() == AnswerWatch::End::None || e.kind() == ErrorKind::TimedOut || e.kind() == ErrorKind::Cancelled)
+        return e;
+    return watch_.error();
+}
+
+Archive::Left Archive::leftByCut(const QDateTime &saved)
+{
+    Left left;
+    if (where_.engine != Engine::PostgreSQL || !saved.isValid())
+        return left;
+    const QString name = connection_ + QStringLiteral("-verifica");
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(db_, name);
+        AnswerWatch watch;
+        try {
+            if (!db.open())
+                throw dialectOf(where_.engine).classify(db.lastError());
+            Sql sql(db, dialectOf(where_.engine));
+            sql.watchedBy(&watch);
+            const AnswerWatch::Armed armed(watch, socketOf(db));
+            // The revision it wrote, by the time and author it was written with.
+            auto look = [&] {
+                QSqlQuery q = sql.run(QStringLiteral("SELECT d.anno, d.numero, r.numero FROM revisioni r "
+                                                     "JOIN dichiarazioni d ON d.id = r.dichiarazione "
+                                                     "WHERE r.salvata = ? AND r.autore = ?"),
+                                      {isoTime(saved), user_});
+                if (!q.next())
+                    return false;
+                left.what = Left::Stored;
+                left.revision = {{q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toInt(), saved, user_};
+                return true;
+            };
+            if (!look()) {
+                // A session that read its COMMIT before it stopped answering would still commit
+                // it: it is ended first, and looked at again once it is gone.
+                sql.run(QStringLiteral("SELECT pg_terminate_backend(?)"), {backendPid_});
+                bool gone = false;
+                for (int waited = 0; !gone && waited <= kCutSessionEndMs; waited += 50) {
+                    gone = sql.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {backendPid_})
+                               .toInt()
+                           == 0;
+                    if (!gone)
+                        QThread::msleep(50);
+                }
+                if (!look() && gone)
+                    left.what = Left::NotStored;
+            }
+        } catch (const ArchiveError &) {
+            // The server does not tell: Unknown.
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return left;
+}
+
+ArchiveError Archive::unwritten(const ArchiveError &e, const QString &what, const QString &notStored,
+                                const QString &unknown) const
+{
+    // Any other failure before the COMMIT went out is a rollback, as it always said.
+    if (!watch_.commitSent() && e.kind() != ErrorKind::TimedOut && e.kind() != ErrorKind::Cancelled)
+        return e;
+    return ArchiveError(e.kind(), e.reason() + QStringLiteral("; ") + (watch_.commitSent() ? unknown : notStored))
+        .during(what);
 }
 
 void Archive::reconnectIfBroken()
@@ -292,6 +409,7 @@ void Archive::reconnectIfBroken()
     db_.close();
     if (!db_.open())
         throw dialectOf(where_.engine).classify(db_.lastError());
+    noteBackend();
     broken_ = false;
 }
 
@@ -300,9 +418,13 @@ auto Archive::guarded(const QString &what, Work &&work)
 {
     try {
         reconnectIfBroken();
+        const AnswerWatch::Armed armed(watch_, socket());
         return work();
-    } catch (const ArchiveError &e) {
-        if (e.kind() == ErrorKind::Unavailable)
+    } catch (const ArchiveError &failure) {
+        const ArchiveError e = explained(failure);
+        // A connection cut, or one whose work was stopped halfway, is opened anew.
+        if (e.kind() == ErrorKind::Unavailable || e.kind() == ErrorKind::TimedOut
+            || (e.kind() == ErrorKind::Cancelled && where_.engine == Engine::PostgreSQL))
             broken_ = true;
         throw e.during(what);
     }
@@ -350,7 +472,7 @@ void Archive::insertRevision(qint64 declarationId, int number, const declaration
         .finish();
 }
 
-Revision Archive::registerOne(const declaration::Declaration &d, const QDate &received)
+Revision Archive::registerOne(const declaration::Declaration &d, const QDate &received, const QDateTime &saved)
 {
     const int year = received.year();
     QSqlQuery &counter = sql_->runPrepared(QStringLiteral("INSERT INTO protocolli (anno, ultimo) VALUES (?, 1) "
@@ -371,19 +493,28 @@ Revision Archive::registerOne(const declaration::Declaration &d, const QDate &re
         sql_->fail(made.lastError());
     const qint64 id = made.value(0).toLongLong();
     made.finish();
-    const QDateTime saved = QDateTime::currentDateTimeUtc();
     insertRevision(id, 1, d, saved);
     return {Protocol{year, number}, 1, saved, user_};
 }
 
 Revision Archive::registerDeclaration(const declaration::Declaration &d, const QDate &received)
 {
-    return guarded(QStringLiteral("Impossibile registrare la dichiarazione"), [&] {
-        Transaction t(*sql_, Transaction::Write);
-        const Revision r = registerOne(d, received);
-        t.commit();
-        return r;
-    });
+    const QString what = QStringLiteral("Impossibile registrare la dichiarazione");
+    const QDateTime saved = QDateTime::currentDateTimeUtc();
+    try {
+        return guarded(what, [&] {
+            Transaction t(*sql_, Transaction::Write);
+            const Revision r = registerOne(d, received, saved);
+            t.commit();
+            return r;
+        });
+    } catch (const ArchiveError &e) {
+        if (watch_.commitSent())
+            if (const Left left = leftByCut(saved); left.what == Left::Stored)
+                return left.revision;
+        throw unwritten(e, what, QStringLiteral("la dichiarazione non è stata registrata"),
+                        QStringLiteral("non si sa se la dichiarazione sia stata registrata: cercarla nell'archivio"));
+    }
 }
 
 QVector<Revision> Archive::registerAll(const QVector<declaration::Declaration> &declarations, const QDate &received)
@@ -399,9 +530,52 @@ QVector<Revision> Archive::registerAll(const QVector<declaration::Declaration> &
     });
 }
 
+bool Archive::onlyUnsureSince(const Protocol &protocol, qint64 id, int basedOn)
+{
+    QStringList mine;
+    for (const auto &[p, stamp] : std::as_const(unsure_))
+        if (p == protocol)
+            mine << stamp;
+    if (mine.isEmpty())
+        return false;
+    QSqlQuery q = sql_->run(QStringLiteral("SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero > ?"),
+                            {id, basedOn});
+    bool any = false;
+    while (q.next()) {
+        if (q.value(1).toString() != user_ || !mine.contains(q.value(0).toString()))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 SaveResult Archive::saveRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force)
 {
-    return guarded(QStringLiteral("Impossibile salvare la dichiarazione %1 nell'archivio").arg(protocol.toString()), [&] {
+    const QString what = QStringLiteral("Impossibile salvare la dichiarazione %1 nell'archivio").arg(protocol.toString());
+    // The time the revision is saved with is also how it is told apart after a cut.
+    const QDateTime saved = QDateTime::currentDateTimeUtc();
+    try {
+        return savedRevision(protocol, d, basedOn, force, saved, what);
+    } catch (const ArchiveError &e) {
+        if (watch_.commitSent()) {
+            const Left left = leftByCut(saved);
+            if (left.what == Left::Stored && left.revision.protocol == protocol) {
+                unsure_.removeIf([&protocol](const auto &u) { return u.first == protocol; });
+                return SaveResult{true, left.revision};
+            }
+            if (left.what == Left::Unknown)
+                unsure_.append({protocol, isoTime(saved)});
+        }
+        throw unwritten(e, what, QStringLiteral("la revisione non è stata salvata"),
+                        QStringLiteral("non si sa ancora se la revisione sia stata salvata: il prossimo salvataggio lo "
+                                       "riconoscerà"));
+    }
+}
+
+SaveResult Archive::savedRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force,
+                                  const QDateTime &saved, const QString &what)
+{
+    return guarded(what, [&] {
         Transaction t(*sql_, Transaction::Write);
         qint64 id = 0;
         int latest = 0;
@@ -415,16 +589,16 @@ SaveResult Archive::saveRevision(const Protocol &protocol, const declaration::De
             id = q.value(0).toLongLong();
             latest = q.value(1).toInt();
         }
-        if (latest != basedOn && !force) {
+        if (latest != basedOn && !force && !onlyUnsureSince(protocol, id, basedOn)) {
             QSqlQuery q = sql_->run(QStringLiteral("SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero = ?"),
                                     {id, latest});
             if (!q.next())
                 sql_->fail(q.lastError());
             return SaveResult{false, {protocol, latest, fromIsoTime(q.value(0).toString()), q.value(1).toString()}};
         }
-        const QDateTime saved = QDateTime::currentDateTimeUtc();
         insertRevision(id, latest + 1, d, saved);
         t.commit();
+        unsure_.removeIf([&protocol](const auto &u) { return u.first == protocol; });
         return SaveResult{true, {protocol, latest + 1, saved, user_}};
     });
 }
@@ -632,15 +806,41 @@ ImportResult Archive::importFiles(const QStringList &files, const std::function<
                 done(result);
             continue;
         }
+        const QString what = QStringLiteral("Impossibile registrare «%1»").arg(shown(file));
+        const QDateTime saved = QDateTime::currentDateTimeUtc();
         try {
-            const Revision r = guarded(QStringLiteral("Impossibile registrare «%1»").arg(shown(file)), [&] {
+            const Revision r = guarded(what, [&] {
                 Transaction t(*sql_, Transaction::Write);
-                const Revision made = registerOne(d, QDate::currentDate());
+                const Revision made = registerOne(d, QDate::currentDate(), saved);
                 t.commit();
                 return made;
             });
             result.registered.append({file, r.protocol, changes});
         } catch (const ArchiveError &e) {
+            if (e.kind() == ErrorKind::TimedOut || e.kind() == ErrorKind::Cancelled) {
+                // The server gives no answer: the next file would wait as long.
+                const Left left = watch_.commitSent() ? leftByCut(saved) : Left{};
+                const int notTried = total - n - 1;
+                const QString rest = notTried == 1 ? QStringLiteral("; l'importazione si ferma: 1 file non tentato")
+                                     : notTried > 1
+                                         ? QStringLiteral("; l'importazione si ferma: %1 file non tentati").arg(counted(notTried))
+                                         : QString();
+                if (left.what == Left::Stored)
+                    result.registered.append({file, left.revision.protocol, changes});
+                result.refused.append(
+                    {file, ArchiveError(e.kind(), e.reason()
+                                                      + (left.what == Left::Stored ? QStringLiteral("; il file è stato registrato")
+                                                         : watch_.commitSent() && left.what == Left::Unknown
+                                                             ? QStringLiteral("; non si sa se il file sia stato registrato")
+                                                             : QStringLiteral("; il file non è stato registrato"))
+                                                      + rest)
+                               .during(what)
+                               .message()});
+                result.cancelled = notTried > 0;
+                if (done)
+                    done(result);
+                break;
+            }
             QString reason = e.message();
             // Every later file would be refused for the same reason, one line each.
             const int left = total - n - 1;

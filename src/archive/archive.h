@@ -11,6 +11,7 @@
 // that typing never waits on the database. Every method throws ArchiveError with a message in
 // Italian; what was being written when it failed is not there at all.
 
+#include "archive/answer_limit.h"
 #include "archive/archive_error.h"
 #include "archive/location.h"
 #include "archive/search_text.h"
@@ -121,6 +122,8 @@ public:
     // Stores `d` as a new revision of the declaration `protocol`, made from revision `basedOn`.
     // When another revision came in after `basedOn`, nothing is stored and the newest is
     // returned, unless `force`: then `d` is stored after it, and it stays in the history.
+    // A revision this archive stored after `basedOn` in a save whose answer never came counts
+    // as the one the save is made from.
     SaveResult saveRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn,
                             bool force = false);
     // The revisions of a declaration, oldest first.
@@ -143,12 +146,43 @@ public:
     // read, or not stored, is refused with its reason, and the others go on — unless the disk
     // is full: then the import stops there, its reason saying how many files were not tried.
     // `cancel`, when set, stops before the next file.
+    // An import stops at a file the server gives no answer for (it says so in that file's
+    // reason), since the next would wait as long.
     ImportResult importFiles(const QStringList &files,
                              const std::function<void(int n, int total, const QString &file)> &progress = {},
                              const std::atomic_bool *cancel = nullptr,
                              const std::function<void(const ImportResult &sofar)> &done = {});
 
+    // Every method waits at most answerTimeoutMs() for each piece of its work; one that got no
+    // answer, or that interrupt() ended, fails with ErrorKind::TimedOut or Cancelled, saying
+    // whether what it was writing is in the archive: when its COMMIT had gone out, that is
+    // looked for on a connection of its own (a registration or a save found there is answered
+    // as done).
+    //
+    // Ends the work under way and any asked after it until clearInterrupt(); from any thread.
+    void interrupt() { watch_.interrupt(); }
+    void clearInterrupt() { watch_.clear(); }
+
 private:
+    // What a piece of work cut after its COMMIT left in the archive.
+    struct Left {
+        enum { Stored, NotStored, Unknown } what = Unknown;
+        Revision revision;
+    };
+    Left leftByCut(const QDateTime &saved);
+    // The error `e` as the watch explains it: a connection the watch cut fails for its reason.
+    ArchiveError explained(const ArchiveError &e) const;
+    // `e`, a failure of writing `what` the cut connection's work had not stored (or not told),
+    // saying so: `notStored` ("la revisione non è stata salvata"), or `unknown` when its COMMIT
+    // had gone out. Other failures as they are.
+    ArchiveError unwritten(const ArchiveError &e, const QString &what, const QString &notStored,
+                           const QString &unknown) const;
+    int socket();
+    void noteBackend();
+    SaveResult savedRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force,
+                             const QDateTime &saved, const QString &what);
+    // Whether every revision of the declaration `id` after `basedOn` is one of unsure_.
+    bool onlyUnsureSince(const Protocol &protocol, qint64 id, int basedOn);
     void connect();
     void reconnectIfBroken();
     // Runs `work` after making sure the connection is there; a broken connection is noted, to
@@ -157,7 +191,8 @@ private:
     auto guarded(const QString &what, Work &&work);
     // Stores `d` as revision `number` of the declaration, and brings the register up to it.
     void insertRevision(qint64 declarationId, int number, const declaration::Declaration &d, const QDateTime &saved);
-    Revision registerOne(const declaration::Declaration &d, const QDate &received);
+    Revision registerOne(const declaration::Declaration &d, const QDate &received,
+                         const QDateTime &saved = QDateTime::currentDateTimeUtc());
 
     Location where_;
     QString password_;
@@ -168,6 +203,12 @@ private:
     bool broken_ = false;
     bool readOnly_ = false; // an SQLite file opened only to be read
 
+    AnswerWatch watch_;
+    // The server's process of this connection (PostgreSQL), to end it after a cut.
+    qint64 backendPid_ = 0;
+    // Revisions saved here whose save got no answer and may be stored: the time they were saved
+    // with, by protocol.
+    QVector<std::pair<Protocol, QString>> unsure_;
 };
 
 // The CSV's header, in order: protocollo, data_ricezione, revisione, modello, then the keys.

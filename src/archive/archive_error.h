@@ -22,6 +22,8 @@ enum class ErrorKind {
     NotFound,     // no such declaration or revision
     Exhausted,    // no protocol number left in the year
     Damaged,      // a stored declaration that does not read back
+    TimedOut,     // no answer within the time limit (answer_limit.h)
+    Cancelled,    // stopped by the user
     Failed,       // anything else the database said
 };
 

@@ -13,6 +13,12 @@ ArchiveFront::ArchiveFront(QObject *parent) : QObject(parent), worker_(new QObje
 ArchiveFront::~ArchiveFront()
 {
     cancelImport_ = true;
+    closing_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        if (running_ != 0 && archive_)
+            archive_->interrupt();
+    }
     // After the jobs queued before it, on the archive's own thread: the connection belongs there.
     QMetaObject::invokeMethod(worker_, [this] { archive_.reset(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
@@ -31,6 +37,14 @@ quint64 ArchiveFront::dispatch(std::function<Delivery(quint64)> work)
         [this, ticket, work = std::move(work)] {
             Delivery deliver;
             try {
+                {
+                    const std::lock_guard lock(mutex_);
+                    if (cancelled_.removeOne(ticket) || closing_)
+                        throw ArchiveError(ErrorKind::Cancelled, QStringLiteral("operazione annullata"));
+                    running_ = ticket;
+                    if (archive_)
+                        archive_->clearInterrupt();
+                }
                 deliver = work(ticket);
             } catch (const ArchiveError &e) {
                 deliver = [ticket, kind = e.kind(), message = e.message()](ArchiveFront &front) {
@@ -40,6 +54,10 @@ quint64 ArchiveFront::dispatch(std::function<Delivery(quint64)> work)
                 deliver = [ticket, what = QString::fromLocal8Bit(e.what())](ArchiveFront &front) {
                     emit front.failed(ticket, ErrorKind::Failed, QStringLiteral("Errore imprevisto dell'archivio: %1.").arg(what));
                 };
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                running_ = 0;
             }
             QMetaObject::invokeMethod(
                 this,
@@ -75,8 +93,8 @@ void ArchiveFront::delivered(quint64 ticket)
 quint64 ArchiveFront::open(const Location &where, const QString &password)
 {
     return dispatch([this, where, password](quint64 ticket) -> Delivery {
-        archive_.reset();
-        archive_ = std::make_unique<Archive>(where, password);
+        replace(nullptr);
+        replace(std::make_unique<Archive>(where, password));
         return [ticket, location = where.toString(), user = archive_->user()](ArchiveFront &front) {
             emit front.opened(ticket, location, user);
         };
@@ -86,7 +104,7 @@ quint64 ArchiveFront::open(const Location &where, const QString &password)
 quint64 ArchiveFront::close()
 {
     return dispatch([this](quint64 ticket) -> Delivery {
-        archive_.reset();
+        replace(nullptr);
         return [ticket](ArchiveFront &front) { emit front.closed(ticket); };
     });
 }
@@ -190,6 +208,28 @@ std::optional<ImportResult> ArchiveFront::stopImport(int ms)
     if (importState_ != ImportState::Ended)
         sofar.cancelled = true;
     return sofar;
+}
+
+void ArchiveFront::cancel(quint64 ticket)
+{
+    const std::lock_guard lock(mutex_);
+    if (running_ == ticket) {
+        if (archive_)
+            archive_->interrupt();
+    } else if (ticket > running_ && ticket <= lastTicket_ && !cancelled_.contains(ticket)) {
+        // Not started yet (the jobs run in the order of their tickets).
+        cancelled_.append(ticket);
+    }
+}
+
+void ArchiveFront::replace(std::unique_ptr<Archive> archive)
+{
+    // Made or closed outside the lock (it waits on the server); only the swap is under it.
+    std::unique_ptr<Archive> old;
+    {
+        const std::lock_guard lock(mutex_);
+        old = std::exchange(archive_, std::move(archive));
+    }
 }
 
 } // namespace archive

@@ -28,7 +28,7 @@ class ArchiveFront : public QObject {
     Q_OBJECT
 public:
     explicit ArchiveFront(QObject *parent = nullptr);
-    // Lets the job under way end (an import stops at its next file), closes the archive on its
+    // Ends the job under way (its connection cut, as cancel() does), closes the archive on its
     // thread and ends the thread; answers not yet delivered are dropped.
     ~ArchiveFront() override;
 
@@ -50,6 +50,10 @@ public:
     // refused. What the last import did (cancelled when it did not reach its last file), as far
     // as it got by then; nothing when no import was asked.
     std::optional<ImportResult> stopImport(int ms);
+    // Ends the job `ticket`: one not started yet fails at once with ErrorKind::Cancelled; one
+    // under way has its work on the database ended (Archive::interrupt()) and answers as soon,
+    // saying whether what it wrote is stored. A job that already answered is not touched.
+    void cancel(quint64 ticket);
 
     // Whether some job has not answered yet.
     bool isBusy() const { return pending_ > 0; }
@@ -80,10 +84,17 @@ private:
     template<class Result, class Job, class Answer>
     quint64 post(Job job, Answer answer);
     void delivered(quint64 ticket);
+    // Makes `archive` the open one, the one before closed; on thread_.
+    void replace(std::unique_ptr<Archive> archive);
 
     QThread thread_;
     QObject *worker_; // lives on thread_
-    std::unique_ptr<Archive> archive_; // touched only on thread_
+    std::unique_ptr<Archive> archive_; // touched only on thread_, but for interrupt() under mutex_
+    // The job under way on thread_ (0 between jobs) and the jobs cancelled before they started.
+    std::mutex mutex_;
+    quint64 running_ = 0;
+    QList<quint64> cancelled_;
+    std::atomic_bool closing_{false}; // the front going: the jobs still queued are not run
     std::atomic_bool cancelImport_{false};
     quint64 lastTicket_ = 0;
     int pending_ = 0;

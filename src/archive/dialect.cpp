@@ -1,5 +1,7 @@
 #include "archive/dialect.h"
 
+#include "archive/answer_limit.h"
+
 #include <QRegularExpression>
 
 #include <optional>
@@ -104,6 +106,10 @@ ArchiveError postgresError(const QSqlError &error)
         return {ErrorKind::Full, kFull};
     if (state == u"40001" || state == u"40P01" || state == u"55P03")
         return {ErrorKind::Busy, kBusy};
+    // The server's own statement limit (timeLimitOptions()); the transaction is rolled back.
+    if (state == u"57014")
+        return {ErrorKind::TimedOut, QStringLiteral("il server dell'archivio non ha finito l'operazione entro %1 secondi")
+                                         .arg((statementTimeoutMs() + 999) / 1000)};
     // libpq's message alone: Qt's driver adds "Unable to connect".
     if (const std::optional<ArchiveError> refusal = connectionRefusal(state, error.databaseText()))
         return *refusal;

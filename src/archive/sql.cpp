@@ -18,11 +18,26 @@ void bind(QSqlQuery &q, const QVariantList &values)
 
 void Sql::fail(const QSqlError &error) const
 {
+    checkNotEnded();
     throw dialect_.classify(error);
+}
+
+void Sql::checkNotEnded() const
+{
+    if (watch_ && watch_->ended() != AnswerWatch::End::None)
+        throw watch_->error();
+}
+
+void Sql::starting() const
+{
+    checkNotEnded();
+    if (watch_)
+        watch_->restart();
 }
 
 QSqlQuery Sql::run(const QString &statement, const QVariantList &values) const
 {
+    starting();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     // A statement without values is run as it is: PostgreSQL's driver prepares with PREPARE,
@@ -51,6 +66,7 @@ QSqlQuery &Sql::runPrepared(const QString &statement, const QVariantList &values
         prepared_.emplace_back(statement, q);
         it = prepared_.end() - 1;
     }
+    starting();
     QSqlQuery &q = it->second;
     bind(q, values);
     if (!q.exec()) {
@@ -82,9 +98,17 @@ Transaction::~Transaction()
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+void Sql::commit() const
+{
+    checkNotEnded();
+    if (watch_)
+        watch_->noteCommit();
+    run(QStringLiteral("COMMIT"));
+}
+
 void Transaction::commit()
 {
-    sql_.run(QStringLiteral("COMMIT"));
+    sql_.commit();
     open_ = false;
 }
 

@@ -3,6 +3,7 @@
 // transactions that end in a rollback unless committed. Every failure is thrown as the
 // ArchiveError the dialect makes of it.
 
+#include "archive/answer_limit.h"
 #include "archive/dialect.h"
 
 #include <QSqlDatabase>
@@ -31,10 +32,20 @@ public:
     QSqlDatabase &database() const { return db_; }
     // Forgets the prepared statements (before the connection is closed and opened again).
     void forget() { prepared_.clear(); }
+    // The watch over the connection's work: a work it ended runs no further statement, and
+    // fails with the watch's reason rather than the broken connection's.
+    void watchedBy(AnswerWatch *watch) { watch_ = watch; }
+    // Commits the transaction under way, noting for the watch that COMMIT went out.
+    void commit() const;
 
 private:
+    void checkNotEnded() const;
+    // Before each statement: refused when the work was ended, else given the limit anew.
+    void starting() const;
+
     QSqlDatabase &db_;
     const Dialect &dialect_;
+    AnswerWatch *watch_ = nullptr;
     std::vector<std::pair<QString, QSqlQuery>> prepared_;
 };
 

@@ -131,13 +131,14 @@ void CsvExportDialog::accept()
 std::optional<int> runCsvExport(QWidget *parent, archive::ArchiveFront &front, const QString &path, int year,
                                 QString *error)
 {
-    // Nothing to cancel: the archive writes the file whole or not at all, in one read.
-    QProgressDialog progress(QStringLiteral("Esportazione in corso: %1").arg(QFileInfo(path).fileName()), QString(), 0,
-                             0, parent);
+    // Annulla leaves no file: the archive writes it whole or not at all, in one read.
+    QProgressDialog progress(QStringLiteral("Esportazione in corso: %1").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("&Annulla"), 0, 0, parent);
     progress.setObjectName(QStringLiteral("csvProgress"));
     progress.setWindowTitle(QStringLiteral("Esporta CSV"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
     progress.setMinimumDuration(kArchiveBusyAfterMs);
     QTimer show;
     show.setSingleShot(true);
@@ -154,6 +155,12 @@ std::optional<int> runCsvExport(QWidget *parent, archive::ArchiveFront &front, c
             return;
         rows = written;
         loop.quit();
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        front.cancel(ticket);
+        progress.setLabelText(QStringLiteral("Annullamento dell'esportazione…"));
+        show.stop();
+        progress.show();
     });
     ticket = front.exportCsv(path, year);
     loop.exec();

@@ -7,7 +7,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 #include <limits>
 
@@ -17,11 +20,16 @@ namespace shell {
 
 namespace {
 
-// While the window waits for the archive, what the user types or clicks in it is dropped:
-// nothing typed during a save may pass for saved.
+// While the window waits for the archive, what the user types or clicks in it is held back:
+// nothing typed during a save may pass for saved. Never in silence: the first key or click held
+// brings the progress window up at once (`held`), and once it is up it is modal, so that the
+// window takes no input and the progress says why.
 class InputHold : public QObject {
 public:
-    explicit InputHold(QWidget *window) : window_(window) { qApp->installEventFilter(this); }
+    InputHold(QWidget *window, std::function<void()> held) : window_(window), held_(std::move(held))
+    {
+        qApp->installEventFilter(this);
+    }
     ~InputHold() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *e) override
     {
@@ -35,7 +43,10 @@ public:
         case QEvent::Wheel:
         case QEvent::InputMethod: {
             auto *w = qobject_cast<QWidget *>(watched);
-            return w && window_ && w->window() == window_;
+            if (!w || !window_ || w->window() != window_)
+                return false;
+            held_();
+            return true;
         }
         default:
             return false;
@@ -44,6 +55,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    std::function<void()> held_;
 };
 
 } // namespace
@@ -83,9 +95,8 @@ ArchiveDesk::Answer ArchiveDesk::wait(quint64 ticket, const QString &doing)
 {
     awaited_ << ticket;
     if (!answers_.contains(ticket)) {
-        const InputHold hold(window_);
         QEventLoop loop;
-        QProgressDialog progress(doing, QString(), 0, 0, window_);
+        QProgressDialog progress(doing, QStringLiteral("&Annulla"), 0, 0, window_);
         progress.setObjectName(QStringLiteral("archiveProgress"));
         progress.setWindowTitle(QStringLiteral("Archivio"));
         progress.setWindowModality(Qt::WindowModal);
@@ -93,10 +104,30 @@ ArchiveDesk::Answer ArchiveDesk::wait(quint64 ticket, const QString &doing)
         progress.setAutoReset(false);
         // Shown only once the wait lasts: a quick answer shows nothing.
         progress.setMinimumDuration(std::numeric_limits<int>::max());
+        const InputHold hold(window_, [&progress] {
+            if (!progress.isVisible())
+                progress.show();
+        });
         QTimer later;
         later.setSingleShot(true);
         connect(&later, &QTimer::timeout, &progress, &QWidget::show);
         later.start(kProgressDelayMs);
+        // Annulla (or Escape, or closing the progress) ends the job; the progress stays up, without
+        // Annulla, until the job has answered what became of it.
+        bool cancelling = false;
+        auto cancel = [&] {
+            if (!cancelling) {
+                cancelling = true;
+                front_.cancel(ticket);
+                progress.setLabelText(doing + QStringLiteral("\nAnnullamento: si verifica che cosa è stato scritto…"));
+                if (auto *button = progress.findChild<QPushButton *>())
+                    button->setEnabled(false);
+            }
+            later.stop();
+            progress.show();
+        };
+        connect(&progress, &QProgressDialog::canceled, &loop, cancel);
+        connect(&progress, &QDialog::rejected, &loop, cancel);
         QEventLoop *outer = std::exchange(loop_, &loop);
         // Ended by an answer, or by the program ending (every loop is asked to end then).
         loop.exec();

@@ -3,7 +3,9 @@
 // archive_place.h names (and again when that changes), and the waiting for its answers. The
 // database works on the front's thread; while the window waits for an answer its event loop
 // goes on (it repaints, a signal still ends the program), the keys and clicks meant for it are
-// held back, and after half a second a progress window says what it is waiting for. When the
+// held back, and after half a second (or at the first key held back) a modal progress window
+// says what it is waiting for, with "Annulla". The answer always comes: the archive gives up
+// on a server that does not answer (answer_limit.h), and Annulla ends the job. When the
 // server wants a password it is asked for, kept in memory for the run, and never written
 // anywhere.
 
@@ -45,7 +47,8 @@ public:
         QString message;
     };
     // Waits for the answer to `ticket` as said above; `doing` names the work in the progress
-    // window ("Salvataggio nell'archivio…"). An answer that never came (the program being
+    // window ("Salvataggio nell'archivio…"). Annulla cancels the job (ArchiveFront::cancel()),
+    // whose answer then says what was stored. An answer that never came (the program being
     // ended) is a failure.
     Answer wait(quint64 ticket, const QString &doing);
     template<class T>
