@@ -1,4 +1,4 @@
-// Amount formatting and the cap on shares of possession.
+// Amount formatting, the cap on shares of possession and dates written from their digits.
 
 #include "pages/amount.h"
 
@@ -18,6 +18,8 @@ private slots:
     void leavingTwiceChangesNothing();
     void capPercent_data();
     void capPercent();
+    void dateFromDigits_data();
+    void dateFromDigits();
 };
 
 void TestAmount::format_data()
@@ -124,6 +126,28 @@ void TestAmount::capPercent()
 {
     QFETCH(QString, typed);
     QTEST(pages::capPercent(typed), "kept");
+}
+
+void TestAmount::dateFromDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("8 digits") << "20032004" << "20/03/2004";
+    QTest::newRow("6 digits") << "200304" << "20/03/04";
+    QTest::newRow("a day that does not exist is for the checks") << "31022004" << "31/02/2004";
+    QTest::newRow("7 digits stay") << "2003200" << "2003200";
+    QTest::newRow("5 digits stay") << "20032" << "20032";
+    QTest::newRow("9 digits stay") << "200320041" << "200320041";
+    QTest::newRow("4 digits stay") << "2003" << "2003";
+    QTest::newRow("written out already") << "20/03/2004" << "20/03/2004";
+    QTest::newRow("with points") << "20.03.2004" << "20.03.2004";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestAmount::dateFromDigits()
+{
+    QFETCH(QString, typed);
+    QTEST(pages::dateFromDigits(typed), "kept");
 }
 
 QTEST_APPLESS_MAIN(TestAmount)

@@ -127,6 +127,8 @@ private slots:
     void modelNumbersAreNoChangeAndLongListsScroll();
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
+    void valuesOpenAsTypingLeavesThem_data();
+    void valuesOpenAsTypingLeavesThem();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
@@ -386,6 +388,9 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("line break")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("A\nB")); })
         << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: U+000A.";
+    QTest::newRow("a letter in the date")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text65"), QStringLiteral("1 MARZO")); })
+        << "il campo «Text65» (pagina 2) contiene un carattere che non ammette: « ».";
     QTest::newRow("a point in a share, where typing gives the comma")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text23"), QStringLiteral("50.5")); })
         << "il campo «Text23» (pagina 1) contiene un carattere che non ammette: «.».";
@@ -419,6 +424,35 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
     QCOMPARE(w->document().capture(), before);
     QVERIFY(w->isModified());
     QVERIFY(w->currentFile().isEmpty());
+}
+
+void TestDeclarationFile::valuesOpenAsTypingLeavesThem_data()
+{
+    QTest::addColumn<QString>("page"); // its key in the file
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("inFile");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a date as 8 digits") << "pagina2" << "Text65" << "20032004" << "20/03/2004";
+    QTest::newRow("a date as 6 digits") << "pagina2" << "Text65" << "200304" << "20/03/04";
+    QTest::newRow("a date of 7 digits") << "pagina2" << "Text65" << "2003200" << "2003200";
+    QTest::newRow("a date written out") << "pagina2" << "Text65" << "20/03/2004" << "20/03/2004";
+    QTest::newRow("a date with dashes") << "pagina2" << "Text65" << "20-03-2004" << "20-03-2004";
+    QTest::newRow("a date with points") << "pagina2" << "Text65" << "20.03.2004" << "20.03.2004";
+}
+
+// A file's value is on the page as typing it and leaving its field would have left it.
+void TestDeclarationFile::valuesOpenAsTypingLeavesThem()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, inFile);
+    const QByteArray text = fileWith([&](QJsonObject &o) { o = withField(o, qPrintable(page), field, inFile); });
+    const QString path = dir->filePath(QStringLiteral("values.ici"));
+    QVERIFY(writeAll(path, text));
+    MainWindow *w = start();
+    QVERIFY2(w->openFile(path), qPrintable(shownMessage(w, "fileError")));
+    const PageModel &m = w->pageWindow(page == u"pagina1" ? 0 : 1)->model();
+    QTEST(m.at(support::element(m, field)).text, "shown");
 }
 
 void TestDeclarationFile::failedSaveKeepsTheOldFile_data()

@@ -98,7 +98,8 @@ QString fieldNamed(const QString &name, const Where &where)
 }
 
 // The first character of `value` that the field would not let in as it stands, or nothing.
-// An amount field holds the grouping points its formatting puts there, which no key types.
+// An amount field holds the grouping points its formatting puts there, and a date the slashes
+// of its own (or the dashes a date may be written with), which no key types.
 std::optional<QString> refusedCharacter(const PageElement &e, const QString &value)
 {
     const pages::FieldInput input(e);
@@ -108,6 +109,8 @@ std::optional<QString> refusedCharacter(const PageElement &e, const QString &val
     for (const uint c : characters) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
         if (formattedAmount && c == u'.')
+            continue;
+        if (e.field.formatDateOnLeave && (c == u'/' || c == u'-'))
             continue;
         if (one.isEmpty() || input.filterText(one) != one)
             return c < 0x20 || c == 0x7F ? QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper()

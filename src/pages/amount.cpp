@@ -143,4 +143,13 @@ QString capPercent(const QString &text)
     return over ? QStringLiteral("100") : text;
 }
 
+QString dateFromDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^(\\d\\d)(\\d\\d)(\\d\\d|\\d{4})$"));
+    const auto m = digits.match(text);
+    if (!m.hasMatch())
+        return text;
+    return m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3);
+}
+
 } // namespace pages

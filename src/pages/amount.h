@@ -1,6 +1,7 @@
 #pragma once
 // Amounts as the declaration shows and prints them: Italian separators whatever the machine's
-// locale, exact arithmetic on decimal digits.
+// locale, exact arithmetic on decimal digits. Beside them the other values a field's leave rule
+// writes: a share capped, a date from its digits.
 
 #include <QString>
 
@@ -17,5 +18,10 @@ QString FormattaImporto(const QString &text);
 // A share of possession read from the start of the text (a comma separates the decimals) is
 // capped at 100: "150" and "100,5" give "100"; anything not above 100 stays as typed.
 QString capPercent(const QString &text);
+
+// A date typed as its digits alone, written out: 8 digits as gg/mm/aaaa ("20032004" gives
+// "20/03/2004"), 6 as gg/mm/aa ("200304" gives "20/03/04"). Any other text stays as typed, for
+// the checks to judge.
+QString dateFromDigits(const QString &text);
 
 } // namespace pages
