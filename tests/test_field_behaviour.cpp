@@ -74,6 +74,8 @@ private slots:
     void typingPassesTheFilter();
     void amountShownOnLeaving_data();
     void amountShownOnLeaving();
+    void amountSeparatorBesideTheCaret_data();
+    void amountSeparatorBesideTheCaret();
     void altKeysNeverType_data();
     void altKeysNeverType();
     void splitBoxes_data();
@@ -190,7 +192,15 @@ void TestFieldBehaviour::amountShownOnLeaving_data()
     QTest::newRow("empty") << "" << false << "" << "";
     QTest::newRow("1234") << "1234" << false << "1234" << "1.234,00";
     QTest::newRow("0,5") << "0,5" << false << "0,5" << "0,50";
-    QTest::newRow("leading comma dropped") << ",5" << false << ",5" << "5,00";
+    QTest::newRow("leading comma: a zero before it") << ",5" << false << ",5" << "0,50";
+    QTest::newRow("leading point: a zero before it") << ".5" << false << ".5" << "0,50";
+    // The key that would write a second separator in a row does nothing.
+    QTest::newRow("1..2") << "1..2" << false << "1.2" << "1,20";
+    QTest::newRow("1,,2") << "1,,2" << false << "1,2" << "1,20";
+    QTest::newRow("1.,2") << "1.,2" << false << "1.2" << "1,20";
+    QTest::newRow("1,.2") << "1,.2" << false << "1,2" << "1,20";
+    QTest::newRow("keypad decimal key twice") << "1..2" << true << "1,2" << "1,20";
+    QTest::newRow("grouping points one by one") << "1.234.567" << false << "1.234.567" << "1.234.567,00";
     QTest::newRow("second comma dropped") << "12,3,4" << false << "12,3,4" << "12,34";
     QTest::newRow("zero") << "0" << false << "0" << "0";
     QTest::newRow("zero with decimals") << "0,00" << false << "0,00" << "0";
@@ -225,6 +235,38 @@ void TestFieldBehaviour::amountShownOnLeaving()
     focus("Amount");
     QTest::keyClick(w, Qt::Key_Tab);
     support::settle();
+    QTEST(text("Amount"), "shown");
+}
+
+void TestFieldBehaviour::amountSeparatorBesideTheCaret_data()
+{
+    QTest::addColumn<QString>("before"); // typed first
+    QTest::addColumn<int>("from");       // then the caret put there
+    QTest::addColumn<int>("selected");   // with as many characters selected after it
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a comma just before a point") << "1.2" << 1 << 0 << "," << "1.2";
+    QTest::newRow("a point just after a point") << "1.2" << 2 << 0 << "." << "1.2";
+    QTest::newRow("a comma over the point") << "1.2" << 1 << 1 << "," << "1,2";
+    QTest::newRow("a point over a digit before a comma") << "12,5" << 1 << 1 << "." << "12,5";
+    QTest::newRow("a point between digits") << "12" << 1 << 0 << "." << "1.2";
+}
+
+// What decides is the text on either side of where the key types, not the end of the field.
+void TestFieldBehaviour::amountSeparatorBesideTheCaret()
+{
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, selected);
+    QFETCH(QString, key);
+    auto *edit = qobject_cast<QLineEdit *>(field("Amount"));
+    focus("Amount");
+    support::type(edit, before);
+    if (selected > 0)
+        edit->setSelection(from, selected);
+    else
+        edit->setCursorPosition(from);
+    support::type(edit, key);
     QTEST(text("Amount"), "shown");
 }
 
@@ -363,6 +405,8 @@ void TestFieldBehaviour::pasteShortcut_data()
         << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U" << "RSSMRA80A01H501U";
     QTest::newRow("blanks inside stay") << "Tax" << " via  g. \n" << "VIA  G." << "VIA  G.";
     QTest::newRow("no input rule, blanks dropped") << "Free" << "  a b  " << "a b" << "a b";
+    QTest::newRow("an amount with two points in a row") << "Amount" << "1..2" << "1.2" << "1,20";
+    QTest::newRow("an amount with a point and a comma") << "Amount" << "1.,2" << "1.2" << "1,20";
 }
 
 void TestFieldBehaviour::pasteShortcut()
@@ -389,6 +433,7 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
     QTest::newRow("menu paste, maximum length") << "menu" << "Digits" << "98765432" << "98765";
     QTest::newRow("menu paste, line breaks") << "menu" << "Any" << "a\nb\tc" << "ABC";
     QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "a\uFEFFb";
+    QTest::newRow("drop, an amount with two commas") << "drop" << "Amount" << "1,,5" << "1,5";
     QTest::newRow("shift+insert, letters") << "shift-insert" << "Letters" << "ab12" << "AB";
     QTest::newRow("drop, digits") << "drop" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("drop, blanks around dropped") << "drop" << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U";

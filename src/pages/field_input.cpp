@@ -1,9 +1,20 @@
 #include "pages/field_input.h"
 
+#include "pages/amount.h"
+
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace pages {
+
+AroundCaret aroundCaret(const QLineEdit &edit)
+{
+    const QString text = edit.text();
+    if (!edit.hasSelectedText())
+        return {text.left(edit.cursorPosition()), text.mid(edit.cursorPosition())};
+    return {text.left(edit.selectionStart()), text.mid(edit.selectionEnd())};
+}
 
 std::optional<quint16> typedCode(const QKeyEvent *e)
 {
@@ -88,6 +99,29 @@ QString FieldInput::filterText(const QString &text) const
         }
     }
     return out;
+}
+
+QString FieldInput::insertable(const QString &text, const AroundCaret &at) const
+{
+    const QString filtered = filterText(text);
+    if (!e_.field.formatAmountOnLeave)
+        return filtered;
+    return withoutDoubledSeparators(at.before, filtered, at.after);
+}
+
+std::optional<QString> FieldInput::typedInstead(const QKeyEvent *e, const AroundCaret &at) const
+{
+    const QString text = e->text();
+    if (text.isEmpty() || isCommandKey(e) || text.front() < u' ' || text.front() == u'\x7F')
+        return std::nullopt;
+    QString typed = text;
+    // Judged on what the key carries: the keypad's decimal key, which an amount takes as the
+    // comma, carries a point or a comma, a separator either way.
+    if (e_.field.formatAmountOnLeave)
+        typed = withoutDoubledSeparators(at.before, typed, at.after);
+    if (typed == text)
+        return std::nullopt;
+    return typed;
 }
 
 } // namespace pages

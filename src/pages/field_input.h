@@ -9,7 +9,15 @@
 
 #include <optional>
 
+class QLineEdit;
+
 namespace pages {
+
+// The field's text on either side of the caret, or of the selection that typing replaces.
+struct AroundCaret {
+    QString before, after;
+};
+AroundCaret aroundCaret(const QLineEdit &edit);
 
 // The character a key press types, as the filters see it: Backspace, Enter, the paste shortcut
 // or a character. Nothing for keys that type nothing (arrows, function keys) and for editing
@@ -37,6 +45,14 @@ public:
     FilteredKey filter(quint16 code) const;
     // Each character through the filter; line breaks, tabs and other control characters go.
     QString filterText(const QString &text) const;
+    // What pasted or dropped text puts into the field at `at`: filterText, and in an amount no
+    // separator beside another.
+    QString insertable(const QString &text, const AroundCaret &at) const;
+    // What key press `e` types at `at` when that is not what it carries: in an amount without a
+    // second separator in a row; an empty text when the key types nothing there. Nothing for a
+    // key that goes on as it is (the field's filter still sees it), and for keys that are no
+    // characters (Backspace, Enter, commands).
+    std::optional<QString> typedInstead(const QKeyEvent *e, const AroundCaret &at) const;
 
 private:
     const PageElement &e_;
