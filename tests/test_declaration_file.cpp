@@ -388,6 +388,16 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("line break")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("A\nB")); })
         << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: U+000A.";
+    // Refused as a line break is, and named by number: shown, each would turn or split the text.
+    QTest::newRow("right-to-left override in a surname")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("ROSSI\u202EX")); })
+        << "il campo «Text27» (pagina 1) contiene un carattere che non ammette: U+202E.";
+    QTest::newRow("line separator in a place")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text29"), QStringLiteral("ROMA\u2028")); })
+        << "il campo «Text29» (pagina 1) contiene un carattere che non ammette: U+2028.";
+    QTest::newRow("zero-width space in an address")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text19"), QStringLiteral("VIA\u200BROMA")); })
+        << "il campo «Text19» (pagina 2) contiene un carattere che non ammette: U+200B.";
     QTest::newRow("a letter in the date")
         << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text65"), QStringLiteral("1 MARZO")); })
         << "il campo «Text65» (pagina 2) contiene un carattere che non ammette: « ».";
@@ -438,6 +448,8 @@ void TestDeclarationFile::valuesOpenAsTypingLeavesThem_data()
     QTest::newRow("a date written out") << "pagina2" << "Text65" << "20/03/2004" << "20/03/2004";
     QTest::newRow("a date with dashes") << "pagina2" << "Text65" << "20-03-2004" << "20-03-2004";
     QTest::newRow("a date with points") << "pagina2" << "Text65" << "20.03.2004" << "20.03.2004";
+    QTest::newRow("a non-breaking space") << "pagina1" << "Text27" << "DE\u00A0ROSSI" << "DE ROSSI";
+    QTest::newRow("a narrow non-breaking space") << "pagina2" << "Text19" << "VIA\u202FROMA" << "VIA ROMA";
 }
 
 // A file's value is on the page as typing it and leaving its field would have left it.

@@ -167,6 +167,19 @@ void TestFieldBehaviour::typingPassesTheFilter_data()
     QTest::newRow("amount drops letters") << "Amount" << "1a2 -3" << "123";
     QTest::newRow("simple filter keeps the point") << "Simple" << "a.1" << "A.1";
     QTest::newRow("no filter") << "Free" << "a.1" << "a.1";
+    // Refused as a line break is: a surname typed with a right-to-left override shows reversed.
+    QTest::newRow("right-to-left override") << "Letters" << "ro\u202Essi" << "ROSSI";
+    QTest::newRow("direction mark") << "Any" << "a\u200Fb" << "AB";
+    QTest::newRow("zero-width joiner") << "Letters" << "a\u200Db" << "AB";
+    QTest::newRow("soft hyphen") << "Letters" << "a\u00ADb" << "AB";
+    QTest::newRow("line separator") << "Any" << "a\u2028b" << "AB";
+    QTest::newRow("paragraph separator") << "Any" << "a\u2029b" << "AB";
+    QTest::newRow("next line") << "Any" << "a\u0085b" << "AB";
+    QTest::newRow("no filter, right-to-left override") << "Free" << "a\u202Eb" << "ab";
+    QTest::newRow("no filter, byte order mark") << "Free" << "a\uFEFFb" << "ab";
+    QTest::newRow("non-breaking space") << "Letters" << "de\u00A0rossi" << "DE ROSSI";
+    QTest::newRow("narrow non-breaking space") << "Any" << "via\u202Froma" << "VIA ROMA";
+    QTest::newRow("figure space, no filter") << "Free" << "1\u20072" << "1 2";
 }
 
 void TestFieldBehaviour::typingPassesTheFilter()
@@ -407,6 +420,8 @@ void TestFieldBehaviour::pasteShortcut_data()
     QTest::newRow("no input rule, blanks dropped") << "Free" << "  a b  " << "a b" << "a b";
     QTest::newRow("an amount with two points in a row") << "Amount" << "1..2" << "1.2" << "1,20";
     QTest::newRow("an amount with a point and a comma") << "Amount" << "1.,2" << "1.2" << "1,20";
+    QTest::newRow("a surname with a right-to-left override")
+        << "Letters" << "\u202Erossi" << "ROSSI" << "ROSSI";
 }
 
 void TestFieldBehaviour::pasteShortcut()
@@ -432,8 +447,15 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
     QTest::newRow("menu paste, digits") << "menu" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("menu paste, maximum length") << "menu" << "Digits" << "98765432" << "98765";
     QTest::newRow("menu paste, line breaks") << "menu" << "Any" << "a\nb\tc" << "ABC";
-    QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "a\uFEFFb";
+    QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "ab";
+    QTest::newRow("menu paste, direction controls")
+        << "menu" << "Letters" << "\u202Ero\u202Cs\u2066si\u2069" << "ROSSI";
+    QTest::newRow("menu paste, line separators") << "menu" << "Any" << "a\u2028b\u2029c" << "ABC";
+    QTest::newRow("menu paste, non-breaking spaces") << "menu" << "Any" << "via\u00A0roma\u202F1" << "VIA ROMA 1";
+    QTest::newRow("menu paste, a format character beyond 16 bits") << "menu" << "Free" << "a\U000E0041b" << "ab";
+    QTest::newRow("drop, direction override") << "drop" << "Tax" << "rss\u202Emra" << "RSSMRA";
     QTest::newRow("drop, an amount with two commas") << "drop" << "Amount" << "1,,5" << "1,5";
+    QTest::newRow("input method, no input rule") << "im" << "Free" << "a\u202Eb" << "ab";
     QTest::newRow("shift+insert, letters") << "shift-insert" << "Letters" << "ab12" << "AB";
     QTest::newRow("drop, digits") << "drop" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("drop, blanks around dropped") << "drop" << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U";

@@ -8,6 +8,32 @@
 
 namespace pages {
 
+bool isNotText(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+char32_t plainSpace(char32_t c)
+{
+    return c == 0x00A0 || c == 0x2007 || c == 0x202F ? U' ' : c;
+}
+
+QString withPlainSpaces(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(char16_t(plainSpace(c.unicode())));
+    return out;
+}
+
 AroundCaret aroundCaret(const QLineEdit &edit)
 {
     const QString text = edit.text();
@@ -82,10 +108,9 @@ QString FieldInput::filterText(const QString &text) const
 {
     QString out;
     for (char32_t c : text.toUcs4()) {
-        if (c < 0x20 || c == 0x7F)
+        if (isNotText(c))
             continue;
-        // Appended a character at a time: QString::fromUcs4 would take a U+FEFF (a zero-width
-        // no-break space) for a byte order mark and drop it.
+        c = plainSpace(c);
         const auto units = QChar::fromUcs4(c);
         const QStringView character = units;
         if (!filtered()) {
@@ -114,7 +139,13 @@ std::optional<QString> FieldInput::typedInstead(const QKeyEvent *e, const Around
     const QString text = e->text();
     if (text.isEmpty() || isCommandKey(e) || text.front() < u' ' || text.front() == u'\x7F')
         return std::nullopt;
-    QString typed = text;
+    QString typed;
+    for (char32_t c : text.toUcs4()) {
+        if (isNotText(c))
+            continue;
+        const auto units = QChar::fromUcs4(plainSpace(c));
+        typed += QStringView(units);
+    }
     // Judged on what the key carries: the keypad's decimal key, which an amount takes as the
     // comma, carries a point or a comma, a separator either way.
     if (e_.field.formatAmountOnLeave)

@@ -145,8 +145,9 @@ bool FieldLineEdit::event(QEvent *e)
 {
     if (e->type() == QEvent::ShortcutOverride && windowCommandKey(this, static_cast<QKeyEvent *>(e)))
         return false;
-    // Before the key handling: an amount takes no separator beside another. A key left with
-    // nothing to type does nothing.
+    // Before the key handling, the same in every field: what a key types that is no text (a
+    // direction mark, a line separator) goes, a non-breaking space is a plain one, and an
+    // amount takes no separator beside another. A key left with nothing to type does nothing.
     if (e->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(e);
         if (const auto typed = FieldInput(model_.at(element())).typedInstead(key, aroundCaret(*this))) {
@@ -361,7 +362,8 @@ void FieldLineEdit::mouseReleaseEvent(QMouseEvent *e)
 void FieldLineEdit::inputMethodEvent(QInputMethodEvent *e)
 {
     const FieldInput input(model_.at(element()));
-    if (!input.filtered() || e->commitString().isEmpty()) {
+    // Every field: what is no text goes from composed text too.
+    if (e->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(e);
         return;
     }
