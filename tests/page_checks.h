@@ -34,6 +34,8 @@ inline QString leaveRule(const pages::FieldBehaviour &f)
         parts << QStringLiteral("cap 100");
     if (f.formatAmountOnLeave)
         parts << QStringLiteral("amount");
+    if (f.formatDateOnLeave)
+        parts << QStringLiteral("date");
     if (f.showOtherPageOnLeave)
         parts << QStringLiteral("show other page");
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(u"; ");

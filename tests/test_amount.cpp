@@ -1,4 +1,4 @@
-// Amount formatting and the cap on shares of possession.
+// Amount formatting, the cap on shares of possession and dates written from their digits.
 
 #include "pages/amount.h"
 
@@ -16,8 +16,12 @@ private slots:
     void formatIgnoresTheMachineLocale();
     void leavingTwiceChangesNothing_data();
     void leavingTwiceChangesNothing();
+    void doubledSeparatorsAreLeftOut_data();
+    void doubledSeparatorsAreLeftOut();
     void capPercent_data();
     void capPercent();
+    void dateFromDigits_data();
+    void dateFromDigits();
 };
 
 void TestAmount::format_data()
@@ -28,7 +32,12 @@ void TestAmount::format_data()
     QTest::newRow("1234") << "1234" << "1.234,00";
     QTest::newRow("1234,5") << "1234,5" << "1.234,50";
     QTest::newRow("0,5") << "0,5" << "0,50";
-    QTest::newRow("leading comma dropped") << ",5" << "5,00";
+    // ",5" is a half, as "0,5" is.
+    QTest::newRow("leading comma: a zero before it") << ",5" << "0,50";
+    QTest::newRow("leading comma, two decimals") << ",75" << "0,75";
+    QTest::newRow("leading comma, half a cent") << ",005" << "0,01";
+    QTest::newRow("leading comma, below half a cent") << ",001" << "0";
+    QTest::newRow("leading comma, not an amount") << ",5a" << ",5a";
     QTest::newRow("second comma dropped") << "12,3,4" << "12,34";
     QTest::newRow("zero") << "0" << "0";
     QTest::newRow("zero with decimals") << "0,00" << "0";
@@ -57,7 +66,8 @@ void TestAmount::format_data()
     QTest::newRow("two digits after a point: decimal") << "1.50" << "1,50";
     QTest::newRow("grouping point, then a decimal point") << "1.000.5" << "1.000,50";
     QTest::newRow("grouping point before a comma") << "125.000,5" << "125.000,50";
-    QTest::newRow("leading decimal point dropped") << ".5" << "5,00";
+    QTest::newRow("leading point: a zero before it") << ".5" << "0,50";
+    QTest::newRow("leading point groups nothing") << ".500" << "0,50";
     QTest::newRow("sign is left as it is") << "-5" << "-5";
 }
 
@@ -102,6 +112,42 @@ void TestAmount::leavingTwiceChangesNothing()
     QCOMPARE(FormattaImporto(once), once);
 }
 
+void TestAmount::doubledSeparatorsAreLeftOut_data()
+{
+    QTest::addColumn<QString>("before"); // the field's text before the caret
+    QTest::addColumn<QString>("typed");  // a key's character, or text pasted
+    QTest::addColumn<QString>("after");  // and after it
+    QTest::addColumn<QString>("kept");
+    // Typed a key at a time: "1..2" would read as 1,20 with two points shown.
+    QTest::newRow("point after a point") << "1." << "." << "" << "";
+    QTest::newRow("comma after a comma") << "1," << "," << "" << "";
+    QTest::newRow("comma after a point") << "1." << "," << "" << "";
+    QTest::newRow("point after a comma") << "1," << "." << "" << "";
+    QTest::newRow("point before a point") << "1" << "." << ".2" << "";
+    QTest::newRow("comma before a point") << "1" << "," << ".2" << "";
+    QTest::newRow("separator after a digit") << "1" << "," << "" << ",";
+    QTest::newRow("separator between digits") << "1" << "." << "2" << ".";
+    QTest::newRow("a leading separator") << "" << "," << "" << ",";
+    QTest::newRow("digit after a separator") << "1," << "5" << "" << "5";
+    QTest::newRow("the next group point") << "1.234" << "." << "" << ".";
+    // Pasted or dropped in one piece.
+    QTest::newRow("pasted 1..2") << "" << "1..2" << "" << "1.2";
+    QTest::newRow("pasted 1,,2") << "" << "1,,2" << "" << "1,2";
+    QTest::newRow("pasted 1.,2") << "" << "1.,2" << "" << "1.2";
+    QTest::newRow("pasted 1,.2") << "" << "1,.2" << "" << "1,2";
+    QTest::newRow("pasted after a comma") << "1," << ",5" << "" << "5";
+    QTest::newRow("pasted up to a point") << "" << "12," << ".5" << "12";
+    QTest::newRow("a grouped amount pasted whole") << "" << "1.234.567,89" << "" << "1.234.567,89";
+}
+
+void TestAmount::doubledSeparatorsAreLeftOut()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QTEST(withoutDoubledSeparators(before, typed, after), "kept");
+}
+
 void TestAmount::capPercent_data()
 {
     QTest::addColumn<QString>("typed");
@@ -124,6 +170,28 @@ void TestAmount::capPercent()
 {
     QFETCH(QString, typed);
     QTEST(pages::capPercent(typed), "kept");
+}
+
+void TestAmount::dateFromDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("8 digits") << "20032004" << "20/03/2004";
+    QTest::newRow("6 digits") << "200304" << "20/03/04";
+    QTest::newRow("a day that does not exist is for the checks") << "31022004" << "31/02/2004";
+    QTest::newRow("7 digits stay") << "2003200" << "2003200";
+    QTest::newRow("5 digits stay") << "20032" << "20032";
+    QTest::newRow("9 digits stay") << "200320041" << "200320041";
+    QTest::newRow("4 digits stay") << "2003" << "2003";
+    QTest::newRow("written out already") << "20/03/2004" << "20/03/2004";
+    QTest::newRow("with points") << "20.03.2004" << "20.03.2004";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestAmount::dateFromDigits()
+{
+    QFETCH(QString, typed);
+    QTEST(pages::dateFromDigits(typed), "kept");
 }
 
 QTEST_APPLESS_MAIN(TestAmount)

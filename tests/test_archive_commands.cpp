@@ -850,7 +850,8 @@ void TestArchiveCommandsOnPostgres::importToAPausedServer()
     qint64 pid = 0;
     QTRY_VERIFY_WITH_TIMEOUT((pid = server->query(place_.database(),
                                                   QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = "
-                                                                 "'dichiarazione-ici' AND wait_event_type = 'Lock'"))
+                                                                 "'dichiarazione-ici' AND wait_event_type = 'Lock' "
+                                                                 "AND datname = current_database()"))
                                         .toLongLong())
                                  > 0,
                              10000);

@@ -128,6 +128,8 @@ private slots:
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
     void oversizedFileNamesTheLimit();
+    void valuesOpenAsTypingLeavesThem_data();
+    void valuesOpenAsTypingLeavesThem();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void readOnlyFolderAsAnotherUser();
@@ -388,6 +390,19 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("line break")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("A\nB")); })
         << "il campo «Fronte, Cognome ovvero denominazione o ragione sociale e natura giuridica» (Text27) contiene un carattere che non ammette: U+000A.";
+    // Refused as a line break is, and named by number: shown, each would turn or split the text.
+    QTest::newRow("right-to-left override in a surname")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), QStringLiteral("ROSSI\u202EX")); })
+        << "il campo «Fronte, Cognome ovvero denominazione o ragione sociale e natura giuridica» (Text27) contiene un carattere che non ammette: U+202E.";
+    QTest::newRow("line separator in a place")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text29"), QStringLiteral("ROMA\u2028")); })
+        << "il campo «Fronte, Comune di nascita» (Text29) contiene un carattere che non ammette: U+2028.";
+    QTest::newRow("zero-width space in an address")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text19"), QStringLiteral("VIA\u200BROMA")); })
+        << "il campo «Retro – modello 1, immobile 1, INDIRIZZO» (Text19) contiene un carattere che non ammette: U+200B.";
+    QTest::newRow("a letter in the date")
+        << edited([](QJsonObject &o) { o = withField(o, "pagina2", QStringLiteral("Text65"), QStringLiteral("1 MARZO")); })
+        << "il campo «Retro – modello 1, Data» (Text65) contiene un carattere che non ammette: « ».";
     QTest::newRow("a point in a share, where typing gives the comma")
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text23"), QStringLiteral("50.5")); })
         << "il campo «Fronte, % di possesso» (Text23) contiene un carattere che non ammette: «.».";
@@ -448,6 +463,37 @@ void TestDeclarationFile::oversizedFileNamesTheLimit()
                             "può occupare: non è una dichiarazione ICI.")
                  .arg(path));
     QVERIFY(w->currentFile().isEmpty());
+}
+
+void TestDeclarationFile::valuesOpenAsTypingLeavesThem_data()
+{
+    QTest::addColumn<QString>("page"); // its key in the file
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("inFile");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a date as 8 digits") << "pagina2" << "Text65" << "20032004" << "20/03/2004";
+    QTest::newRow("a date as 6 digits") << "pagina2" << "Text65" << "200304" << "20/03/04";
+    QTest::newRow("a date of 7 digits") << "pagina2" << "Text65" << "2003200" << "2003200";
+    QTest::newRow("a date written out") << "pagina2" << "Text65" << "20/03/2004" << "20/03/2004";
+    QTest::newRow("a date with dashes") << "pagina2" << "Text65" << "20-03-2004" << "20-03-2004";
+    QTest::newRow("a date with points") << "pagina2" << "Text65" << "20.03.2004" << "20.03.2004";
+    QTest::newRow("a non-breaking space") << "pagina1" << "Text27" << "DE\u00A0ROSSI" << "DE ROSSI";
+    QTest::newRow("a narrow non-breaking space") << "pagina2" << "Text19" << "VIA\u202FROMA" << "VIA ROMA";
+}
+
+// A file's value is on the page as typing it and leaving its field would have left it.
+void TestDeclarationFile::valuesOpenAsTypingLeavesThem()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, inFile);
+    const QByteArray text = fileWith([&](QJsonObject &o) { o = withField(o, qPrintable(page), field, inFile); });
+    const QString path = dir->filePath(QStringLiteral("values.ici"));
+    QVERIFY(writeAll(path, text));
+    MainWindow *w = start();
+    QVERIFY2(w->openFile(path), qPrintable(shownMessage(w, "fileError")));
+    const PageModel &m = w->pageWindow(page == u"pagina1" ? 0 : 1)->model();
+    QTEST(m.at(support::element(m, field)).text, "shown");
 }
 
 void TestDeclarationFile::failedSaveKeepsTheOldFile_data()

@@ -74,6 +74,8 @@ private slots:
     void typingPassesTheFilter();
     void amountShownOnLeaving_data();
     void amountShownOnLeaving();
+    void amountSeparatorBesideTheCaret_data();
+    void amountSeparatorBesideTheCaret();
     void altKeysNeverType_data();
     void altKeysNeverType();
     void splitBoxes_data();
@@ -165,6 +167,19 @@ void TestFieldBehaviour::typingPassesTheFilter_data()
     QTest::newRow("amount drops letters") << "Amount" << "1a2 -3" << "123";
     QTest::newRow("simple filter keeps the point") << "Simple" << "a.1" << "A.1";
     QTest::newRow("no filter") << "Free" << "a.1" << "a.1";
+    // Refused as a line break is: a surname typed with a right-to-left override shows reversed.
+    QTest::newRow("right-to-left override") << "Letters" << "ro\u202Essi" << "ROSSI";
+    QTest::newRow("direction mark") << "Any" << "a\u200Fb" << "AB";
+    QTest::newRow("zero-width joiner") << "Letters" << "a\u200Db" << "AB";
+    QTest::newRow("soft hyphen") << "Letters" << "a\u00ADb" << "AB";
+    QTest::newRow("line separator") << "Any" << "a\u2028b" << "AB";
+    QTest::newRow("paragraph separator") << "Any" << "a\u2029b" << "AB";
+    QTest::newRow("next line") << "Any" << "a\u0085b" << "AB";
+    QTest::newRow("no filter, right-to-left override") << "Free" << "a\u202Eb" << "ab";
+    QTest::newRow("no filter, byte order mark") << "Free" << "a\uFEFFb" << "ab";
+    QTest::newRow("non-breaking space") << "Letters" << "de\u00A0rossi" << "DE ROSSI";
+    QTest::newRow("narrow non-breaking space") << "Any" << "via\u202Froma" << "VIA ROMA";
+    QTest::newRow("figure space, no filter") << "Free" << "1\u20072" << "1 2";
 }
 
 void TestFieldBehaviour::typingPassesTheFilter()
@@ -190,7 +205,15 @@ void TestFieldBehaviour::amountShownOnLeaving_data()
     QTest::newRow("empty") << "" << false << "" << "";
     QTest::newRow("1234") << "1234" << false << "1234" << "1.234,00";
     QTest::newRow("0,5") << "0,5" << false << "0,5" << "0,50";
-    QTest::newRow("leading comma dropped") << ",5" << false << ",5" << "5,00";
+    QTest::newRow("leading comma: a zero before it") << ",5" << false << ",5" << "0,50";
+    QTest::newRow("leading point: a zero before it") << ".5" << false << ".5" << "0,50";
+    // The key that would write a second separator in a row does nothing.
+    QTest::newRow("1..2") << "1..2" << false << "1.2" << "1,20";
+    QTest::newRow("1,,2") << "1,,2" << false << "1,2" << "1,20";
+    QTest::newRow("1.,2") << "1.,2" << false << "1.2" << "1,20";
+    QTest::newRow("1,.2") << "1,.2" << false << "1,2" << "1,20";
+    QTest::newRow("keypad decimal key twice") << "1..2" << true << "1,2" << "1,20";
+    QTest::newRow("grouping points one by one") << "1.234.567" << false << "1.234.567" << "1.234.567,00";
     QTest::newRow("second comma dropped") << "12,3,4" << false << "12,3,4" << "12,34";
     QTest::newRow("zero") << "0" << false << "0" << "0";
     QTest::newRow("zero with decimals") << "0,00" << false << "0,00" << "0";
@@ -225,6 +248,38 @@ void TestFieldBehaviour::amountShownOnLeaving()
     focus("Amount");
     QTest::keyClick(w, Qt::Key_Tab);
     support::settle();
+    QTEST(text("Amount"), "shown");
+}
+
+void TestFieldBehaviour::amountSeparatorBesideTheCaret_data()
+{
+    QTest::addColumn<QString>("before"); // typed first
+    QTest::addColumn<int>("from");       // then the caret put there
+    QTest::addColumn<int>("selected");   // with as many characters selected after it
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a comma just before a point") << "1.2" << 1 << 0 << "," << "1.2";
+    QTest::newRow("a point just after a point") << "1.2" << 2 << 0 << "." << "1.2";
+    QTest::newRow("a comma over the point") << "1.2" << 1 << 1 << "," << "1,2";
+    QTest::newRow("a point over a digit before a comma") << "12,5" << 1 << 1 << "." << "12,5";
+    QTest::newRow("a point between digits") << "12" << 1 << 0 << "." << "1.2";
+}
+
+// What decides is the text on either side of where the key types, not the end of the field.
+void TestFieldBehaviour::amountSeparatorBesideTheCaret()
+{
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, selected);
+    QFETCH(QString, key);
+    auto *edit = qobject_cast<QLineEdit *>(field("Amount"));
+    focus("Amount");
+    support::type(edit, before);
+    if (selected > 0)
+        edit->setSelection(from, selected);
+    else
+        edit->setCursorPosition(from);
+    support::type(edit, key);
     QTEST(text("Amount"), "shown");
 }
 
@@ -363,6 +418,10 @@ void TestFieldBehaviour::pasteShortcut_data()
         << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U" << "RSSMRA80A01H501U";
     QTest::newRow("blanks inside stay") << "Tax" << " via  g. \n" << "VIA  G." << "VIA  G.";
     QTest::newRow("no input rule, blanks dropped") << "Free" << "  a b  " << "a b" << "a b";
+    QTest::newRow("an amount with two points in a row") << "Amount" << "1..2" << "1.2" << "1,20";
+    QTest::newRow("an amount with a point and a comma") << "Amount" << "1.,2" << "1.2" << "1,20";
+    QTest::newRow("a surname with a right-to-left override")
+        << "Letters" << "\u202Erossi" << "ROSSI" << "ROSSI";
 }
 
 void TestFieldBehaviour::pasteShortcut()
@@ -388,7 +447,15 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
     QTest::newRow("menu paste, digits") << "menu" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("menu paste, maximum length") << "menu" << "Digits" << "98765432" << "98765";
     QTest::newRow("menu paste, line breaks") << "menu" << "Any" << "a\nb\tc" << "ABC";
-    QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "a\uFEFFb";
+    QTest::newRow("menu paste, no input rule") << "menu" << "Free" << "a\uFEFFb\n" << "ab";
+    QTest::newRow("menu paste, direction controls")
+        << "menu" << "Letters" << "\u202Ero\u202Cs\u2066si\u2069" << "ROSSI";
+    QTest::newRow("menu paste, line separators") << "menu" << "Any" << "a\u2028b\u2029c" << "ABC";
+    QTest::newRow("menu paste, non-breaking spaces") << "menu" << "Any" << "via\u00A0roma\u202F1" << "VIA ROMA 1";
+    QTest::newRow("menu paste, a format character beyond 16 bits") << "menu" << "Free" << "a\U000E0041b" << "ab";
+    QTest::newRow("drop, direction override") << "drop" << "Tax" << "rss\u202Emra" << "RSSMRA";
+    QTest::newRow("drop, an amount with two commas") << "drop" << "Amount" << "1,,5" << "1,5";
+    QTest::newRow("input method, no input rule") << "im" << "Free" << "a\u202Eb" << "ab";
     QTest::newRow("shift+insert, letters") << "shift-insert" << "Letters" << "ab12" << "AB";
     QTest::newRow("drop, digits") << "drop" << "Digits" << "12.5ab" << "12,5";
     QTest::newRow("drop, blanks around dropped") << "drop" << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U";

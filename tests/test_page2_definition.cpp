@@ -574,7 +574,7 @@ const FieldRow kFields[] = {
     {"Text14", 7, {240, 14520, 10305, 315}, 0, "DAUE", nullptr, "help", "none", 0, true},
     {"Text46", -1, {900, 15650, 330, 195}, 0, "D-UE", nullptr, "help", "none", 28, true},
     {"Text22", -1, {3105, 15650, 285, 195}, 0, "D-UE", nullptr, "help", "none", 29, true},
-    {"Text65", -1, {5175, 15570, 1230, 285}, 10, "none", nullptr, "none", "none", 0, true},
+    {"Text65", -1, {5175, 15570, 1230, 285}, 10, "D--- simple", nullptr, "none", "date", 0, true},
 };
 } // namespace
 

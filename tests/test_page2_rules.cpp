@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <algorithm>
@@ -106,6 +107,8 @@ private slots:
     void fieldsFilterAsTheirRow();
     void leavingReformats_data();
     void leavingReformats();
+    void dateTypedAsDigits_data();
+    void dateTypedAsDigits();
     void clearingCreatesTheBackAnew();
     void filledBackOnPaper();
 
@@ -441,8 +444,8 @@ void TestPage2Rules::fieldsFilterAsTheirRow_data()
     QTest::newRow("digit into a list box dropped") << "Combo1(0)" << "1" << "";
     QTest::newRow("s picks SI") << "Combo2(1)" << "s" << "SI";
     QTest::newRow("c picks cessione") << "Combo3(2)" << "c" << "cessione";
-    QTest::newRow("date takes anything") << "Text65" << "1.gen/03 x" << "1.gen/03 x";
-    QTest::newRow("date holds ten") << "Text65" << "31/12/20031" << "31/12/2003";
+    QTest::newRow("date takes digits and points") << "Text65" << "1.gen/03 x" << "1.03";
+    QTest::newRow("date holds ten") << "Text65" << "31.12.20031" << "31.12.2003";
 }
 
 void TestPage2Rules::fieldsFilterAsTheirRow()
@@ -483,6 +486,37 @@ void TestPage2Rules::leavingReformats()
     w.type(field, typed);
     w.focus(QStringLiteral("Text65")); // leave
     QTEST(w.text(field), "kept");
+}
+
+void TestPage2Rules::dateTypedAsDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("problem"); // empty for none
+    QTest::newRow("8 digits") << "20032004" << "20/03/2004" << "";
+    QTest::newRow("6 digits") << "200304" << "20/03/04" << "";
+    QTest::newRow("typed with slashes, which the digits bring back") << "20/03/2004" << "20/03/2004" << "";
+    QTest::newRow("typed with points") << "20.03.2004" << "20.03.2004" << "";
+    QTest::newRow("a day that does not exist") << "31022004" << "31/02/2004" << "data inesistente";
+    QTest::newRow("7 digits stay") << "2003200" << "2003200" << "data da scrivere come gg/mm/aaaa";
+    QTest::newRow("4 digits stay") << "2003" << "2003" << "data da scrivere come gg/mm/aaaa";
+    QTest::newRow("letters refused") << "20 mar" << "20" << "data da scrivere come gg/mm/aaaa";
+}
+
+// The date at the foot, typed with the keys and left with Tab as the clerk does.
+void TestPage2Rules::dateTypedAsDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    Window w;
+    w.focus(QStringLiteral("Text65"));
+    w.type(QStringLiteral("Text65"), typed);
+    QTest::keyClick(w.widget(QStringLiteral("Text65")), Qt::Key_Tab);
+    support::settle();
+    QVERIFY(!w.widget(QStringLiteral("Text65"))->hasFocus());
+    QTEST(w.text(QStringLiteral("Text65")), "kept");
+    QTEST(qobject_cast<QLineEdit *>(w.widget(QStringLiteral("Text65")))->text(), "kept");
+    QCOMPARE(w.back().problem(support::element(w.back(), QStringLiteral("Text65"))).value_or(QString()), problem);
 }
 
 void TestPage2Rules::clearingCreatesTheBackAnew()

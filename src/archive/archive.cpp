@@ -293,12 +293,30 @@ void Archive::connect()
         prepareSchema(db_, dialect);
         // Only once the file is known to be an archive: the mode is written into it.
         if (!readOnly_)
-            sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
+            useWriteAheadLog();
         user_ = desktopUser();
     } else {
         user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
         backendPid_ = sql_->value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         prepareSchema(db_, dialect);
+    }
+}
+
+void Archive::useWriteAheadLog()
+{
+    // Desks that start together on a new file all ask for the switch at once: SQLite grants it
+    // to one and refuses the others at once, without waiting, while they read the file. A
+    // refused desk finds the switch made, or asks again, for a bounded time.
+    for (int tries = 0;; ++tries) {
+        try {
+            if (sql_->value(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0)
+                sql_->run(QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const ArchiveError &e) {
+            if (e.kind() != ErrorKind::Busy || tries >= 100)
+                throw;
+            QThread::msleep(50);
+        }
     }
 }
 

@@ -178,6 +178,8 @@ private:
     ArchiveError unwritten(const ArchiveError &e, const QString &what, const QString &notStored,
                            const QString &unknown) const;
     int socket();
+    // SQLite's write-ahead log, switched on once the file is known to be an archive.
+    void useWriteAheadLog();
     void noteBackend();
     SaveResult savedRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force,
                              const QDateTime &saved, const QString &what);

@@ -103,7 +103,9 @@ QString fieldNamed(const PageModel &fresh, int element, const Where &where)
 }
 
 // The first character of `value` that the field would not let in as it stands, or nothing.
-// An amount field holds the grouping points its formatting puts there, which no key types.
+// An amount field holds the grouping points its formatting puts there, and a date the slashes
+// of its own (or the dashes a date may be written with), which no key types. A character that
+// shows nothing, or not itself, is named by its number.
 std::optional<QString> refusedCharacter(const PageElement &e, const QString &value)
 {
     const pages::FieldInput input(e);
@@ -114,9 +116,11 @@ std::optional<QString> refusedCharacter(const PageElement &e, const QString &val
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
         if (formattedAmount && c == u'.')
             continue;
+        if (e.field.formatDateOnLeave && (c == u'/' || c == u'-'))
+            continue;
         if (one.isEmpty() || input.filterText(one) != one)
-            return c < 0x20 || c == 0x7F ? QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper()
-                                         : QStringLiteral("«%1»").arg(one);
+            return pages::isNotText(c) ? QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper()
+                                       : QStringLiteral("«%1»").arg(one);
     }
     return std::nullopt;
 }
@@ -154,7 +158,8 @@ PageValues readPage(const QJsonValue &json, const Where &where)
             refuse(QStringLiteral("la %1 non ha un campo «%2»").arg(where.name(), name));
         if (!it.value().isString())
             refuse(QStringLiteral("%1 non ha per valore un testo").arg(fieldNamed(fresh, i, where)));
-        const QString value = it.value().toString();
+        // A non-breaking space is the plain space it looks like, as where it is typed.
+        const QString value = pages::withPlainSpaces(it.value().toString());
         checkValue(fresh, i, value, where);
         values.insert(name, value);
     }

@@ -109,14 +109,43 @@ bool allZero(const QString &digits)
     return true;
 }
 
+// ",5" is written for a half as "0,5" is: a separator with nothing before it is the decimal
+// mark after a zero (it cannot group thousands, there being none). Separators alone stay as they
+// are, to format to nothing.
+QString withLeadingZero(const QString &text)
+{
+    qsizetype lead = 0;
+    while (lead < text.size() && isSeparator(text[lead]))
+        ++lead;
+    if (lead == 0 || lead == text.size())
+        return text;
+    return QStringLiteral("0,") + text.mid(lead);
+}
+
 } // namespace
+
+QString withoutDoubledSeparators(QStringView before, QStringView typed, QStringView after)
+{
+    QString out;
+    QChar last = before.isEmpty() ? QChar() : before.back();
+    for (QChar c : typed) {
+        if (isSeparator(c) && isSeparator(last))
+            continue;
+        out += c;
+        last = c;
+    }
+    // Typed just before a separator: no more than one separator in a row either.
+    if (!out.isEmpty() && isSeparator(out.back()) && !after.isEmpty() && isSeparator(after.front()))
+        out.chop(1);
+    return out;
+}
 
 QString FormattaImporto(const QString &text)
 {
     if (text.isEmpty())
         return QString();
     static const QRegularExpression plain(QStringLiteral("^(\\d+)(?:,(\\d*))?$"));
-    const QString cleaned = cleanSeparators(withDecimalComma(text));
+    const QString cleaned = cleanSeparators(withDecimalComma(withLeadingZero(text)));
     if (cleaned.isEmpty())
         return QString();
     const auto p = plain.match(cleaned);
@@ -141,6 +170,15 @@ QString capPercent(const QString &text)
                       || (integer.size() == 3 && (integer > QStringLiteral("100")
                                                   || (integer == QStringLiteral("100") && !allZero(fraction))));
     return over ? QStringLiteral("100") : text;
+}
+
+QString dateFromDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^(\\d\\d)(\\d\\d)(\\d\\d|\\d{4})$"));
+    const auto m = digits.match(text);
+    if (!m.hasMatch())
+        return text;
+    return m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3);
 }
 
 } // namespace pages

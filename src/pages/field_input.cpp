@@ -1,9 +1,46 @@
 #include "pages/field_input.h"
 
+#include "pages/amount.h"
+
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace pages {
+
+bool isNotText(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+char32_t plainSpace(char32_t c)
+{
+    return c == 0x00A0 || c == 0x2007 || c == 0x202F ? U' ' : c;
+}
+
+QString withPlainSpaces(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(char16_t(plainSpace(c.unicode())));
+    return out;
+}
+
+AroundCaret aroundCaret(const QLineEdit &edit)
+{
+    const QString text = edit.text();
+    if (!edit.hasSelectedText())
+        return {text.left(edit.cursorPosition()), text.mid(edit.cursorPosition())};
+    return {text.left(edit.selectionStart()), text.mid(edit.selectionEnd())};
+}
 
 std::optional<quint16> typedCode(const QKeyEvent *e)
 {
@@ -71,10 +108,9 @@ QString FieldInput::filterText(const QString &text) const
 {
     QString out;
     for (char32_t c : text.toUcs4()) {
-        if (c < 0x20 || c == 0x7F)
+        if (isNotText(c))
             continue;
-        // Appended a character at a time: QString::fromUcs4 would take a U+FEFF (a zero-width
-        // no-break space) for a byte order mark and drop it.
+        c = plainSpace(c);
         const auto units = QChar::fromUcs4(c);
         const QStringView character = units;
         if (!filtered()) {
@@ -88,6 +124,35 @@ QString FieldInput::filterText(const QString &text) const
         }
     }
     return out;
+}
+
+QString FieldInput::insertable(const QString &text, const AroundCaret &at) const
+{
+    const QString filtered = filterText(text);
+    if (!e_.field.formatAmountOnLeave)
+        return filtered;
+    return withoutDoubledSeparators(at.before, filtered, at.after);
+}
+
+std::optional<QString> FieldInput::typedInstead(const QKeyEvent *e, const AroundCaret &at) const
+{
+    const QString text = e->text();
+    if (text.isEmpty() || isCommandKey(e) || text.front() < u' ' || text.front() == u'\x7F')
+        return std::nullopt;
+    QString typed;
+    for (char32_t c : text.toUcs4()) {
+        if (isNotText(c))
+            continue;
+        const auto units = QChar::fromUcs4(plainSpace(c));
+        typed += QStringView(units);
+    }
+    // Judged on what the key carries: the keypad's decimal key, which an amount takes as the
+    // comma, carries a point or a comma, a separator either way.
+    if (e_.field.formatAmountOnLeave)
+        typed = withoutDoubledSeparators(at.before, typed, at.after);
+    if (typed == text)
+        return std::nullopt;
+    return typed;
 }
 
 } // namespace pages

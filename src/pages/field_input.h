@@ -9,7 +9,26 @@
 
 #include <optional>
 
+class QLineEdit;
+
 namespace pages {
+
+// A character no field holds, wherever it comes from: a control character (a line break, a
+// tab), a line or paragraph separator, or a format character (Unicode's Cf: the direction
+// marks and overrides such as U+202E, the invisible joiners), which would show a name reversed
+// or split where the paper prints it whole.
+bool isNotText(char32_t c);
+// A non-breaking space (U+00A0, U+2007, U+202F) as the plain space it looks like; any other
+// character as it is.
+char32_t plainSpace(char32_t c);
+// `text` with each non-breaking space a plain one.
+QString withPlainSpaces(const QString &text);
+
+// The field's text on either side of the caret, or of the selection that typing replaces.
+struct AroundCaret {
+    QString before, after;
+};
+AroundCaret aroundCaret(const QLineEdit &edit);
 
 // The character a key press types, as the filters see it: Backspace, Enter, the paste shortcut
 // or a character. Nothing for keys that type nothing (arrows, function keys) and for editing
@@ -35,8 +54,18 @@ public:
     // typedCode, with the keypad's decimal key giving the decimal comma in an amount.
     std::optional<quint16> code(const QKeyEvent *e) const;
     FilteredKey filter(quint16 code) const;
-    // Each character through the filter; line breaks, tabs and other control characters go.
+    // Each character through the filter; what is no text (isNotText) goes, a non-breaking space
+    // is a plain one.
     QString filterText(const QString &text) const;
+    // What pasted or dropped text puts into the field at `at`: filterText, and in an amount no
+    // separator beside another.
+    QString insertable(const QString &text, const AroundCaret &at) const;
+    // What key press `e` types at `at` when that is not what it carries: without what is no
+    // text, with plain spaces, and in an amount without a second separator in a row; an empty
+    // text when the key types nothing there. Nothing for a key that goes on as it is (the
+    // field's filter still sees it), and for keys that are no characters (Backspace, Enter,
+    // commands).
+    std::optional<QString> typedInstead(const QKeyEvent *e, const AroundCaret &at) const;
 
 private:
     const PageElement &e_;

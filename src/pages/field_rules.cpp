@@ -83,6 +83,8 @@ QString settledValue(const PageElement &e)
         text = FormattaImporto(text);
     if (e.field.capPercentOnLeave)
         text = capPercent(text);
+    if (e.field.formatDateOnLeave)
+        text = dateFromDigits(text);
     return text;
 }
 

@@ -12,7 +12,7 @@ class PageWindow;
 struct PageElement;
 
 // The value a field keeps once left: its text with the field's leave rules applied (an amount
-// formatted, a share capped). Every other field's value as it is.
+// formatted, a share capped, a date's digits written as a date). Every other field's value as it is.
 QString settledValue(const PageElement &e);
 
 // While one of these exists the program is placing the focus (creating, switching or clearing

@@ -228,6 +228,20 @@ bool FieldLineEdit::event(QEvent *e)
 {
     if (e->type() == QEvent::ShortcutOverride && windowCommandKey(this, static_cast<QKeyEvent *>(e)))
         return false;
+    // Before the key handling, the same in every field: what a key types that is no text (a
+    // direction mark, a line separator) goes, a non-breaking space is a plain one, and an
+    // amount takes no separator beside another. A key left with nothing to type does nothing.
+    if (e->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        if (const auto typed = FieldInput(model_.at(element())).typedInstead(key, aroundCaret(*this))) {
+            if (typed->isEmpty())
+                return true;
+            QKeyEvent changed = retyped(key, *typed);
+            const bool handled = QLineEdit::event(&changed);
+            key->setAccepted(changed.isAccepted());
+            return handled;
+        }
+    }
     return QLineEdit::event(e);
 }
 
@@ -377,7 +391,7 @@ void FieldLineEdit::pasteFiltered(const QString &text)
         return;
     // Text copied from a letter or a mail often brings a blank or a line break at either end,
     // which would take the place of a character at the end of a full field.
-    const QString allowed = FieldInput(model_.at(element())).filterText(text.trimmed());
+    const QString allowed = FieldInput(model_.at(element())).insertable(text.trimmed(), aroundCaret(*this));
     // Pasting nothing leaves a selection in place. insert() respects the maximum length.
     if (!allowed.isEmpty())
         insert(allowed);
@@ -443,7 +457,8 @@ void FieldLineEdit::mouseReleaseEvent(QMouseEvent *e)
 void FieldLineEdit::inputMethodEvent(QInputMethodEvent *e)
 {
     const FieldInput input(model_.at(element()));
-    if (!input.filtered() || e->commitString().isEmpty()) {
+    // Every field: what is no text goes from composed text too.
+    if (e->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(e);
         return;
     }

@@ -331,6 +331,8 @@ void Parser::leaveRule(PageElement &e, const QString &text)
             e.field.capPercentOnLeave = true;
         else if (part == u"amount")
             e.field.formatAmountOnLeave = true;
+        else if (part == u"date")
+            e.field.formatDateOnLeave = true;
         else if (part == u"show other page")
             e.field.showOtherPageOnLeave = true;
         else

@@ -69,6 +69,7 @@ struct FieldBehaviour {
     bool hideHelpOnLeave = false;
     bool capPercentOnLeave = false;
     bool formatAmountOnLeave = false;
+    bool formatDateOnLeave = false;
     bool showOtherPageOnLeave = false;
     // The checks run on the value when the field is left, by name, in the order written; the
     // first that finds a problem is the one shown.

@@ -27,9 +27,17 @@ bool isDigitCommaOrPoint(char32_t c)
     return (c >= U'0' && c <= U'9') || c == U',' || c == U'.';
 }
 
-bool isControl(char32_t c)
+// No field holds a control character, a line or paragraph separator or a format character.
+bool isNoText(char32_t c)
 {
-    return c < 0x20 || c == 0x7F;
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line
+           || k == QChar::Separator_Paragraph;
+}
+
+bool isNonBreakingSpace(char32_t c)
+{
+    return c == 0x00A0 || c == 0x2007 || c == 0x202F;
 }
 
 void check(const QString &in, const PageElement &e)
@@ -39,8 +47,10 @@ void check(const QString &in, const PageElement &e)
     if (out.size() > in.size())
         fault("the text grew", in, out, f);
     for (char32_t c : out.toUcs4()) {
-        if (isControl(c))
-            fault("a control character came through", in, out, f);
+        if (isNoText(c))
+            fault("a character that is no text came through", in, out, f);
+        if (isNonBreakingSpace(c))
+            fault("a non-breaking space came through", in, out, f);
         if (!f.filtered)
             continue;
         // With A on a point is a character of a name or an address, D or not.
@@ -58,12 +68,12 @@ void check(const QString &in, const PageElement &e)
         if (f.flags.upper && c <= 0xFFFF && upperCase(quint16(c)) != c)
             fault("a character U would capitalise came through", in, out, f);
     }
-    // Unfiltered, only the control characters go.
+    // Unfiltered, only what is no text goes, and a non-breaking space is a plain one.
     if (!f.filtered && in.isValidUtf16()) {
         QString kept;
-        for (QChar c : in)
-            if (!isControl(c.unicode()))
-                kept += c;
+        for (char32_t c : in.toUcs4())
+            if (!isNoText(c))
+                kept += QStringView(QChar::fromUcs4(isNonBreakingSpace(c) ? U' ' : c));
         if (out != kept)
             fault("an unfiltered field changed the text", in, out, f);
     }
