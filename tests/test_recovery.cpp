@@ -576,7 +576,9 @@ static int childRun(int argc, char **argv)
         sayWhenReached(&app, at, [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; });
         QTimer::singleShot(0, w, [w] { w->close(); });
     } else if (moment == u"export") {
-        while (w->document().models() < 40)
+        // As many as a declaration may have: on a fast machine fewer are written before the
+        // progress shows, and the signal would come after the export instead of during it.
+        while (w->document().models() < 99)
             w->document().addModel();
         sayWhenReached(&app, at, [w] {
             auto *progress = w->findChild<QProgressDialog *>(QStringLiteral("runProgress"));
