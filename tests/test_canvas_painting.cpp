@@ -2,7 +2,7 @@
 // of the model as it stands, and typing or a blinking caret repaints only the field concerned.
 
 #include "pages/element_painter.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_rules.h"
 #include "pages/view_preferences.h"
 #include "printing/page_printing.h"

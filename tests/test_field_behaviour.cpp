@@ -2,7 +2,7 @@
 // Enter moving on, list picks by letter, and the help balloon.
 
 #include "pages/field_widgets.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"
 #include "support.h"

@@ -5,9 +5,9 @@
 
 #include "pages/field_checks.h"
 #include "pages/field_widgets.h"
-#include "pages/page_factory.h"
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"
+#include "pages/window_factory.h"
 #include "support.h"
 
 #include <QComboBox>

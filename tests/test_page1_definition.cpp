@@ -1,7 +1,7 @@
 // The front page as shipped: the drawing of the printed model, its captions and types, the
 // field table, and a layout in which every caption can be read.
 
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_model.h"
 #include "page_checks.h"
 #include "support.h"

@@ -2,7 +2,7 @@
 // blocks, its captions, types and tags, the bands and the crosses, the field table, and a
 // layout in which every caption can be read.
 
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_model.h"
 #include "page_checks.h"
 #include "support.h"

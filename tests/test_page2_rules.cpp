@@ -3,7 +3,7 @@
 // clearing, and what a filled back puts on paper.
 
 #include "declaration/document.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_rules.h"
 #include "printing/page_printing.h"
 #include "recording_surface.h"

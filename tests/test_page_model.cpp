@@ -1,7 +1,8 @@
 // The page definition files and their loader.
 
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_model.h"
+#include "pages/page_window.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

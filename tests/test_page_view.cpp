@@ -2,9 +2,9 @@
 
 #include "pages/list_box_style.h"
 #include "pages/page_style.h"
-#include "pages/page_factory.h"
 #include "pages/typefaces.h"
 #include "pages/view_preferences.h"
+#include "pages/window_factory.h"
 #include "support.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // window.
 
 #include "declaration/document.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_rules.h"
 #include "parametri.h"
 #include "printing/pdf_export.h"

@@ -1,6 +1,6 @@
 // The page renderer and page printing, on the recording surface and on an image.
 
-#include "pages/page_factory.h"
+#include "pages/window_factory.h"
 #include "pages/page_model.h"
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"

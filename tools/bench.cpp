@@ -13,7 +13,7 @@
 #include "declaration/declaration.h"
 #include "declaration/declaration_file.h"
 #include "declaration/document.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/typefaces.h"
 #include "pages/view_preferences.h"
 #include "printing/painter_surface.h"

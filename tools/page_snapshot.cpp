@@ -1,6 +1,6 @@
 // Renders the canvas of each page, as loaded, to page1.png and page2.png at 96 dpi.
 
-#include "pages/page_factory.h"
+#include "pages/window_factory.h"
 #include "pages/program_fonts.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "declaration/field_place.h"
 #include "pages/amount.h"
 #include "pages/field_input.h"
-#include "pages/field_rules.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
+#include "pages/settled_value.h"
 #include "parametri.h"
 
 #include <QJsonArray>

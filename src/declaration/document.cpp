@@ -1,7 +1,7 @@
 #include "declaration/document.h"
 
 #include "declaration/file_store.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 #include "pages/page_rules.h"
 
 #include <QDir>

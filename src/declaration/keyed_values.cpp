@@ -1,7 +1,7 @@
 #include "declaration/keyed_values.h"
 
 #include "pages/field_keys.h"
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 
 #include <algorithm>
 #include <map>

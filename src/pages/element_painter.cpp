@@ -2,7 +2,7 @@
 
 #include "pages/typefaces.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace pages {
 
@@ -10,7 +10,7 @@ namespace {
 
 QColor textColour(const PageElement &e)
 {
-    return e.foreColor ? e.foreColor->resolved() : QApplication::palette().color(QPalette::Text);
+    return e.foreColor ? e.foreColor->resolved() : QGuiApplication::palette().color(QPalette::Text);
 }
 
 // The screen's type comes in whole pixels: a size of 10.5 pixels (a 5.25-point caption at 150%)
@@ -43,7 +43,7 @@ void paintShape(QPainter &p, const PageElement &e, const QRectF &r, double zoom)
     if (e.backStyle != 0 && e.backColor)
         p.fillRect(r, e.backColor->resolved());
     const QColor border = e.borderColor ? e.borderColor->resolved()
-                                        : QApplication::palette().color(QPalette::Text);
+                                        : QGuiApplication::palette().color(QPalette::Text);
     // The border lies inside the shape, however wide it is.
     const int w = borderPixels(e, zoom);
     QPen pen(border, w);
@@ -79,7 +79,7 @@ void paintElement(QPainter &p, const PageElement &e, const Twips &t, QPointF ori
         break;
     case ElementKind::Line: {
         const QColor c = e.borderColor ? e.borderColor->resolved()
-                                       : QApplication::palette().color(QPalette::Text);
+                                       : QGuiApplication::palette().color(QPalette::Text);
         p.setPen(QPen(c, linePixels(t.zoom)));
         p.drawLine(QPointF(t.toPxX(e.x1 - origin.x()), t.toPxY(e.y1 - origin.y())),
                    QPointF(t.toPxX(e.x2 - origin.x()), t.toPxY(e.y2 - origin.y())));

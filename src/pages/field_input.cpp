@@ -2,10 +2,6 @@
 
 #include "pages/amount.h"
 
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QWidget>
-
 namespace pages {
 
 bool isNotText(char32_t c)
@@ -32,14 +28,6 @@ QString withPlainSpaces(const QString &text)
     for (QChar &c : out)
         c = QChar(char16_t(plainSpace(c.unicode())));
     return out;
-}
-
-AroundCaret aroundCaret(const QLineEdit &edit)
-{
-    const QString text = edit.text();
-    if (!edit.hasSelectedText())
-        return {text.left(edit.cursorPosition()), text.mid(edit.cursorPosition())};
-    return {text.left(edit.selectionStart()), text.mid(edit.selectionEnd())};
 }
 
 std::optional<quint16> typedCode(const QKeyEvent *e)
@@ -72,11 +60,6 @@ bool isCommandKey(const QKeyEvent *e)
 QKeyEvent retyped(const QKeyEvent *e, const QString &text)
 {
     return QKeyEvent(e->type(), e->key(), e->modifiers(), text, e->isAutoRepeat());
-}
-
-void queueTab(QWidget *w)
-{
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
 }
 
 std::optional<quint16> FieldInput::code(const QKeyEvent *e) const

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QLineEdit;
-
 namespace pages {
 
 // A character no field holds, wherever it comes from: a control character (a line break, a
@@ -28,7 +26,6 @@ QString withPlainSpaces(const QString &text);
 struct AroundCaret {
     QString before, after;
 };
-AroundCaret aroundCaret(const QLineEdit &edit);
 
 // The character a key press types, as the filters see it: Backspace, Enter, the paste shortcut
 // or a character. Nothing for keys that type nothing (arrows, function keys) and for editing
@@ -42,9 +39,6 @@ bool isCommandKey(const QKeyEvent *e);
 
 // A key event carrying `text` instead of what `e` typed.
 QKeyEvent retyped(const QKeyEvent *e, const QString &text);
-
-// Posts a Tab to `w`, handled after the current event as if the user had pressed it.
-void queueTab(QWidget *w);
 
 class FieldInput {
 public:

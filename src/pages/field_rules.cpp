@@ -6,6 +6,7 @@
 #include "pages/field_flow.h"
 #include "pages/help_balloon.h"
 #include "pages/page_window.h"
+#include "pages/settled_value.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -74,18 +75,6 @@ void FieldRules::onFocus(int element, bool byUser)
     page_.bringIntoView(element);
     if (rulesRun && b.helpOnFocus)
         MostraCommento(page_.model(), element, page_.viewState());
-}
-
-QString settledValue(const PageElement &e)
-{
-    QString text = e.text;
-    if (e.field.formatAmountOnLeave)
-        text = FormattaImporto(text);
-    if (e.field.capPercentOnLeave)
-        text = capPercent(text);
-    if (e.field.formatDateOnLeave)
-        text = dateFromDigits(text);
-    return text;
 }
 
 void FieldRules::settleValue(int element)

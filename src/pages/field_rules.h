@@ -11,10 +11,6 @@ namespace pages {
 class PageWindow;
 struct PageElement;
 
-// The value a field keeps once left: its text with the field's leave rules applied (an amount
-// formatted, a share capped, a date's digits written as a date). Every other field's value as it is.
-QString settledValue(const PageElement &e);
-
 // While one of these exists the program is placing the focus (creating, switching or clearing
 // pages): a field it lands in is not being entered by the user, so it neither scrolls its page
 // nor shows its help. Leaving a field still runs that field's leave rules.

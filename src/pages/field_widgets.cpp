@@ -23,6 +23,21 @@ namespace pages {
 
 namespace {
 
+// Where the caret of `edit` stands in its text, or the selection that typing replaces.
+AroundCaret aroundCaret(const QLineEdit &edit)
+{
+    const QString text = edit.text();
+    if (!edit.hasSelectedText())
+        return {text.left(edit.cursorPosition()), text.mid(edit.cursorPosition())};
+    return {text.left(edit.selectionStart()), text.mid(edit.selectionEnd())};
+}
+
+// Posts a Tab to `w`, handled after the current event as if the user had pressed it.
+void queueTab(QWidget *w)
+{
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+}
+
 // The colours a field sets itself, the rest taken from the sheet it lies on: its row's text
 // colour, and while the rules lock it those of a disabled field. A locked field looks as a
 // disabled one does, but stays enabled: a disabled widget would leave the keyboard order, and

@@ -1,6 +1,6 @@
 #include "pages/page_element.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace pages {
 
@@ -37,7 +37,7 @@ std::optional<ElementKind> kindFromName(QStringView name)
 QColor Colour::resolved() const
 {
     if (role)
-        return QApplication::palette().color(*role);
+        return QGuiApplication::palette().color(*role);
     return rgb;
 }
 

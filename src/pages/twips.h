@@ -3,8 +3,8 @@
 // pages, the zoom they are shown at: everything drawn or placed on a sheet goes through here,
 // so one factor scales the drawing, the fields and the balloon together.
 
+#include <QPaintDevice>
 #include <QRectF>
-#include <QWidget>
 
 namespace pages {
 
@@ -12,7 +12,7 @@ struct Twips {
     double dpiX = 96, dpiY = 96;
     double zoom = 1;
 
-    static Twips of(const QWidget *w) { return {double(w->logicalDpiX()), double(w->logicalDpiY())}; }
+    static Twips of(const QPaintDevice *d) { return {double(d->logicalDpiX()), double(d->logicalDpiY())}; }
     Twips zoomed(double z) const { return {dpiX, dpiY, z}; }
 
     double toPxX(double twips) const { return twips * dpiX * zoom / 1440.0; }

@@ -1,6 +1,6 @@
 #include "printing/renderer.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTextBoundaryFinder>
 
 namespace printing {
@@ -19,13 +19,13 @@ namespace {
 
 QColor textColour(const PageElement &e)
 {
-    return e.foreColor ? e.foreColor->resolved() : QApplication::palette().color(QPalette::Text);
+    return e.foreColor ? e.foreColor->resolved() : QGuiApplication::palette().color(QPalette::Text);
 }
 
 // An opaque shape without a colour of its own has the window background, as on screen.
 QColor fillColour(const PageElement &e)
 {
-    return e.backColor ? e.backColor->resolved() : QApplication::palette().color(QPalette::Base);
+    return e.backColor ? e.backColor->resolved() : QGuiApplication::palette().color(QPalette::Base);
 }
 
 bool drawnAsArtwork(const PageElement &e)

@@ -8,7 +8,7 @@
 #include "declaration/document.h"
 #include "shell/checks_panel.h"
 #include "shell/rule_changes.h"
-#include "pages/page_factory.h"
+#include "pages/window_factory.h"
 #include "printing/print_run.h"
 #include "printing/printer_selection_dialog.h"
 

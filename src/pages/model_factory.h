@@ -1,8 +1,9 @@
 #pragma once
-// Creating a page of a kind: its definition as shipped, then the page's own load steps and rules.
+// Creating a page model of a kind: its definition as shipped, then the page's own load steps and
+// rules.
 
 #include "pages/page_kind.h"
-#include "pages/page_window.h"
+#include "pages/page_model.h"
 
 #include <memory>
 
@@ -17,11 +18,5 @@ std::unique_ptr<PageModel> createModel(const PageKind &kind);
 const PageModel &freshModel(const PageKind &kind);
 // The kind whose shipped definition `model` was made from, or nullptr.
 const PageKind *kindOf(const PageModel &model);
-
-// A page window showing `model`, which must outlive it; a page of a shipped kind shares the
-// picture of its sheet with every other page of its kind.
-PageWindow *createPage(PageModel &model, QWidget *parent = nullptr);
-// A page window with a fresh page of `kind` of its own, for a page shown on its own.
-PageWindow *createPage(const PageKind &kind, QWidget *parent = nullptr);
 
 } // namespace pages

@@ -1,4 +1,4 @@
-#include "pages/page_factory.h"
+#include "pages/model_factory.h"
 
 #include "pages/page_rules.h"
 
@@ -54,23 +54,6 @@ const PageKind *kindOf(const PageModel &model)
         if (model.definition().source == shippedDefinition(kind).source)
             return &kind;
     return nullptr;
-}
-
-PageWindow *createPage(PageModel &model, QWidget *parent)
-{
-    auto *page = new PageWindow(model, parent);
-    page->setObjectName(model.definition().windowName);
-    if (const PageKind *kind = kindOf(model))
-        page->canvas()->shareArtOf(&freshModel(*kind));
-    return page;
-}
-
-PageWindow *createPage(const PageKind &kind, QWidget *parent)
-{
-    auto *page = new PageWindow(createModel(kind), parent);
-    page->setObjectName(page->model().definition().windowName);
-    page->canvas()->shareArtOf(&freshModel(kind));
-    return page;
 }
 
 } // namespace pages
