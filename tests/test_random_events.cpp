@@ -162,7 +162,7 @@ void checkTextFields(const PageModel &m, const QString &page, QStringList &fault
         if (!e.field.filtered)
             continue;
         const KeyFlags &f = e.field.flags;
-        const bool pointAllowed = e.field.simpleFilter || e.field.formatAmountOnLeave;
+        const bool pointAllowed = e.field.simpleFilter || e.field.hasFormat(u"amount");
         // By characters, not by the 16-bit units they are stored in; a unit left without its
         // other half reads as U+FFFD and fails every rule but the free one.
         for (char32_t c : t.toUcs4()) {

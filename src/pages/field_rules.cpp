@@ -1,6 +1,7 @@
 #include "pages/field_rules.h"
 
 #include "pages/amount.h"
+#include "pages/field_formats.h"
 #include "pages/field.h"
 #include "pages/field_checks.h"
 #include "pages/field_flow.h"
@@ -78,14 +79,7 @@ void FieldRules::onFocus(int element, bool byUser)
 
 QString settledValue(const PageElement &e)
 {
-    QString text = e.text;
-    if (e.field.formatAmountOnLeave)
-        text = FormattaImporto(text);
-    if (e.field.capPercentOnLeave)
-        text = capPercent(text);
-    if (e.field.formatDateOnLeave)
-        text = dateFromDigits(text);
-    return text;
+    return formatted(e.field.formats, e.text);
 }
 
 void FieldRules::settleValue(int element)
