@@ -491,7 +491,7 @@ void TestRandomEvents::clearDeclaration()
     note(QStringLiteral("Cancella Modulo"));
     // What was typed is not wanted: asked whether to save it, the answer is no.
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-    window->command(QStringLiteral("Dell"));
+    window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     checkFresh(window->pageWindow(0)->model(), QStringLiteral("front"), eventFaults);
     checkFresh(window->pageWindow(1)->model(), QStringLiteral("back"), eventFaults);
