@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QThread>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QRegularExpression>
@@ -858,13 +859,21 @@ void TestPdfExport::longRunsShowProgressAndStopOnAnnulla()
     QString shown;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-        auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("runProgress"));
-        if (!progress || !progress->isVisible() || progress->wasCanceled())
-            return;
-        shown = progress->labelText();
-        for (QPushButton *b : progress->findChildren<QPushButton *>())
-            if (b->text() == u"Annulla")
-                b->click();
+        // The progress of this run: one an earlier run left behind, stopped, may still be there.
+        bool seen = false;
+        for (QProgressDialog *progress : window->findChildren<QProgressDialog *>(QStringLiteral("runProgress"))) {
+            if (!progress->isVisible() || progress->wasCanceled())
+                continue;
+            seen = true;
+            shown = progress->labelText();
+            for (QPushButton *b : progress->findChildren<QPushButton *>())
+                if (b->text() == u"Annulla")
+                    b->click();
+        }
+        // As on an office's slower machine: a fast one draws a preview of 99 models in less than
+        // the half second after which the progress shows, and there is then nothing to stop.
+        if (!seen)
+            QThread::msleep(20);
     });
     poll.start(10);
     const QString path = dir.filePath(QStringLiteral("lunga.pdf"));
