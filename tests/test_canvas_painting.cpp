@@ -216,7 +216,7 @@ void TestCanvasPainting::pictureFollowsTheModel()
     }
     if (step == u"Dell") {
         const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-        window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
+        window->command(QStringLiteral("Dell"));
     }
     support::settle();
     for (int page = 0; page < window->document().pageCount(); ++page) {

@@ -418,16 +418,15 @@ void TestModels::noModelPastTheNinetyNinth()
     Document &d = w->document();
     while (d.models() < pages::kMostModels - 1)
         QVERIFY(d.addModel() >= 0);
-    // The toolbar's button and the Pagine menu's item are one command.
+    QAction *button = w->toolbarAction(QStringLiteral("AddModel"));
     QAction *item = w->findChild<QAction *>(QStringLiteral("mnuAddModel"));
-    QAction *button = w->toolbar()->actions().contains(item) ? item : nullptr;
     QVERIFY(button && item);
-    w->findChild<QAction *>(QStringLiteral("mnuAddModel"))->trigger();
+    w->command(QStringLiteral("AddModel"));
     QCOMPARE(d.models(), pages::kMostModels);
     QVERIFY(!button->isEnabled());
     QVERIFY(!item->isEnabled());
     const int pages = d.pageCount();
-    w->findChild<QAction *>(QStringLiteral("mnuAddModel"))->trigger();
+    w->command(QStringLiteral("AddModel"));
     w->addModel();
     QCOMPARE(d.addModel(), -1);
     QCOMPARE(d.pageCount(), pages);

@@ -201,9 +201,9 @@ bool FieldLineEdit::locked() const
     return !model_.at(element()).enabled;
 }
 
-void FieldLineEdit::setReadOnly(bool readOnly)
+void FieldLineEdit::setChangeable(bool changeable)
 {
-    changeable_ = !readOnly;
+    changeable_ = changeable;
     applyLock();
 }
 
@@ -529,10 +529,10 @@ bool FieldComboBox::locked() const
     return !model_.at(element()).enabled;
 }
 
-void FieldComboBox::setReadOnly(bool readOnly)
+void FieldComboBox::setChangeable(bool changeable)
 {
     // Still walked and read: only not changed.
-    setEnabled(!readOnly);
+    setEnabled(changeable);
 }
 
 void FieldComboBox::initStyleOption(QStyleOptionComboBox *option) const
