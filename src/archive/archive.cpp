@@ -741,21 +741,13 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
 int Archive::exportCsv(const QString &path, int year)
 {
     const QString what = QStringLiteral("Impossibile esportare «%1»").arg(shown(path));
-    // A CSV is a file, written whole or not at all: a pipe, a socket or a device (/dev/stdout,
-    // a link to whatever the standard output is) takes no file put in its place. Looked at here,
-    // through the link: what the link's text names ("pipe:[…]") is nowhere.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        throw ArchiveError(ErrorKind::Failed,
-                           QStringLiteral("è %1, non un file: il CSV si scrive soltanto in un file")
-                               .arg(S_ISFIFO(st.st_mode)    ? QStringLiteral("un canale (pipe)")
-                                    : S_ISSOCK(st.st_mode) ? QStringLiteral("un socket")
-                                                           : QStringLiteral("un dispositivo")))
-            .during(what);
+    // Written whole or not at all, and never in a pipe or a device (WholeFile refuses what is no
+    // file, by whatever link it is reached), nor in the archive's own place.
     files::WholeFile out(path);
-    // The CSV must never take the archive's own place.
     if (where_.engine == Engine::SQLite)
-        out.keepApart({where_.path, where_.path + QStringLiteral("-wal"), where_.path + QStringLiteral("-shm")});
+        out.keepApart({where_.path, where_.path + QStringLiteral("-wal"), where_.path + QStringLiteral("-shm"),
+                       where_.path + QStringLiteral("-journal")},
+                      QStringLiteral("è un file dell'archivio delle dichiarazioni: non viene sovrascritto"));
     auto refused = [&out, &what] { return ArchiveError(ErrorKind::Failed, out.reason()).during(what); };
     if (!out.open())
         throw refused();
