@@ -644,8 +644,16 @@ void TestArchiveCommands::signalLeavesNoTemporaries()
     child.setProcessEnvironment(withoutDisplay());
     child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), args);
     QVERIFY(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!temporaries().isEmpty() || child.state() != QProcess::Running, 60000);
-    QVERIFY2(child.state() == QProcess::Running, "the work ended before the signal");
+    // Waited on the process itself between looks at the folder, so that its end is seen when it
+    // comes and not when the event loop gets to it; the limit is a hang's, not a pace.
+    QElapsedTimer waited;
+    waited.start();
+    while (temporaries().isEmpty() && !child.waitForFinished(10) && waited.elapsed() < 300000) {
+    }
+    QVERIFY2(child.state() == QProcess::Running,
+             qPrintable(QStringLiteral("the work ended before the signal: %1")
+                            .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+    QVERIFY2(!temporaries().isEmpty(), "no file was begun in five minutes");
     QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
