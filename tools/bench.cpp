@@ -21,6 +21,7 @@
 #include "printing/print_run.h"
 #include "shell/startup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -946,6 +947,10 @@ int main(int argc, char **argv)
     pages::ViewPreferences &view = pages::ViewPreferences::instance();
     const double userZoom = view.zoom();
     view.setZoom(1.0);
+    // The window's commands, as its toolbar, menus and keys reach them.
+    QAction *previous = window->findChild<QAction *>(QStringLiteral("mnuPrevious"));
+    QAction *next = window->findChild<QAction *>(QStringLiteral("mnuNext"));
+    QAction *clear = window->findChild<QAction *>(QStringLiteral("mnuNew"));
     Minimal minimal;
     drain();
 
@@ -956,7 +961,7 @@ int main(int argc, char **argv)
         window->showMaximized();
         fillScreen(window.get());
         activate(window.get());
-        window->command(QStringLiteral("Die"));
+        previous->trigger();
         surname = window->pageWindow(0)->canvas()->widgetFor(window->pageWindow(0)->model().require(u"Text27"));
         surname->setFocus(Qt::OtherFocusReason);
         drain();
@@ -1018,9 +1023,7 @@ int main(int argc, char **argv)
     };
     auto programSwitch = [&] {
         showProgram();
-        return cpuPer(20, [&window](int i) {
-            window->command(i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Die"));
-        });
+        return cpuPer(20, [&](int i) { (i % 2 == 0 ? next : previous)->trigger(); });
     };
 
     std::printf("Tab, scroll, page switch...\n");
@@ -1057,7 +1060,7 @@ int main(int argc, char **argv)
     auto walkTenModels = [&](std::vector<double> *adding = nullptr) {
         showProgram();
         window->document().markSaved();
-        window->command(QStringLiteral("Dell"));
+        clear->trigger();
         drain();
         for (int i = 1; i < 10; ++i) {
             QElapsedTimer t;
@@ -1069,11 +1072,9 @@ int main(int argc, char **argv)
         }
         window->showPage(1);
         drain();
-        const double step = cpuPer(18, [&window](int i) {
-            window->command(i < 9 ? QStringLiteral("Ava") : QStringLiteral("Die"));
-        });
+        const double step = cpuPer(18, [&](int i) { (i < 9 ? next : previous)->trigger(); });
         window->document().markSaved();
-        window->command(QStringLiteral("Dell"));
+        clear->trigger();
         drain();
         return step;
     };
