@@ -77,10 +77,15 @@ double median(std::vector<double> v)
 }
 
 // Lets everything queued run: posted events, the repaint they ask for, and its flush.
+// What the program's event loop would have done by now. The bench runs no event loop of its
+// own, and processEvents() leaves the objects given to deleteLater(): the windows of the pages
+// a "Nuovo" retired would pile up under the window, thousands of widgets a walk, and any
+// search of the window's children would cost more with every round.
 void drain()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void runFor(int ms)
