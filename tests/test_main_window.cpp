@@ -174,7 +174,7 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     QCOMPARE(menus.first(), QStringLiteral("&File"));
     QCOMPARE(menus.last(), QStringLiteral("&Aiuto"));
     // The list of keys names every command that has one, the page keys included.
-    const QString listed = shell::shortcutList(*window);
+    const QString listed = shell::shortcutList(*window, *window->toolbar());
     for (const char *row : {"Ctrl+P</td><td>Stampa", "F1</td><td>Indietro F1", "F2</td><td>Avanti F2",
                             "Ctrl+Q</td><td>Esci", "Ctrl+E</td><td>Esporta PDF…", "F10</td>"})
         QVERIFY2(listed.contains(QString::fromUtf8(row)), row);

@@ -241,8 +241,8 @@ void MainWindow::buildMenu()
     });
     addAction(menuKey);
     buildPagesMenu();
-    buildViewMenu(this);
-    buildHelpMenu(*this);
+    buildViewMenu(this, [this] { return visiblePage(); });
+    buildHelpMenu(*this, *toolbar_);
 }
 
 PageWindow *MainWindow::pageWindow(int index)
