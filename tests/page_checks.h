@@ -30,12 +30,8 @@ inline QString leaveRule(const pages::FieldBehaviour &f)
     QStringList parts;
     if (f.hideHelpOnLeave)
         parts << QStringLiteral("hide help");
-    if (f.capPercentOnLeave)
-        parts << QStringLiteral("cap 100");
-    if (f.formatAmountOnLeave)
-        parts << QStringLiteral("amount");
-    if (f.formatDateOnLeave)
-        parts << QStringLiteral("date");
+    for (const pages::LeaveFormat &format : f.formats)
+        parts << (format.name == u"cap" ? QStringLiteral("cap %1").arg(format.parameter) : format.name);
     if (f.showOtherPageOnLeave)
         parts << QStringLiteral("show other page");
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(u"; ");

@@ -98,7 +98,7 @@ inline void type(QWidget *w, const QString &text)
 inline void discardBy(shell::MainWindow *w, const QString &action)
 {
     if (action == u"Cancella Modulo")
-        w->toolbarAction(QStringLiteral("Dell"))->trigger();
+        w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     else if (action == u"Nuovo")
         w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     else if (action == u"Apri…")

@@ -216,7 +216,7 @@ void TestCanvasPainting::pictureFollowsTheModel()
     }
     if (step == u"Dell") {
         const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-        window->command(QStringLiteral("Dell"));
+        window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     }
     support::settle();
     for (int page = 0; page < window->document().pageCount(); ++page) {

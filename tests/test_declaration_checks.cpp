@@ -226,20 +226,20 @@ void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode()
 void TestDeclarationChecks::askedOnceBeforeGoingOut_data()
 {
     QTest::addColumn<bool>("problems");
-    QTest::addColumn<QString>("command"); // the toolbar's
+    QTest::addColumn<QString>("command"); // the toolbar's action, by name
     QTest::addColumn<QString>("answer");  // to the question, if asked
     QTest::addColumn<int>("jobs");
     QTest::addColumn<QStringList>("seen"); // the modal windows, in order
     QTest::addColumn<bool>("panel");
     const QString asked = QStringLiteral("askAboutWarnings:La dichiarazione ha 2 avvisi");
-    QTest::newRow("nothing wrong: printed at once") << false << "Print" << "" << 6 << QStringList() << false;
-    QTest::newRow("printed all the same") << true << "Print" << "Stampa comunque" << 6 << QStringList{asked} << false;
-    QTest::newRow("print cancelled") << true << "Print" << "Annulla" << 0 << QStringList{asked} << false;
-    QTest::newRow("the warnings shown instead") << true << "Print" << "Mostra avvisi" << 0 << QStringList{asked} << true;
+    QTest::newRow("nothing wrong: printed at once") << false << "mnuPrint" << "" << 6 << QStringList() << false;
+    QTest::newRow("printed all the same") << true << "mnuPrint" << "Stampa comunque" << 6 << QStringList{asked} << false;
+    QTest::newRow("print cancelled") << true << "mnuPrint" << "Annulla" << 0 << QStringList{asked} << false;
+    QTest::newRow("the warnings shown instead") << true << "mnuPrint" << "Mostra avvisi" << 0 << QStringList{asked} << true;
     QTest::newRow("exported all the same")
-        << true << "Pdf" << "Esporta comunque" << 0 << QStringList{asked, "file dialog"} << false;
-    QTest::newRow("export cancelled") << true << "Pdf" << "Annulla" << 0 << QStringList{asked} << false;
-    QTest::newRow("nothing wrong: exported at once") << false << "Pdf" << "" << 0 << QStringList{"file dialog"} << false;
+        << true << "mnuExportPdf" << "Esporta comunque" << 0 << QStringList{asked, "file dialog"} << false;
+    QTest::newRow("export cancelled") << true << "mnuExportPdf" << "Annulla" << 0 << QStringList{asked} << false;
+    QTest::newRow("nothing wrong: exported at once") << false << "mnuExportPdf" << "" << 0 << QStringList{"file dialog"} << false;
 }
 
 // Printing or exporting a declaration with problems asks once; the answer decides, and nothing
@@ -267,10 +267,10 @@ void TestDeclarationChecks::askedOnceBeforeGoingOut()
         QStringList given;
         if (!answer.isEmpty())
             given << answer;
-        if (command == u"Pdf")
+        if (command == u"mnuExportPdf")
             given << QString();
         const support::ModalAnswers answers(given);
-        w->toolbarAction(command)->trigger();
+        w->findChild<QAction *>(command)->trigger();
         support::settle();
         QStringList shown = answers.seen();
         for (QString &line : shown)

@@ -122,19 +122,22 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     QCOMPARE(actions.size(), 8);
     const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Aggiungi modello",
                                   "Controlla", "Stampa", "PDF", "Archivio"};
-    const QStringList keys = {"Dell", "Die", "Ava", "AddModel", "Check", "Print", "Pdf", "Archive"};
+    const QStringList names = {"mnuNew", "mnuPrevious", "mnuNext", "mnuAddModel", "mnuCheck", "mnuPrint", "mnuExportPdf", "mnuArchive"};
     const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Aggiungi un modello (un altro retro)",
                               "Controlla dichiarazione (F7)", "Stampa Documento", "Esporta PDF",
                               "Cerca nell'archivio (Ctrl+Maiusc+O)"};
-    // The page buttons answer the keys their captions name.
-    const QList<QKeySequence> shortcuts = {{}, QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
+    // The page buttons answer the keys their captions name; a button that is a menu's command
+    // too has its key there.
+    const QList<QKeySequence> shortcuts = {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
                                            QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::Key_F7),
-                                           QKeySequence(Qt::CTRL | Qt::Key_P), {},
+                                           QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_E),
                                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
     for (int i = 0; i < 8; ++i) {
         // As the toolbar shows it; a command also in a menu has its text there.
-        QCOMPARE(keys[i] == u"Print" || keys[i] == u"Archive" ? actions[i]->iconText() : actions[i]->text(), captions[i]);
-        QCOMPARE(actions[i]->data().toString(), keys[i]);
+        QCOMPARE(actions[i]->text().contains(u'&') ? actions[i]->iconText() : actions[i]->text(), captions[i]);
+        // One action a command, wherever it is chosen.
+        QCOMPARE(actions[i]->objectName(), names[i]);
+        QCOMPARE(window->findChildren<QAction *>(names[i]).size(), 1);
         QVERIFY(!actions[i]->icon().isNull());
         if (!tips[i].isEmpty())
             QCOMPARE(actions[i]->toolTip(), tips[i]);
@@ -171,7 +174,7 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     QCOMPARE(menus.first(), QStringLiteral("&File"));
     QCOMPARE(menus.last(), QStringLiteral("&Aiuto"));
     // The list of keys names every command that has one, the page keys included.
-    const QString listed = shell::shortcutList(*window);
+    const QString listed = shell::shortcutList(*window, *window->toolbar());
     for (const char *row : {"Ctrl+P</td><td>Stampa", "F1</td><td>Indietro F1", "F2</td><td>Avanti F2",
                             "Ctrl+Q</td><td>Esci", "Ctrl+E</td><td>Esporta PDF…", "F10</td>"})
         QVERIFY2(listed.contains(QString::fromUtf8(row)), row);
@@ -181,12 +184,12 @@ void TestMainWindow::switchingPages_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("shown"); // 1 or 2
-    QTest::newRow("Ava") << QStringList{"Ava"} << 2;
-    QTest::newRow("Ava twice") << QStringList{"Ava", "Ava"} << 2;
-    QTest::newRow("Die on the front") << QStringList{"Die"} << 1;
-    QTest::newRow("Ava then Die") << QStringList{"Ava", "Die"} << 1;
-    QTest::newRow("unknown key") << QStringList{"ava"} << 1;
-    QTest::newRow("unknown key on the back") << QStringList{"Ava", "Cancella Modulo"} << 2;
+    QTest::newRow("Avanti") << QStringList{"mnuNext"} << 2;
+    QTest::newRow("Avanti twice") << QStringList{"mnuNext", "mnuNext"} << 2;
+    QTest::newRow("Indietro on the front") << QStringList{"mnuPrevious"} << 1;
+    QTest::newRow("Avanti then Indietro") << QStringList{"mnuNext", "mnuPrevious"} << 1;
+    QTest::newRow("F2") << QStringList{"F2"} << 2;
+    QTest::newRow("F2 then F1") << QStringList{"F2", "F1"} << 1;
 }
 
 void TestMainWindow::switchingPages()
@@ -195,8 +198,15 @@ void TestMainWindow::switchingPages()
     QFETCH(int, shown);
     PageWindow *front = window->pageWindow(0);
     PageWindow *back = window->pageWindow(1);
-    for (const QString &k : keys)
-        window->command(k);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (const QString &k : keys) {
+        // A key reaches the same action as the toolbar's button.
+        if (k.startsWith(u'F'))
+            QTest::keySequence(window, QKeySequence(k));
+        else
+            window->findChild<QAction *>(k)->trigger();
+    }
     support::settle();
     PageWindow *expected = shown == 1 ? front : back;
     QCOMPARE(window->visiblePage(), expected);
@@ -209,13 +219,13 @@ void TestMainWindow::switchingPages()
 
 void TestMainWindow::typedTextSurvivesSwitching()
 {
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *back = window->pageWindow(1);
     QWidget *field = back->canvas()->fieldWidgets().first();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("12"));
-    window->command(QStringLiteral("Die"));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuPrevious"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     QCOMPARE(window->pageWindow(1), back);
     QCOMPARE(back->model().at(back->model().keyboardOrder().first()).text, QStringLiteral("12"));
 }
@@ -225,7 +235,7 @@ void TestMainWindow::typedTextSurvivesSwitching()
 void TestMainWindow::nextPageIsMadeAfterClearing()
 {
     window->document().markSaved();
-    window->command(QStringLiteral("Dell"));
+    window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     QCOMPARE(window->shownPage(), 0);
     QList<const PageModel *> made;
@@ -243,9 +253,9 @@ void TestMainWindow::clearingEmptiesBothPages()
     front->model().setText(front->model().require(u"Text1"), QStringLiteral("RSSMRA"));
     PageWindow *back = window->pageWindow(1);
     back->model().setText(back->model().keyboardOrder().first(), QStringLiteral("7"));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-    window->command(QStringLiteral("Dell"));
+    window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     QVERIFY(window->pageWindow(0) != front || window->pageWindow(1) != back);
     QCOMPARE(text(window->pageWindow(0), "Text1"), QString());
@@ -356,26 +366,26 @@ void TestMainWindow::keyboardFocusFollowsThePages()
     };
     QCOMPARE(focused(), QStringLiteral("Text1")); // typing can start at once
     QVERIFY(untouched(window->pageWindow(0)));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *back = window->pageWindow(1);
     const QVector<QWidget *> &backFields = back->canvas()->fieldWidgets();
     QCOMPARE(QApplication::focusWidget(), backFields.first());
     QVERIFY(untouched(back));
     backFields.at(1)->setFocus(Qt::TabFocusReason);
     back->view()->vScroll()->setValue(200);
-    window->command(QStringLiteral("Die"));
+    window->findChild<QAction *>(QStringLiteral("mnuPrevious"))->trigger();
     QCOMPARE(focused(), QStringLiteral("Text1"));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     QCOMPARE(QApplication::focusWidget(), backFields.at(1)); // where the user left it
     QCOMPARE(back->view()->vScroll()->value(), 200);         // and where the view was
     // Scrolled away from it by hand: coming back shows the field with a line above it.
     back->view()->vScroll()->setValue(5000);
-    window->command(QStringLiteral("Die"));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuPrevious"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     const PageElement &box = back->model().at(fieldOf(backFields.at(1))->element());
     QCOMPARE(back->view()->vScroll()->value(), int(box.top) - back->view()->vScroll()->singleStep());
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-    window->command(QStringLiteral("Dell"));
+    window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     QCOMPARE(focused(), QStringLiteral("Text1"));
     QCOMPARE(QApplication::focusWidget()->window(), window.data());
@@ -425,7 +435,7 @@ void TestMainWindow::switchingPagesLeavesTheFieldAsItWas()
     QFETCH(QString, typed);
     QVERIFY(QTest::qWaitForWindowActive(window));
     if (back)
-        window->command(QStringLiteral("Ava"));
+        window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *page = back ? window->pageWindow(1) : window->pageWindow(0);
     PageModel &m = page->model();
     const int element = m.require(field, index);
@@ -436,9 +446,9 @@ void TestMainWindow::switchingPagesLeavesTheFieldAsItWas()
     const PageElement balloon = m.at(m.require(u"frmCommento"));
     QVERIFY(balloon.visible);
 
-    const QStringList there = back ? QStringList{"Die", "Ava"} : QStringList{"Ava", "Die"};
-    for (const QString &key : there)
-        window->command(key);
+    const QStringList there = back ? QStringList{"mnuPrevious", "mnuNext"} : QStringList{"mnuNext", "mnuPrevious"};
+    for (const QString &name : there)
+        window->findChild<QAction *>(name)->trigger();
     support::settle();
 
     QCOMPARE(m.at(element).text, typed);
@@ -476,7 +486,7 @@ void TestMainWindow::keysReachTheMenusAndCommands()
     QTest::keyClick(file, Qt::Key_Escape);
     QTest::keyClick(window->menuBar(), Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(window->toolbarAction(QStringLiteral("Print"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("mnuPrint"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
     support::settle();
     QVERIFY(window.isNull());

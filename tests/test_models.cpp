@@ -418,15 +418,16 @@ void TestModels::noModelPastTheNinetyNinth()
     Document &d = w->document();
     while (d.models() < pages::kMostModels - 1)
         QVERIFY(d.addModel() >= 0);
-    QAction *button = w->toolbarAction(QStringLiteral("AddModel"));
+    // The toolbar's button and the Pagine menu's item are one command.
     QAction *item = w->findChild<QAction *>(QStringLiteral("mnuAddModel"));
+    QAction *button = w->toolbar()->actions().contains(item) ? item : nullptr;
     QVERIFY(button && item);
-    w->command(QStringLiteral("AddModel"));
+    w->findChild<QAction *>(QStringLiteral("mnuAddModel"))->trigger();
     QCOMPARE(d.models(), pages::kMostModels);
     QVERIFY(!button->isEnabled());
     QVERIFY(!item->isEnabled());
     const int pages = d.pageCount();
-    w->command(QStringLiteral("AddModel"));
+    w->findChild<QAction *>(QStringLiteral("mnuAddModel"))->trigger();
     w->addModel();
     QCOMPARE(d.addModel(), -1);
     QCOMPARE(d.pageCount(), pages);

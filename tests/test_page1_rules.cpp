@@ -253,7 +253,7 @@ void TestPage1Rules::clearingBringsBackHeadingAndYear()
     Window w;
     w.front().setText(w.front().require(u"testoprova"), QStringLiteral("altro"));
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-    w.w->command(QStringLiteral("Dell"));
+    w.w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     QCOMPARE(w.text("testoprova"), QStringLiteral("Comune di VELDRIA"));
     QCOMPARE(w.front().at(w.front().require(u"Label4")).caption, QStringLiteral("2003"));

@@ -121,7 +121,7 @@ private:
             w = shell::startUp(QStringLiteral(PROGRAM_DIR));
             if (!QTest::qWaitForWindowActive(w))
                 qWarning("the main window never became active");
-            w->command(QStringLiteral("Ava"));
+            w->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
             support::settle();
         }
         ~Window() { delete w.data(); support::settle(); }
@@ -530,7 +530,7 @@ void TestPage2Rules::clearingCreatesTheBackAnew()
         pick(w.back(), QString::fromLatin1(p));
     QVERIFY(!unlikeAFreshPage(w.back()).isEmpty());
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-    w.w->command(QStringLiteral("Dell"));
+    w.w->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     const QStringList faults = unlikeAFreshPage(w.back());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

@@ -1,6 +1,7 @@
 // The page definition files and their loader.
 
 #include "pages/model_factory.h"
+#include "pages/settled_value.h"
 #include "pages/page_model.h"
 #include "pages/page_window.h"
 
@@ -24,6 +25,8 @@ private slots:
     void fieldsNameTheirChecks();
     void fieldsNameTheirKeys_data();
     void fieldsNameTheirKeys();
+    void leaveFormatsSettleTheValue_data();
+    void leaveFormatsSettleTheValue();
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
     void textThatIsNotUtf8IsRefused_data();
@@ -213,6 +216,38 @@ void TestPageModel::fieldsNameTheirChecks()
     QTEST(def.elements.last().field.checks, "checks");
 }
 
+void TestPageModel::leaveFormatsSettleTheValue_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("settled");
+    QTest::newRow("none") << "none" << "1234" << "1234";
+    QTest::newRow("amount") << "amount" << "1234" << "1.234,00";
+    QTest::newRow("a share above its cap") << "\"cap 100\"" << "150" << "100";
+    QTest::newRow("a share at its cap") << "\"cap 100\"" << "100,0" << "100,0";
+    QTest::newRow("another cap") << "\"cap 50\"" << "50,5" << "50";
+    QTest::newRow("below another cap") << "\"cap 50\"" << "49,9" << "49,9";
+    QTest::newRow("a date") << "date" << "20032004" << "20/03/2004";
+    QTest::newRow("beside the help's rule") << "\"hide help; cap 100\"" << "250" << "100";
+    // Named twice, the last parameter holds.
+    QTest::newRow("named twice") << "\"cap 100; cap 10\"" << "50" << "10";
+}
+
+// What a field's value becomes when it is left, as its leave column names the format.
+void TestPageModel::leaveFormatsSettleTheValue()
+{
+    QFETCH(QString, leave);
+    QFETCH(QString, typed);
+    PageDefinition def = parsePageDefinition(
+        QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
+                       "PictureBox pic size=100x100 {\nTextBox T1 at=0,0 size=1x1 leave=%1\n}\n")
+            .arg(leave),
+        QStringLiteral("fixture.def"));
+    PageElement e = def.elements.last();
+    e.text = typed;
+    QTEST(settledValue(e), "settled");
+}
+
 void TestPageModel::fieldsNameTheirKeys_data()
 {
     QTest::addColumn<QString>("body");
@@ -284,6 +319,16 @@ void TestPageModel::malformedFilesAreRefused_data()
                                               << "element V1: belongs to the page window";
     QTest::newRow("field rule on a label") << "Label L1 at=0,0 size=1x1 order=0"
                                            << "element L1: field properties on an element that is not a field";
+    QTest::newRow("unknown leave rule") << "TextBox T1 at=0,0 size=1x1 leave=amounts"
+                                        << "element T1: unknown leave rule 'amounts'";
+    QTest::newRow("a cap without its number") << "TextBox T1 at=0,0 size=1x1 leave=cap"
+                                              << "element T1: unknown leave rule 'cap'";
+    QTest::newRow("a cap that is not a number") << "TextBox T1 at=0,0 size=1x1 leave=\"cap cento\""
+                                                << "element T1: unknown leave rule 'cap cento'";
+    QTest::newRow("a cap two blanks away") << "TextBox T1 at=0,0 size=1x1 leave=\"cap  100\""
+                                           << "element T1: unknown leave rule 'cap  100'";
+    QTest::newRow("a parameter where none is taken") << "TextBox T1 at=0,0 size=1x1 leave=\"amount 2\""
+                                                     << "element T1: unknown leave rule 'amount 2'";
     QTest::newRow("unknown check") << "TextBox T1 at=0,0 size=1x1 check=taxcod"
                                    << "fixture.def:11: element T1: unknown check 'taxcod'";
     QTest::newRow("unknown check after a known one") << "TextBox T1 at=0,0 size=1x1 check=months,within"

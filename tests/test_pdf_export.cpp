@@ -589,7 +589,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
     openWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     fill(window->pageWindow(0)->model(), QStringLiteral("Text27=ROSSINI"));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *back = window->pageWindow(1);
     QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
     value->setFocus(Qt::TabFocusReason);
@@ -649,7 +649,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
     } else if (how == u"shortcut") {
         QTest::keyClick(value, Qt::Key_E, Qt::ControlModifier);
     } else {
-        QAction *button = window->toolbarAction(QStringLiteral("Pdf"));
+        QAction *button = window->findChild<QAction *>(QStringLiteral("mnuExportPdf"));
         QVERIFY(button);
         button->trigger();
     }

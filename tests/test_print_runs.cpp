@@ -178,9 +178,9 @@ void TestPrintRuns::dialogPrintsTheChosenRun()
 
 void TestPrintRuns::toolbarPrintsEveryCopyAsAJobOfItsOwn()
 {
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *shown = window->visiblePage();
-    window->toolbarAction(QStringLiteral("Print"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
     QCOMPARE(names(jobs->log),
              QStringList({doc("Fronte", kComune), doc("Fronte", kMecc), doc("Fronte", kContr),
                           doc("Retro", kComune), doc("Retro", kMecc), doc("Retro", kContr)}));
@@ -203,7 +203,7 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
     QAction *options = file->findChild<QAction *>(QStringLiteral("mnuPrintDet"));
     QVERIFY(options->isEnabled());
-    QVERIFY(window->toolbarAction(QStringLiteral("Print"))->isEnabled());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuPrint"))->isEnabled());
     bool sawModal = false;
     QTimer::singleShot(0, this, [&sawModal] {
         auto *d = qobject_cast<PrintOptionsDialog *>(QApplication::activeModalWidget());
@@ -221,7 +221,7 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
     QCOMPARE(names(jobs->log), QStringList{doc("Fronte", kComune)});
 
     jobs->log.clear();
-    window->command(QStringLiteral("Print"));
+    window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
     QCOMPARE(jobs->log.size(), 6);
 
     bool allChecked = false;
@@ -314,7 +314,7 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
     QWidget *share = front->canvas()->widgetFor(front->model().require(u"Text23"));
     share->setFocus(Qt::TabFocusReason);
     support::type(share, QStringLiteral("150"));
-    window->command(QStringLiteral("Ava"));
+    window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *back = window->pageWindow(1);
     QWidget *value = back->canvas()->widgetFor(back->model().require(u"Text99", 0));
     value->setFocus(Qt::TabFocusReason);
@@ -325,7 +325,7 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
     support::giveEssentials(window->document());
     support::settle();
 
-    window->toolbarAction(QStringLiteral("Print"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
     support::settle();
 
     QCOMPARE(jobs->log.size(), 6);
@@ -341,14 +341,14 @@ void TestPrintRuns::fieldsBeingEditedAreSettledFirst()
 // until the run is over.
 void TestPrintRuns::aSecondStampaDuringARunIsDropped()
 {
-    QAction *stampa = window->toolbarAction(QStringLiteral("Print"));
+    QAction *stampa = window->findChild<QAction *>(QStringLiteral("mnuPrint"));
     QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
     QAction *options = file->findChild<QAction *>(QStringLiteral("mnuPrintDet"));
     bool offMeanwhile = true;
     jobs->whileSent = [&](int) {
         offMeanwhile = offMeanwhile && !stampa->isEnabled() && !options->isEnabled();
         stampa->trigger();
-        window->command(QStringLiteral("Print"));
+        window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
     };
     stampa->trigger();
     support::settle();
@@ -371,7 +371,7 @@ void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce_data()
 void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce()
 {
     QFETCH(int, apart);
-    QWidget *button = window->toolbar()->widgetForAction(window->toolbarAction(QStringLiteral("Print")));
+    QWidget *button = window->toolbar()->widgetForAction(window->findChild<QAction *>(QStringLiteral("mnuPrint")));
     QVERIFY(button);
     const QPoint middle = button->rect().center();
     if (apart < 0) {

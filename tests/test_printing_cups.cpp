@@ -285,7 +285,7 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
     typeTaxCode();
     fillBack();
 
-    window->toolbarAction(QStringLiteral("Print"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
 
     const QMessageBox *failure = window->findChild<QMessageBox *>();
     QVERIFY2(!failure, failure ? qPrintable(failure->text()) : "");
@@ -335,7 +335,7 @@ void TestPrintingCups::twoModelsReachTheQueueFrontsFirst()
     }
     const QString queue = window->printerChoice()->current();
     const qsizetype before = cups->jobs(queue).size();
-    window->toolbarAction(QStringLiteral("Print"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
     const QMessageBox *failure = window->findChild<QMessageBox *>();
     QVERIFY2(!failure, failure ? qPrintable(failure->text()) : "");
     const QList<int> ids = cups->jobs(queue).mid(before);

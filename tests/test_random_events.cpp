@@ -162,7 +162,7 @@ void checkTextFields(const PageModel &m, const QString &page, QStringList &fault
         if (!e.field.filtered)
             continue;
         const KeyFlags &f = e.field.flags;
-        const bool pointAllowed = e.field.simpleFilter || e.field.formatAmountOnLeave;
+        const bool pointAllowed = e.field.simpleFilter || e.field.hasFormat(u"amount");
         // By characters, not by the 16-bit units they are stored in; a unit left without its
         // other half reads as U+FFFD and fails every rule but the free one.
         for (char32_t c : t.toUcs4()) {
@@ -491,7 +491,7 @@ void TestRandomEvents::clearDeclaration()
     note(QStringLiteral("Cancella Modulo"));
     // What was typed is not wanted: asked whether to save it, the answer is no.
     const support::ModalAnswers answers({QStringLiteral("Non salvare")});
-    window->command(QStringLiteral("Dell"));
+    window->findChild<QAction *>(QStringLiteral("mnuNew"))->trigger();
     support::settle();
     checkFresh(window->pageWindow(0)->model(), QStringLiteral("front"), eventFaults);
     checkFresh(window->pageWindow(1)->model(), QStringLiteral("back"), eventFaults);

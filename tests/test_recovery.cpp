@@ -184,11 +184,11 @@ void TestRecovery::pageSwitchKeepsTheDeclarationModified()
     if (where != u"back")
         typeInto(w->pageWindow(0), "Text27", QStringLiteral("rossi"));
     if (where != u"front") {
-        w->command(QStringLiteral("Ava"));
+        w->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
         typeInto(w->pageWindow(1), "Text19", QStringLiteral("via roma"));
     }
     // The page the changes were not typed on is shown last.
-    w->command(where == u"front" ? QStringLiteral("Ava") : QStringLiteral("Die"));
+    w->findChild<QAction *>(where == u"front" ? QStringLiteral("mnuNext") : QStringLiteral("mnuPrevious"))->trigger();
     support::settle();
     QVERIFY(w->isModified());
     QVERIFY(w->isWindowModified());

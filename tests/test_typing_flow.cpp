@@ -479,8 +479,8 @@ void TestTypingFlow::theFieldWithTheKeyboardIsInView()
         // The keyboard left low on the back, the page scrolled back up by hand: F1, F2.
         startIn(1, QStringLiteral("Text14(7)"));
         page(1)->view()->vScroll()->setValue(0);
-        window->command(QStringLiteral("Die"));
-        window->command(QStringLiteral("Ava"));
+        window->findChild<QAction *>(QStringLiteral("mnuPrevious"))->trigger();
+        window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
         support::settle();
         check(QStringLiteral("back shown again"));
     } else {

@@ -21,6 +21,7 @@
 #include "printing/print_run.h"
 #include "shell/startup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -76,10 +77,15 @@ double median(std::vector<double> v)
 }
 
 // Lets everything queued run: posted events, the repaint they ask for, and its flush.
+// What the program's event loop would have done by now. The bench runs no event loop of its
+// own, and processEvents() leaves the objects given to deleteLater(): the windows of the pages
+// a "Nuovo" retired would pile up under the window, thousands of widgets a walk, and any
+// search of the window's children would cost more with every round.
 void drain()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void runFor(int ms)
@@ -946,6 +952,10 @@ int main(int argc, char **argv)
     pages::ViewPreferences &view = pages::ViewPreferences::instance();
     const double userZoom = view.zoom();
     view.setZoom(1.0);
+    // The window's commands, as its toolbar, menus and keys reach them.
+    QAction *previous = window->findChild<QAction *>(QStringLiteral("mnuPrevious"));
+    QAction *next = window->findChild<QAction *>(QStringLiteral("mnuNext"));
+    QAction *clear = window->findChild<QAction *>(QStringLiteral("mnuNew"));
     Minimal minimal;
     drain();
 
@@ -956,7 +966,7 @@ int main(int argc, char **argv)
         window->showMaximized();
         fillScreen(window.get());
         activate(window.get());
-        window->command(QStringLiteral("Die"));
+        previous->trigger();
         surname = window->pageWindow(0)->canvas()->widgetFor(window->pageWindow(0)->model().require(u"Text27"));
         surname->setFocus(Qt::OtherFocusReason);
         drain();
@@ -1018,9 +1028,7 @@ int main(int argc, char **argv)
     };
     auto programSwitch = [&] {
         showProgram();
-        return cpuPer(20, [&window](int i) {
-            window->command(i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Die"));
-        });
+        return cpuPer(20, [&](int i) { (i % 2 == 0 ? next : previous)->trigger(); });
     };
 
     std::printf("Tab, scroll, page switch...\n");
@@ -1057,7 +1065,7 @@ int main(int argc, char **argv)
     auto walkTenModels = [&](std::vector<double> *adding = nullptr) {
         showProgram();
         window->document().markSaved();
-        window->command(QStringLiteral("Dell"));
+        clear->trigger();
         drain();
         for (int i = 1; i < 10; ++i) {
             QElapsedTimer t;
@@ -1069,11 +1077,9 @@ int main(int argc, char **argv)
         }
         window->showPage(1);
         drain();
-        const double step = cpuPer(18, [&window](int i) {
-            window->command(i < 9 ? QStringLiteral("Ava") : QStringLiteral("Die"));
-        });
+        const double step = cpuPer(18, [&](int i) { (i < 9 ? next : previous)->trigger(); });
         window->document().markSaved();
-        window->command(QStringLiteral("Dell"));
+        clear->trigger();
         drain();
         return step;
     };

@@ -110,13 +110,13 @@ std::optional<QString> refusedCharacter(const PageElement &e, const QString &val
 {
     const pages::FieldInput input(e);
     const bool formattedAmount =
-        e.field.formatAmountOnLeave && pages::FormattaImporto(QString(value).remove(u'.')) == value;
+        e.field.hasFormat(u"amount") && pages::FormattaImporto(QString(value).remove(u'.')) == value;
     const QList<uint> characters = value.toUcs4();
     for (const uint c : characters) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
         if (formattedAmount && c == u'.')
             continue;
-        if (e.field.formatDateOnLeave && (c == u'/' || c == u'-'))
+        if (e.field.hasFormat(u"date") && (c == u'/' || c == u'-'))
             continue;
         if (one.isEmpty() || input.filterText(one) != one)
             return pages::isNotText(c) ? QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper()

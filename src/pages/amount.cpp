@@ -160,16 +160,22 @@ QString FormattaImporto(const QString &text)
     return grouped(stripLeadingZeros(r.integer)) + u',' + r.fraction;
 }
 
-QString capPercent(const QString &text)
+QString capAt(const QString &text, int limit)
 {
     static const QRegularExpression leading(QStringLiteral("^\\s*(\\d*)(?:,(\\d*))?"));
     const auto m = leading.match(text);
     const QString integer = stripLeadingZeros(m.captured(1));
     const QString fraction = m.captured(2);
-    const bool over = integer.size() > 3
-                      || (integer.size() == 3 && (integer > QStringLiteral("100")
-                                                  || (integer == QStringLiteral("100") && !allZero(fraction))));
-    return over ? QStringLiteral("100") : text;
+    // Compared as digits: a number typed longer than any integer holds is still above.
+    const QString cap = QString::number(limit);
+    const bool over = integer.size() > cap.size()
+                      || (integer.size() == cap.size() && (integer > cap || (integer == cap && !allZero(fraction))));
+    return over ? cap : text;
+}
+
+QString capPercent(const QString &text)
+{
+    return capAt(text, 100);
 }
 
 QString dateFromDigits(const QString &text)

@@ -21,8 +21,10 @@ QString FormattaImporto(const QString &text);
 // the field shows both, so the key that would write the second does nothing.
 QString withoutDoubledSeparators(QStringView before, QStringView typed, QStringView after);
 
-// A share of possession read from the start of the text (a comma separates the decimals) is
-// capped at 100: "150" and "100,5" give "100"; anything not above 100 stays as typed.
+// A number read from the start of the text (a comma separates the decimals) capped at `limit`:
+// with 100, "150" and "100,5" give "100"; anything not above the limit stays as typed.
+QString capAt(const QString &text, int limit);
+// A share of possession capped at 100.
 QString capPercent(const QString &text);
 
 // A date typed as its digits alone, written out: 8 digits as gg/mm/aaaa ("20032004" gives

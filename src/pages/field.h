@@ -32,8 +32,9 @@ public:
     // and no choice, and prints as the model holds it.
     virtual bool locked() const = 0;
     // The window shows a declaration it may not change: the field is still walked, read and
-    // copied from, only not changed. Apart from the rules' lock: lifting one leaves the other.
-    virtual void setChangeable(bool changeable) = 0;
+    // copied from, only not typed in or picked from. Apart from the rules' lock: lifting one
+    // leaves the other.
+    virtual void setReadOnly(bool readOnly) = 0;
 
 protected:
     explicit Field(int element) : element_(element) {}

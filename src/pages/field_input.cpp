@@ -68,7 +68,7 @@ std::optional<quint16> FieldInput::code(const QKeyEvent *e) const
     // which an amount writes with the comma.
     const bool keypadDecimal = (e->modifiers() & Qt::KeypadModifier)
                                && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
-    if (keypadDecimal && e_.field.formatAmountOnLeave && !isCommandKey(e))
+    if (keypadDecimal && e_.field.hasFormat(u"amount") && !isCommandKey(e))
         return quint16(',');
     return typedCode(e);
 }
@@ -82,7 +82,7 @@ FilteredKey FieldInput::filter(quint16 code) const
     const KeyFlags &f = b.flags;
     if (b.simpleFilter)
         return FiltraTastoSemplice(code, f.digits, f.all, f.upper, f.enterMovesOn);
-    if (f.all || b.formatAmountOnLeave)
+    if (f.all || b.hasFormat(u"amount"))
         return filterKeepingPoint(code, f.digits, f.all, f.upper, f.enterMovesOn);
     return FiltraTasto(code, f.digits, f.all, f.upper, f.enterMovesOn);
 }
@@ -112,7 +112,7 @@ QString FieldInput::filterText(const QString &text) const
 QString FieldInput::insertable(const QString &text, const AroundCaret &at) const
 {
     const QString filtered = filterText(text);
-    if (!e_.field.formatAmountOnLeave)
+    if (!e_.field.hasFormat(u"amount"))
         return filtered;
     return withoutDoubledSeparators(at.before, filtered, at.after);
 }
@@ -131,7 +131,7 @@ std::optional<QString> FieldInput::typedInstead(const QKeyEvent *e, const Around
     }
     // Judged on what the key carries: the keypad's decimal key, which an amount takes as the
     // comma, carries a point or a comma, a separator either way.
-    if (e_.field.formatAmountOnLeave)
+    if (e_.field.hasFormat(u"amount"))
         typed = withoutDoubledSeparators(at.before, typed, at.after);
     if (typed == text)
         return std::nullopt;

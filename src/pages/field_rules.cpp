@@ -1,6 +1,7 @@
 #include "pages/field_rules.h"
 
 #include "pages/amount.h"
+#include "pages/field_formats.h"
 #include "pages/field.h"
 #include "pages/field_checks.h"
 #include "pages/field_flow.h"

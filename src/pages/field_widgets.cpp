@@ -201,9 +201,9 @@ bool FieldLineEdit::locked() const
     return !model_.at(element()).enabled;
 }
 
-void FieldLineEdit::setChangeable(bool changeable)
+void FieldLineEdit::setReadOnly(bool readOnly)
 {
-    changeable_ = changeable;
+    changeable_ = !readOnly;
     applyLock();
 }
 
@@ -529,10 +529,10 @@ bool FieldComboBox::locked() const
     return !model_.at(element()).enabled;
 }
 
-void FieldComboBox::setChangeable(bool changeable)
+void FieldComboBox::setReadOnly(bool readOnly)
 {
     // Still walked and read: only not changed.
-    setEnabled(changeable);
+    setEnabled(!readOnly);
 }
 
 void FieldComboBox::initStyleOption(QStyleOptionComboBox *option) const

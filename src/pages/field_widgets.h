@@ -22,7 +22,7 @@ public:
     void sync(Property what) override;
     void selectAll() override { QLineEdit::selectAll(); }
     bool locked() const override;
-    void setChangeable(bool changeable) override;
+    void setReadOnly(bool readOnly) override;
     // Text put in by any way but typing passes the field's filter as typed text would.
     void pasteFiltered(const QString &text);
 
@@ -65,7 +65,7 @@ public:
     // A list's choice is replaced by picking, not by typing over it.
     void selectAll() override {}
     bool locked() const override;
-    void setChangeable(bool changeable) override;
+    void setReadOnly(bool readOnly) override;
     // Picks the next item that starts with `c`, as typing a letter into a list does.
     void pickByLetter(QChar c);
     void showPopup() override;

@@ -1,6 +1,7 @@
 #include "pages/page_definition.h"
 
 #include "pages/field_checks.h"
+#include "pages/field_formats.h"
 #include "pages/field_keys.h"
 
 #include <QFile>
@@ -319,6 +320,21 @@ void Parser::focusRule(PageElement &e, const QString &text)
     }
 }
 
+namespace {
+
+// A format named once: named again, the last parameter written is the one kept.
+void named(QVector<LeaveFormat> &formats, const LeaveFormat &format)
+{
+    for (LeaveFormat &f : formats)
+        if (f.name == format.name) {
+            f = format;
+            return;
+        }
+    formats.append(format);
+}
+
+} // namespace
+
 void Parser::leaveRule(PageElement &e, const QString &text)
 {
     if (text == u"none")
@@ -327,14 +343,10 @@ void Parser::leaveRule(PageElement &e, const QString &text)
         part = part.trimmed();
         if (part == u"hide help")
             e.field.hideHelpOnLeave = true;
-        else if (part == u"cap 100")
-            e.field.capPercentOnLeave = true;
-        else if (part == u"amount")
-            e.field.formatAmountOnLeave = true;
-        else if (part == u"date")
-            e.field.formatDateOnLeave = true;
         else if (part == u"show other page")
             e.field.showOtherPageOnLeave = true;
+        else if (const std::optional<LeaveFormat> format = leaveFormat(part))
+            named(e.field.formats, *format);
         else
             fail(QStringLiteral("unknown leave rule '%1'").arg(part));
     }

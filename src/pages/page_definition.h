@@ -34,7 +34,8 @@
 // check=  key=  style=
 //
 // focus: none | help | scroll F | scroll F; help
-// leave: none, or any of "hide help", "cap 100", "amount", "date", "show other page" joined by "; "
+// leave: none, or any of "hide help", "show other page" and the formats of field_formats.h
+//        ("amount", "date", "cap 100") joined by "; "
 // check: the checks run when the field is left, joined by "," (check=months,within-possession);
 //        field_checks.h lists them and the boxes each reads beside the field's own
 // key:   what the field means as data (key=immobile.foglio); field_keys.h lists the keys. A key

@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <algorithm>
 #include <optional>
 
 namespace pages {
@@ -57,6 +59,14 @@ struct KeyFlags {
     bool operator==(const KeyFlags &) const = default;
 };
 
+// A format a field's leave column names, with the parameter written after its name ("cap 100");
+// field_formats.h lists them.
+struct LeaveFormat {
+    QString name;
+    int parameter = 0; // 0 for the formats that take none
+    bool operator==(const LeaveFormat &) const = default;
+};
+
 // What a field does on its own when typed into, focused and left: one row of a page's field
 // table.
 struct FieldBehaviour {
@@ -67,9 +77,8 @@ struct FieldBehaviour {
     std::optional<double> scrollOnFocus;
     bool helpOnFocus = false;
     bool hideHelpOnLeave = false;
-    bool capPercentOnLeave = false;
-    bool formatAmountOnLeave = false;
-    bool formatDateOnLeave = false;
+    // The formats its value takes when the field is left, each named once.
+    QVector<LeaveFormat> formats;
     bool showOtherPageOnLeave = false;
     // The checks run on the value when the field is left, by name, in the order written; the
     // first that finds a problem is the one shown.
@@ -78,6 +87,12 @@ struct FieldBehaviour {
     // property block it belongs to, 1 for the topmost of the sheet (0 for every other field).
     QString key;
     int block = 0;
+
+    // Whether the leave column names format `name` ("amount": the field holds an amount).
+    bool hasFormat(QStringView name) const
+    {
+        return std::any_of(formats.cbegin(), formats.cend(), [name](const LeaveFormat &f) { return f.name == name; });
+    }
 };
 
 enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };

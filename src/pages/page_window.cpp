@@ -520,6 +520,13 @@ void PageWindow::settleEditedField()
         rules_->settleEdited(field->element());
 }
 
+void PageWindow::setReadOnly(bool readOnly)
+{
+    for (QWidget *w : canvas()->fieldWidgets())
+        if (Field *field = fieldOf(w))
+            field->setReadOnly(readOnly);
+}
+
 void PageWindow::prepareToShow(const QSize &inner)
 {
     ensurePolished();

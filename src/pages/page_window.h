@@ -104,6 +104,9 @@ public:
     // settled as leaving it would (before a print, so that paper never shows an amount as
     // typed); the focus stays where it is.
     void settleEditedField();
+    // The page shows a declaration that may only be read: every field still walked, read and
+    // copied from, none typed in or picked from (Field::setReadOnly).
+    void setReadOnly(bool readOnly);
 
     // Whether field `element` is a property's value (box 12), which "Calcola valore…" works out.
     bool isValueBox(int element) const;

@@ -45,12 +45,11 @@ void listActions(const QList<QAction *> &actions, QStringList &rows, QStringList
 
 } // namespace
 
-QString shortcutList(const QMainWindow &window)
+QString shortcutList(const QMainWindow &window, const QToolBar &toolbar)
 {
     QStringList rows, seen;
     listActions(window.menuBar()->actions(), rows, seen);
-    for (const QToolBar *bar : window.findChildren<QToolBar *>())
-        listActions(bar->actions(), rows, seen);
+    listActions(toolbar.actions(), rows, seen);
     // Keys of the pages themselves, which no command carries.
     const std::pair<const char *, const char *> pageKeys[] = {
         {"Tab, Invio", "campo successivo"},
@@ -63,15 +62,15 @@ QString shortcutList(const QMainWindow &window)
     return QStringLiteral("<table cellspacing=\"4\">%1</table>").arg(rows.join(QString()));
 }
 
-void buildHelpMenu(QMainWindow &window)
+void buildHelpMenu(QMainWindow &window, const QToolBar &toolbar)
 {
     QMenu *help = window.menuBar()->addMenu(QStringLiteral("&Aiuto"));
     help->setObjectName(QStringLiteral("mnuAiuto"));
     QAction *keys = help->addAction(QStringLiteral("&Tasti di scelta rapida"));
     keys->setObjectName(QStringLiteral("mnuTasti"));
-    QObject::connect(keys, &QAction::triggered, &window, [&window] {
+    QObject::connect(keys, &QAction::triggered, &window, [&window, &toolbar] {
         auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tasti di scelta rapida"),
-                                    shortcutList(window), QMessageBox::Ok, &window);
+                                    shortcutList(window, toolbar), QMessageBox::Ok, &window);
         box->setObjectName(QStringLiteral("shortcutList"));
         box->setTextFormat(Qt::RichText);
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -35,32 +35,6 @@ using pages::PageWindow;
 
 namespace {
 
-struct ToolbarButton {
-    const char *caption;
-    const char *key;
-    const char *toolTip; // nullptr: the button has no tooltip
-    Picture picture;
-    QKeyCombination shortcut; // the key the caption names, or the usual one; none when empty
-    const char *menuText = nullptr; // as a menu item too: its text there, with its letter
-};
-
-// Left to right, captions exactly as shown, blanks included. The page buttons answer the
-// function keys their captions promise, "Stampa" the usual Ctrl+P; "Cancella Modulo" is the File
-// menu's "Nuovo" (Ctrl+N), "PDF" its "Esporta PDF…" (Ctrl+E), "Aggiungi modello" the Pagine
-// menu's.
-constexpr ToolbarButton kButtons[] = {
-    {"Cancella Modulo", "Dell", nullptr, Picture::BlankSheet, {}},
-    {"  Indietro   F1", "Die", "Pagina Precedente", Picture::ArrowLeft, Qt::Key_F1},
-    {"Avanti   F2", "Ava", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2},
-    {"Aggiungi modello", "AddModel", "Aggiungi un modello (un altro retro)", Picture::AddSheet,
-     Qt::CTRL | Qt::Key_M},
-    {"Controlla", "Check", "Controlla dichiarazione (F7)", Picture::CheckedSheet, Qt::Key_F7},
-    {"Stampa", "Print", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P, "Sta&mpa"},
-    {"PDF", "Pdf", "Esporta PDF", Picture::Pdf, {}},
-    {"Archivio", "Archive", "Cerca nell'archivio (Ctrl+Maiusc+O)", Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
-     "Arc&hivio…"},
-};
-
 // Swallows the tooltip of a button that has none (a tool button would show its caption).
 class NoToolTip : public QObject {
 public:
@@ -179,24 +153,58 @@ void MainWindow::buildToolbar()
     toolbar_->setIconSize(QSize(32, 32));
     const pages::Twips t = pages::Twips::of(this);
     toolbar_->setFixedHeight(qRound(t.toPxY(870)));
-    for (const ToolbarButton &b : kButtons) {
-        QAction *a = toolbar_->addAction(picture(b.picture), QString::fromUtf8(b.caption));
+    // One action a command, shared by this toolbar, the menus and its key. Left to right,
+    // captions exactly as shown, blanks included. The page buttons answer the function keys
+    // their captions promise, "Stampa" the usual Ctrl+P; "Cancella Modulo" is the File menu's
+    // "Nuovo" (Ctrl+N), "PDF" its "Esporta PDF…" (Ctrl+E), "Aggiungi modello" and "Controlla"
+    // the Pagine menu's.
+    struct Command {
+        QAction *MainWindow::*action;
+        const char *name;
+        const char *caption;
+        const char *toolTip; // nullptr: the button has no tooltip
+        Picture picture;
+        QKeySequence shortcut; // the key the caption names, or the usual one
+        const char *menuText;  // as a menu item too: its text there, with its letter
+        void (MainWindow::*run)();
+    };
+    const Command commands[] = {
+        {&MainWindow::newAction_, "mnuNew", "Cancella Modulo", nullptr, Picture::BlankSheet, QKeySequence::New,
+         "&Nuovo", &MainWindow::newDeclaration},
+        {&MainWindow::previousAction_, "mnuPrevious", "  Indietro   F1", "Pagina Precedente", Picture::ArrowLeft,
+         Qt::Key_F1, nullptr, &MainWindow::previousPage},
+        {&MainWindow::nextAction_, "mnuNext", "Avanti   F2", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2,
+         nullptr, &MainWindow::nextPage},
+        {&MainWindow::addModel_, "mnuAddModel", "Aggiungi modello", "Aggiungi un modello (un altro retro)",
+         Picture::AddSheet, Qt::CTRL | Qt::Key_M, "&Aggiungi modello", &MainWindow::addModelAsked},
+        {&MainWindow::checkAction_, "mnuCheck", "Controlla", "Controlla dichiarazione (F7)", Picture::CheckedSheet,
+         Qt::Key_F7, "&Controlla dichiarazione", &MainWindow::checkAsked},
+        {&MainWindow::printAction_, "mnuPrint", "Stampa", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P,
+         "Sta&mpa", &MainWindow::printAsked},
+        {&MainWindow::pdfAction_, "mnuExportPdf", "PDF", "Esporta PDF", Picture::Pdf, Qt::CTRL | Qt::Key_E,
+         "&Esporta PDF…", &MainWindow::exportAsked},
+        {&MainWindow::archiveAction_, "mnuArchive", "Archivio", "Cerca nell'archivio (Ctrl+Maiusc+O)",
+         Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O, "Arc&hivio…", &MainWindow::archiveAsked},
+    };
+    for (const Command &c : commands) {
+        QAction *a = toolbar_->addAction(picture(c.picture), QString::fromUtf8(c.caption));
         // In a menu a command is chosen by its underlined letter; the button shows its caption.
-        if (b.menuText) {
+        if (c.menuText) {
             a->setIconText(a->text());
-            a->setText(QString::fromUtf8(b.menuText));
+            a->setText(QString::fromUtf8(c.menuText));
         }
-        a->setData(QString::fromLatin1(b.key));
-        a->setObjectName(QString::fromLatin1(b.key));
-        if (b.shortcut != QKeyCombination())
-            a->setShortcut(QKeySequence(b.shortcut));
-        if (b.toolTip)
-            a->setToolTip(QString::fromUtf8(b.toolTip));
+        a->setObjectName(QString::fromLatin1(c.name));
+        a->setShortcut(c.shortcut);
+        if (c.toolTip)
+            a->setToolTip(QString::fromUtf8(c.toolTip));
         else
             toolbar_->widgetForAction(a)->installEventFilter(new NoToolTip(a));
-        connect(a, &QAction::triggered, this, [this, a] { command(a->data().toString()); });
+        connect(a, &QAction::triggered, this, c.run);
+        this->*c.action = a;
     }
-    addModel_ = toolbarAction(QStringLiteral("AddModel"));
+    // In the menus these read as the items they were, without the button's picture.
+    for (QAction *a : {newAction_, addModel_, checkAction_, pdfAction_})
+        a->setIconVisibleInMenu(false);
 }
 
 void MainWindow::buildMenu()
@@ -206,7 +214,7 @@ void MainWindow::buildMenu()
     file->setObjectName(QStringLiteral("mnuFile"));
     buildFileCommands(file);
     // The toolbar's Stampa, the full run, with its key: one command wherever it is chosen.
-    file->addAction(toolbarAction(QStringLiteral("Print")));
+    file->addAction(printAction_);
     printOptions_ = file->addAction(QStringLiteral("&Opzioni di stampa…"));
     printOptions_->setObjectName(QStringLiteral("mnuPrintDet"));
     connect(printOptions_, &QAction::triggered, this, &MainWindow::openPrintOptions);
@@ -216,10 +224,10 @@ void MainWindow::buildMenu()
     QAction *preview = file->addAction(QStringLiteral("Ante&prima di stampa"));
     preview->setObjectName(QStringLiteral("mnuPreview"));
     connect(preview, &QAction::triggered, this, [this] { showPrintPreview(*this); });
-    QAction *toPdf = file->addAction(QStringLiteral("&Esporta PDF…"));
-    toPdf->setObjectName(QStringLiteral("mnuExportPdf"));
-    toPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(toPdf, &QAction::triggered, this, [this] { exportPdf(*this); });
+    file->addAction(pdfAction_);
+    // The File menu's own items, found there as before the toolbar shared them.
+    newAction_->setParent(file);
+    pdfAction_->setParent(file);
     file->addSeparator()->setObjectName(QStringLiteral("mnuV"));
     QAction *quit = file->addAction(QStringLiteral("Esc&i"));
     quit->setObjectName(QStringLiteral("mnuesci"));
@@ -233,16 +241,8 @@ void MainWindow::buildMenu()
     });
     addAction(menuKey);
     buildPagesMenu();
-    buildViewMenu(this);
-    buildHelpMenu(*this);
-}
-
-QAction *MainWindow::toolbarAction(const QString &key) const
-{
-    for (QAction *a : toolbar_->actions())
-        if (a->data().toString() == key)
-            return a;
-    return nullptr;
+    buildViewMenu(this, [this] { return visiblePage(); });
+    buildHelpMenu(*this, *toolbar_);
 }
 
 PageWindow *MainWindow::pageWindow(int index)
@@ -259,14 +259,14 @@ PageWindow *MainWindow::pageWindow(int index)
         p->hide();
         connect(p, &PageWindow::otherPageRequested, this, [this] {
             if (!ending_)
-                command(QStringLiteral("Ava"));
+                nextPage();
         });
         // The list of problems follows the declaration as fields are left.
         connect(p, &PageWindow::fieldLeft, this, [this, p](int element) { refreshWarnings(&p->model(), element); });
         connect(p, &PageWindow::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
         p->setFieldCommands({calculateValue_});
         if (document_.readOnly())
-            setFieldsReadOnly(p, true);
+            p->setReadOnly(true);
         slot = p;
     }
     return slot;
@@ -335,21 +335,32 @@ void MainWindow::pagesChanged()
     // Pages that went take their problems with them.
     if (checks_)
         checks_->refresh();
-    const bool shownPerModel = document_.kindOf(shown_).perModel;
-    // A declaration that may only be read takes no model more or less either.
+    updateActions();
+}
+
+void MainWindow::updateActions()
+{
+    // Before the menus are built there is nothing to set yet.
+    if (!removeModel_ || !printOptions_ || !saveAction_)
+        return;
+    // A declaration that may only be read takes no typing, no saving over and no model more or
+    // less either.
     const bool editable = !document_.readOnly();
-    if (removeModel_)
-        removeModel_->setEnabled(editable && document_.models() >= 2 && shownPerModel);
+    saveAction_->setEnabled(editable);
+    previousAction_->setEnabled(shown_ > 0);
+    nextAction_->setEnabled(shown_ + 1 < document_.pageCount());
     // The box of the total has two digits: no model past the last it can count.
-    const bool roomForModel = editable && document_.models() < pages::kMostModels;
-    if (addModel_)
-        addModel_->setEnabled(roomForModel);
-    if (QAction *add = pagesMenu_ ? pagesMenu_->findChild<QAction *>(QStringLiteral("mnuAddModel")) : nullptr)
-        add->setEnabled(roomForModel);
-    if (QAction *back = toolbarAction(QStringLiteral("Die")))
-        back->setEnabled(shown_ > 0);
-    if (QAction *next = toolbarAction(QStringLiteral("Ava")))
-        next->setEnabled(shown_ + 1 < document_.pageCount());
+    addModel_->setEnabled(editable && document_.models() < pages::kMostModels);
+    removeModel_->setEnabled(editable && document_.models() >= 2 && document_.kindOf(shown_).perModel);
+    // One run at a time, and a request just made keeps Stampa off for a double click's time.
+    printAction_->setEnabled(!printing_ && !printHeld_);
+    printOptions_->setEnabled(!printing_);
+    // Worked out for the value box with the keyboard, on the page shown.
+    QWidget *focused = QApplication::focusWidget();
+    const pages::Field *field = pages::fieldOf(focused);
+    PageWindow *page = visiblePage();
+    calculateValue_->setEnabled(editable && field && page && page->isAncestorOf(focused)
+                                && page->isValueBox(field->element()));
 }
 
 void MainWindow::buildPagesMenu()
@@ -360,16 +371,16 @@ void MainWindow::buildPagesMenu()
     calculateValue_->setShortcut(QKeySequence(Qt::Key_F4));
     calculateValue_->setEnabled(false);
     addAction(calculateValue_);
+    // Taking out the model of the back sheet shown, after asking when it holds anything typed.
+    removeModel_ = new QAction(QStringLiteral("&Elimina modello"), this);
+    removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
+    connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
     connect(calculateValue_, &QAction::triggered, this, [this] {
         const pages::Field *field = pages::fieldOf(QApplication::focusWidget());
         if (!ending_ && !busy_ && field && visiblePage())
             visiblePage()->calculateValue(field->element());
     });
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        const pages::Field *field = pages::fieldOf(now);
-        PageWindow *page = visiblePage();
-        calculateValue_->setEnabled(!document_.readOnly() && field && page && page->isAncestorOf(now) && page->isValueBox(field->element()));
-    });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateActions);
     pagesMenu_ = menuBar()->addMenu(QStringLiteral("&Pagine"));
     pagesMenu_->setObjectName(QStringLiteral("mnuPages"));
     connect(pagesMenu_, &QMenu::aboutToShow, this, &MainWindow::fillPagesMenu);
@@ -380,21 +391,11 @@ void MainWindow::fillPagesMenu()
 {
     pagesMenu_->clear();
     qDeleteAll(pagesMenu_->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
-    QAction *add = pagesMenu_->addAction(QStringLiteral("&Aggiungi modello"));
-    add->setObjectName(QStringLiteral("mnuAddModel"));
-    // The key is the toolbar button's; shown here, answered there.
-    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    add->setShortcutContext(Qt::WidgetShortcut);
-    connect(add, &QAction::triggered, this, [this] { command(QStringLiteral("AddModel")); });
+    // The toolbar's own commands, with their keys, and those of the field and the sheet shown.
+    pagesMenu_->addAction(addModel_);
     pagesMenu_->addAction(calculateValue_);
-    removeModel_ = pagesMenu_->addAction(QStringLiteral("&Elimina modello"));
-    removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
-    connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
-    QAction *check = pagesMenu_->addAction(QStringLiteral("&Controlla dichiarazione"));
-    check->setObjectName(QStringLiteral("mnuCheck"));
-    check->setShortcut(QKeySequence(Qt::Key_F7));
-    check->setShortcutContext(Qt::WidgetShortcut);
-    connect(check, &QAction::triggered, this, [this] { command(QStringLiteral("Check")); });
+    pagesMenu_->addAction(removeModel_);
+    pagesMenu_->addAction(checkAction_);
     pagesMenu_->addSeparator();
     // The window list: every page of the declaration, the one shown checked.
     auto *list = new QActionGroup(pagesMenu_);
@@ -637,40 +638,71 @@ bool MainWindow::removeShownModel()
     return true;
 }
 
-void MainWindow::command(const QString &key)
+void MainWindow::runCommand(const std::function<void()> &run)
 {
     // A field left while a command switches pages may ask for a switch itself: one at a time.
     if (ending_ || busy_)
         return;
     const QScopedValueRollback<bool> busy(busy_, true);
     const pages::ProgramFocus placing;
-    if (key == u"Ava") {
-        if (shown_ + 1 < document_.pageCount())
-            showPage(shown_ + 1);
-    } else if (key == u"Die") {
-        if (shown_ > 0)
-            showPage(shown_ - 1);
-    } else if (key == u"AddModel") {
-        addModel();
-    } else if (key == u"Check") {
-        checkDeclaration();
-    } else if (key == u"Dell") {
+    run();
+}
+
+void MainWindow::newDeclaration()
+{
+    runCommand([this] {
         if (maySaveChanges())
             clearDeclaration();
-    } else if (key == u"Print") {
+    });
+}
+
+void MainWindow::previousPage()
+{
+    runCommand([this] {
+        if (shown_ > 0)
+            showPage(shown_ - 1);
+    });
+}
+
+void MainWindow::nextPage()
+{
+    runCommand([this] {
+        if (shown_ + 1 < document_.pageCount())
+            showPage(shown_ + 1);
+    });
+}
+
+void MainWindow::addModelAsked()
+{
+    runCommand([this] { addModel(); });
+}
+
+void MainWindow::checkAsked()
+{
+    runCommand([this] { checkDeclaration(); });
+}
+
+void MainWindow::printAsked()
+{
+    runCommand([this] {
         // A double click, or a second impatient one, is one request: the command goes off at
         // the first, and a click queued meanwhile finds it off.
-        if (printHeld_)
+        if (printHeld_ || printing_)
             return;
         holdPrinting();
         if (mayOutput(Output::Print))
             print(printing::fullRun(document_));
-    } else if (key == u"Pdf") {
-        exportPdf(*this);
-    } else if (key == u"Archive") {
-        showArchive();
-    }
-    // Any other key does nothing.
+    });
+}
+
+void MainWindow::exportAsked()
+{
+    runCommand([this] { exportPdf(*this); });
+}
+
+void MainWindow::archiveAsked()
+{
+    runCommand([this] { showArchive(); });
 }
 
 QString printedMessage(const printing::RunResult &result, int total, const QString &printer)
@@ -687,25 +719,15 @@ QString printedMessage(const printing::RunResult &result, int total, const QStri
     return text;
 }
 
-void MainWindow::setPrintCommandsEnabled(bool enabled)
-{
-    if (QAction *print = toolbarAction(QStringLiteral("Print")))
-        print->setEnabled(enabled && !printHeld_);
-    if (printOptions_)
-        printOptions_->setEnabled(enabled);
-}
-
 // "Stampa" off until the run asked for is over and the time of a double click has passed since
 // the request, whichever comes last.
 void MainWindow::holdPrinting()
 {
     printHeld_ = true;
-    if (QAction *print = toolbarAction(QStringLiteral("Print")))
-        print->setEnabled(false);
+    updateActions();
     QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
         printHeld_ = false;
-        if (!printing_)
-            setPrintCommandsEnabled(true);
+        updateActions();
     });
 }
 
@@ -714,8 +736,8 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     // One run at a time: a Stampa clicked while one is going is dropped, not queued.
     if (printing_)
         return {};
-    const QScopedValueRollback<bool> running(printing_, true);
-    setPrintCommandsEnabled(false);
+    printing_ = true;
+    updateActions();
     const FocusKept focus;
     settleEditedFields();
     // While the scheduler takes the copies the window keeps answering; this says how far the
@@ -743,7 +765,8 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     progress.close();
     // Clicks that came in while the run went on are spent here, on disabled commands.
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    setPrintCommandsEnabled(true);
+    printing_ = false;
+    updateActions();
     focus.restore();
     // What went where, until the next thing the user does says something else.
     statusBar()->showMessage(printedMessage(result, int(jobs.size()), printer_->current()));

@@ -52,9 +52,6 @@ public:
     // the pages before and after it are made, hidden, once it is on screen.
     void showPage(int index);
 
-    // The toolbar's command dispatch: "Ava", "Die", "Dell", "AddModel", "Check", "Print",
-    // "Pdf"; any other key does nothing.
-    void command(const QString &key);
     // "Aggiungi modello": a back sheet more, after the last, shown with the focus in its first
     // field.
     void addModel();
@@ -158,7 +155,6 @@ public:
 
     QMdiArea *mdiArea() const { return mdi_; }
     QToolBar *toolbar() const { return toolbar_; }
-    QAction *toolbarAction(const QString &key) const;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -183,10 +179,23 @@ private:
     QPointer<QObject> preparing_; // the wait for that paint, while it lasts
     // The sheet shown drawn whole, and the windows of the pages next to it made and ready.
     void prepareAround();
-    // The commands that start a run: off while one is going.
-    void setPrintCommandsEnabled(bool enabled);
-    // "Stampa" asked for: the commands off from now on, for one request at a time.
+    // Every command's state from the window's: whether the declaration may only be read, a run
+    // going or just asked for, the pages and the page shown, the field with the keyboard.
+    void updateActions();
+    // "Stampa" asked for: the command off from now on, for one request at a time.
     void holdPrinting();
+    // The commands of the toolbar, the menus and the keys, one slot each. A field left while a
+    // command switches pages may ask for a switch itself: `run` is dropped while another
+    // command is going, or once the program is ending.
+    void runCommand(const std::function<void()> &run);
+    void newDeclaration(); // "Cancella Modulo", the File menu's "Nuovo"
+    void previousPage();   // "Indietro", F1
+    void nextPage();       // "Avanti", F2, and a field whose leave rule shows the other page
+    void addModelAsked();  // "Aggiungi modello", Ctrl+M
+    void checkAsked();     // "Controlla", F7
+    void printAsked();     // "Stampa", Ctrl+P: the full run, after the question about problems
+    void exportAsked();    // "PDF", "Esporta PDF…", Ctrl+E
+    void archiveAsked();   // "Archivio", Ctrl+Shift+O
 
     // Every page anew, one model, nothing typed, the front shown; no file and no changes.
     void clearDeclaration();
@@ -204,7 +213,6 @@ private:
     void updateTitle();
     // The fields, Save and the page commands follow whether the declaration may only be read.
     void applyReadOnly();
-    void setFieldsReadOnly(pages::PageWindow *page, bool readOnly);
     // What came of a save to the declaration's store: a question when somebody else stored it
     // meanwhile (`again` saves with force), a message when it failed. True when saved.
     bool saved(declaration::SaveOutcome outcome, const std::function<declaration::SaveOutcome(bool force)> &again,
@@ -223,7 +231,14 @@ private:
     // One slot per page of the declaration, empty while the page has no window.
     std::vector<QPointer<pages::PageWindow>> windows_;
     int shown_ = 0;
+    QAction *newAction_ = nullptr;
+    QAction *previousAction_ = nullptr;
+    QAction *nextAction_ = nullptr;
     QAction *addModel_ = nullptr;
+    QAction *checkAction_ = nullptr;
+    QAction *printAction_ = nullptr;
+    QAction *pdfAction_ = nullptr;
+    QAction *archiveAction_ = nullptr;
     QAction *removeModel_ = nullptr;
     QAction *calculateValue_ = nullptr;
     QMetaObject::Connection focusWatch_;

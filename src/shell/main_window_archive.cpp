@@ -27,7 +27,7 @@ namespace shell {
 void MainWindow::buildArchiveCommands(QMenu *file)
 {
     // The toolbar's Archivio, with its key: one command wherever it is chosen.
-    file->addAction(toolbarAction(QStringLiteral("Archive")));
+    file->addAction(archiveAction_);
     QAction *enter = file->addAction(QStringLiteral("Re&gistra nell'archivio"));
     enter->setObjectName(QStringLiteral("mnuRegister"));
     connect(enter, &QAction::triggered, this, [this] { registerInArchive(); });

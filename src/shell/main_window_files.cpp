@@ -64,8 +64,8 @@ void MainWindow::buildFileCommands(QMenu *file)
         a->setShortcut(keys);
         connect(a, &QAction::triggered, this, run);
     };
-    // "Nuovo" is what "Cancella Modulo" does.
-    add("&Nuovo", "mnuNew", QKeySequence::New, [this] { command(QStringLiteral("Dell")); });
+    // "Nuovo" is the toolbar's "Cancella Modulo".
+    file->addAction(newAction_);
     add("&Apri…", "mnuOpen", QKeySequence::Open, [this] { askToOpen(); });
     add("&Salva", "mnuSave", QKeySequence::Save, [this] { save(); });
     saveAction_ = file->actions().constLast();
@@ -502,18 +502,8 @@ void MainWindow::applyReadOnly()
     const bool readOnly = document_.readOnly();
     for (const QPointer<PageWindow> &page : windows_)
         if (page)
-            setFieldsReadOnly(page, readOnly);
-    if (saveAction_)
-        saveAction_->setEnabled(!readOnly);
+            page->setReadOnly(readOnly);
     pagesChanged();
-}
-
-void MainWindow::setFieldsReadOnly(PageWindow *page, bool readOnly)
-{
-    // Still walked and read, and copied from: only not changed.
-    for (QWidget *w : page->canvas()->fieldWidgets())
-        if (pages::Field *field = pages::fieldOf(w))
-            field->setChangeable(!readOnly);
 }
 
 void MainWindow::endFromOutside()

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -25,21 +24,9 @@ QSettings settings()
     return programSettings();
 }
 
-// The page the user is looking at: the active one, else the first shown.
-pages::PageWindow *shownPage(QMainWindow *window)
-{
-    if (auto *area = window->findChild<QMdiArea *>())
-        if (auto *page = qobject_cast<pages::PageWindow *>(area->currentSubWindow()))
-            return page;
-    for (pages::PageWindow *page : window->findChildren<pages::PageWindow *>())
-        if (page->isVisible())
-            return page;
-    return nullptr;
-}
-
 } // namespace
 
-void buildViewMenu(QMainWindow *window)
+void buildViewMenu(QMainWindow *window, std::function<pages::PageWindow *()> shownPage)
 {
     pages::ViewPreferences &preferences = pages::ViewPreferences::instance();
     {
@@ -72,9 +59,9 @@ void buildViewMenu(QMainWindow *window)
     QObject::connect(larger, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(1); });
     QObject::connect(smaller, &QAction::triggered, &preferences, [&preferences] { preferences.stepZoom(-1); });
     QObject::connect(real, &QAction::triggered, &preferences, [&preferences] { preferences.setZoom(1.0); });
-    QObject::connect(fit, &QAction::triggered, window, [window, &preferences](bool fits) {
+    QObject::connect(fit, &QAction::triggered, window, [shownPage = std::move(shownPage), &preferences](bool fits) {
         preferences.setFitsWidth(fits);
-        if (pages::PageWindow *page = shownPage(window); page && fits)
+        if (pages::PageWindow *page = shownPage(); page && fits)
             preferences.fitTo(page->view()->zoomToFitWidth());
     });
     view->addSeparator();

@@ -17,7 +17,7 @@ namespace {
 [[noreturn]] void fault(const char *what, const QString &in, const QString &out, const FieldBehaviour &f)
 {
     std::fprintf(stderr, "%s\n  in:  %s\n  out: %s\n  filtered=%d simple=%d amount=%d D=%d A=%d U=%d E=%d\n",
-                 what, qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.formatAmountOnLeave,
+                 what, qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.hasFormat(u"amount"),
                  f.flags.digits, f.flags.all, f.flags.upper, f.flags.enterMovesOn);
     std::abort();
 }
@@ -60,7 +60,7 @@ void check(const QString &in, const PageElement &e)
         if (!isDigitCommaOrPoint(c) && !f.flags.all)
             fault("another character came through without A", in, out, f);
         // Only shares and months (D without A, no amount) turn a point into the decimal comma.
-        const bool keepsPoint = f.simpleFilter || f.flags.all || f.formatAmountOnLeave;
+        const bool keepsPoint = f.simpleFilter || f.flags.all || f.hasFormat(u"amount");
         if (c == U'.' && !keepsPoint)
             fault("a point came through the filter that makes it a comma", in, out, f);
         if (c == U',' && keepsPoint && !in.contains(u','))
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             e.field.filtered = bits & 1;
             e.field.simpleFilter = bits & 2;
             e.field.flags = KeyFlags{bool(bits & 4), bool(bits & 8), bool(bits & 16), bool(bits & 32)};
-            e.field.formatAmountOnLeave = bits & 64;
+            if (bits & 64)
+                e.field.formats = {{QStringLiteral("amount"), 0}};
             check(text, e);
         }
     }
