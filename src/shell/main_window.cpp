@@ -90,7 +90,9 @@ private:
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), printer_(std::make_shared<printing::PrinterChoice>()),
-      jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
+      jobs_(std::make_unique<printing::QueueJobFactory>(printer_)),
+      session_(std::make_unique<session::Session>(static_cast<session::Questions &>(*this))),
+      document_(session_->document())
 {
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowIcon(programIcon());
@@ -554,44 +556,6 @@ void MainWindow::sayNoWarnings()
     statusBar()->showMessage(QStringLiteral("Nessun avviso: i controlli non hanno trovato problemi."), 10000);
 }
 
-bool MainWindow::mayOutput(Output what)
-{
-    settleEditedFields();
-    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
-    checks_->list(found);
-    if (found.isEmpty())
-        return true;
-    const QString title = what == Output::Print      ? QStringLiteral("Stampa")
-                          : what == Output::Preview  ? QStringLiteral("Anteprima di stampa")
-                          : what == Output::Register ? QStringLiteral("Registra nell'archivio")
-                                                     : QStringLiteral("Esporta PDF");
-    QMessageBox box(QMessageBox::Warning, title,
-                    found.size() == 1 ? QStringLiteral("La dichiarazione ha 1 avviso")
-                                      : QStringLiteral("La dichiarazione ha %1 avvisi").arg(found.size()),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("askAboutWarnings"));
-    box.setInformativeText(found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
-                           + (found.size() > 1 ? QStringLiteral("\n…") : QString()));
-    QPushButton *show = box.addButton(what == Output::Register ? QStringLiteral("&Mostra gli avvisi")
-                                                               : QStringLiteral("&Mostra avvisi"),
-                                      QMessageBox::ActionRole);
-    QPushButton *anyway = box.addButton(what == Output::Export     ? QStringLiteral("Esporta &comunque")
-                                        : what == Output::Register ? QStringLiteral("Registra &comunque")
-                                                                   : QStringLiteral("Stampa &comunque"),
-                                        QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-    box.setDefaultButton(show);
-    box.setEscapeButton(cancel);
-    box.exec();
-    giveKeyboardBack();
-    if (box.clickedButton() == show) {
-        checks_->show();
-        checks_->lines()->setFocus(Qt::OtherFocusReason);
-        checks_->lines()->setCurrentRow(0);
-    }
-    return box.clickedButton() == anyway;
-}
-
 void MainWindow::showField(int page, int element)
 {
     if (ending_ || busy_ || page < 0 || page >= document_.pageCount())
@@ -615,21 +579,15 @@ bool MainWindow::removeShownModel()
     bool holdsInput = false;
     for (int i = 0; i < document_.pageCount() && !holdsInput; ++i)
         holdsInput = document_.modelOf(i) == model && document_.holdsInput(i);
-    if (holdsInput) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Elimina modello"),
-                        QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("askToRemoveModel"));
-        box.setInformativeText(QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model));
-        QPushButton *remove = box.addButton(QStringLiteral("&Elimina"), QMessageBox::DestructiveRole);
-        QPushButton *keep = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-        box.setDefaultButton(keep);
-        box.setEscapeButton(keep);
-        box.exec();
-        giveKeyboardBack();
-        if (box.clickedButton() != remove)
-            return false;
-    }
+    if (holdsInput
+        && question(QStringLiteral("askToRemoveModel"), QMessageBox::Warning, QStringLiteral("Elimina modello"),
+                    QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
+                    QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model),
+                    {{QStringLiteral("&Elimina"), QMessageBox::DestructiveRole},
+                     {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
+                    1, 1)
+               != 0)
+        return false;
     const pages::PageKind &kind = document_.kindOf(shown_);
     document_.removeModel(model);
     // The sheet that took its place, or the one before when it was the last.
@@ -655,8 +613,7 @@ void MainWindow::command(const QString &key)
     } else if (key == u"Check") {
         checkDeclaration();
     } else if (key == u"Dell") {
-        if (maySaveChanges())
-            clearDeclaration();
+        session_->newDeclaration();
     } else if (key == u"Print") {
         // A double click, or a second impatient one, is one request: the command goes off at
         // the first, and a click queued meanwhile finds it off.
@@ -828,13 +785,11 @@ void MainWindow::closeEvent(QCloseEvent *e)
         return;
     }
     // Changes not saved are never dropped without asking.
-    if (!maySaveChanges()) {
+    if (!session_->close()) {
         e->ignore();
         return;
     }
     ending_ = true;
-    // Ending with the changes discarded (or none): this run's recovery copy goes with them.
-    document_.markSaved();
     QMainWindow::closeEvent(e);
 }
 

@@ -30,7 +30,7 @@ void MainWindow::buildArchiveCommands(QMenu *file)
     file->addAction(toolbarAction(QStringLiteral("Archive")));
     QAction *enter = file->addAction(QStringLiteral("Re&gistra nell'archivio"));
     enter->setObjectName(QStringLiteral("mnuRegister"));
-    connect(enter, &QAction::triggered, this, [this] { registerInArchive(); });
+    connect(enter, &QAction::triggered, this, [this] { session_->registerInArchive(); });
     QAction *import = file->addAction(QStringLiteral("Importa fi&le…"));
     import->setObjectName(QStringLiteral("mnuImport"));
     connect(import, &QAction::triggered, this, [this] {
