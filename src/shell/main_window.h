@@ -7,6 +7,7 @@
 #include "archive/search_text.h"
 #include "declaration/document.h"
 #include "shell/checks_panel.h"
+#include "shell/page_frame.h"
 #include "shell/rule_changes.h"
 #include "pages/field_rules.h"
 #include "pages/window_factory.h"
@@ -45,16 +46,11 @@ public:
     // made, hidden, right after.
     void initialise();
 
-    // The window of the page at `index` of the declaration, made when it has none (a page keeps
-    // its window, and so its scroll position and last field, until the user closes it).
-    pages::PageWindow *pageWindow(int index);
-    // The page currently shown, or nullptr.
-    pages::PageWindow *visiblePage() const;
-    // The position of the page shown in the declaration.
-    int shownPage() const { return shown_; }
-    // Shows the page at `index`, maximised, with the focus in its last field; the windows of
-    // the pages before and after it are made, hidden, once it is on screen.
-    void showPage(int index);
+    // The declaration's pages as the frame shows them (page_frame.h).
+    pages::PageWindow *pageWindow(int index) { return mdi_->pageWindow(index); }
+    pages::PageWindow *visiblePage() const { return mdi_->visiblePage(); }
+    int shownPage() const { return mdi_->shownPage(); }
+    void showPage(int index) { mdi_->showPage(index); }
 
     // The toolbar's command dispatch: "Ava", "Die", "Dell", "AddModel", "Check", "Print",
     // "Pdf"; any other key does nothing.
@@ -87,7 +83,7 @@ public:
     printing::RunResult print(const QVector<printing::JobSpec> &jobs, QWidget *over = nullptr);
     // The field being edited on each open page settled as leaving it would, the focus left
     // where it is: what paper shows is never an amount as typed.
-    void settleEditedFields();
+    void settleEditedFields() { mdi_->settleEditedFields(); }
     // "Opzioni di stampa…": the print options, modal; returns when they are closed.
     void openPrintOptions();
     // "Scelta Stampante": the printer choice, modeless; nullptr when no printer is installed.
@@ -136,20 +132,12 @@ private:
     void buildMenu();
     void buildPagesMenu();
     void fillPagesMenu();
-    // The windows follow the declaration's pages as they come and go.
-    void connectPages();
     // The status line, the model and page commands: after any change of the pages or of the page
     // shown.
     void pagesChanged();
     // After field `left` of `page` was left: the checks across pages again when they read it,
     // and the list of problems as the pages hold them now.
     void refreshWarnings(const pages::PageModel *page, int left);
-    // Makes the windows of the pages next to the one shown, ready to be shown, once `shown` has
-    // been painted.
-    void prepareNeighbours(pages::PageWindow *shown);
-    QPointer<QObject> preparing_; // the wait for that paint, while it lasts
-    // The sheet shown drawn whole, and the windows of the pages next to it made and ready.
-    void prepareAround();
     // The commands that start a run: off while one is going.
     void setPrintCommandsEnabled(bool enabled);
     // "Stampa" asked for: the commands off from now on, for one request at a time.
@@ -164,7 +152,6 @@ private:
     void updateTitle();
     // The fields, Save and the page commands follow whether the declaration may only be read.
     void applyReadOnly();
-    void setFieldsReadOnly(pages::PageWindow *page, bool readOnly);
     // The window follows the session: the pages shown, the title, what the status bar and the
     // panel say, the failures told.
     void connectDocument();
@@ -190,11 +177,8 @@ private:
     DespiteWarnings askOutputDespiteWarnings(Output what, const QVector<declaration::Warning> &found) override;
     QString askWhereToSave(const QString &proposed) override;
 
-    QMdiArea *mdi_;
+    PageFrame *mdi_;
     QToolBar *toolbar_ = nullptr;
-    // One slot per page of the declaration, empty while the page has no window.
-    std::vector<QPointer<pages::PageWindow>> windows_;
-    int shown_ = 0;
     QAction *addModel_ = nullptr;
     QAction *removeModel_ = nullptr;
     QAction *calculateValue_ = nullptr;

@@ -17,8 +17,6 @@
 
 namespace shell {
 
-using pages::PageWindow;
-
 namespace {
 
 const QString kTitle = QStringLiteral("Dichiarazione di variazione");
@@ -133,7 +131,10 @@ void MainWindow::connectDocument()
             statusBar()->showMessage(text, ms);
     });
     connect(s, &session::Session::recentChanged, this, &MainWindow::fillRecentMenu);
-    connect(s, &session::Session::ending, this, [this] { ending_ = true; });
+    connect(s, &session::Session::ending, this, [this] {
+        ending_ = true;
+        mdi_->stop();
+    });
 }
 
 void MainWindow::inform(const QString &objectName, const QString &title, const QString &text,
@@ -280,21 +281,10 @@ bool MainWindow::openFromArchive(const archive::Protocol &protocol, int revision
 
 void MainWindow::applyReadOnly()
 {
-    const bool readOnly = document_.readOnly();
-    for (const QPointer<PageWindow> &page : windows_)
-        if (page)
-            setFieldsReadOnly(page, readOnly);
+    mdi_->applyReadOnly();
     if (saveAction_)
-        saveAction_->setEnabled(!readOnly);
+        saveAction_->setEnabled(!document_.readOnly());
     pagesChanged();
-}
-
-void MainWindow::setFieldsReadOnly(PageWindow *page, bool readOnly)
-{
-    // Still walked and read, and copied from: only not changed.
-    for (QWidget *w : page->canvas()->fieldWidgets())
-        if (pages::Field *field = pages::fieldOf(w))
-            field->setChangeable(!readOnly);
 }
 
 } // namespace shell
