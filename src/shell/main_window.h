@@ -103,8 +103,9 @@ public:
     // The program is being ended from outside (a logout, a shutdown, Ctrl+C), whatever it is
     // doing, a question or a run included (Session::endFromOutside).
     void endFromOutside() { session_->endFromOutside(); }
-    // Whether the program is ending; long runs ask it between their steps.
-    bool endRequested() { return session_->endRequested(); }
+    // Whether the program is ending: closed, or ended from outside (Session::endRequested).
+    // Long runs ask it between their steps.
+    bool endRequested() { return ending_ || session_->endRequested(); }
     // The exit code an ending from outside leaves: 0 with the work kept, 1 when it was lost.
     int endCode() const { return session_->endCode(); }
     // Shows revision `revision` (0: the latest) of the archive's declaration `protocol`, after
@@ -161,8 +162,8 @@ private:
     void fillRecentMenu();
     void inform(const QString &objectName, const QString &title, const QString &text,
                 QMessageBox::Icon icon);
-    // The one question box: `choices` as buttons, the first `byDefault`, the one Esc gives
-    // `escape`; the index of the one chosen, or -1.
+    // The one question box, modal: `choices` as its buttons, the one at `byDefault` taken by
+    // Enter and the one at `escape` by Esc; the index of the one chosen, or -1.
     struct Choice {
         QString text;
         QMessageBox::ButtonRole role;
