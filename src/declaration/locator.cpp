@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cctype>
+
 namespace declaration {
 
 namespace {
