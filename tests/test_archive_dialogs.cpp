@@ -16,7 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/remembered.h"
 #include "shell/startup.h"
-#include "shell/termination.h"
+#include "session/termination.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -801,7 +801,7 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
 static int childImport(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    shell::Termination::instance();
+    session::Termination::instance();
     QPointer<shell::MainWindow> w = shell::startUp(QStringLiteral(PROGRAM_DIR));
     archive::ArchiveFront front;
     QSignalSpy opened(&front, &archive::ArchiveFront::opened);

@@ -162,7 +162,7 @@ archive::Protocol TestArchiveWindow::registered(MainWindow *w)
     put(w, "Text27", QStringLiteral("ROSSI"));
     // Nothing the checks warn of, so that registering asks nothing.
     support::giveEssentials(w->document());
-    if (!w->registerInArchive())
+    if (!w->session().registerInArchive())
         return {};
     const shell::ArchiveStore *store = storeOf(w);
     return store ? store->protocol() : archive::Protocol{};
@@ -192,11 +192,11 @@ void TestArchiveWindow::registeredThenSavedAsRevisions()
 
     put(w, "Text28", QStringLiteral("MARIO"));
     QVERIFY(w->isModified());
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QCOMPARE(w->windowTitle(), title(p, 2));
     QVERIFY(!w->isModified());
     put(w, "Text28", QStringLiteral("MARIA"));
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QCOMPARE(w->windowTitle(), title(p, 3));
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
 
@@ -290,7 +290,7 @@ void TestArchiveWindow::anotherDeskSavedFirst()
     if (answer == u"Salva in un file…")
         answers << file;
     support::ModalAnswers modal(answers);
-    const bool saved = w->save();
+    const bool saved = w->session().save();
     QVERIFY(modal.allGiven());
     const QString asked = modal.seen().value(0);
     QVERIFY2(asked.startsWith(QStringLiteral("changedElsewhere:")), qPrintable(asked));
@@ -331,7 +331,7 @@ void TestArchiveWindow::unchangedSaveStoresNothing()
     QVERIFY(p.isValid());
     if (before != u"registered") {
         put(w, "Text28", QStringLiteral("MARIO"));
-        QVERIFY(w->save());
+        QVERIFY(w->session().save());
     }
     if (before == u"opened")
         QVERIFY(w->openFromArchive(p));
@@ -353,7 +353,7 @@ void TestArchiveWindow::readOnlyRevisionIsNotChanged()
     const archive::Protocol p = registered(w);
     QVERIFY(p.isValid());
     put(w, "Text27", QStringLiteral("VERDI"));
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
 
     QVERIFY(w->openFromArchive(p, 1, true));
     QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
@@ -373,7 +373,7 @@ void TestArchiveWindow::readOnlyRevisionIsNotChanged()
     QVERIFY(saveAction);
     QVERIFY(!saveAction->isEnabled());
     support::ModalAnswers modal({QString()});
-    QVERIFY(!w->save());
+    QVERIFY(!w->session().save());
     QCOMPARE(modal.seen(), QStringList{QStringLiteral("file dialog")});
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
 
@@ -403,7 +403,7 @@ void TestArchiveWindow::recoveredToItsProtocol()
     }
     w = start();
     support::ModalAnswers modal({QStringLiteral("Ripristina")});
-    w->offerRecovery();
+    w->session().offerRecovery();
     QVERIFY(modal.allGiven());
     QVERIFY2(modal.seen().value(0).startsWith(QStringLiteral("offerRecovery:")), qPrintable(modal.seen().join(u'|')));
     QCOMPARE(front(w, "Text28"), QStringLiteral("MARIO"));
@@ -415,7 +415,7 @@ void TestArchiveWindow::recoveredToItsProtocol()
     QCOMPARE(w->windowTitle(), title(p, 1));
 
     support::ModalAnswers asked({QStringLiteral("Salva come nuova revisione comunque")});
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QVERIFY(asked.seen().value(0).startsWith(QStringLiteral("changedElsewhere:")));
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2, 3}));
     QCOMPARE(w->windowTitle(), title(p, 3));
@@ -443,7 +443,7 @@ void TestArchiveWindow::registeringWithWarningsAsksFirst()
     put(w, "Text1", QStringLiteral("12345678901"));
     support::giveEssentials(w->document());
     support::ModalAnswers modal({answer});
-    QCOMPARE(w->registerInArchive(), registered);
+    QCOMPARE(w->session().registerInArchive(), registered);
     QVERIFY(modal.allGiven());
     QCOMPARE(modal.seen(), QStringList{QStringLiteral("askAboutWarnings:La dichiarazione ha 1 avviso")});
     QCOMPARE(storeOf(w) != nullptr, registered);
@@ -474,7 +474,7 @@ void TestArchiveWindow::ruleChangesSaidOnEveryWayIn()
     if (way == u"file") {
         const QString path = dir_->filePath(QStringLiteral("quota.ici"));
         declaration::writeFile(path, d);
-        QVERIFY(w->openFile(path));
+        QVERIFY(w->session().open(declaration::Locator::ofFile(path)));
     } else if (way == u"archive") {
         archive::Protocol p;
         {
@@ -493,7 +493,7 @@ void TestArchiveWindow::ruleChangesSaidOnEveryWayIn()
         support::settle();
         w = start();
         support::ModalAnswers modal({QStringLiteral("Ripristina")});
-        w->offerRecovery();
+        w->session().offerRecovery();
         QVERIFY(modal.allGiven());
     }
     support::settle();
@@ -534,7 +534,7 @@ void TestArchiveWindowOnSqlite::declarationOfAnotherArchiveIsNotSavedHere()
     }
     shell::setRunArchiveLocation(second);
     put(w, "Text28", QStringLiteral("MARIO"));
-    QVERIFY(!w->save());
+    QVERIFY(!w->session().save());
     QVERIFY(w->isModified());
     QString shown;
     for (auto *box : w->findChildren<QMessageBox *>(QStringLiteral("archiveError")))
@@ -544,7 +544,7 @@ void TestArchiveWindowOnSqlite::declarationOfAnotherArchiveIsNotSavedHere()
     QCOMPARE(revisionsOf(p), QVector<int>{1});
     // Back on its own archive, it saves there.
     shell::setRunArchiveLocation(first);
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     {
         archive::Archive own(first);
         QCOMPARE(own.revisions(p).size(), 2);
@@ -560,7 +560,7 @@ void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
     QVERIFY(p.isValid());
     put(w, "Text28", QStringLiteral("MARIO"));
     QVERIFY(place_.server()->stopServer().isEmpty());
-    const bool saved = w->save();
+    const bool saved = w->session().save();
     const bool restarted = place_.server()->startServer().isEmpty();
     QVERIFY(!saved);
     QVERIFY(restarted);
@@ -580,7 +580,7 @@ void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
     QCOMPARE(kept.origin.revision, 1);
     QCOMPARE(stored(kept, "Text28"), QStringLiteral("MARIO"));
 
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
     QCOMPARE(w->windowTitle(), title(p, 2));
@@ -648,7 +648,7 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer()
         hung = true;
         paused.resume();
     });
-    const bool saved = w->save();
+    const bool saved = w->session().save();
     QVERIFY(!hung);
     QVERIFY(!saved);
     QVERIFY(shownByKey);
@@ -673,7 +673,7 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer()
     paused.resume();
     QTRY_VERIFY_WITH_TIMEOUT(!server->hasBackend(pid), 20000);
     QCOMPARE(revisionsOf(p), (QVector<int>{1}));
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QVERIFY(w->findChildren<QMessageBox *>(QStringLiteral("changedElsewhere")).isEmpty());
     QVERIFY(!w->isModified());
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
@@ -774,7 +774,7 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
         standby("");
         stopped.reset();
     });
-    const bool saved = w->save();
+    const bool saved = w->session().save();
     QVERIFY(!hung);
     const QDir data(declaration::recoveryFolder());
     const QStringList copies = data.entryList({QStringLiteral("ripristino-*.ici")}, QDir::Files);
@@ -815,7 +815,7 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
         }
     });
     asked.start(50);
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QVERIFY(!askedAsAnotherDesks);
     QVERIFY(!w->isModified());
     QCOMPARE(w->windowTitle(), title(p, 3));
@@ -850,7 +850,7 @@ void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
     };
     QTimer::singleShot(200, w, [&] { shownEarly = progress(); });
     QTimer::singleShot(1200, w, [&] { shownLater = progress(); });
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QVERIFY(!shownEarly);
     QVERIFY(shownLater);
     QVERIFY(!progress());
@@ -902,7 +902,7 @@ void TestArchiveWindowOnPostgres::passwordIsAskedForAndWrittenNowhere()
 
     put(w, "Text28", QStringLiteral("MARIO"));
     QVERIFY(w->document().writeRecoveryNow());
-    QVERIFY(w->save());
+    QVERIFY(w->session().save());
     QVERIFY(given.isEmpty());
     for (const QString &folder : {qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME")}) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

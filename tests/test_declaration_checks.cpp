@@ -323,7 +323,7 @@ void TestDeclarationChecks::openingAFileWithProblemsListsThem()
     declaration::writeFile(path, d);
     shell::MainWindow *w = start();
     QVERIFY(!w->checksPanel()->isVisible());
-    QVERIFY(w->openFile(path));
+    QVERIFY(w->session().open(declaration::Locator::ofFile(path)));
     QVERIFY(w->checksPanel()->isVisible());
     QCOMPARE(w->checksPanel()->lines()->count(), 2);
     QVERIFY(!w->isModified());

@@ -6,6 +6,7 @@
 #include "parametri.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
+#include "session/recent_stores.h"
 #include "support.h"
 
 #include <QJsonArray>
@@ -34,6 +35,15 @@ namespace {
 
 using support::readAll;
 using support::writeAll;
+
+// The files "File recenti" lists, most recent first.
+QStringList recentFiles()
+{
+    QStringList files;
+    for (const declaration::Locator &where : session::recentStores())
+        files << where.file;
+    return files;
+}
 
 // A front and a back value of every kind: accents, an amount, a disabled block, crosses.
 struct Entry {
@@ -192,7 +202,7 @@ void TestDeclarationFile::roundTripKeepsEveryValue()
     fill(w);
     QVERIFY(w->isModified());
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
-    QVERIFY(w->saveTo(path));
+    QVERIFY(w->session().saveTo(path));
     QVERIFY(!w->isModified());
     QCOMPARE(w->currentFile(), path);
     QVERIFY(w->windowTitle().startsWith(QStringLiteral("rossi.ici[*]")));
@@ -204,7 +214,7 @@ void TestDeclarationFile::roundTripKeepsEveryValue()
     delete w;
 
     MainWindow *again = start();
-    QVERIFY(again->openFile(path));
+    QVERIFY(again->session().open(declaration::Locator::ofFile(path)));
     QVERIFY(shownChanges(again).isEmpty());
     QVERIFY(!again->isModified());
     PageModel &front = again->pageWindow(0)->model();
@@ -223,9 +233,9 @@ void TestDeclarationFile::roundTripKeepsEveryValue()
     QCOMPARE(amount->text(), QStringLiteral("1.234.567,89"));
 
     const QString second = dir->filePath(QStringLiteral("second.ici"));
-    QVERIFY(again->saveTo(second));
+    QVERIFY(again->session().saveTo(second));
     QCOMPARE(readAll(second), readAll(path));
-    QCOMPARE(again->recentFiles().mid(0, 2), QStringList({second, path}));
+    QCOMPARE(recentFiles().mid(0, 2), QStringList({second, path}));
 }
 
 void TestDeclarationFile::rulesHoldAfterOpening()
@@ -242,7 +252,7 @@ void TestDeclarationFile::rulesHoldAfterOpening()
     });
     const QString path = dir->filePath(QStringLiteral("rules.ici"));
     QVERIFY(writeAll(path, text));
-    QVERIFY(w->openFile(path));
+    QVERIFY(w->session().open(declaration::Locator::ofFile(path)));
     PageModel &back = w->pageWindow(1)->model();
     const PageElement &box20 = back.at(back.require(u"Combo2", 0));
     QVERIFY(!box20.enabled);
@@ -278,14 +288,14 @@ void TestDeclarationFile::modelNumbersAreNoChangeAndLongListsScroll()
     MainWindow *w = start();
     const QString numbered = dir->filePath(QStringLiteral("numbered.ici"));
     QVERIFY(writeAll(numbered, sheets(3, {})));
-    QVERIFY(w->openFile(numbered));
+    QVERIFY(w->session().open(declaration::Locator::ofFile(numbered)));
     support::settle();
     QVERIFY2(shownChanges(w).isEmpty(), qPrintable(shownChanges(w).join(u'|')));
 
     // Forty shares the rules bring down to 100: the list scrolls, and the box stays on screen.
     const QString shares = dir->filePath(QStringLiteral("shares.ici"));
     QVERIFY(writeAll(shares, sheets(40, QStringLiteral("99999"))));
-    QVERIFY2(w->openFile(shares), qPrintable(shownMessage(w, "fileError")));
+    QVERIFY2(w->session().open(declaration::Locator::ofFile(shares)), qPrintable(shownMessage(w, "fileError")));
     support::settle();
     const QStringList changes = shownChanges(w);
     QCOMPARE(changes.size(), 40);
@@ -442,7 +452,7 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
     const declaration::Declaration before = w->document().capture();
     const QString path = dir->filePath(QStringLiteral("bad.ici"));
     QVERIFY(writeAll(path, bytes));
-    QVERIFY(!w->openFile(path));
+    QVERIFY(!w->session().open(declaration::Locator::ofFile(path)));
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile aprire «%1»: %2").arg(path, message));
     QCOMPARE(w->document().capture(), before);
     QVERIFY(w->isModified());
@@ -457,7 +467,7 @@ void TestDeclarationFile::oversizedFileNamesTheLimit()
     const QString path = dir->filePath(QStringLiteral("enorme.ici"));
     QVERIFY(writeAll(path, fileWith([](QJsonObject &) {})));
     QCOMPARE(::truncate(QFile::encodeName(path).constData(), 100 * 1024 * 1024), 0);
-    QVERIFY(!w->openFile(path));
+    QVERIFY(!w->session().open(declaration::Locator::ofFile(path)));
     QCOMPARE(shownMessage(w, "fileError"),
              QStringLiteral("Impossibile aprire «%1»: il file è di 100 MB, oltre i 16 MB che una dichiarazione ICI "
                             "può occupare: non è una dichiarazione ICI.")
@@ -491,7 +501,7 @@ void TestDeclarationFile::valuesOpenAsTypingLeavesThem()
     const QString path = dir->filePath(QStringLiteral("values.ici"));
     QVERIFY(writeAll(path, text));
     MainWindow *w = start();
-    QVERIFY2(w->openFile(path), qPrintable(shownMessage(w, "fileError")));
+    QVERIFY2(w->session().open(declaration::Locator::ofFile(path)), qPrintable(shownMessage(w, "fileError")));
     const PageModel &m = w->pageWindow(page == u"pagina1" ? 0 : 1)->model();
     QTEST(m.at(support::element(m, field)).text, "shown");
 }
@@ -514,11 +524,11 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     MainWindow *w = start();
     const QString old = dir->filePath(QStringLiteral("old.ici"));
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("ROSSI"));
-    QVERIFY(w->saveTo(old));
+    QVERIFY(w->session().saveTo(old));
     const QByteArray oldBytes = readAll(old);
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     const QString path = dir->filePath(target);
-    QVERIFY(!w->saveTo(path));
+    QVERIFY(!w->session().saveTo(path));
     QCOMPARE(shownMessage(w, "fileError"),
              QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, QString(reason).replace(QStringLiteral("%1"), dir->path())));
     QVERIFY(w->isModified());
@@ -565,11 +575,11 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/rossi.ici");
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("ROSSI"));
-    QVERIFY(w->saveTo(path));
+    QVERIFY(w->session().saveTo(path));
     const QByteArray oldBytes = readAll(path);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
-    QVERIFY(!w->saveTo(path));
+    QVERIFY(!w->session().saveTo(path));
     QCOMPARE(shownMessage(w, "fileError"),
              QStringLiteral("Impossibile salvare «%1»: permesso negato sulla cartella «%2».").arg(path, folder));
     QVERIFY(w->isModified());
@@ -591,7 +601,7 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     MainWindow *w = start();
     const QString path = disk + QStringLiteral("/rossi.ici");
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("ROSSI"));
-    QVERIFY(w->saveTo(path));
+    QVERIFY(w->session().saveTo(path));
     const QByteArray oldBytes = readAll(path);
     {
         QFile fill(disk + QStringLiteral("/fill"));
@@ -600,7 +610,7 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
         }
     }
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
-    QVERIFY(!w->saveTo(path));
+    QVERIFY(!w->session().saveTo(path));
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
@@ -818,7 +828,7 @@ void TestDeclarationFile::askBeforeDiscarding()
     PageModel &front = w->pageWindow(0)->model();
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
     put(front, "Text27", -1, QStringLiteral("ROSSI"));
-    QVERIFY(w->saveTo(path));
+    QVERIFY(w->session().saveTo(path));
     if (changed)
         put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     QCOMPARE(w->isModified(), changed);
@@ -865,15 +875,15 @@ void TestDeclarationFile::recentFilesAreTheTenShown()
         many << QStringLiteral("/pratiche/dichiarazione-%1.ici").arg(i);
     shell::programSettings().setValue(QStringLiteral("fileRecenti"), many);
     MainWindow *w = start();
-    QCOMPARE(w->recentFiles(), many.mid(0, 10));
+    QCOMPARE(recentFiles(), many.mid(0, 10));
     QCOMPARE(shell::programSettings().value(QStringLiteral("fileRecenti")).toStringList(), many.mid(0, 10));
     auto *menu = w->findChild<QMenu *>(QStringLiteral("mnuRecent"));
     QVERIFY(menu);
     emit menu->aboutToShow();
     QCOMPARE(menu->actions().size(), 10);
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
-    QVERIFY(w->saveTo(path));
-    QCOMPARE(w->recentFiles(), QStringList{path} + many.mid(0, 9));
+    QVERIFY(w->session().saveTo(path));
+    QCOMPARE(recentFiles(), QStringList{path} + many.mid(0, 9));
 }
 
 // The settings name taxpayers' files: made under a mask that takes nothing away, their file is

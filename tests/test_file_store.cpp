@@ -112,7 +112,7 @@ void TestFileStore::secondSaveIsAskedAbout()
     const QString path = dir->filePath(QStringLiteral("rossi.ici"));
     const QString other = dir->filePath(QStringLiteral("rossi-2.ici"));
     put(a->pageWindow(0)->model(), "Text27", QStringLiteral("ROSSI"));
-    QVERIFY(a->saveTo(path));
+    QVERIFY(a->session().saveTo(path));
 
     // The other copy, as a document of its own on the same file.
     declaration::Document b;
@@ -128,7 +128,7 @@ void TestFileStore::secondSaveIsAskedAbout()
     if (savedElsewhere)
         answers << other;
     support::ModalAnswers modal(answers);
-    const bool saved = a->save();
+    const bool saved = a->session().save();
     QVERIFY(modal.allGiven());
     QCOMPARE(modal.seen().value(0),
              QStringLiteral("changedElsewhere:Il file è stato modificato da un altro programma dopo l'apertura"));
@@ -147,7 +147,7 @@ void TestFileStore::secondSaveIsAskedAbout()
     if (saved) {
         put(a->pageWindow(0)->model(), "Text29", QStringLiteral("MILANO"));
         support::ModalAnswers none({});
-        QVERIFY(a->save());
+        QVERIFY(a->session().save());
         QVERIFY(none.seen().isEmpty());
     }
 }
@@ -252,7 +252,7 @@ void TestFileStore::fileOpenInAnotherRunIsSaid()
 
     MainWindow *w = start();
     support::ModalAnswers modal({answer});
-    QCOMPARE(w->openFile(path), opened);
+    QCOMPARE(w->session().open(declaration::Locator::ofFile(path)), opened);
     QVERIFY(modal.allGiven());
     QVERIFY2(modal.seen().value(0).startsWith(QStringLiteral("openElsewhere:Il file «%1» è aperto in un'altra copia")
                                                   .arg(path)),
@@ -264,7 +264,7 @@ void TestFileStore::fileOpenInAnotherRunIsSaid()
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(declaration::otherRunsWith(path), QVector<qint64>{});
     support::ModalAnswers none({});
-    QVERIFY(w->openFile(path));
+    QVERIFY(w->session().open(declaration::Locator::ofFile(path)));
     QVERIFY(none.seen().isEmpty());
 }
 

@@ -518,7 +518,7 @@ void TestMainWindow::exportProposesTheDeclarationsName()
     front.setText(front.require(u"Text28"), name);
     if (!file.isEmpty()) {
         QVERIFY(QDir().mkpath(QFileInfo(scratch.filePath(file)).path()));
-        QVERIFY(window->saveTo(scratch.filePath(file)));
+        QVERIFY(window->session().saveTo(scratch.filePath(file)));
         expected = scratch.filePath(expected);
     } else {
         expected.replace(QStringLiteral("*"), shell::rememberedFolder(QStringLiteral("pdf")));

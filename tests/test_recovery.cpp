@@ -230,7 +230,7 @@ void TestRecovery::everyRunningCopyKeepsItsOwnCopy()
     MainWindow *w = start();
     {
         support::ModalAnswers modal({QStringLiteral("Più tardi")});
-        w->offerRecovery();
+        w->session().offerRecovery();
         QCOMPARE(modal.seen().size(), 1);
         QVERIFY(modal.seen().value(0).startsWith(QStringLiteral("offerRecovery:")));
     }
@@ -238,7 +238,7 @@ void TestRecovery::everyRunningCopyKeepsItsOwnCopy()
     QVERIFY(!w->isModified());
     {
         support::ModalAnswers modal({QStringLiteral("Ripristina")});
-        w->offerRecovery();
+        w->session().offerRecovery();
         QVERIFY(modal.allGiven());
     }
     QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), QStringLiteral("ROSSI"));
@@ -275,7 +275,7 @@ void TestRecovery::endedFromOutsideLeavesACopy()
 
     MainWindow *w = start();
     support::ModalAnswers modal({QStringLiteral("Ripristina")});
-    w->offerRecovery();
+    w->session().offerRecovery();
     QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), QStringLiteral("BIANCHI"));
 }
 
@@ -374,7 +374,7 @@ void TestRecovery::unreadableCopyIsSetAside()
     const QString copy = declaration::recoveryFolder() + QStringLiteral("/ripristino-20260101-101010-000-1.ici");
     QVERIFY(writeAll(copy, "{\"formato\": \"dichiarazione-ici\", \"vers"));
     MainWindow *w = start();
-    w->offerRecovery();
+    w->session().offerRecovery();
     QVERIFY(!QFileInfo::exists(copy));
     const QStringList aside = QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-illeggibile-*.ici")});
     QCOMPARE(aside.size(), 1);
@@ -449,7 +449,7 @@ void TestRecovery::signalsEndTheProgramKeepingTheWork()
 
     MainWindow *w = start();
     support::ModalAnswers modal({QStringLiteral("Ripristina")});
-    w->offerRecovery();
+    w->session().offerRecovery();
     QVERIFY(modal.allGiven());
     QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), name);
 }
@@ -516,7 +516,7 @@ void TestRecovery::copyGoesElsewhereWhenItsFolderCannotBeWritten()
 
     MainWindow *w = start();
     support::ModalAnswers modal({QStringLiteral("Ripristina")});
-    w->offerRecovery();
+    w->session().offerRecovery();
     QVERIFY(modal.allGiven());
     QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), QStringLiteral("VERDI"));
 }
@@ -554,7 +554,7 @@ static int childRun(int argc, char **argv)
     const QString at = folder + QStringLiteral("/at-") + name;
     QPointer<MainWindow> w = shell::startUp(QStringLiteral(PROGRAM_DIR));
     if (moment.startsWith(QLatin1String("typed:")))
-        w->openFile(moment.section(u':', 1));
+        w->session().open(declaration::Locator::ofFile(moment.section(u':', 1)));
     PageModel &front = w->pageWindow(0)->model();
     front.setText(front.require(u"Text27"), name);
     std::printf("typed\n");

@@ -470,7 +470,7 @@ int firstPaint(bool program, const QString &file = {})
     if (program) {
         shell::MainWindow *w = shell::startUp(QCoreApplication::applicationDirPath());
         // A declaration opened as `dichiarazione-ici FILE` opens it: once the window is up.
-        if (!file.isEmpty() && !w->openFile(file))
+        if (!file.isEmpty() && !w->session().open(declaration::Locator::ofFile(file)))
             return 1;
         watched = w->pageWindow(0)->canvas();
     } else {

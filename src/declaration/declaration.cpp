@@ -31,8 +31,11 @@ constexpr char16_t kFormatKey[] = u"formato";
 constexpr char16_t kVersionKey[] = u"versione";
 constexpr char16_t kMunicipalityKey[] = u"comune";
 constexpr char16_t kYearKey[] = u"anno";
+// The store the work came from, as its locator: "file:///…", "archivio:…?protocollo=…".
+constexpr char16_t kLocatorKey[] = u"locatore";
+// What earlier editions wrote in its place, still read: the file's path, and
+// {"archivio": "...", "protocollo": "2004/000123", "revisione": 3}.
 constexpr char16_t kOriginKey[] = u"origine";
-// {"archivio": "...", "protocollo": "2004/000123", "revisione": 3}
 constexpr char16_t kArchiveOriginKey[] = u"origine_archivio";
 constexpr char16_t kOriginArchive[] = u"archivio";
 constexpr char16_t kOriginProtocol[] = u"protocollo";
@@ -269,13 +272,8 @@ QByteArray toJson(const Declaration &d, JsonLayout layout)
     o.insert(QString::fromUtf16(kVersionKey), models < 2 ? kOneModelVersion : kFormatVersion);
     o.insert(QString::fromUtf16(kMunicipalityKey), Parametri::NomeComune);
     o.insert(QString::fromUtf16(kYearKey), Parametri::AnnoDichiarazione);
-    if (!d.origin.file.isEmpty())
-        o.insert(QString::fromUtf16(kOriginKey), d.origin.file);
-    if (d.origin.fromArchive())
-        o.insert(QString::fromUtf16(kArchiveOriginKey),
-                 QJsonObject{{QString::fromUtf16(kOriginArchive), d.origin.archive},
-                             {QString::fromUtf16(kOriginProtocol), d.origin.protocol},
-                             {QString::fromUtf16(kOriginRevision), d.origin.revision}});
+    if (!d.origin.isEmpty())
+        o.insert(QString::fromUtf16(kLocatorKey), d.origin.toString());
     for (const PageKind &kind : pages::pageKinds()) {
         if (!kind.perModel || models < 2) {
             o.insert(kind.fileKey, toObject(d.values(kind)));
@@ -322,14 +320,22 @@ Declaration fromJson(const QByteArray &bytes)
         const bool pageKey = std::any_of(pages::pageKinds().cbegin(), pages::pageKinds().cend(),
                                          [&k](const PageKind &kind) { return kind.fileKey == k; });
         if (k != kFormatKey && k != kVersionKey && k != kMunicipalityKey && k != kYearKey
-            && k != kOriginKey && k != kArchiveOriginKey && !pageKey)
+            && k != kLocatorKey && k != kOriginKey && k != kArchiveOriginKey && !pageKey)
             refuse(QStringLiteral("contiene la voce sconosciuta «%1»").arg(k));
     }
     Declaration d;
+    if (const QJsonValue locator = o.value(QString::fromUtf16(kLocatorKey)); !locator.isUndefined()) {
+        const std::optional<Locator> read = locator.isString() ? Locator::parse(locator.toString()) : std::nullopt;
+        // One place it came from: a locator beside the older entries would leave two.
+        if (!read || o.contains(QString::fromUtf16(kOriginKey)) || o.contains(QString::fromUtf16(kArchiveOriginKey)))
+            refuse(QStringLiteral("la voce «%1» non dice da dove viene").arg(QString::fromUtf16(kLocatorKey)));
+        d.origin = *read;
+    }
     const QJsonValue origin = o.value(QString::fromUtf16(kOriginKey));
     if (!origin.isUndefined() && !origin.isString())
         refuse(QStringLiteral("la voce «%1» non è un testo").arg(QString::fromUtf16(kOriginKey)));
-    d.origin.file = origin.toString();
+    if (origin.isString())
+        d.origin.file = origin.toString();
     if (const QJsonValue archived = o.value(QString::fromUtf16(kArchiveOriginKey)); !archived.isUndefined()) {
         const QJsonObject a = archived.toObject();
         const QJsonValue revision = a.value(QString::fromUtf16(kOriginRevision));

@@ -15,6 +15,7 @@
 // it is not written. The page definitions stay the one description of the sheet: nothing of
 // the drawing is in the file.
 
+#include "declaration/locator.h"
 #include "pages/page_kind.h"
 #include "pages/page_model.h"
 
@@ -35,19 +36,6 @@ inline constexpr char16_t kFileSuffix[] = u"ici";
 // Element display name ("Text1", "Combo1(0)") → value.
 using PageValues = QMap<QString, QString>;
 
-// Where a declaration came from, as its recovery copy records it: a declaration file, or a
-// revision of a declaration in an archive (its place as Location::toString() gives it, never
-// with a password). Empty for one never saved.
-struct Origin {
-    QString file;
-    QString archive;
-    QString protocol; // "2004/000123"
-    int revision = 0;
-    bool isEmpty() const { return file.isEmpty() && protocol.isEmpty(); }
-    bool fromArchive() const { return !protocol.isEmpty(); }
-    bool operator==(const Origin &) const = default;
-};
-
 struct Declaration {
     // Every page's values, by kind (in the kinds' order) and, within a kind, sheet by sheet in
     // the order of the models. Every kind has at least one sheet; a kind with one page for
@@ -57,8 +45,8 @@ struct Declaration {
     PageValues values(const pages::PageKind &kind, int sheet = 0) const;
     // How many models: the sheets of a kind with one per model.
     int models() const;
-    // Only in a recovery file: where the work came from, if anywhere.
-    Origin origin;
+    // Only in a recovery file: where the work came from (locator.h), if anywhere.
+    Locator origin;
     bool operator==(const Declaration &) const = default;
 };
 

@@ -243,7 +243,7 @@ Declaration Document::recoverable()
 {
     Declaration d = capture();
     if (store_)
-        d.origin = store_->origin();
+        d.origin = store_->locator();
     return d;
 }
 

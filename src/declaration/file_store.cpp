@@ -62,9 +62,9 @@ QString FileStore::title() const
     return QFileInfo(path_).fileName();
 }
 
-Origin FileStore::origin() const
+Locator FileStore::locator() const
 {
-    Origin o;
+    Locator o;
     o.file = path_;
     return o;
 }

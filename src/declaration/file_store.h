@@ -41,7 +41,7 @@ public:
     // The file, absolute.
     const QString &path() const { return path_; }
     QString title() const override;
-    Origin origin() const override;
+    Locator locator() const override;
     // Writes the file whole (see writeFile). "Changed" when the file on disk differs from the
     // stamp kept; a file that went away meanwhile is simply written again.
     SaveOutcome save(const Declaration &d, bool force) override;

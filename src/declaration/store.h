@@ -31,8 +31,8 @@ public:
     virtual ~Store() = default;
     // How the window's title names it: "rossi.ici", "Archivio 2004/000123, revisione 3".
     virtual QString title() const = 0;
-    // What the recovery copy records of it.
-    virtual Origin origin() const = 0;
+    // How it is named: what the recovery copy and the recent files record of it.
+    virtual Locator locator() const = 0;
     // A declaration that may only be read here: never saved over (a revision opened to look at).
     virtual bool readOnly() const { return false; }
     // Stores `d` here. Unless `force`, refuses when somebody else stored it after this store

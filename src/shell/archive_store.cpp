@@ -18,13 +18,9 @@ QString ArchiveStore::title() const
     return QStringLiteral("Archivio %1, revisione %2").arg(protocol_.toString()).arg(revision_);
 }
 
-declaration::Origin ArchiveStore::origin() const
+declaration::Locator ArchiveStore::locator() const
 {
-    declaration::Origin o;
-    o.archive = archive_;
-    o.protocol = protocol_.toString();
-    o.revision = revision_;
-    return o;
+    return declaration::Locator::ofArchive(archive_, protocol_.toString(), revision_);
 }
 
 declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, bool force)
@@ -57,6 +53,50 @@ declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, b
     }
     revision_ = result.revision.number;
     return {Kind::Saved, {}};
+}
+
+session::Opened ArchiveStores::open(const declaration::Locator &where, bool readOnly)
+{
+    ArchiveDesk &desk = desk_();
+    if (!desk.ready())
+        return {std::nullopt, nullptr, desk.lastError()};
+    // The same protocol number in another archive is another declaration.
+    if (!where.archive.isEmpty() && where.archive != desk.openLocation())
+        return {std::nullopt, nullptr,
+                QStringLiteral("La dichiarazione %1 è nell'archivio «%2», non in quello in uso ora («%3»).")
+                    .arg(where.protocol, where.archive, desk.openLocation())};
+    const std::optional<archive::Protocol> protocol = archive::Protocol::parse(where.protocol);
+    if (!protocol)
+        return {std::nullopt, nullptr, QStringLiteral("«%1» non è un numero di protocollo.").arg(where.protocol)};
+    const ArchiveDesk::Answer a = desk.wait(desk.front().load(*protocol, where.revision), QStringLiteral("Lettura dall'archivio…"));
+    if (a.failed)
+        return {std::nullopt, nullptr, a.message};
+    const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);
+    return {stored.declaration,
+            std::make_unique<ArchiveStore>(desk, stored.revision.protocol, stored.revision.number, desk.openLocation(),
+                                           readOnly),
+            {}};
+}
+
+std::unique_ptr<declaration::Store> ArchiveStores::reattach(const declaration::Locator &where)
+{
+    const std::optional<archive::Protocol> protocol = archive::Protocol::parse(where.protocol);
+    if (!protocol)
+        return nullptr;
+    return std::make_unique<ArchiveStore>(desk_(), *protocol, where.revision, where.archive);
+}
+
+session::Opened ArchiveStores::enter(const declaration::Declaration &d)
+{
+    ArchiveDesk &desk = desk_();
+    if (!desk.ready())
+        return {std::nullopt, nullptr, desk.lastError()};
+    const ArchiveDesk::Answer a =
+        desk.wait(desk.front().registerDeclaration(d), QStringLiteral("Registrazione nell'archivio…"));
+    if (a.failed)
+        return {std::nullopt, nullptr, a.message};
+    const archive::Revision &r = std::get<archive::Revision>(a.value);
+    return {d, std::make_unique<ArchiveStore>(desk, r.protocol, r.number, desk.openLocation()), {}};
 }
 
 } // namespace shell

@@ -6,6 +6,9 @@
 
 #include "archive/search_text.h"
 #include "declaration/store.h"
+#include "session/store_registry.h"
+
+#include <functional>
 
 namespace shell {
 
@@ -23,7 +26,7 @@ public:
 
     // "Archivio 2004/000123, revisione 3"
     QString title() const override;
-    declaration::Origin origin() const override;
+    declaration::Locator locator() const override;
     bool readOnly() const override { return readOnly_; }
     declaration::SaveOutcome save(const declaration::Declaration &d, bool force) override;
 
@@ -33,6 +36,25 @@ private:
     int revision_;
     QString archive_;
     bool readOnly_;
+};
+
+// The archive as a kind of store of the session: a locator "archivio:…?protocollo=…" opened,
+// reattached or entered anew through the window's archive, waited for as the desk waits.
+class ArchiveStores : public session::StoreKind {
+public:
+    // `desk`: the window's archive, made on first use.
+    explicit ArchiveStores(std::function<ArchiveDesk &()> desk) : desk_(std::move(desk)) {}
+
+    session::StoreKindOf kind() const override { return session::StoreKindOf::Archive; }
+    // Revision `where.revision` (0: the latest) of the declaration `where.protocol`, in the
+    // archive in use; a locator naming another archive is refused.
+    session::Opened open(const declaration::Locator &where, bool readOnly) override;
+    std::unique_ptr<declaration::Store> reattach(const declaration::Locator &where) override;
+    // Registered with a new protocol number, revision 1.
+    session::Opened enter(const declaration::Declaration &d) override;
+
+private:
+    std::function<ArchiveDesk &()> desk_;
 };
 
 } // namespace shell

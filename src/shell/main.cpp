@@ -5,7 +5,7 @@
 #include "shell/archive_place.h"
 #include "shell/display.h"
 #include "shell/startup.h"
-#include "shell/termination.h"
+#include "session/termination.h"
 #include "shell/toolbar_pictures.h"
 
 #include <QApplication>
@@ -73,14 +73,14 @@ int main(int argc, char **argv)
             shell::setRunArchiveLocation(archive::Location::parse(archiveNamed));
         // A logout, a shutdown or Ctrl+C from here on ends the window through its own way out;
         // work without a window ends as any command does.
-        shell::Termination::instance();
+        session::Termination::instance();
         QApplication::setWindowIcon(shell::programIcon());
         QGuiApplication::setDesktopFileName(installation::ApplicationId);
         window = shell::startUp(programDir);
         // What a run that ended without saving left comes first: it is newer than any file.
-        window->offerRecovery(file);
+        window->session().offerRecovery(file);
         if (!file.isEmpty() && !window->endRequested())
-            window->openFileAsking(file);
+            window->session().openAsking(declaration::Locator::ofFile(file));
         // Ended from outside before the event loop ran (during a question of the start): the
         // loop is not started, since starting it would forget that the end was asked for.
         code = window->endRequested() ? window->endCode() : app.exec();

@@ -1,8 +1,6 @@
 #include "shell/main_window.h"
 
-#include "pages/page_style.h"
 #include "pages/twips.h"
-#include "pages/view_preferences.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
 #include "shell/output_commands.h"
@@ -42,66 +40,31 @@ public:
     bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::ToolTip; }
 };
 
-// Runs `then` each time `watched` takes a new size.
-class OnResize : public QObject {
-public:
-    OnResize(QWidget *watched, std::function<void()> then) : QObject(watched), then_(std::move(then))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Resize)
-            then_();
-        return false;
-    }
-
-private:
-    std::function<void()> then_;
-};
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), printer_(std::make_shared<printing::PrinterChoice>()),
-      jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
+      jobs_(std::make_unique<printing::QueueJobFactory>(printer_)),
+      session_(std::make_unique<session::Session>(static_cast<session::Questions &>(*this))),
+      document_(session_->document())
 {
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowIcon(programIcon());
-    mdi_ = new QMdiArea(this);
+    mdi_ = new PageFrame(document_, this);
     // The frame's empty area keeps the toolkit's workspace colour (QMdiArea's default brush).
     setCentralWidget(mdi_);
-    // Given the activation back (the user returning from another program), the frame activates
-    // the window it last saw active, which may be a page kept hidden: typing would then go into
-    // a page the status bar does not name. The page shown is put back at once.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-        if (!w || ending_ || shown_ < 0 || size_t(shown_) >= windows_.size())
-            return;
-        const QPointer<PageWindow> shown = windows_.at(size_t(shown_));
-        if (shown && w != shown.data())
-            QTimer::singleShot(0, this, [this, shown] {
-                if (!ending_ && shown && size_t(shown_) < windows_.size() && windows_.at(size_t(shown_)) == shown
-                    && mdi_->activeSubWindow() != shown.data())
-                    showPage(shown_);
-            });
+    connect(mdi_, &PageFrame::pageShown, this, &MainWindow::pagesChanged);
+    connect(mdi_, &PageFrame::otherPageRequested, this, [this] {
+        if (!ending_)
+            nextPage();
     });
+    // The list of problems follows the declaration as fields are left.
+    connect(mdi_, &PageFrame::fieldLeft, this, &MainWindow::refreshWarnings);
+    connect(mdi_, &PageFrame::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
     buildToolbar();
     buildMenu();
+    mdi_->setFieldCommands({calculateValue_});
     connectDocument();
-    connectPages();
-    // A new zoom draws every sheet anew, and a larger area shows more of it: the sheets are made
-    // ready again once the zoom or the size rests (a window dragged to a new size, with the
-    // pages fitting their width, changes both at every step).
-    auto *again = new QTimer(this);
-    again->setSingleShot(true);
-    again->setInterval(250);
-    connect(again, &QTimer::timeout, this, &MainWindow::prepareAround);
-    connect(&pages::ViewPreferences::instance(), &pages::ViewPreferences::zoomChanged, again,
-            qOverload<>(&QTimer::start));
-    new OnResize(mdi_->viewport(), [again = QPointer<QTimer>(again)] {
-        if (again)
-            again->start();
-    });
     checks_ = new ChecksPanel(this);
     checks_->setSource([this] { return declaration::currentWarnings(document_); });
     addDockWidget(Qt::RightDockWidgetArea, checks_);
@@ -130,6 +93,7 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     ending_ = true;
+    mdi_->stop();
     // The focus moves as the windows go: nothing here is to follow it any more.
     disconnect(focusWatch_);
     for (QMdiSubWindow *w : mdi_->subWindowList())
@@ -245,80 +209,6 @@ void MainWindow::buildMenu()
     buildHelpMenu(*this, *toolbar_);
 }
 
-PageWindow *MainWindow::pageWindow(int index)
-{
-    QPointer<PageWindow> &slot = windows_.at(size_t(index));
-    if (!slot) {
-        PageWindow *p = pages::createPage(document_.page(index));
-        // Always shown maximised, a page has no frame to show. Without one, and kept out of the
-        // menu bar (where a maximised window's controls go, and the toolkit repaints the whole
-        // bar each time a page goes or comes), a page switch draws only the page.
-        p->setWindowFlag(Qt::FramelessWindowHint);
-        p->setStyle(pages::PageStyle::instance());
-        mdi_->addSubWindow(p);
-        p->hide();
-        connect(p, &PageWindow::otherPageRequested, this, [this] {
-            if (!ending_)
-                nextPage();
-        });
-        // The list of problems follows the declaration as fields are left.
-        connect(p, &PageWindow::fieldLeft, this, [this, p](int element) { refreshWarnings(&p->model(), element); });
-        connect(p, &PageWindow::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
-        p->setFieldCommands({calculateValue_});
-        if (document_.readOnly())
-            p->setReadOnly(true);
-        slot = p;
-    }
-    return slot;
-}
-
-PageWindow *MainWindow::visiblePage() const
-{
-    if (shown_ < int(windows_.size()) && windows_.at(size_t(shown_)) && windows_.at(size_t(shown_))->isVisible())
-        return windows_.at(size_t(shown_));
-    return nullptr;
-}
-
-void MainWindow::connectPages()
-{
-    windows_.resize(size_t(document_.pageCount()));
-    connect(&document_, &declaration::Document::pageRetiring, this, [this](pages::PageModel *model) {
-        // A window still showing the page keeps it until the window itself goes.
-        for (QMdiSubWindow *sub : mdi_->subWindowList()) {
-            auto *w = qobject_cast<PageWindow *>(sub);
-            if (!w || &w->model() != model)
-                continue;
-            model->setParent(w);
-            w->hide();
-            w->deleteLater();
-        }
-    });
-    connect(&document_, &declaration::Document::pagesAboutToBeReset, this, [this] {
-        // The focus leaves the pages first, so that nothing walks it along fields on their way out.
-        if (QWidget *f = QApplication::focusWidget(); f && mdi_->isAncestorOf(f))
-            setFocus(Qt::OtherFocusReason);
-    });
-    connect(&document_, &declaration::Document::pagesReset, this, [this] {
-        windows_.assign(size_t(document_.pageCount()), nullptr);
-        shown_ = 0;
-    });
-    connect(&document_, &declaration::Document::pageInserted, this, [this](int index) {
-        windows_.insert(windows_.begin() + index, nullptr);
-        if (shown_ >= index)
-            ++shown_;
-    });
-    connect(&document_, &declaration::Document::pageAboutToBeRemoved, this, [this](int index) {
-        if (QWidget *f = QApplication::focusWidget(); f && windows_.at(size_t(index)) && windows_.at(size_t(index))->isAncestorOf(f))
-            setFocus(Qt::OtherFocusReason);
-    });
-    connect(&document_, &declaration::Document::pageRemoved, this, [this](int index) {
-        windows_.erase(windows_.begin() + index);
-        if (shown_ > index)
-            --shown_;
-        shown_ = std::min(shown_, document_.pageCount() - 1);
-    });
-}
-
 void MainWindow::refreshWarnings(const pages::PageModel *page, int left)
 {
     if (ending_ || !checks_)
@@ -331,7 +221,7 @@ void MainWindow::refreshWarnings(const pages::PageModel *page, int left)
 void MainWindow::pagesChanged()
 {
     if (pageShown_)
-        pageShown_->setText(document_.describe(shown_));
+        pageShown_->setText(document_.describe(shownPage()));
     // Pages that went take their problems with them.
     if (checks_)
         checks_->refresh();
@@ -347,11 +237,11 @@ void MainWindow::updateActions()
     // less either.
     const bool editable = !document_.readOnly();
     saveAction_->setEnabled(editable);
-    previousAction_->setEnabled(shown_ > 0);
-    nextAction_->setEnabled(shown_ + 1 < document_.pageCount());
+    previousAction_->setEnabled(shownPage() > 0);
+    nextAction_->setEnabled(shownPage() + 1 < document_.pageCount());
     // The box of the total has two digits: no model past the last it can count.
     addModel_->setEnabled(editable && document_.models() < pages::kMostModels);
-    removeModel_->setEnabled(editable && document_.models() >= 2 && document_.kindOf(shown_).perModel);
+    removeModel_->setEnabled(editable && document_.models() >= 2 && document_.kindOf(shownPage()).perModel);
     // One run at a time, and a request just made keeps Stampa off for a double click's time.
     printAction_->setEnabled(!printing_ && !printHeld_);
     printOptions_->setEnabled(!printing_);
@@ -404,7 +294,7 @@ void MainWindow::fillPagesMenu()
                                                  : document_.describe(i));
         a->setObjectName(QStringLiteral("mnuPage%1").arg(i));
         a->setCheckable(true);
-        a->setChecked(i == shown_);
+        a->setChecked(i == shownPage());
         list->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
             if (!ending_ && !busy_ && i < document_.pageCount())
@@ -414,37 +304,10 @@ void MainWindow::fillPagesMenu()
     pagesChanged();
 }
 
-namespace {
-
-// Runs `then` once, right after `watched` was first painted.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget *watched, std::function<void()> then)
-        : QObject(watched), then_(std::move(then))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(watched, then_, Qt::QueuedConnection);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> then_;
-};
-
-} // namespace
-
 void MainWindow::initialise()
 {
     const pages::ProgramFocus placing;
     hide();
-    shown_ = 0;
     pageWindow(0)->showMaximized();
     showMaximized();
     // Asked for, not left to a window manager: without one (a bare virtual display) the frame
@@ -455,67 +318,13 @@ void MainWindow::initialise()
     // The front is put on screen first; the next page's window, made hidden, follows as soon as
     // it is, before anything the user does can need it. The printers are asked for when first
     // needed.
-    prepareNeighbours(pageWindow(0));
+    mdi_->prepareNeighbours(pageWindow(0));
     // Maximising is the window manager's job; on a display without one (a bare virtual
     // display) the frame would stay at its restored size, so it is fitted to the screen here.
     QTimer::singleShot(500, this, [this] {
         if (isMaximized() && screen() && frameGeometry().size() != screen()->availableGeometry().size())
             setGeometry(screen()->availableGeometry());
     });
-}
-
-// The page made visible is maximised in the same step; the pages hidden keep their state.
-void MainWindow::showPage(int index)
-{
-    const pages::ProgramFocus placing;
-    PageWindow *show = pageWindow(index);
-    // The focus is taken off the page first, so that the frame's own shuffling of the windows
-    // cannot walk it along that page's fields. Switching pages is not leaving a field: no leave
-    // rule runs, and the field keeps its text as typed and its balloon.
-    for (const QPointer<PageWindow> &w : windows_) {
-        if (!w || w == show || !w->isVisible())
-            continue;
-        if (QWidget *f = QApplication::focusWidget(); f && w->isAncestorOf(f))
-            setFocus(Qt::OtherFocusReason);
-        // The frame restores a maximised window that loses the activation to another; hidden
-        // first, the page keeps its state and is not laid out twice on the way.
-        w->hide();
-    }
-    shown_ = index;
-    show->show();
-    show->showMaximized();
-    mdi_->setActiveSubWindow(show);
-    show->restoreFieldFocus();
-    // The frame hands its own modified mark to the page it maximises: the declaration's is put
-    // back.
-    setWindowModified(document_.isModified());
-    pagesChanged();
-    prepareNeighbours(show);
-}
-
-// The windows of the pages F1 and F2 lead to from the one shown, made hidden once it is on
-// screen, as at start-up, and made ready to be shown: after "Nuovo", an opened declaration or a
-// model added, the first switch then only shows a page, rather than building its hundreds of
-// fields and drawing its sheet on the way.
-void MainWindow::prepareNeighbours(PageWindow *shown)
-{
-    // Asked for again before the page was drawn, once is enough.
-    if (preparing_ && preparing_->parent() == shown->canvas())
-        return;
-    preparing_ = new AfterFirstPaint(shown->canvas(), [this] { prepareAround(); });
-}
-
-void MainWindow::prepareAround()
-{
-    if (ending_ || shown_ < 0 || shown_ >= document_.pageCount())
-        return;
-    // The rest of the sheet shown is drawn too, while the user reads its top: a scroll, or a
-    // Tab that scrolls, then only copies it.
-    if (PageWindow *page = visiblePage())
-        page->canvas()->prepareArt(page->canvas()->rect());
-    for (const int i : {shown_ - 1, shown_ + 1})
-        if (i >= 0 && i < document_.pageCount())
-            pageWindow(i)->prepareToShow(mdi_->viewport()->size());
 }
 
 void MainWindow::addModel()
@@ -555,44 +364,6 @@ void MainWindow::sayNoWarnings()
     statusBar()->showMessage(QStringLiteral("Nessun avviso: i controlli non hanno trovato problemi."), 10000);
 }
 
-bool MainWindow::mayOutput(Output what)
-{
-    settleEditedFields();
-    const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
-    checks_->list(found);
-    if (found.isEmpty())
-        return true;
-    const QString title = what == Output::Print      ? QStringLiteral("Stampa")
-                          : what == Output::Preview  ? QStringLiteral("Anteprima di stampa")
-                          : what == Output::Register ? QStringLiteral("Registra nell'archivio")
-                                                     : QStringLiteral("Esporta PDF");
-    QMessageBox box(QMessageBox::Warning, title,
-                    found.size() == 1 ? QStringLiteral("La dichiarazione ha 1 avviso")
-                                      : QStringLiteral("La dichiarazione ha %1 avvisi").arg(found.size()),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("askAboutWarnings"));
-    box.setInformativeText(found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
-                           + (found.size() > 1 ? QStringLiteral("\n…") : QString()));
-    QPushButton *show = box.addButton(what == Output::Register ? QStringLiteral("&Mostra gli avvisi")
-                                                               : QStringLiteral("&Mostra avvisi"),
-                                      QMessageBox::ActionRole);
-    QPushButton *anyway = box.addButton(what == Output::Export     ? QStringLiteral("Esporta &comunque")
-                                        : what == Output::Register ? QStringLiteral("Registra &comunque")
-                                                                   : QStringLiteral("Stampa &comunque"),
-                                        QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-    box.setDefaultButton(show);
-    box.setEscapeButton(cancel);
-    box.exec();
-    giveKeyboardBack();
-    if (box.clickedButton() == show) {
-        checks_->show();
-        checks_->lines()->setFocus(Qt::OtherFocusReason);
-        checks_->lines()->setCurrentRow(0);
-    }
-    return box.clickedButton() == anyway;
-}
-
 void MainWindow::showField(int page, int element)
 {
     if (ending_ || busy_ || page < 0 || page >= document_.pageCount())
@@ -609,29 +380,23 @@ void MainWindow::showField(int page, int element)
 
 bool MainWindow::removeShownModel()
 {
-    const int model = document_.modelOf(shown_);
+    const int model = document_.modelOf(shownPage());
     if (ending_ || busy_ || model == 0 || document_.models() < 2)
         return false;
     // Every sheet of the model goes, not only the one on screen: asked when any holds input.
     bool holdsInput = false;
     for (int i = 0; i < document_.pageCount() && !holdsInput; ++i)
         holdsInput = document_.modelOf(i) == model && document_.holdsInput(i);
-    if (holdsInput) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Elimina modello"),
-                        QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("askToRemoveModel"));
-        box.setInformativeText(QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model));
-        QPushButton *remove = box.addButton(QStringLiteral("&Elimina"), QMessageBox::DestructiveRole);
-        QPushButton *keep = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-        box.setDefaultButton(keep);
-        box.setEscapeButton(keep);
-        box.exec();
-        giveKeyboardBack();
-        if (box.clickedButton() != remove)
-            return false;
-    }
-    const pages::PageKind &kind = document_.kindOf(shown_);
+    if (holdsInput
+        && question(QStringLiteral("askToRemoveModel"), QMessageBox::Warning, QStringLiteral("Elimina modello"),
+                    QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
+                    QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model),
+                    {{QStringLiteral("&Elimina"), QMessageBox::DestructiveRole},
+                     {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
+                    1, 1)
+               != 0)
+        return false;
+    const pages::PageKind &kind = document_.kindOf(shownPage());
     document_.removeModel(model);
     // The sheet that took its place, or the one before when it was the last.
     showPage(document_.pageOf(kind, std::min(model, document_.models())));
@@ -651,24 +416,23 @@ void MainWindow::runCommand(const std::function<void()> &run)
 void MainWindow::newDeclaration()
 {
     runCommand([this] {
-        if (maySaveChanges())
-            clearDeclaration();
+        session_->newDeclaration();
     });
 }
 
 void MainWindow::previousPage()
 {
     runCommand([this] {
-        if (shown_ > 0)
-            showPage(shown_ - 1);
+        if (shownPage() > 0)
+            showPage(shownPage() - 1);
     });
 }
 
 void MainWindow::nextPage()
 {
     runCommand([this] {
-        if (shown_ + 1 < document_.pageCount())
-            showPage(shown_ + 1);
+        if (shownPage() + 1 < document_.pageCount())
+            showPage(shownPage() + 1);
     });
 }
 
@@ -782,15 +546,6 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     return result;
 }
 
-// Paper never shows an amount as typed or a share over 100: the field being edited on each page
-// is settled first, as leaving it would, with the focus left where it is.
-void MainWindow::settleEditedFields()
-{
-    for (const QPointer<PageWindow> &p : windows_)
-        if (p)
-            p->settleEditedField();
-}
-
 void MainWindow::openPrintOptions()
 {
     // Made afresh each time, so it always opens with every box checked.
@@ -851,13 +606,12 @@ void MainWindow::closeEvent(QCloseEvent *e)
         return;
     }
     // Changes not saved are never dropped without asking.
-    if (!maySaveChanges()) {
+    if (!session_->close()) {
         e->ignore();
         return;
     }
     ending_ = true;
-    // Ending with the changes discarded (or none): this run's recovery copy goes with them.
-    document_.markSaved();
+    mdi_->stop();
     QMainWindow::closeEvent(e);
 }
 

@@ -7,10 +7,13 @@
 #include "archive/search_text.h"
 #include "declaration/document.h"
 #include "shell/checks_panel.h"
+#include "shell/page_frame.h"
 #include "shell/rule_changes.h"
+#include "pages/field_rules.h"
 #include "pages/window_factory.h"
 #include "printing/print_run.h"
 #include "printing/printer_selection_dialog.h"
+#include "session/session.h"
 
 #include <QMainWindow>
 #include <QLabel>
@@ -19,8 +22,8 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -31,7 +34,9 @@ class ArchiveDesk;
 // ufficio", or how many of how many.
 QString printedMessage(const printing::RunResult &result, int total, const QString &printer);
 
-class MainWindow : public QMainWindow {
+// The declaration's life is the session's (session.h); the window shows the declaration, routes
+// the commands to it and answers its questions.
+class MainWindow : public QMainWindow, private session::Questions {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -41,16 +46,11 @@ public:
     // made, hidden, right after.
     void initialise();
 
-    // The window of the page at `index` of the declaration, made when it has none (a page keeps
-    // its window, and so its scroll position and last field, until the user closes it).
-    pages::PageWindow *pageWindow(int index);
-    // The page currently shown, or nullptr.
-    pages::PageWindow *visiblePage() const;
-    // The position of the page shown in the declaration.
-    int shownPage() const { return shown_; }
-    // Shows the page at `index`, maximised, with the focus in its last field; the windows of
-    // the pages before and after it are made, hidden, once it is on screen.
-    void showPage(int index);
+    // The declaration's pages as the frame shows them (page_frame.h).
+    pages::PageWindow *pageWindow(int index) { return mdi_->pageWindow(index); }
+    pages::PageWindow *visiblePage() const { return mdi_->visiblePage(); }
+    int shownPage() const { return mdi_->shownPage(); }
+    void showPage(int index) { mdi_->showPage(index); }
 
     // "Aggiungi modello": a back sheet more, after the last, shown with the focus in its first
     // field.
@@ -62,13 +62,11 @@ public:
     // "Controlla dichiarazione": every check of the declaration run now, the fields marked, and
     // the problems listed in the panel beside the page, which is shown.
     QVector<declaration::Warning> checkDeclaration();
-    // What is about to go out of the program: printed, previewed, exported or registered in the
-    // archive, where a protocol number makes it the office's record.
-    enum class Output { Print, Preview, Export, Register };
+    using Output = session::Output;
     // Before printing, previewing, exporting or registering a declaration with problems, asks
     // once: "Mostra avvisi" (the panel; nothing goes out), "Stampa comunque" / "Esporta comunque"
     // / "Registra comunque", "Annulla". True when the output may go ahead; always with no problems.
-    bool mayOutput(Output what);
+    bool mayOutput(Output what) { return session_->mayOutput(what); }
     // Shows the page at `page` with the keyboard in its field `element`.
     void showField(int page, int element);
     ChecksPanel *checksPanel() const { return checks_; }
@@ -82,7 +80,7 @@ public:
     printing::RunResult print(const QVector<printing::JobSpec> &jobs, QWidget *over = nullptr);
     // The field being edited on each open page settled as leaving it would, the focus left
     // where it is: what paper shows is never an amount as typed.
-    void settleEditedFields();
+    void settleEditedFields() { mdi_->settleEditedFields(); }
     // "Opzioni di stampa…": the print options, modal; returns when they are closed.
     void openPrintOptions();
     // "Scelta Stampante": the printer choice, modeless; nullptr when no printer is installed.
@@ -92,55 +90,24 @@ public:
     // Where print jobs go; a queue of the current printer unless replaced (tests count jobs).
     void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory);
 
-    // The declaration shown: its pages, its file, its changes not saved, its recovery copy.
+    // The declaration's life, and the declaration shown: its pages, its store, its changes not
+    // saved, its recovery copy.
+    session::Session &session() { return *session_; }
     declaration::Document &document() { return document_; }
     // The declaration file shown; empty for a declaration never saved or not in a file.
     QString currentFile() const { return document_.fileName(); }
-    // Whether the declaration holds changes not saved, on any page (the title shows it too).
     bool isModified() const { return document_.isModified(); }
-    // Shows the declaration of `path` in place of the one shown, without asking first. A file
-    // that is refused changes nothing on screen: false, and a message says why.
-    bool openFile(const QString &path);
-    // The same, after asking whether to save the changes of the declaration shown.
-    bool openFileAsking(const QString &path);
-    // Saves the declaration to `path`, which becomes its file; false, with a message, when it
-    // could not be written.
-    bool saveTo(const QString &path);
-    // "Salva": to its store (its file, a new revision in the archive), or to a file the user
-    // names when it has none or may only be read. When somebody else stored it after it was
-    // opened here, asks first: "Sovrascrivi" / "Salva come nuova revisione comunque", "Salva con
-    // nome…" / "Salva in un file…", "Annulla".
-    bool save();
-    // "Salva con nome…".
-    bool saveAs();
-    // When the declaration holds changes not saved, asks whether to save them (Salva, Non
-    // salvare, Annulla). True when the declaration may be discarded.
-    bool maySaveChanges();
-    // At start-up: offers to restore each declaration that a run which ended without saving
-    // left in a recovery copy, newest first: in the data folder, the runtime folder, and beside
-    // the recent files and `fileToOpen`. A copy is removed only when the user discards it; one
-    // restored becomes this run's own.
-    void offerRecovery(const QString &fileToOpen = {});
     // The program is being ended from outside (a logout, a shutdown, Ctrl+C), whatever it is
-    // doing, a question or a run included: the changes not saved go to the recovery copy, or to a
-    // second place when its folder cannot be written, offered at the next start; every loop is
-    // asked to end, and the program ends without asking. When no copy could be written anywhere,
-    // one line on standard error says what was lost, and the program's exit code is 1.
-    void endFromOutside();
-    // Whether the program is ending: ended from outside, or asked to be by a signal the event
-    // loop has not heard yet (then it is ended from outside here and now). Long runs ask it
-    // between their steps.
-    bool endRequested();
+    // doing, a question or a run included (Session::endFromOutside).
+    void endFromOutside() { session_->endFromOutside(); }
+    // Whether the program is ending: closed, or ended from outside (Session::endRequested).
+    // Long runs ask it between their steps.
+    bool endRequested() { return ending_ || session_->endRequested(); }
     // The exit code an ending from outside leaves: 0 with the work kept, 1 when it was lost.
-    int endCode() const { return endCode_; }
-    // "Registra nell'archivio": the declaration shown stored in the archive as a new declaration,
-    // with a protocol number and revision 1; from now on it comes from the archive. False, with
-    // a message, when it could not be.
-    bool registerInArchive();
+    int endCode() const { return session_->endCode(); }
     // Shows revision `revision` (0: the latest) of the archive's declaration `protocol`, after
-    // asking whether to save the changes of the one shown. Read-only, it cannot be typed in or
-    // saved over ("Salva con nome…" and the PDF still work). False, with a message, when it
-    // could not be read; what was shown stays.
+    // asking whether to save the changes of the one shown; `readOnly`: it cannot be typed in or
+    // saved over ("Salva con nome…" and the PDF still work).
     bool openFromArchive(const archive::Protocol &protocol, int revision = 0, bool readOnly = false);
     // The window's archive, opened on first use (archive_desk.h), for the archive's dialogs.
     ArchiveDesk &archiveDesk();
@@ -149,9 +116,6 @@ public:
     // Revision `revision` of the archive's declaration `protocol` written as a PDF file the user
     // names, every copy, without touching the declaration shown.
     void exportArchivedPdf(const archive::Protocol &protocol, int revision);
-
-    // The files opened or saved last, most recent first.
-    QStringList recentFiles() const;
 
     QMdiArea *mdiArea() const { return mdi_; }
     QToolBar *toolbar() const { return toolbar_; }
@@ -165,20 +129,12 @@ private:
     void buildMenu();
     void buildPagesMenu();
     void fillPagesMenu();
-    // The windows follow the declaration's pages as they come and go.
-    void connectPages();
     // The status line, the model and page commands: after any change of the pages or of the page
     // shown.
     void pagesChanged();
     // After field `left` of `page` was left: the checks across pages again when they read it,
     // and the list of problems as the pages hold them now.
     void refreshWarnings(const pages::PageModel *page, int left);
-    // Makes the windows of the pages next to the one shown, ready to be shown, once `shown` has
-    // been painted.
-    void prepareNeighbours(pages::PageWindow *shown);
-    QPointer<QObject> preparing_; // the wait for that paint, while it lasts
-    // The sheet shown drawn whole, and the windows of the pages next to it made and ready.
-    void prepareAround();
     // Every command's state from the window's: whether the declaration may only be read, a run
     // going or just asked for, the pages and the page shown, the field with the keyboard.
     void updateActions();
@@ -197,13 +153,6 @@ private:
     void exportAsked();    // "PDF", "Esporta PDF…", Ctrl+E
     void archiveAsked();   // "Archivio", Ctrl+Shift+O
 
-    // Every page anew, one model, nothing typed, the front shown; no file and no changes.
-    void clearDeclaration();
-    // Puts `d` in place of the pages, the front shown; the fields whose value the rules changed.
-    QVector<declaration::RuleChange> showDeclaration(const declaration::Declaration &d);
-    // After a declaration was opened from a file or the archive, or restored: its problems listed
-    // and the values the rules changed as it was put on the pages, the same on every way in.
-    void reportOpened(const QVector<declaration::RuleChange> &changes, ReadFrom from);
     void buildFileCommands(QMenu *file);
     // Archivio, Importa file…, Esporta CSV… and the choice of the archive, in the File menu.
     void buildArchiveCommands(QMenu *file);
@@ -213,24 +162,33 @@ private:
     void updateTitle();
     // The fields, Save and the page commands follow whether the declaration may only be read.
     void applyReadOnly();
-    // What came of a save to the declaration's store: a question when somebody else stored it
-    // meanwhile (`again` saves with force), a message when it failed. True when saved.
-    bool saved(declaration::SaveOutcome outcome, const std::function<declaration::SaveOutcome(bool force)> &again,
-               bool fromArchive);
+    // The window follows the session: the pages shown, the title, what the status bar and the
+    // panel say, the failures told.
     void connectDocument();
     // After a dialog of the window's own: the window active again and the keyboard in the
     // page's field, as a window manager would leave them (a bare display has none).
     void giveKeyboardBack();
-    void rememberRecent(const QString &path);
     void fillRecentMenu();
     void inform(const QString &objectName, const QString &title, const QString &text,
                 QMessageBox::Icon icon);
+    // The one question box, modal: `choices` as its buttons, the one at `byDefault` taken by
+    // Enter and the one at `escape` by Esc; the index of the one chosen, or -1.
+    struct Choice {
+        QString text;
+        QMessageBox::ButtonRole role;
+    };
+    int question(const QString &objectName, QMessageBox::Icon icon, const QString &title, const QString &text,
+                 const QString &details, const QVector<Choice> &choices, int byDefault, int escape);
+    // The session's questions (questions.h), each a question box.
+    SaveChanges askSaveChanges() override;
+    ChangedElsewhere askChangedElsewhere(const QString &message, bool fromArchive) override;
+    bool askOpenElsewhere(const QString &path) override;
+    Restore askRestore(const session::RecoveryOffer &offer) override;
+    DespiteWarnings askOutputDespiteWarnings(Output what, const QVector<declaration::Warning> &found) override;
+    QString askWhereToSave(const QString &proposed) override;
 
-    QMdiArea *mdi_;
+    PageFrame *mdi_;
     QToolBar *toolbar_ = nullptr;
-    // One slot per page of the declaration, empty while the page has no window.
-    std::vector<QPointer<pages::PageWindow>> windows_;
-    int shown_ = 0;
     QAction *newAction_ = nullptr;
     QAction *previousAction_ = nullptr;
     QAction *nextAction_ = nullptr;
@@ -246,7 +204,6 @@ private:
     QLabel *pageShown_ = nullptr;
     ChecksPanel *checks_ = nullptr;
     bool ending_ = false;
-    int endCode_ = 0;
     bool busy_ = false;
     bool printing_ = false;
     bool printHeld_ = false; // a request for a run was just made
@@ -260,8 +217,11 @@ private:
     // earlier, and this one goes back over it.
     QString title_;
     QAction *saveAction_ = nullptr;
-    declaration::Document document_;
     QMenu *recentMenu_ = nullptr;
+    std::unique_ptr<session::Session> session_;
+    declaration::Document &document_;
+    // The focus placed by the program while the session replaces the pages.
+    std::optional<pages::ProgramFocus> placing_;
 };
 
 } // namespace shell

@@ -30,7 +30,7 @@ void MainWindow::buildArchiveCommands(QMenu *file)
     file->addAction(archiveAction_);
     QAction *enter = file->addAction(QStringLiteral("Re&gistra nell'archivio"));
     enter->setObjectName(QStringLiteral("mnuRegister"));
-    connect(enter, &QAction::triggered, this, [this] { registerInArchive(); });
+    connect(enter, &QAction::triggered, this, [this] { session_->registerInArchive(); });
     QAction *import = file->addAction(QStringLiteral("Importa fi&le…"));
     import->setObjectName(QStringLiteral("mnuImport"));
     connect(import, &QAction::triggered, this, [this] {
@@ -76,21 +76,21 @@ void MainWindow::showArchive()
 
 void MainWindow::exportArchivedPdf(const archive::Protocol &protocol, int revision)
 {
-    ArchiveDesk &desk = archiveDesk();
     if (!archiveReady(QStringLiteral("Esporta PDF")))
         return;
-    const ArchiveDesk::Answer a =
-        desk.wait(desk.front().load(protocol, revision), QStringLiteral("Lettura dall'archivio…"));
+    // Read as any opening is, but into a declaration of its own (below), away from the one on
+    // screen and from its recovery copy.
+    const session::Opened stored =
+        session_->stores().open(declaration::Locator::ofArchive({}, protocol.toString(), revision), true);
     // Over the search when it is still open, so that the answer is seen where it was asked.
     QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
-    if (a.failed) {
-        QMessageBox::warning(over, QStringLiteral("Esporta PDF"), a.message);
+    if (!stored.declaration) {
+        QMessageBox::warning(over, QStringLiteral("Esporta PDF"), stored.error);
         return;
     }
-    const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);
-    const QString name = QStringLiteral("Archivio %1 revisione %2.pdf")
-                             .arg(QString(protocol.toString()).replace(u'/', u'-'))
-                             .arg(stored.revision.number);
+    const int number = stored.store->locator().revision;
+    const QString name =
+        QStringLiteral("Archivio %1 revisione %2.pdf").arg(QString(protocol.toString()).replace(u'/', u'-')).arg(number);
     const QString path = QFileDialog::getSaveFileName(over, QStringLiteral("Esporta PDF"),
                                                       rememberedFolder(QStringLiteral("pdf")) + u'/' + name,
                                                       QStringLiteral("Documenti PDF (*.pdf)"));
@@ -101,9 +101,8 @@ void MainWindow::exportArchivedPdf(const archive::Protocol &protocol, int revisi
         QMessageBox::warning(over, QStringLiteral("Esporta PDF"), *refusal);
         return;
     }
-    // A declaration of its own, away from the one on screen and from its recovery copy.
     declaration::Document d;
-    d.load(stored.declaration);
+    d.load(*stored.declaration);
     QString error;
     if (!printing::exportPdf(path, printing::fullRun(d), d, &error)) {
         QMessageBox::warning(over, QStringLiteral("Esporta PDF"), error);
@@ -111,7 +110,7 @@ void MainWindow::exportArchivedPdf(const archive::Protocol &protocol, int revisi
     }
     rememberFolder(QStringLiteral("pdf"), path);
     statusBar()->showMessage(QStringLiteral("Revisione %1 di %2 esportata in «%3».")
-                                 .arg(stored.revision.number)
+                                 .arg(number)
                                  .arg(protocol.toString(), QDir::toNativeSeparators(path)));
 }
 

@@ -5,6 +5,7 @@
 
 #include "declaration/declaration.h"
 #include "pages/page_kind.h"
+#include "session/session.h"
 
 #include <QStringList>
 
@@ -16,7 +17,7 @@ namespace shell {
 QStringList describeChanges(const QVector<declaration::RuleChange> &changes);
 
 // Where the values the rules changed were read from, as the list says it.
-enum class ReadFrom { File, Archive, Recovery };
+using session::ReadFrom;
 
 // Shows `changes` over `parent` without waiting for it to be read (named "rulesChanged"); does
 // nothing when there are none.

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-namespace shell {
+namespace session {
 
 class Termination : public QObject {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     QSocketNotifier *notifier_ = nullptr;
 };
 
-} // namespace shell
+} // namespace session

@@ -1,4 +1,4 @@
-#include "shell/termination.h"
+#include "session/termination.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace shell {
+namespace session {
 
 namespace {
 
@@ -78,4 +78,4 @@ Termination::~Termination()
     }
 }
 
-} // namespace shell
+} // namespace session
