@@ -11,7 +11,7 @@
 #include "counted_jobs.h"
 #include "shell/output_commands.h"
 #include "archive/archive.h"
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 #include "support.h"
 
 #include <QDir>
@@ -753,7 +753,7 @@ void TestPdfExport::windowExportNeverReplacesTheArchive()
     QFETCH(QString, aim);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("archivio.sqlite"));
-    shell::setRunArchiveLocation(archive::Location::parse(file));
+    archive_ui::setRunArchiveLocation(archive::Location::parse(file));
     {
         archive::Archive a(archive::Location::parse(file));
         a.registerDeclaration(declaration::emptyDeclaration());
@@ -779,7 +779,7 @@ void TestPdfExport::windowExportNeverReplacesTheArchive()
                               .arg(pdf));
     QCOMPARE(support::readAll(file), before);
     QCOMPARE(support::readAll(file + QStringLiteral("-wal")), walBefore);
-    shell::setRunArchiveLocation(archive::Location::defaultLocation());
+    archive_ui::setRunArchiveLocation(archive::Location::defaultLocation());
 }
 
 // One preview page per copy, paged through by its buttons.

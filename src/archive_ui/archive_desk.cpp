@@ -1,64 +1,13 @@
-#include "shell/archive_desk.h"
+#include "archive_ui/archive_desk.h"
 
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 
-#include <QApplication>
-#include <QEventLoop>
+#include "progress/job_progress.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QTimer>
 
-#include <functional>
-
-#include <limits>
-
-#include <utility>
-
-namespace shell {
-
-namespace {
-
-// While the window waits for the archive, what the user types or clicks in it is held back:
-// nothing typed during a save may pass for saved. Never in silence: the first key or click held
-// brings the progress window up at once (`held`), and once it is up it is modal, so that the
-// window takes no input and the progress says why.
-class InputHold : public QObject {
-public:
-    InputHold(QWidget *window, std::function<void()> held) : window_(window), held_(std::move(held))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~InputHold() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::InputMethod: {
-            auto *w = qobject_cast<QWidget *>(watched);
-            if (!w || !window_ || w->window() != window_)
-                return false;
-            held_();
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    QPointer<QWidget> window_;
-    std::function<void()> held_;
-};
-
-} // namespace
+namespace archive_ui {
 
 ArchiveDesk::ArchiveDesk(QWidget *window) : QObject(window), window_(window)
 {
@@ -83,65 +32,34 @@ ArchiveDesk::~ArchiveDesk() = default;
 
 void ArchiveDesk::answer(quint64 ticket, Answer a)
 {
-    // The dialogs' own work is theirs to hear of.
-    if (!awaited_.contains(ticket))
+    const std::shared_ptr<QPromise<Answer>> promise = awaited_.take(ticket);
+    if (!promise)
         return;
-    answers_.insert(ticket, std::move(a));
-    if (loop_)
-        loop_->quit();
+    promise->addResult(std::move(a));
+    promise->finish();
 }
 
-ArchiveDesk::Answer ArchiveDesk::wait(quint64 ticket, const QString &doing)
+work::Job<ArchiveDesk::Answer> ArchiveDesk::job(quint64 ticket)
 {
-    awaited_ << ticket;
-    if (!answers_.contains(ticket)) {
-        QEventLoop loop;
-        QProgressDialog progress(doing, QStringLiteral("&Annulla"), 0, 0, window_);
-        progress.setObjectName(QStringLiteral("archiveProgress"));
-        progress.setWindowTitle(QStringLiteral("Archivio"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        // Shown only once the wait lasts: a quick answer shows nothing.
-        progress.setMinimumDuration(std::numeric_limits<int>::max());
-        const InputHold hold(window_, [&progress] {
-            if (!progress.isVisible())
-                progress.show();
-        });
-        QTimer later;
-        later.setSingleShot(true);
-        connect(&later, &QTimer::timeout, &progress, &QWidget::show);
-        later.start(kProgressDelayMs);
-        // Annulla (or Escape, or closing the progress) ends the job; the progress stays up, without
-        // Annulla, until the job has answered what became of it.
-        bool cancelling = false;
-        auto cancel = [&] {
-            if (!cancelling) {
-                cancelling = true;
-                front_.cancel(ticket);
-                progress.setLabelText(doing + QStringLiteral("\nAnnullamento: si verifica che cosa è stato scritto…"));
-                if (auto *button = progress.findChild<QPushButton *>())
-                    button->setEnabled(false);
-            }
-            later.stop();
-            progress.show();
-        };
-        connect(&progress, &QProgressDialog::canceled, &loop, cancel);
-        connect(&progress, &QDialog::rejected, &loop, cancel);
-        QEventLoop *outer = std::exchange(loop_, &loop);
-        // Ended by an answer, or by the program ending (every loop is asked to end then).
-        loop.exec();
-        loop_ = outer;
-    }
-    awaited_.removeOne(ticket);
-    if (!answers_.contains(ticket)) {
-        Answer none;
-        none.failed = true;
-        none.kind = archive::ErrorKind::Failed;
-        none.message = QStringLiteral("Operazione sull'archivio interrotta.");
-        return none;
-    }
-    return answers_.take(ticket);
+    auto promise = std::make_shared<QPromise<Answer>>();
+    promise->start();
+    awaited_.insert(ticket, promise);
+    return {promise->future(), [this, ticket] { front_.cancel(ticket); }};
+}
+
+ArchiveDesk::Answer ArchiveDesk::ask(quint64 ticket, const QString &doing)
+{
+    progress::JobProgress shown(window_, {QStringLiteral("archiveProgress"), QStringLiteral("Archivio"), doing,
+                                          doing + QStringLiteral("\nAnnullamento: si verifica che cosa è stato scritto…")});
+    const work::Job<Answer> asked = job(ticket);
+    if (std::optional<Answer> a = shown.wait(asked))
+        return std::move(*a);
+    awaited_.remove(ticket);
+    Answer none;
+    none.failed = true;
+    none.kind = archive::ErrorKind::Failed;
+    none.message = QStringLiteral("Operazione sull'archivio interrotta.");
+    return none;
 }
 
 bool ArchiveDesk::ready()
@@ -152,7 +70,7 @@ bool ArchiveDesk::ready()
     opened_.clear();
     lastError_.clear();
     for (;;) {
-        const Answer a = wait(front_.open(where, password_), QStringLiteral("Apertura dell'archivio…"));
+        const Answer a = ask(front_.open(where, password_), QStringLiteral("Apertura dell'archivio…"));
         if (!a.failed) {
             opened_ = std::get<QString>(a.value);
             return true;
@@ -178,4 +96,4 @@ bool ArchiveDesk::ready()
     }
 }
 
-} // namespace shell
+} // namespace archive_ui

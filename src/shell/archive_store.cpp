@@ -1,13 +1,13 @@
 #include "shell/archive_store.h"
 
-#include "shell/archive_desk.h"
+#include "archive_ui/archive_desk.h"
 
 #include <QLocale>
 #include <QTimeZone>
 
 namespace shell {
 
-ArchiveStore::ArchiveStore(ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
+ArchiveStore::ArchiveStore(archive_ui::ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
                            bool readOnly)
     : desk_(desk), protocol_(protocol), revision_(revision), archive_(archive), readOnly_(readOnly)
 {
@@ -39,7 +39,7 @@ declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, b
         return {Kind::Failed, QStringLiteral("La dichiarazione %1 viene dall'archivio «%2», non da quello in uso ora "
                                              "(«%3»): salvarla in un file, o tornare a quell'archivio.")
                                   .arg(protocol_.toString(), archive_, desk_.openLocation())};
-    const ArchiveDesk::Answer a = desk_.wait(desk_.front().saveRevision(protocol_, d, revision_, force),
+    const archive_ui::ArchiveDesk::Answer a = desk_.ask(desk_.front().saveRevision(protocol_, d, revision_, force),
                                              QStringLiteral("Salvataggio nell'archivio…"));
     if (a.failed)
         return {Kind::Failed, a.message};

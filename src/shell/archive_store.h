@@ -7,15 +7,17 @@
 #include "archive/search_text.h"
 #include "declaration/store.h"
 
-namespace shell {
-
+namespace archive_ui {
 class ArchiveDesk;
+} // namespace archive_ui
+
+namespace shell {
 
 class ArchiveStore : public declaration::Store {
 public:
     // Revision `revision` of the declaration `protocol` in the archive at `archive`
     // (Location::toString()); `readOnly`: opened to be looked at, never saved over.
-    ArchiveStore(ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
+    ArchiveStore(archive_ui::ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
                  bool readOnly = false);
 
     const archive::Protocol &protocol() const { return protocol_; }
@@ -28,7 +30,7 @@ public:
     declaration::SaveOutcome save(const declaration::Declaration &d, bool force) override;
 
 private:
-    ArchiveDesk &desk_;
+    archive_ui::ArchiveDesk &desk_;
     archive::Protocol protocol_;
     int revision_;
     QString archive_;

@@ -4,7 +4,8 @@
 #include "declaration/declaration_file.h"
 #include "declaration/file_store.h"
 #include "declaration/open_marks.h"
-#include "shell/archive_desk.h"
+#include "archive_ui/archive_commands.h"
+#include "archive_ui/archive_desk.h"
 #include "shell/archive_store.h"
 #include "declaration/keyed_values.h"
 #include "declaration/recovery.h"
@@ -438,11 +439,16 @@ void MainWindow::offerRecovery(const QString &fileToOpen)
                                  15000);
 }
 
-ArchiveDesk &MainWindow::archiveDesk()
+archive_ui::ArchiveDesk &MainWindow::archiveDesk()
 {
-    if (!desk_)
-        desk_ = new ArchiveDesk(this);
-    return *desk_;
+    return archiveCommands().desk();
+}
+
+archive_ui::ArchiveCommands &MainWindow::archiveCommands()
+{
+    if (!archive_)
+        archive_ = new archive_ui::ArchiveCommands(this);
+    return *archive_;
 }
 
 bool MainWindow::registerInArchive()
@@ -450,14 +456,14 @@ bool MainWindow::registerInArchive()
     // A protocol number makes it the office's record: a problem is said before, not found later.
     if (!mayOutput(Output::Register))
         return false;
-    ArchiveDesk &desk = archiveDesk();
+    archive_ui::ArchiveDesk &desk = archiveDesk();
     if (!desk.ready()) {
         if (!desk.lastError().isEmpty())
             inform(QStringLiteral("archiveError"), QStringLiteral("Registra nell'archivio"), desk.lastError(),
                    QMessageBox::Warning);
         return false;
     }
-    const ArchiveDesk::Answer a = desk.wait(desk.front().registerDeclaration(document_.capture()),
+    const archive_ui::ArchiveDesk::Answer a = desk.ask(desk.front().registerDeclaration(document_.capture()),
                                             QStringLiteral("Registrazione nell'archivio…"));
     if (a.failed) {
         inform(QStringLiteral("archiveError"), QStringLiteral("Registra nell'archivio"), a.message, QMessageBox::Warning);
@@ -474,15 +480,15 @@ bool MainWindow::openFromArchive(const archive::Protocol &protocol, int revision
 {
     if (!maySaveChanges())
         return false;
-    ArchiveDesk &desk = archiveDesk();
+    archive_ui::ArchiveDesk &desk = archiveDesk();
     if (!desk.ready()) {
         if (!desk.lastError().isEmpty())
             inform(QStringLiteral("archiveError"), QStringLiteral("Apri dall'archivio"), desk.lastError(),
                    QMessageBox::Warning);
         return false;
     }
-    const ArchiveDesk::Answer a =
-        desk.wait(desk.front().load(protocol, revision), QStringLiteral("Lettura dall'archivio…"));
+    const archive_ui::ArchiveDesk::Answer a =
+        desk.ask(desk.front().load(protocol, revision), QStringLiteral("Lettura dall'archivio…"));
     if (a.failed) {
         inform(QStringLiteral("archiveError"), QStringLiteral("Apri dall'archivio"), a.message, QMessageBox::Warning);
         return false;
