@@ -16,10 +16,14 @@ progress::Look runLook(const QString &title, const QString &doing, int total)
     return {QStringLiteral("runProgress"), title, pageOf(doing, 0, total), QString(), total, QStringLiteral("Annulla")};
 }
 
-RunControl runControl(progress::JobProgress &shown, const QString &doing, std::function<bool()> ending)
+RunControl runControl(progress::JobProgress &shown, const QString &doing, std::function<bool()> ending, bool inOneCall)
 {
     RunControl control;
-    control.progress = [&shown, doing](int done, int total) { shown.tell(done, pageOf(doing, done, total)); };
+    control.progress = [&shown, doing, inOneCall](int done, int total) {
+        shown.tell(done, pageOf(doing, done, total));
+        if (inOneCall)
+            shown.serve();
+    };
     control.cancelled = [&shown, ending = std::move(ending)] { return shown.cancelled() || (ending && ending()); };
     return control;
 }

@@ -178,6 +178,10 @@ void JobProgress::tell(int done, const QString &text)
         dialog_->setLabelText(text);
         dialog_->setValue(done);
     }
+}
+
+void JobProgress::serve()
+{
     // The window is repainted and the progress answers; what is meant for the window is held.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -68,10 +68,13 @@ public:
     // The same for work that answers nothing but its end; false when the wait was ended first.
     bool wait(const work::Job<void> &job) { return waitFor(job.future, job.cancel); }
 
-    // For work done on this thread a step at a time (the copies of a run, drawn from the
-    // pages on screen): says how far it is, and lets the window be served before the next
-    // step, its input still held.
+    // How far work done on this thread a step at a time has got (the copies of a run, drawn
+    // from the pages on screen), said at once: the toolkit passes on a future's progress at
+    // most 25 times a second, and each copy is worth its line.
     void tell(int done, const QString &text);
+    // For work that must be done in one call the toolkit makes (a preview's pages): lets the
+    // window be served between its steps, its input still held.
+    void serve();
     // Annulla was pressed (or Escape, or the progress closed).
     bool cancelled() const;
 

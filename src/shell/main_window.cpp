@@ -5,6 +5,7 @@
 #include "pages/view_preferences.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
+#include "printing/run_progress.h"
 #include "progress/job_progress.h"
 #include "shell/output_commands.h"
 #include "shell/focus_kept.h"
@@ -739,7 +740,14 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
         };
         // A signal to end the program ends the run too, before the next copy.
         control.cancelled = [this, &progress] { return progress.cancelled() || endRequested(); };
-        result = printing::printRun(jobs, document_, *jobs_, control);
+        printing::SteppedRun run(jobs, document_, *jobs_, control);
+        // Nothing when the program is being ended meanwhile: the run stops where it is.
+        if (const std::optional<printing::RunResult> done = progress.wait(printing::runJob(run.start()))) {
+            result = *done;
+        } else {
+            result.ok = false;
+            result.cancelled = true;
+        }
     }
     setPrintCommandsEnabled(true);
     focus.restore();

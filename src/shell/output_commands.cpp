@@ -153,10 +153,14 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
         const QStringList readFrom = window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()};
         progress::JobProgress progress(&window, printing::runLook(QStringLiteral("Esporta PDF"),
                                                                   QStringLiteral("Esportazione"), int(jobs.size())));
-        written = printing::exportPdf(path, jobs, pages, &error, readFrom,
+        printing::PdfExport exporting(path, jobs, pages, readFrom,
                                       printing::runControl(progress, QStringLiteral("Esportazione"),
                                                            [&window] { return window.endRequested(); }));
-        stopped = !written && (progress.cancelled() || window.endRequested());
+        // Nothing when the program is being ended meanwhile: nothing is written then.
+        const std::optional<bool> done = progress.wait(printing::runJob(exporting.start()));
+        written = done.value_or(false);
+        error = exporting.error();
+        stopped = !written && (!done || progress.cancelled() || window.endRequested());
     }
     // Stopped on purpose: nothing was written, and nothing went wrong to tell of.
     if (stopped) {
