@@ -223,6 +223,7 @@ private slots:
     void previewPrintsTheRunAsJobs();
     void longRunsShowProgressAndStopOnAnnulla_data();
     void longRunsShowProgressAndStopOnAnnulla();
+    void keysDuringAnExportAreHeldAndSaidSo();
 
 private:
     MainWindow *openWindow(std::shared_ptr<Jobs> jobs = std::make_shared<Jobs>());
@@ -891,6 +892,33 @@ void TestPdfExport::longRunsShowProgressAndStopOnAnnulla()
     QVERIFY2(shown.contains(QStringLiteral(" in corso: pagina ")), qPrintable(shown));
     QVERIFY2(shown.endsWith(QStringLiteral(" di 594")), qPrintable(shown));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".dici-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// What is typed while an export draws its pages changes nothing on the form, and is not lost
+// without a word: the status bar says why the key was not taken. The file is written all the
+// same.
+void TestPdfExport::keysDuringAnExportAreHeldAndSaidSo()
+{
+    openWindow();
+    support::giveEssentials(window->document());
+    pages::PageWindow *front = window->pageWindow(0);
+    const int name = front->model().require(u"Text28");
+    QWidget *field = front->canvas()->widgetFor(name);
+    field->setFocus(Qt::TabFocusReason);
+    bool typed = false;
+    QString said;
+    // Queued before the export starts, so it comes while the export's pages are being drawn.
+    QTimer::singleShot(0, window, [&] {
+        QTest::keyClicks(field, QStringLiteral("XY"));
+        typed = true;
+        said = window->statusBar()->currentMessage();
+    });
+    const QString path = dir.filePath(QStringLiteral("tasti.pdf"));
+    QVERIFY(shell::exportPdfTo(*window, path));
+    QVERIFY(typed);
+    QCOMPARE(front->model().at(name).text, QString());
+    QVERIFY2(said.contains(QStringLiteral("non vengono presi")), qPrintable(said));
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 #include "test_pdf_export.moc"
