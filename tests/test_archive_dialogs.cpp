@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "shell/termination.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -85,6 +86,7 @@ private slots:
     void searchFailureIsSaid();
     void busySignOnlyWhenTheArchiveIsSlow();
     void importListsTheRefusedFileWithItsReason();
+    void importCommandIsOffWhileItRuns();
     void importStoppedSaysWhatItRegistered();
     void importStoppedByAnEndingProgram();
     void importInTheWindowEndedBySignal();
@@ -476,6 +478,36 @@ void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
     QVERIFY2(reason.contains(QStringLiteral("rotto.ici")) && reason.contains(QStringLiteral("JSON")), qPrintable(reason));
     QCOMPARE(summary.refused()->item(0)->toolTip(), files.at(1));
     QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{"2"});
+}
+
+// The command that started an import is off until the import is over: asked again meanwhile
+// (a second click) it starts nothing, and it is on again afterwards.
+void TestArchiveDialogs::importCommandIsOffWhileItRuns()
+{
+    openFront();
+    const QStringList files = {
+        writeFile("uno.ici", declaration::toJson(testDeclaration("UNO"))),
+        writeFile("due.ici", declaration::toJson(testDeclaration("DUE"))),
+    };
+    QWidget window;
+    window.show();
+    QAction command(QStringLiteral("Importa file…"), &window);
+    int asked = 0;
+    connect(&command, &QAction::triggered, &window, [&asked] { ++asked; });
+    bool offMeanwhile = true;
+    int told = 0;
+    connect(front_.get(), &archive::ArchiveFront::importProgress, &window, [&] {
+        ++told;
+        offMeanwhile = offMeanwhile && !command.isEnabled();
+        command.trigger();
+    });
+    const std::optional<archive::ImportResult> result = archive_ui::runImport(&window, *front_, files, &command);
+    QVERIFY(result);
+    QCOMPARE(result->registered.size(), 2);
+    QVERIFY(told > 0);
+    QVERIFY(offMeanwhile);
+    QCOMPARE(asked, 0);
+    QVERIFY(command.isEnabled());
 }
 
 // Stopped after its first file, the window's import says what the command line says, and names
