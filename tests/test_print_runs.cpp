@@ -50,6 +50,7 @@ private slots:
     void annullaStopsBeforeTheNextCopy();
     void progressShowsAfterHalfASecond_data();
     void progressShowsAfterHalfASecond();
+    void keysDuringARunAreHeldAndSaidSo_data();
     void keysDuringARunAreHeldAndSaidSo();
     void printerDialogListsAndSets_data();
     void printerDialogListsAndSets();
@@ -452,8 +453,18 @@ void TestPrintRuns::progressShowsAfterHalfASecond()
 
 // What is typed while the copies go out changes nothing on the form and is not lost without a
 // word: the progress comes up at once and the status bar says why the key was not taken.
+void TestPrintRuns::keysDuringARunAreHeldAndSaidSo_data()
+{
+    // Through the window system a key is first offered as a shortcut, and once the progress is
+    // up the key itself no longer reaches the window.
+    QTest::addColumn<bool>("throughTheWindowSystem");
+    QTest::newRow("sent to the field") << false;
+    QTest::newRow("through the window system") << true;
+}
+
 void TestPrintRuns::keysDuringARunAreHeldAndSaidSo()
 {
+    QFETCH(bool, throughTheWindowSystem);
     QVERIFY(QTest::qWaitForWindowActive(window));
     PageWindow *front = window->pageWindow(0);
     QWidget *name = front->canvas()->widgetFor(front->model().require(u"Text28"));
@@ -463,7 +474,12 @@ void TestPrintRuns::keysDuringARunAreHeldAndSaidSo()
     jobs->whileSent = [&](int job) {
         if (job != 1)
             return;
-        QTest::keyClicks(name, QStringLiteral("XY"));
+        if (throughTheWindowSystem) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_X);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Y);
+        } else {
+            QTest::keyClicks(name, QStringLiteral("XY"));
+        }
         auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
         shownByKey = progress && progress->isVisible();
         // The run's own word comes after it, in the same place.

@@ -135,7 +135,10 @@ bool JobProgress::eventFilter(QObject *watched, QEvent *e)
         // The progress itself answers: Annulla, Escape.
         if (!w || (dialog_ && (w == dialog_ || dialog_->isAncestorOf(w))))
             return false;
-        held(e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress);
+        // A key is first offered as a shortcut: once the progress is up, the key itself never
+        // reaches a window the progress holds, so the first sign of it says why.
+        held(e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress
+             || e->type() == QEvent::MouseButtonPress);
         return true;
     }
     default:
