@@ -42,6 +42,7 @@ JobProgress::JobProgress(QWidget *over, Look look, QAction *command)
     if (look_.objectName.isEmpty() || shown_)
         return;
     outer_ = std::exchange(shown_, this);
+    holding_ = true;
     dialog_ = new QProgressDialog(look_.doing, look_.cancelText, 0, look_.steps, over);
     dialog_->setObjectName(look_.objectName);
     dialog_->setWindowTitle(look_.title);
@@ -60,12 +61,11 @@ JobProgress::JobProgress(QWidget *over, Look look, QAction *command)
 
 JobProgress::~JobProgress()
 {
-    if (dialog_) {
+    if (holding_) {
         qApp->removeEventFilter(this);
-        dialog_->hide();
-        delete dialog_;
         shown_ = outer_;
     }
+    delete dialog_.data();
     if (command_)
         command_->setEnabled(commandWasEnabled_);
 }

@@ -16,6 +16,7 @@
 
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QTimer>
 
@@ -23,7 +24,6 @@
 #include <optional>
 
 class QAction;
-class QProgressDialog;
 class QWidget;
 
 namespace progress {
@@ -79,7 +79,7 @@ public:
     bool cancelled() const;
 
     // The progress window; nullptr for a wait inside another's.
-    QProgressDialog *dialog() const { return dialog_; }
+    QProgressDialog *dialog() const { return dialog_.data(); }
 
 private:
     bool waitFor(const QFuture<void> &done, const std::function<void()> &cancel);
@@ -96,7 +96,9 @@ private:
     Look look_;
     QPointer<QAction> command_;
     bool commandWasEnabled_ = false;
-    QProgressDialog *dialog_ = nullptr;
+    // Gone with what it stands over, should that go first.
+    QPointer<QProgressDialog> dialog_;
+    bool holding_ = false;
     QTimer later_;
     std::function<void()> stop_;
     bool waiting_ = false;
