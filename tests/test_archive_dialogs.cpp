@@ -8,16 +8,17 @@
 #include "archive/archive_front.h"
 #include "archive_fixture.h"
 #include "declaration/declaration_file.h"
-#include "shell/archive_csv_export.h"
-#include "shell/archive_import.h"
-#include "shell/archive_place.h"
-#include "shell/archive_search_dialog.h"
-#include "shell/archive_settings_dialog.h"
+#include "archive_ui/archive_csv_export.h"
+#include "archive_ui/archive_import.h"
+#include "archive_ui/archive_place.h"
+#include "archive_ui/archive_search_dialog.h"
+#include "archive_ui/archive_settings_dialog.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
 #include "shell/startup.h"
 #include "session/termination.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -46,7 +47,7 @@ const QDate kMay2004(2004, 5, 3);
 const QDate kMarch2005(2005, 3, 14);
 
 // The protocols a search table shows, top to bottom.
-QStringList protocolsShown(const shell::ArchiveSearchModel &m)
+QStringList protocolsShown(const archive_ui::ArchiveSearchModel &m)
 {
     QStringList shown;
     for (int i = 0; i < m.rowCount(); ++i)
@@ -54,7 +55,7 @@ QStringList protocolsShown(const shell::ArchiveSearchModel &m)
     return shown;
 }
 
-QStringList surnamesShown(const shell::ArchiveSearchModel &m)
+QStringList surnamesShown(const archive_ui::ArchiveSearchModel &m)
 {
     QStringList shown;
     for (int i = 0; i < m.rowCount(); ++i)
@@ -85,6 +86,7 @@ private slots:
     void searchFailureIsSaid();
     void busySignOnlyWhenTheArchiveIsSlow();
     void importListsTheRefusedFileWithItsReason();
+    void importCommandIsOffWhileItRuns();
     void importStoppedSaysWhatItRegistered();
     void importStoppedByAnEndingProgram();
     void importInTheWindowEndedBySignal();
@@ -98,7 +100,7 @@ private:
     void registerFive();
     QString writeFile(const QString &name, const QByteArray &bytes);
     // The dialog shown, its first rows in.
-    std::unique_ptr<shell::ArchiveSearchDialog> searchDialog();
+    std::unique_ptr<archive_ui::ArchiveSearchDialog> searchDialog();
 
     support::ArchivePlace place_;
     std::unique_ptr<archive::ArchiveFront> front_;
@@ -166,9 +168,9 @@ QString TestArchiveDialogs::writeFile(const QString &name, const QByteArray &byt
     return path;
 }
 
-std::unique_ptr<shell::ArchiveSearchDialog> TestArchiveDialogs::searchDialog()
+std::unique_ptr<archive_ui::ArchiveSearchDialog> TestArchiveDialogs::searchDialog()
 {
-    auto dialog = std::make_unique<shell::ArchiveSearchDialog>(*front_, nullptr);
+    auto dialog = std::make_unique<archive_ui::ArchiveSearchDialog>(*front_, nullptr);
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
     // Opened, it shows what an empty box finds: every declaration, the newest first.
@@ -337,7 +339,7 @@ void TestArchiveDialogs::yearFilter()
 
 void TestArchiveDialogs::moreRowsAsTheTableScrolls()
 {
-    constexpr int total = 2 * shell::ArchiveSearchModel::kPage + 37;
+    constexpr int total = 2 * archive_ui::ArchiveSearchModel::kPage + 37;
     QVector<declaration::Declaration> many;
     for (int i = 0; i < total; ++i)
         many << testDeclaration(QStringLiteral("COGNOME%1").arg(i, 3, 10, QLatin1Char('0')));
@@ -347,10 +349,10 @@ void TestArchiveDialogs::moreRowsAsTheTableScrolls()
     QVERIFY(dialog);
     // The first page only, however long the table waits.
     QTest::qWait(200);
-    QCOMPARE(dialog->model()->rowCount(), shell::ArchiveSearchModel::kPage);
+    QCOMPARE(dialog->model()->rowCount(), archive_ui::ArchiveSearchModel::kPage);
     QVERIFY(!dialog->model()->isComplete());
     QScrollBar *bar = dialog->table()->verticalScrollBar();
-    for (const int expected : {2 * shell::ArchiveSearchModel::kPage, total}) {
+    for (const int expected : {2 * archive_ui::ArchiveSearchModel::kPage, total}) {
         bar->setValue(bar->maximum());
         QTRY_COMPARE(dialog->model()->rowCount(), expected);
     }
@@ -374,7 +376,7 @@ void TestArchiveDialogs::revisionsListedAndOneOpenedReadOnly()
     }
     openFront();
     QVector<std::pair<Protocol, int>> exported;
-    shell::ArchiveSearchDialog dialog(*front_, [&exported](const Protocol &p, int n) { exported.append({p, n}); });
+    archive_ui::ArchiveSearchDialog dialog(*front_, [&exported](const Protocol &p, int n) { exported.append({p, n}); });
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QTRY_COMPARE(dialog.model()->rowCount(), 1);
@@ -385,7 +387,7 @@ void TestArchiveDialogs::revisionsListedAndOneOpenedReadOnly()
     QTimer watch;
     watch.setInterval(20);
     connect(&watch, &QTimer::timeout, &dialog, [&] {
-        auto *revisions = qobject_cast<shell::ArchiveRevisionsDialog *>(QApplication::activeModalWidget());
+        auto *revisions = qobject_cast<archive_ui::ArchiveRevisionsDialog *>(QApplication::activeModalWidget());
         if (!revisions || revisions->list()->topLevelItemCount() < 3)
             return;
         watch.stop();
@@ -416,7 +418,7 @@ void TestArchiveDialogs::searchFailureIsSaid()
 {
     // A front with no archive open fails every search: the dialog says why, and stays.
     archive::ArchiveFront closed;
-    shell::ArchiveSearchDialog dialog(closed, nullptr);
+    archive_ui::ArchiveSearchDialog dialog(closed, nullptr);
     dialog.show();
     QLabel *message = dialog.findChild<QLabel *>(QStringLiteral("message"));
     QTRY_COMPARE(message->text(), QStringLiteral("Nessun archivio aperto."));
@@ -463,9 +465,9 @@ void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
     };
     QWidget window;
     window.show();
-    const std::optional<archive::ImportResult> result = shell::runImport(&window, *front_, files);
+    const std::optional<archive::ImportResult> result = archive_ui::runImport(&window, *front_, files);
     QVERIFY(result);
-    shell::ImportSummaryDialog summary(*result, int(files.size()), &window);
+    archive_ui::ImportSummaryDialog summary(*result, int(files.size()), &window);
     QCOMPARE(summary.headline(), QStringLiteral("Registrate 2 dichiarazioni su 3 file; 1 file rifiutato."));
     QCOMPARE(summary.registered()->count(), 2);
     QCOMPARE(summary.registered()->item(0)->text(), QStringLiteral("%1  %2").arg(result->registered.at(0).protocol.toString(), files.at(0)));
@@ -476,6 +478,36 @@ void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
     QVERIFY2(reason.contains(QStringLiteral("rotto.ici")) && reason.contains(QStringLiteral("JSON")), qPrintable(reason));
     QCOMPARE(summary.refused()->item(0)->toolTip(), files.at(1));
     QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{"2"});
+}
+
+// The command that started an import is off until the import is over: asked again meanwhile
+// (a second click) it starts nothing, and it is on again afterwards.
+void TestArchiveDialogs::importCommandIsOffWhileItRuns()
+{
+    openFront();
+    const QStringList files = {
+        writeFile("uno.ici", declaration::toJson(testDeclaration("UNO"))),
+        writeFile("due.ici", declaration::toJson(testDeclaration("DUE"))),
+    };
+    QWidget window;
+    window.show();
+    QAction command(QStringLiteral("Importa file…"), &window);
+    int asked = 0;
+    connect(&command, &QAction::triggered, &window, [&asked] { ++asked; });
+    bool offMeanwhile = true;
+    int told = 0;
+    connect(front_.get(), &archive::ArchiveFront::importProgress, &window, [&] {
+        ++told;
+        offMeanwhile = offMeanwhile && !command.isEnabled();
+        command.trigger();
+    });
+    const std::optional<archive::ImportResult> result = archive_ui::runImport(&window, *front_, files, &command);
+    QVERIFY(result);
+    QCOMPARE(result->registered.size(), 2);
+    QVERIFY(told > 0);
+    QVERIFY(offMeanwhile);
+    QCOMPARE(asked, 0);
+    QVERIFY(command.isEnabled());
 }
 
 // Stopped after its first file, the window's import says what the command line says, and names
@@ -490,7 +522,7 @@ void TestArchiveDialogs::importStoppedSaysWhatItRegistered()
     std::atomic_bool stop{false};
     const archive::ImportResult result =
         archive::Archive(place_.location()).importFiles(files, {}, &stop, [&stop](const archive::ImportResult &) { stop = true; });
-    shell::ImportSummaryDialog summary(result, int(files.size()));
+    archive_ui::ImportSummaryDialog summary(result, int(files.size()));
     QCOMPARE(summary.headline(), QStringLiteral("Importazione interrotta: 1 registrata, 2 non importate; 1 valore cambiato "
                                                 "dalle regole del modulo."));
     QCOMPARE(summary.changed()->count(), 1);
@@ -562,7 +594,7 @@ void TestArchiveDialogs::csvExportWritesTheFile()
     // The name proposed: the year's, in the folder the CSV went to last.
     const QString folder = files_->path();
     shell::rememberFolder(QStringLiteral("csv"), folder + QStringLiteral("/prima.csv"));
-    shell::CsvExportDialog dialog(*front_);
+    archive_ui::CsvExportDialog dialog(*front_);
     QCOMPARE(dialog.file()->text(), folder + QStringLiteral("/archivio.csv"));
     QTRY_VERIFY(dialog.yearChoice()->findData(2004) >= 0);
     dialog.yearChoice()->setCurrentIndex(dialog.yearChoice()->findData(2004));
@@ -570,7 +602,7 @@ void TestArchiveDialogs::csvExportWritesTheFile()
     QCOMPARE(dialog.year(), 2004);
 
     QString error;
-    const std::optional<int> rows = shell::runCsvExport(&dialog, *front_, dialog.path(), dialog.year(), &error);
+    const std::optional<int> rows = archive_ui::runCsvExport(&dialog, *front_, dialog.path(), dialog.year(), &error);
     QCOMPARE(rows, std::optional<int>(5)); // 1 + 2 + 1 (no property) + 1 of 2004
     QVERIFY(error.isEmpty());
     const QStringList lines = QString::fromUtf8(support::readAll(dialog.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -586,7 +618,7 @@ void TestArchiveDialogs::csvExportFailureNamesTheFile()
     openFront();
     const QString path = files_->filePath(QStringLiteral("cartella-che-non-c-e/archivio.csv"));
     QString error;
-    QCOMPARE(shell::runCsvExport(nullptr, *front_, path, 0, &error), std::nullopt);
+    QCOMPARE(archive_ui::runCsvExport(nullptr, *front_, path, 0, &error), std::nullopt);
     QVERIFY2(error.contains(QStringLiteral("archivio.csv")) && error.startsWith(QStringLiteral("Impossibile esportare")),
              qPrintable(error));
     QVERIFY(!QFileInfo::exists(path));
@@ -608,7 +640,7 @@ private slots:
 void TestArchiveSettings::init()
 {
     shell::programSettings().remove(QStringLiteral("archivio"));
-    shell::chooseArchiveLocation(archive::Location::defaultLocation());
+    archive_ui::chooseArchiveLocation(archive::Location::defaultLocation());
 }
 
 namespace {
@@ -626,7 +658,7 @@ W *part(QWidget *dialog, const char *name)
 
 void TestArchiveSettings::keepsAPostgresAddressWithoutAPassword()
 {
-    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    archive_ui::ArchiveSettingsDialog dialog(archive_ui::archiveLocation());
     dialog.show();
     QVERIFY(part<QRadioButton>(&dialog, "sqlite")->isChecked());
     QVERIFY(!part<QLineEdit>(&dialog, "host")->isEnabled());
@@ -650,12 +682,12 @@ void TestArchiveSettings::keepsAPostgresAddressWithoutAPassword()
     expected.user = QStringLiteral("sportello2");
     expected.sslMode = QStringLiteral("verify-full");
     QCOMPARE(dialog.chosen(), std::optional<archive::Location>(expected));
-    QCOMPARE(shell::archiveLocation(), expected);
+    QCOMPARE(archive_ui::archiveLocation(), expected);
     QCOMPARE(shell::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
              QStringLiteral("postgresql://sportello2@archivio.comune.local:5433/ici?sslmode=verify-full"));
 
     // Shown again, the fields hold what was kept.
-    shell::ArchiveSettingsDialog again(shell::archiveLocation());
+    archive_ui::ArchiveSettingsDialog again(archive_ui::archiveLocation());
     QVERIFY(part<QRadioButton>(&again, "postgresql")->isChecked());
     QCOMPARE(part<QLineEdit>(&again, "port")->text(), QStringLiteral("5433"));
     QCOMPARE(part<QComboBox>(&again, "sslMode")->currentText(), QStringLiteral("verify-full"));
@@ -683,7 +715,7 @@ void TestArchiveSettings::refusesWhatIsNotAnAddress()
     QFETCH(QString, port);
     QFETCH(QString, database);
     QFETCH(QString, said);
-    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    archive_ui::ArchiveSettingsDialog dialog(archive_ui::archiveLocation());
     dialog.show();
     part<QRadioButton>(&dialog, "postgresql")->click();
     part<QLineEdit>(&dialog, "host")->setText(host);
@@ -694,13 +726,13 @@ void TestArchiveSettings::refusesWhatIsNotAnAddress()
     QVERIFY(!dialog.chosen());
     const QString message = part<QLabel>(&dialog, "message")->text();
     QVERIFY2(message.contains(said), qPrintable(message));
-    QCOMPARE(shell::archiveLocation(), archive::Location::defaultLocation());
+    QCOMPARE(archive_ui::archiveLocation(), archive::Location::defaultLocation());
 }
 
 void TestArchiveSettings::keepsAnSqliteFile()
 {
     QTemporaryDir dir;
-    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    archive_ui::ArchiveSettingsDialog dialog(archive_ui::archiveLocation());
     // Empty: the desk's own, shown as the placeholder.
     QCOMPARE(part<QLineEdit>(&dialog, "path")->placeholderText(), archive::Location::defaultLocation().path);
     part<QLineEdit>(&dialog, "path")->setText(dir.filePath(QStringLiteral("manca/archivio.sqlite")));
@@ -710,7 +742,7 @@ void TestArchiveSettings::keepsAnSqliteFile()
     part<QLineEdit>(&dialog, "path")->setText(dir.filePath(QStringLiteral("ufficio.sqlite")));
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(shell::archiveLocation().path, dir.filePath(QStringLiteral("ufficio.sqlite")));
+    QCOMPARE(archive_ui::archiveLocation().path, dir.filePath(QStringLiteral("ufficio.sqlite")));
     // Choosing is not making: the file is made when the archive is first used.
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("ufficio.sqlite"))));
 }
@@ -722,7 +754,7 @@ void TestArchiveSettings::testsTheConnection()
     archive::Location existing;
     existing.path = path;
     archive::Archive(existing).registerDeclaration(testDeclaration("ROSSI"));
-    shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+    archive_ui::ArchiveSettingsDialog dialog(archive_ui::archiveLocation());
     dialog.show();
     QLabel *message = part<QLabel>(&dialog, "message");
     part<QLineEdit>(&dialog, "path")->setText(path);
@@ -747,7 +779,7 @@ void TestArchiveSettings::testsTheConnection()
     QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(&dialog, "testConnection")->isEnabled(), 20000);
     QVERIFY2(message->text().startsWith(QStringLiteral("Impossibile")), qPrintable(message->text()));
     // Nothing was kept by testing.
-    QCOMPARE(shell::archiveLocation(), archive::Location::defaultLocation());
+    QCOMPARE(archive_ui::archiveLocation(), archive::Location::defaultLocation());
 }
 
 void TestArchiveSettings::keepsAServiceAndARootCertificate()
@@ -757,7 +789,7 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
     support::writeAll(certificate, "-----BEGIN CERTIFICATE-----\n");
     {
         // A service alone names the server, the database and the SSL mode.
-        shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+        archive_ui::ArchiveSettingsDialog dialog(archive_ui::archiveLocation());
         dialog.show();
         part<QRadioButton>(&dialog, "postgresql")->click();
         QTest::keyClicks(part<QLineEdit>(&dialog, "service"), QStringLiteral("ufficio-tributi"));
@@ -767,7 +799,7 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
                  QStringLiteral("service=ufficio-tributi"));
     }
     {
-        shell::ArchiveSettingsDialog dialog(shell::archiveLocation());
+        archive_ui::ArchiveSettingsDialog dialog(archive_ui::archiveLocation());
         dialog.show();
         QCOMPARE(part<QLineEdit>(&dialog, "service")->text(), QStringLiteral("ufficio-tributi"));
         part<QLineEdit>(&dialog, "service")->clear();
@@ -788,9 +820,9 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
         expected.database = QStringLiteral("ici");
         expected.sslMode = QStringLiteral("verify-full");
         expected.sslRootCert = certificate;
-        QCOMPARE(shell::archiveLocation(), expected);
+        QCOMPARE(archive_ui::archiveLocation(), expected);
     }
-    shell::ArchiveSettingsDialog again(shell::archiveLocation());
+    archive_ui::ArchiveSettingsDialog again(archive_ui::archiveLocation());
     QCOMPARE(part<QLineEdit>(&again, "sslRootCert")->text(), certificate);
     QCOMPARE(part<QLineEdit>(&again, "service")->text(), QString());
 }
@@ -811,7 +843,7 @@ static int childImport(int argc, char **argv)
     QStringList files;
     for (int i = 3; i < argc; ++i)
         files << QString::fromLocal8Bit(argv[i]);
-    const std::optional<archive::ImportResult> result = shell::runImport(w, front, files);
+    const std::optional<archive::ImportResult> result = archive_ui::runImport(w, front, files);
     delete w.data();
     return result ? 3 : 0;
 }

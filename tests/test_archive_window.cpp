@@ -8,7 +8,7 @@
 #include "declaration/declaration_file.h"
 #include "declaration/recovery.h"
 #include "pages/page_window.h"
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 #include "shell/archive_store.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -135,7 +135,7 @@ void TestArchiveWindow::init()
 {
     dir_.reset(new QTemporaryDir);
     qputenv("XDG_DATA_HOME", dir_->filePath(QStringLiteral("data")).toUtf8());
-    shell::setRunArchiveLocation(place_.fresh());
+    archive_ui::setRunArchiveLocation(place_.fresh());
 }
 
 void TestArchiveWindow::cleanup()
@@ -532,7 +532,7 @@ void TestArchiveWindowOnSqlite::declarationOfAnotherArchiveIsNotSavedHere()
         archive::Archive other(second);
         QCOMPARE(other.registerDeclaration(support::testDeclaration(QStringLiteral("VERDI"))).protocol, p);
     }
-    shell::setRunArchiveLocation(second);
+    archive_ui::setRunArchiveLocation(second);
     put(w, "Text28", QStringLiteral("MARIO"));
     QVERIFY(!w->session().save());
     QVERIFY(w->isModified());
@@ -543,7 +543,7 @@ void TestArchiveWindowOnSqlite::declarationOfAnotherArchiveIsNotSavedHere()
     QVERIFY2(shown.contains(QStringLiteral("viene dall'archivio «%1»").arg(first.toString())), qPrintable(shown));
     QCOMPARE(revisionsOf(p), QVector<int>{1});
     // Back on its own archive, it saves there.
-    shell::setRunArchiveLocation(first);
+    archive_ui::setRunArchiveLocation(first);
     QVERIFY(w->session().save());
     {
         archive::Archive own(first);
@@ -874,7 +874,7 @@ void TestArchiveWindowOnPostgres::passwordIsAskedForAndWrittenNowhere()
     QVERIFY(!rules.isEmpty());
     QVERIFY(support::writeAll(hba, "host all tributi 127.0.0.1/32 scram-sha-256\n" + rules));
     QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()")).isEmpty());
-    shell::setRunArchiveLocation(server->location(place_.database(), QStringLiteral("tributi")));
+    archive_ui::setRunArchiveLocation(server->location(place_.database(), QStringLiteral("tributi")));
 
     MainWindow *w = start();
     QStringList given{QStringLiteral("sbagliata"), QStringLiteral("Segreta1")};

@@ -11,7 +11,7 @@
 #include "counted_jobs.h"
 #include "shell/output_commands.h"
 #include "archive/archive.h"
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 #include "support.h"
 
 #include <QDir>
@@ -223,6 +223,7 @@ private slots:
     void previewPrintsTheRunAsJobs();
     void longRunsShowProgressAndStopOnAnnulla_data();
     void longRunsShowProgressAndStopOnAnnulla();
+    void keysDuringAnExportAreHeldAndSaidSo();
 
 private:
     MainWindow *openWindow(std::shared_ptr<Jobs> jobs = std::make_shared<Jobs>());
@@ -753,7 +754,7 @@ void TestPdfExport::windowExportNeverReplacesTheArchive()
     QFETCH(QString, aim);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("archivio.sqlite"));
-    shell::setRunArchiveLocation(archive::Location::parse(file));
+    archive_ui::setRunArchiveLocation(archive::Location::parse(file));
     {
         archive::Archive a(archive::Location::parse(file));
         a.registerDeclaration(declaration::emptyDeclaration());
@@ -779,7 +780,7 @@ void TestPdfExport::windowExportNeverReplacesTheArchive()
                               .arg(pdf));
     QCOMPARE(support::readAll(file), before);
     QCOMPARE(support::readAll(file + QStringLiteral("-wal")), walBefore);
-    shell::setRunArchiveLocation(archive::Location::defaultLocation());
+    archive_ui::setRunArchiveLocation(archive::Location::defaultLocation());
 }
 
 // One preview page per copy, paged through by its buttons.
@@ -891,6 +892,33 @@ void TestPdfExport::longRunsShowProgressAndStopOnAnnulla()
     QVERIFY2(shown.contains(QStringLiteral(" in corso: pagina ")), qPrintable(shown));
     QVERIFY2(shown.endsWith(QStringLiteral(" di 594")), qPrintable(shown));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".dici-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// What is typed while an export draws its pages changes nothing on the form, and is not lost
+// without a word: the status bar says why the key was not taken. The file is written all the
+// same.
+void TestPdfExport::keysDuringAnExportAreHeldAndSaidSo()
+{
+    openWindow();
+    support::giveEssentials(window->document());
+    pages::PageWindow *front = window->pageWindow(0);
+    const int name = front->model().require(u"Text28");
+    QWidget *field = front->canvas()->widgetFor(name);
+    field->setFocus(Qt::TabFocusReason);
+    bool typed = false;
+    QString said;
+    // Queued before the export starts, so it comes while the export's pages are being drawn.
+    QTimer::singleShot(0, window, [&] {
+        QTest::keyClicks(field, QStringLiteral("XY"));
+        typed = true;
+        said = window->statusBar()->currentMessage();
+    });
+    const QString path = dir.filePath(QStringLiteral("tasti.pdf"));
+    QVERIFY(shell::exportPdfTo(*window, path));
+    QVERIFY(typed);
+    QCOMPARE(front->model().at(name).text, QString());
+    QVERIFY2(said.contains(QStringLiteral("non vengono presi")), qPrintable(said));
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 #include "test_pdf_export.moc"

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QStatusBar>
+#include <QThread>
 #include <QtTest>
 
 using namespace pages;
@@ -46,6 +48,10 @@ private slots:
     void clicksOnStampaInQuickSuccessionPrintOnce_data();
     void clicksOnStampaInQuickSuccessionPrintOnce();
     void annullaStopsBeforeTheNextCopy();
+    void progressShowsAfterHalfASecond_data();
+    void progressShowsAfterHalfASecond();
+    void keysDuringARunAreHeldAndSaidSo_data();
+    void keysDuringARunAreHeldAndSaidSo();
     void printerDialogListsAndSets_data();
     void printerDialogListsAndSets();
     void printerDialogWithoutPrinters();
@@ -418,6 +424,73 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
     QVERIFY(box);
     QVERIFY2(box->text().startsWith(QStringLiteral("Stampa annullata")), qPrintable(box->text()));
     QVERIFY2(box->text().contains(QStringLiteral("Le 2 copie precedenti")), qPrintable(box->text()));
+}
+
+// A run that is over quickly shows no progress at all; one whose copies take their time shows
+// it once half a second has gone, not before.
+void TestPrintRuns::progressShowsAfterHalfASecond_data()
+{
+    QTest::addColumn<int>("copyMs");
+    QTest::addColumn<QVector<bool>>("shown"); // at each copy, as it goes out
+    QTest::newRow("quick") << 0 << QVector<bool>(6, false);
+    QTest::newRow("slow") << 300 << QVector<bool>{false, false, true, true, true, true};
+}
+
+void TestPrintRuns::progressShowsAfterHalfASecond()
+{
+    QFETCH(int, copyMs);
+    QFETCH(QVector<bool>, shown);
+    QVector<bool> seen;
+    jobs->whileSent = [&](int) {
+        auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+        seen << (progress && progress->isVisible());
+        QThread::msleep(copyMs);
+    };
+    const RunResult result = window->print(fullRun(window->document()));
+    QVERIFY(result.ok);
+    QCOMPARE(seen, shown);
+}
+
+// What is typed while the copies go out changes nothing on the form and is not lost without a
+// word: the progress comes up at once and the status bar says why the key was not taken.
+void TestPrintRuns::keysDuringARunAreHeldAndSaidSo_data()
+{
+    // Through the window system a key is first offered as a shortcut, and once the progress is
+    // up the key itself no longer reaches the window.
+    QTest::addColumn<bool>("throughTheWindowSystem");
+    QTest::newRow("sent to the field") << false;
+    QTest::newRow("through the window system") << true;
+}
+
+void TestPrintRuns::keysDuringARunAreHeldAndSaidSo()
+{
+    QFETCH(bool, throughTheWindowSystem);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    PageWindow *front = window->pageWindow(0);
+    QWidget *name = front->canvas()->widgetFor(front->model().require(u"Text28"));
+    name->setFocus(Qt::TabFocusReason);
+    bool shownByKey = false;
+    QString said;
+    jobs->whileSent = [&](int job) {
+        if (job != 1)
+            return;
+        if (throughTheWindowSystem) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_X);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Y);
+        } else {
+            QTest::keyClicks(name, QStringLiteral("XY"));
+        }
+        auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+        shownByKey = progress && progress->isVisible();
+        // The run's own word comes after it, in the same place.
+        said = window->statusBar()->currentMessage();
+    };
+    const RunResult result = window->print(fullRun(window->document()));
+    QVERIFY(result.ok);
+    QCOMPARE(jobs->log.size(), 6);
+    QVERIFY(shownByKey);
+    QCOMPARE(front->model().at(front->model().require(u"Text28")).text, QString());
+    QVERIFY2(said.contains(QStringLiteral("non vengono presi")), qPrintable(said));
 }
 
 void TestPrintRuns::printerDialogListsAndSets_data()

@@ -2,7 +2,7 @@
 // The print scheduler, spoken to through libcups: the installed queues with their default
 // paper and the system's default queue, and the submission of a document as a job. Every call
 // may wait on the scheduler, within bounded times, and so belongs off the user-interface
-// thread (see off_thread.h). A refusal, a dropped connection or a scheduler that does not
+// thread (common/job.h, work::elsewhere). A refusal, a dropped connection or a scheduler that does not
 // answer comes back as a reason in words for the user, never as success.
 
 #include <QByteArray>

@@ -113,4 +113,27 @@ RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurfa
     return printRun(jobs, kept, factory, control);
 }
 
+// Gone in the reverse order: the run stops first, and the pages are given back last.
+struct SteppedPages::Parts {
+    Parts(QVector<JobSpec> jobs, PageSource &pages, PrintSurface &surface, RunControl control)
+        : kept(pages), factory(surface), run(std::move(jobs), kept, factory, std::move(control))
+    {
+    }
+    ScreenKept kept;
+    PageJobs factory;
+    SteppedRun run;
+};
+
+SteppedPages::SteppedPages(QVector<JobSpec> jobs, PageSource &pages, PrintSurface &surface, RunControl control)
+    : parts_(std::make_unique<Parts>(std::move(jobs), pages, surface, std::move(control)))
+{
+}
+
+SteppedPages::~SteppedPages() = default;
+
+QFuture<RunResult> SteppedPages::start()
+{
+    return parts_->run.start();
+}
+
 } // namespace printing

@@ -15,4 +15,20 @@ namespace printing {
 RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface,
                      const RunControl &control = {});
 
+// The same a page at a time from the event loop (see SteppedRun); the pages show what they
+// showed before once this object is gone.
+class SteppedPages {
+public:
+    SteppedPages(QVector<JobSpec> jobs, PageSource &pages, PrintSurface &surface, RunControl control = {});
+    ~SteppedPages();
+    SteppedPages(const SteppedPages &) = delete;
+    SteppedPages &operator=(const SteppedPages &) = delete;
+
+    QFuture<RunResult> start();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
 } // namespace printing

@@ -5,6 +5,8 @@
 
 #include "printing/print_run.h"
 
+#include <memory>
+
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -38,5 +40,27 @@ QPageLayout documentLayout();
 // `control` hears of each page and may stop the export before one: nothing is written then.
 bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages,
                QString *error = nullptr, const QStringList &readFrom = {}, const RunControl &control = {});
+
+// The same export a page at a time from the event loop of the thread that starts it, so that a
+// window is served between pages (see SteppedRun): the future answers true once the file is
+// written, false with error() otherwise. Gone before its end, it writes nothing.
+class PdfExport {
+public:
+    PdfExport(QString path, QVector<JobSpec> jobs, PageSource &pages, QStringList readFrom = {}, RunControl control = {});
+    ~PdfExport();
+    PdfExport(const PdfExport &) = delete;
+    PdfExport &operator=(const PdfExport &) = delete;
+
+    QFuture<bool> start();
+    // Why the file was not written: one sentence, as exportPdf() gives it.
+    const QString &error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    QVector<JobSpec> jobs_;
+    PageSource &pages_;
+    RunControl control_;
+};
 
 } // namespace printing

@@ -91,9 +91,11 @@ void PreviewDialog::draw(QPrinter *printer)
 {
     QPainter painter(printer);
     PainterSurface surface(painter, *printer);
-    RunProgress progress(this, windowTitle(), QStringLiteral("Anteprima"), int(jobs_.size()), ending_);
+    // The toolkit asks for the whole preview in this one call: the window is served between
+    // its pages.
+    progress::JobProgress shown(this, runLook(windowTitle(), QStringLiteral("Anteprima"), int(jobs_.size())));
     // A preview stopped half way shows nothing worth looking at: it closes once the drawing ends.
-    if (printPages(jobs_, pages_, surface, progress.control()).cancelled)
+    if (printPages(jobs_, pages_, surface, runControl(shown, QStringLiteral("Anteprima"), ending_, true)).cancelled)
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 

@@ -2,6 +2,8 @@
 
 #include "printing/page_printing.h"
 
+#include <QPromise>
+
 #include <exception>
 #include <optional>
 
@@ -97,43 +99,126 @@ std::optional<JobFailure> printOne(const JobSpec &copy, PageSource &pages, Print
 
 } // namespace
 
+namespace {
+
+// A run, one copy a step.
+class Steps {
+public:
+    Steps(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control)
+        : jobs_(std::move(jobs)), pages_(pages), factory_(factory), control_(std::move(control))
+    {
+    }
+    // Carries out the next copy; false once the run is over, result() saying how.
+    bool step();
+    const RunResult &result() const { return result_; }
+
+private:
+    QVector<JobSpec> jobs_;
+    PageSource &pages_;
+    PrintJobFactory &factory_;
+    RunControl control_;
+    int next_ = 0;
+    RunResult result_;
+};
+
+bool Steps::step()
+{
+    const int total = int(jobs_.size());
+    if (next_ >= total)
+        return false;
+    const JobSpec job = jobs_.at(next_);
+    if (control_.cancelled && control_.cancelled()) {
+        result_.ok = false;
+        result_.cancelled = true;
+        result_.failed = job;
+        result_.failedPage = pageInSentence(job, pages_);
+        result_.notSent = total - result_.printed;
+        next_ = total;
+        return false;
+    }
+    if (control_.progress)
+        control_.progress(result_.printed, total);
+    std::optional<JobFailure> failure;
+    // Whatever goes wrong on the way to the printer must end the run, not the program: the
+    // declaration exists only in the fields on screen.
+    try {
+        failure = printOne(job, pages_, factory_);
+    } catch (const std::exception &e) {
+        failure = JobFailure{QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what()))};
+    }
+    if (failure) {
+        result_.ok = false;
+        result_.failed = job;
+        result_.failedPage = pageInSentence(job, pages_);
+        result_.reason = failure->reason.isEmpty() ? QStringLiteral("errore sconosciuto") : failure->reason;
+        result_.unconfirmed = failure->mayHavePrinted ? 1 : 0;
+        result_.notSent = total - result_.printed - result_.unconfirmed;
+        next_ = total;
+        return false;
+    }
+    ++result_.printed;
+    return ++next_ < total;
+}
+
+} // namespace
+
 RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory,
                    const RunControl &control)
 {
-    RunResult result;
     factory.runStarting();
-    const int total = int(jobs.size());
-    for (const JobSpec &job : jobs) {
-        if (control.cancelled && control.cancelled()) {
-            result.ok = false;
-            result.cancelled = true;
-            result.failed = job;
-            result.failedPage = pageInSentence(job, pages);
-            result.notSent = total - result.printed;
-            return result;
-        }
-        if (control.progress)
-            control.progress(result.printed, total);
-        std::optional<JobFailure> failure;
-        // Whatever goes wrong on the way to the printer must end the run, not the program: the
-        // declaration exists only in the fields on screen.
-        try {
-            failure = printOne(job, pages, factory);
-        } catch (const std::exception &e) {
-            failure = JobFailure{QStringLiteral("errore interno (%1)").arg(QString::fromLocal8Bit(e.what()))};
-        }
-        if (failure) {
-            result.ok = false;
-            result.failed = job;
-            result.failedPage = pageInSentence(job, pages);
-            result.reason = failure->reason.isEmpty() ? QStringLiteral("errore sconosciuto") : failure->reason;
-            result.unconfirmed = failure->mayHavePrinted ? 1 : 0;
-            result.notSent = total - result.printed - result.unconfirmed;
-            return result;
-        }
-        ++result.printed;
+    Steps steps(jobs, pages, factory, control);
+    while (steps.step()) {
     }
-    return result;
+    return steps.result();
+}
+
+struct SteppedRun::State {
+    State(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control)
+        : steps(std::move(jobs), pages, factory, std::move(control)), factory(factory)
+    {
+    }
+    Steps steps;
+    PrintJobFactory &factory;
+    QPromise<RunResult> promise;
+    // The steps are queued on it: gone with the run, it takes the steps not taken yet along.
+    QObject context;
+};
+
+SteppedRun::SteppedRun(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control)
+    : state_(std::make_shared<State>(std::move(jobs), pages, factory, std::move(control)))
+{
+}
+
+SteppedRun::~SteppedRun() = default;
+
+QFuture<RunResult> SteppedRun::start()
+{
+    QFuture<RunResult> future = state_->promise.future();
+    state_->promise.start();
+    state_->factory.runStarting();
+    next(state_);
+    return future;
+}
+
+void SteppedRun::next(const std::weak_ptr<State> &run)
+{
+    const std::shared_ptr<State> state = run.lock();
+    if (!state)
+        return;
+    QMetaObject::invokeMethod(
+        &state->context,
+        [run] {
+            const std::shared_ptr<State> s = run.lock();
+            if (!s)
+                return;
+            if (s->steps.step()) {
+                next(run);
+                return;
+            }
+            s->promise.addResult(s->steps.result());
+            s->promise.finish();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

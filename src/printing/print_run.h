@@ -7,6 +7,7 @@
 #include "pages/page_model.h"
 #include "printing/print_surface.h"
 
+#include <QFuture>
 #include <QString>
 #include <QVector>
 
@@ -114,6 +115,28 @@ struct RunControl {
 // The fields of the pages are never changed, whatever happens.
 RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory,
                    const RunControl &control = {});
+
+// The same run a copy at a time from the event loop of the thread that starts it, so that the
+// window is served between copies without anyone pumping its events; the future answers with
+// the run's result. The run asks the factory's runStarting() in start(). Gone before its end,
+// the run stops where it is: the copy under way is finished, nothing more is drawn or sent.
+//
+//   SteppedRun run(jobs, pages, factory, control);
+//   if (const std::optional<RunResult> r = progress.wait(work::Job<RunResult>{run.start(), {}})) ...
+class SteppedRun {
+public:
+    SteppedRun(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control = {});
+    ~SteppedRun();
+    SteppedRun(const SteppedRun &) = delete;
+    SteppedRun &operator=(const SteppedRun &) = delete;
+
+    QFuture<RunResult> start();
+
+private:
+    struct State;
+    static void next(const std::weak_ptr<State> &run);
+    std::shared_ptr<State> state_;
+};
 
 // The one message a failed run shows the user.
 QString failureMessage(const RunResult &result);

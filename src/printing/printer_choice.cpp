@@ -1,13 +1,10 @@
 #include "printing/printer_choice.h"
 
-#include "printing/off_thread.h"
+#include "common/job.h"
 
 namespace printing {
 
-PrinterChoice::PrinterChoice()
-    : look_([] { return awaitOffThread<QueueList>([] { return listQueues(); }); })
-{
-}
+PrinterChoice::PrinterChoice() = default;
 
 PrinterChoice::PrinterChoice(Lister installed, QString current)
     : look_([installed = std::move(installed)] {
@@ -22,7 +19,14 @@ PrinterChoice::PrinterChoice(Lister installed, QString current)
 
 QueueList PrinterChoice::look() const
 {
-    QueueList list = look_();
+    QueueList list;
+    if (look_) {
+        list = look_();
+    } else {
+        const QFuture<QueueList> answer = work::elsewhere<QueueList>([] { return listQueues(); });
+        wait(QFuture<void>(answer));
+        list = answer.result();
+    }
     if (!current_ && list.reached)
         current_ = list.defaultName;
     return list;

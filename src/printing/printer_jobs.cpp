@@ -1,6 +1,6 @@
 #include "printing/printer_jobs.h"
 
-#include "printing/off_thread.h"
+#include "common/job.h"
 #include "printing/painter_surface.h"
 #include "printing/queue_paper.h"
 
@@ -16,9 +16,9 @@ constexpr int kDotsPerInch = 1200;
 
 class QueueJob : public PrintJob {
 public:
-    QueueJob(QString queue, QueueList queues, QString documentName, const CupsTimeouts &timeouts,
-             std::shared_ptr<QList<int>> accepted)
-        : queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
+    QueueJob(std::shared_ptr<const PrinterChoice> choice, QString queue, QueueList queues, QString documentName,
+             const CupsTimeouts &timeouts, std::shared_ptr<QList<int>> accepted)
+        : choice_(std::move(choice)), queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
           timeouts_(timeouts), media_(sheetMedia(queues_.media.value(queue_), queues_.paper.value(queue_))),
           accepted_(std::move(accepted))
     {
@@ -47,8 +47,8 @@ public:
         return surface_.get();
     }
 
-    // The copy goes out when the scheduler accepts its document; waiting for it keeps the
-    // window answering.
+    // The copy goes out when the scheduler accepts its document, on a thread of its own; it is
+    // waited for as the printer choice says (the window answering meanwhile).
     bool finish() override
     {
         surface_.reset();
@@ -60,8 +60,10 @@ public:
         const QByteArray pdf = buffer_.data();
         const QString queue = queue_, title = document_, media = media_;
         const CupsTimeouts timeouts = timeouts_;
-        const Submission s = awaitOffThread<Submission>(
+        const QFuture<Submission> answer = work::elsewhere<Submission>(
             [queue, title, pdf, media, timeouts] { return submitPdf(queue, title, pdf, media, timeouts); });
+        choice_->wait(QFuture<void>(answer));
+        const Submission s = answer.result();
         if (!s.accepted)
             error_ = s.reason;
         else
@@ -97,6 +99,7 @@ private:
         return true;
     }
 
+    std::shared_ptr<const PrinterChoice> choice_;
     QString queue_;
     QueueList queues_;
     QString document_;
@@ -127,7 +130,7 @@ std::unique_ptr<PrintJob> QueueJobFactory::create(const QString &documentName)
 {
     if (!queues_)
         runStarting();
-    return std::make_unique<QueueJob>(choice_->current(), *queues_, documentName, timeouts_, accepted_);
+    return std::make_unique<QueueJob>(choice_, choice_->current(), *queues_, documentName, timeouts_, accepted_);
 }
 
 } // namespace printing

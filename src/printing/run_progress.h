@@ -1,40 +1,37 @@
 #pragma once
-// How far a run drawn on the user-interface thread has gone (an export, a preview): a window
-// with "Annulla" that shows itself once the run looks like taking more than half a second. Between
-// pages the window is repainted and answers; what the user types waits for the run to end. A run
-// also stops at the next page when the program is being ended.
+// How far a run drawn on the user-interface thread has gone (an export, a preview), shown as
+// any slow work (progress/job_progress.h): after half a second, with "Annulla" stopping the run
+// at the next page. A run also stops at the next page when the program is being ended.
+//
+//   progress::JobProgress shown(window, printing::runLook(title, QStringLiteral("Esportazione"), n));
+//   PdfExport out(path, jobs, pages, {}, printing::runControl(shown, QStringLiteral("Esportazione")));
+//   const std::optional<bool> written = shown.wait(printing::runJob(out.start()));
 
 #include "printing/print_run.h"
+#include "progress/job_progress.h"
 
-#include <QProgressDialog>
 #include <QString>
 
 #include <functional>
 
 namespace printing {
 
-class RunProgress {
-public:
-    // `doing`: "Esportazione", as the label starts ("Esportazione in corso: pagina 3 di 12").
-    // `ending`: whether the program is being ended, asked between pages.
-    RunProgress(QWidget *over, const QString &title, const QString &doing, int total,
-                std::function<bool()> ending = {});
-    RunProgress(const RunProgress &) = delete;
-    RunProgress &operator=(const RunProgress &) = delete;
+// The progress of a run of `total` pages, titled `title`; `doing` starts its label
+// ("Esportazione in corso: pagina 3 di 12").
+progress::Look runLook(const QString &title, const QString &doing, int total);
 
-    // What the run hears and asks on the way; valid as long as this object.
-    RunControl control();
-    // "Annulla" was pressed.
-    bool cancelled() const { return dialog_.wasCanceled(); }
-    QProgressDialog &dialog() { return dialog_; }
+// What the run hears and asks on the way: each page told to `shown`, stopped by its Annulla or
+// by `ending`, asked between pages. A run drawn in one call (a preview's, which the toolkit asks
+// for whole) is `inOneCall`: the window is served between its pages. Valid as long as `shown`.
+RunControl runControl(progress::JobProgress &shown, const QString &doing, std::function<bool()> ending = {},
+                      bool inOneCall = false);
 
-    // The time the run may take before it shows how far it is.
-    static constexpr int kShownAfterMs = 500;
-
-private:
-    QProgressDialog dialog_;
-    QString doing_;
-    std::function<bool()> ending_;
-};
+// What a stepped run (SteppedRun, PdfExport) is waited for with: its stop is asked by the run
+// itself before each page (RunControl::cancelled), so stopping it asks nothing more.
+template<class T>
+work::Job<T> runJob(QFuture<T> future)
+{
+    return {std::move(future), [] {}};
+}
 
 } // namespace printing

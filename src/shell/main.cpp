@@ -2,7 +2,7 @@
 #include "cli/archive_commands.h"
 #include "cli/command_line.h"
 #include "installation.h"
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "session/termination.h"
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
             return *done;
         // Read and checked by the command line already.
         if (!archiveNamed.isEmpty())
-            shell::setRunArchiveLocation(archive::Location::parse(archiveNamed));
+            archive_ui::setRunArchiveLocation(archive::Location::parse(archiveNamed));
         // A logout, a shutdown or Ctrl+C from here on ends the window through its own way out;
         // work without a window ends as any command does.
         session::Termination::instance();

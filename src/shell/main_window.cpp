@@ -3,6 +3,8 @@
 #include "pages/twips.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
+#include "printing/run_progress.h"
+#include "progress/job_progress.h"
 #include "shell/output_commands.h"
 #include "shell/focus_kept.h"
 #include "shell/help_menu.h"
@@ -16,7 +18,6 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QPushButton>
 #include <QScreen>
@@ -48,6 +49,13 @@ MainWindow::MainWindow(QWidget *parent)
       session_(std::make_unique<session::Session>(static_cast<session::Questions &>(*this))),
       document_(session_->document())
 {
+    // The scheduler's answers are waited for as any slow work (inside a run, the run's progress
+    // stands for them).
+    printer_->setWaiting([this](const QFuture<void> &answer) {
+        progress::JobProgress shown(this, {QStringLiteral("printerProgress"), QStringLiteral("Stampa"),
+                                           QStringLiteral("In attesa del sistema di stampa…"), QString(), 0, QString()});
+        shown.wait(work::Job<void>{answer, {}});
+    });
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowIcon(programIcon());
     mdi_ = new PageFrame(document_, this);
@@ -504,31 +512,29 @@ printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QW
     updateActions();
     const FocusKept focus;
     settleEditedFields();
-    // While the scheduler takes the copies the window keeps answering; this says how far the
-    // run is, and Annulla stops it before the next copy.
-    QProgressDialog progress(QString(), QStringLiteral("Annulla"), 0, int(jobs.size()),
-                             over ? over : this);
-    progress.setObjectName(QStringLiteral("printProgress"));
-    progress.setWindowTitle(QStringLiteral("Stampa"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    // Shown at once: the scheduler may take its time to answer the first question, and the form
-    // takes no input while its copies are made.
-    progress.setLabelText(QStringLiteral("Stampa in corso: copia 1 di %1").arg(jobs.size()));
-    progress.show();
-    printing::RunControl control;
-    control.progress = [&progress](int done, int total) {
-        progress.setLabelText(QStringLiteral("Stampa in corso: copia %1 di %2").arg(done + 1).arg(total));
-        progress.setValue(done);
-    };
-    // A signal to end the program ends the run too, before the next copy.
-    control.cancelled = [this, &progress] { return progress.wasCanceled() || endRequested(); };
-    const printing::RunResult result = printing::printRun(jobs, document_, *jobs_, control);
-    progress.close();
-    // Clicks that came in while the run went on are spent here, on disabled commands.
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    // While the scheduler takes the copies the window keeps answering, its input held; this
+    // says how far the run is, and Annulla stops it before the next copy.
+    printing::RunResult result;
+    {
+        progress::JobProgress progress(over ? over : this,
+                                       {QStringLiteral("printProgress"), QStringLiteral("Stampa"),
+                                        QStringLiteral("Stampa in corso: copia 1 di %1").arg(jobs.size()), QString(),
+                                        int(jobs.size()), QStringLiteral("Annulla")});
+        printing::RunControl control;
+        control.progress = [&progress](int done, int total) {
+            progress.tell(done, QStringLiteral("Stampa in corso: copia %1 di %2").arg(done + 1).arg(total));
+        };
+        // A signal to end the program ends the run too, before the next copy.
+        control.cancelled = [this, &progress] { return progress.cancelled() || endRequested(); };
+        printing::SteppedRun run(jobs, document_, *jobs_, control);
+        // Nothing when the program is being ended meanwhile: the run stops where it is.
+        if (const std::optional<printing::RunResult> done = progress.wait(printing::runJob(run.start()))) {
+            result = *done;
+        } else {
+            result.ok = false;
+            result.cancelled = true;
+        }
+    }
     printing_ = false;
     updateActions();
     focus.restore();

@@ -26,9 +26,12 @@
 #include <optional>
 #include <vector>
 
-namespace shell {
-
+namespace archive_ui {
+class ArchiveCommands;
 class ArchiveDesk;
+} // namespace archive_ui
+
+namespace shell {
 
 // What a run sent, as the status bar says it once the run is over: "12 copie inviate a
 // ufficio", or how many of how many.
@@ -110,7 +113,9 @@ public:
     // saved over ("Salva con nome…" and the PDF still work).
     bool openFromArchive(const archive::Protocol &protocol, int revision = 0, bool readOnly = false);
     // The window's archive, opened on first use (archive_desk.h), for the archive's dialogs.
-    ArchiveDesk &archiveDesk();
+    archive_ui::ArchiveDesk &archiveDesk();
+    // The archive's commands and screens, made on first use.
+    archive_ui::ArchiveCommands &archiveCommands();
     // "Archivio" (Ctrl+Shift+O, the toolbar): the search, whose choice is opened here.
     void showArchive();
     // Revision `revision` of the archive's declaration `protocol` written as a PDF file the user
@@ -212,7 +217,7 @@ private:
     std::unique_ptr<printing::PrintJobFactory> jobs_;
     QPointer<printing::PrinterSelectionDialog> printerDialog_;
 
-    QPointer<ArchiveDesk> desk_;
+    QPointer<archive_ui::ArchiveCommands> archive_;
     // The title updateTitle() gave: the frame, maximising a page, puts back one it kept from
     // earlier, and this one goes back over it.
     QString title_;

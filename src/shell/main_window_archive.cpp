@@ -5,12 +5,9 @@
 #include "declaration/document.h"
 #include "printing/pdf_export.h"
 #include "printing/print_run.h"
-#include "shell/archive_csv_export.h"
-#include "shell/archive_desk.h"
-#include "shell/archive_place.h"
-#include "shell/archive_import.h"
-#include "shell/archive_search_dialog.h"
-#include "shell/archive_settings_dialog.h"
+#include "archive_ui/archive_commands.h"
+#include "archive_ui/archive_desk.h"
+#include "archive_ui/archive_place.h"
 #include "shell/main_window.h"
 #include "cli/command_line.h"
 #include "shell/remembered.h"
@@ -31,45 +28,19 @@ void MainWindow::buildArchiveCommands(QMenu *file)
     QAction *enter = file->addAction(QStringLiteral("Re&gistra nell'archivio"));
     enter->setObjectName(QStringLiteral("mnuRegister"));
     connect(enter, &QAction::triggered, this, [this] { session_->registerInArchive(); });
-    QAction *import = file->addAction(QStringLiteral("Importa fi&le…"));
-    import->setObjectName(QStringLiteral("mnuImport"));
-    connect(import, &QAction::triggered, this, [this] {
-        if (archiveReady(QStringLiteral("Importa file")))
-            importIntoArchive(this, archiveDesk().front());
-    });
-    QAction *csv = file->addAction(QStringLiteral("Esporta CS&V…"));
-    csv->setObjectName(QStringLiteral("mnuExportCsv"));
-    connect(csv, &QAction::triggered, this, [this] {
-        if (!archiveReady(QStringLiteral("Esporta CSV")))
-            return;
-        if (const std::optional<QString> done = exportArchiveCsv(this, archiveDesk().front()))
-            statusBar()->showMessage(*done);
-    });
-    QAction *where = file->addAction(QStringLiteral("Imposta&zioni dell'archivio…"));
-    where->setObjectName(QStringLiteral("mnuArchiveSettings"));
-    connect(where, &QAction::triggered, this, [this] {
-        // The desk opens the archive chosen the next time it is needed.
-        if (const std::optional<archive::Location> chosen = showArchiveSettings(this))
-            statusBar()->showMessage(QStringLiteral("Archivio: %1").arg(chosen->toString()));
-    });
+    file->addActions(archiveCommands().actions());
+    connect(&archiveCommands(), &archive_ui::ArchiveCommands::said, this,
+            [this](const QString &message) { statusBar()->showMessage(message); });
 }
 
 bool MainWindow::archiveReady(const QString &what)
 {
-    ArchiveDesk &desk = archiveDesk();
-    if (desk.ready())
-        return true;
-    if (!desk.lastError().isEmpty())
-        inform(QStringLiteral("archiveError"), what, desk.lastError(), QMessageBox::Warning);
-    return false;
+    return archiveCommands().ready(what);
 }
 
 void MainWindow::showArchive()
 {
-    if (!archiveReady(QStringLiteral("Archivio")))
-        return;
-    showArchiveSearch(
-        this, archiveDesk().front(),
+    archiveCommands().showSearch(
         [this](const archive::Protocol &p, int revision, bool readOnly) { openFromArchive(p, revision, readOnly); },
         [this](const archive::Protocol &p, int revision) { exportArchivedPdf(p, revision); });
 }
@@ -97,7 +68,7 @@ void MainWindow::exportArchivedPdf(const archive::Protocol &protocol, int revisi
     if (path.isEmpty())
         return;
     // Never over the archive it was read from.
-    if (const std::optional<QString> refusal = cli::outputRefused(path, {}, archiveLocation())) {
+    if (const std::optional<QString> refusal = cli::outputRefused(path, {}, archive_ui::archiveLocation())) {
         QMessageBox::warning(over, QStringLiteral("Esporta PDF"), *refusal);
         return;
     }

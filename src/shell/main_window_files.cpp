@@ -2,7 +2,8 @@
 // recent files, the title, the session's questions asked in message boxes, and what the session
 // tells shown on the status bar, the panel of problems and the boxes that say what went wrong.
 
-#include "shell/archive_desk.h"
+#include "archive_ui/archive_commands.h"
+#include "archive_ui/archive_desk.h"
 #include "shell/archive_store.h"
 #include "shell/main_window.h"
 #include "shell/output_commands.h"
@@ -85,7 +86,7 @@ void MainWindow::updateTitle()
 
 void MainWindow::connectDocument()
 {
-    session_->stores().add(std::make_unique<ArchiveStores>([this]() -> ArchiveDesk & { return archiveDesk(); }));
+    session_->stores().add(std::make_unique<ArchiveStores>([this]() -> archive_ui::ArchiveDesk & { return archiveDesk(); }));
     connect(&document_, &declaration::Document::modifiedChanged, this, &MainWindow::updateTitle);
     connect(&document_, &declaration::Document::fileNameChanged, this, &MainWindow::updateTitle);
     connect(&document_, &declaration::Document::storeChanged, this, [this] {
@@ -266,11 +267,16 @@ void MainWindow::askToOpen()
         rememberFolder(kDeclarationFolders, path);
 }
 
-ArchiveDesk &MainWindow::archiveDesk()
+archive_ui::ArchiveDesk &MainWindow::archiveDesk()
 {
-    if (!desk_)
-        desk_ = new ArchiveDesk(this);
-    return *desk_;
+    return archiveCommands().desk();
+}
+
+archive_ui::ArchiveCommands &MainWindow::archiveCommands()
+{
+    if (!archive_)
+        archive_ = new archive_ui::ArchiveCommands(this);
+    return *archive_;
 }
 
 bool MainWindow::openFromArchive(const archive::Protocol &protocol, int revision, bool readOnly)

@@ -5,7 +5,7 @@
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
 #include "printing/run_progress.h"
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
@@ -144,17 +144,23 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
     // The one guard of every output: never the archive's files, nor the declaration's own.
     if (const std::optional<QString> refusal = cli::outputRefused(
             path, window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()},
-            archiveLocation())) {
+            archive_ui::archiveLocation())) {
         error = *refusal;
         written = stopped = false;
     } else {
         const Busy busy;
         // The declaration's own file is never replaced by its PDF.
         const QStringList readFrom = window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()};
-        printing::RunProgress progress(&window, QStringLiteral("Esporta PDF"), QStringLiteral("Esportazione"),
-                                       int(jobs.size()), [&window] { return window.endRequested(); });
-        written = printing::exportPdf(path, jobs, pages, &error, readFrom, progress.control());
-        stopped = !written && (progress.cancelled() || window.endRequested());
+        progress::JobProgress progress(&window, printing::runLook(QStringLiteral("Esporta PDF"),
+                                                                  QStringLiteral("Esportazione"), int(jobs.size())));
+        printing::PdfExport exporting(path, jobs, pages, readFrom,
+                                      printing::runControl(progress, QStringLiteral("Esportazione"),
+                                                           [&window] { return window.endRequested(); }));
+        // Nothing when the program is being ended meanwhile: nothing is written then.
+        const std::optional<bool> done = progress.wait(printing::runJob(exporting.start()));
+        written = done.value_or(false);
+        error = exporting.error();
+        stopped = !written && (!done || progress.cancelled() || window.endRequested());
     }
     // Stopped on purpose: nothing was written, and nothing went wrong to tell of.
     if (stopped) {

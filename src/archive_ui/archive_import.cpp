@@ -1,24 +1,24 @@
-#include "shell/archive_import.h"
+#include "archive_ui/archive_import.h"
 
-#include "shell/archive_waiting.h"
+#include "progress/job_progress.h"
 #include "shell/remembered.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
-namespace shell {
+namespace archive_ui {
+
+using shell::rememberFolder;
+using shell::rememberedFolder;
 
 namespace {
 
@@ -32,54 +32,63 @@ constexpr int kImportEndWaitMs = 30000;
 
 } // namespace
 
-std::optional<archive::ImportResult> runImport(QWidget *parent, archive::ArchiveFront &front, const QStringList &files)
-{
-    QProgressDialog progress(QString(), QStringLiteral("Annulla"), 0, int(files.size()), parent);
-    progress.setObjectName(QStringLiteral("importProgress"));
-    progress.setWindowTitle(QStringLiteral("Importa file"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(kArchiveBusyAfterMs);
-    progress.setLabelText(QStringLiteral("Importazione di %1 file…").arg(files.size()));
-    // QProgressDialog shows itself only from setValue; a first file that takes long must show too.
-    QTimer show;
-    show.setSingleShot(true);
-    QObject::connect(&show, &QTimer::timeout, &progress, [&progress] {
-        if (!progress.wasCanceled())
-            progress.show();
-    });
-    show.start(kArchiveBusyAfterMs);
+namespace {
 
-    QEventLoop loop;
-    quint64 ticket = 0;
-    std::optional<ArchiveFailure> failure;
+// What an import answers: what it did, or why it could not start.
+struct ImportAnswer {
     std::optional<archive::ImportResult> result;
-    endOnFailure(loop, front, &ticket, failure);
-    QObject::connect(&front, &archive::ArchiveFront::importProgress, &loop,
-                     [&](quint64 t, int n, int total, const QString &file) {
-                         if (t != ticket || progress.wasCanceled())
-                             return;
-                         progress.setLabelText(QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName()));
-                         progress.setValue(n - 1);
-                     });
-    QObject::connect(&front, &archive::ArchiveFront::imported, &loop, [&](quint64 t, const archive::ImportResult &r) {
-        if (t != ticket)
-            return;
-        result = r;
-        loop.quit();
-    });
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        front.cancelImport();
-        // The file under way finishes (it is whole or not there); the window says so meanwhile.
-        progress.setLabelText(QStringLiteral("Interruzione dopo il file in corso…"));
-        progress.show();
-    });
-    ticket = front.importFiles(files);
-    loop.exec();
-    show.stop();
-    progress.hide();
-    if (!result && !failure) {
+    QString failure;
+};
+
+// The import of `files` as a job: each file begun is a step of its progress; stopping it lets
+// the file under way finish (it is whole or not there).
+work::Job<ImportAnswer> importJob(archive::ArchiveFront &front, const QStringList &files, QObject *context)
+{
+    auto promise = std::make_shared<QPromise<ImportAnswer>>();
+    promise->start();
+    promise->setProgressRange(0, int(files.size()));
+    auto ticket = std::make_shared<quint64>(0);
+    auto connections = std::make_shared<QList<QMetaObject::Connection>>();
+    const auto answer = [promise, connections](ImportAnswer a) {
+        for (const QMetaObject::Connection &c : *connections)
+            QObject::disconnect(c);
+        promise->addResult(std::move(a));
+        promise->finish();
+    };
+    *connections << QObject::connect(&front, &archive::ArchiveFront::importProgress, context,
+                                     [promise, ticket](quint64 t, int n, int total, const QString &file) {
+                                         if (t == *ticket)
+                                             promise->setProgressValueAndText(
+                                                 n - 1, QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName()));
+                                     });
+    *connections << QObject::connect(&front, &archive::ArchiveFront::imported, context,
+                                     [ticket, answer](quint64 t, const archive::ImportResult &r) {
+                                         if (t == *ticket)
+                                             answer({r, {}});
+                                     });
+    *connections << QObject::connect(&front, &archive::ArchiveFront::failed, context,
+                                     [ticket, answer](quint64 t, archive::ErrorKind, const QString &message) {
+                                         if (t == *ticket)
+                                             answer({std::nullopt, message});
+                                     });
+    *ticket = front.importFiles(files);
+    return {promise->future(), [&front] { front.cancelImport(); }};
+}
+
+} // namespace
+
+std::optional<archive::ImportResult> runImport(QWidget *parent, archive::ArchiveFront &front, const QStringList &files,
+                                               QAction *command)
+{
+    QObject context;
+    progress::JobProgress shown(parent,
+                                {QStringLiteral("importProgress"), QStringLiteral("Importa file"),
+                                 QStringLiteral("Importazione di %1 file…").arg(files.size()),
+                                 QStringLiteral("Interruzione dopo il file in corso…"), int(files.size()),
+                                 QStringLiteral("Annulla")},
+                                command);
+    const std::optional<ImportAnswer> answer = shown.wait(importJob(front, files, &context));
+    if (!answer) {
         // The program is being ended from outside, its loops with it: the file in hand is
         // finished, and what was registered said where whoever ended the program reads it.
         if (const std::optional<archive::ImportResult> sofar = front.stopImport(kImportEndWaitMs)) {
@@ -88,11 +97,11 @@ std::optional<archive::ImportResult> runImport(QWidget *parent, archive::Archive
         }
         return std::nullopt;
     }
-    if (failure) {
-        QMessageBox::warning(parent, QStringLiteral("Importa file"), failure->message);
+    if (!answer->result) {
+        QMessageBox::warning(parent, QStringLiteral("Importa file"), answer->failure);
         return std::nullopt;
     }
-    return result;
+    return answer->result;
 }
 
 ImportSummaryDialog::ImportSummaryDialog(const archive::ImportResult &result, int asked, QWidget *parent)
@@ -174,7 +183,7 @@ QString ImportSummaryDialog::headline() const
     return headline_;
 }
 
-void importIntoArchive(QWidget *parent, archive::ArchiveFront &front)
+void importIntoArchive(QWidget *parent, archive::ArchiveFront &front, QAction *command)
 {
     const QStringList files = QFileDialog::getOpenFileNames(parent, QStringLiteral("Importa file"),
                                                             rememberedFolder(QStringLiteral("dichiarazioni")),
@@ -182,11 +191,11 @@ void importIntoArchive(QWidget *parent, archive::ArchiveFront &front)
     if (files.isEmpty())
         return;
     rememberFolder(QStringLiteral("dichiarazioni"), files.constFirst());
-    const std::optional<archive::ImportResult> result = runImport(parent, front, files);
+    const std::optional<archive::ImportResult> result = runImport(parent, front, files, command);
     if (!result)
         return;
     ImportSummaryDialog summary(*result, int(files.size()), parent);
     summary.exec();
 }
 
-} // namespace shell
+} // namespace archive_ui

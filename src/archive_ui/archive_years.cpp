@@ -1,22 +1,10 @@
-#include "shell/archive_waiting.h"
+#include "archive_ui/archive_years.h"
 
 #include <QDate>
 
 #include <memory>
 
-namespace shell {
-
-void endOnFailure(QEventLoop &loop, archive::ArchiveFront &front, const quint64 *ticket,
-                  std::optional<ArchiveFailure> &failure)
-{
-    QObject::connect(&front, &archive::ArchiveFront::failed, &loop,
-                     [&loop, ticket, &failure](quint64 t, archive::ErrorKind kind, const QString &message) {
-                         if (t != *ticket)
-                             return;
-                         failure = ArchiveFailure{kind, message};
-                         loop.quit();
-                     });
-}
+namespace archive_ui {
 
 namespace {
 
@@ -60,4 +48,4 @@ void fillReceiptYears(QComboBox *combo, archive::ArchiveFront &front)
     *ticket = front.search({QString(), 0, archive::SortColumn::Protocol, Qt::AscendingOrder}, 0, 1);
 }
 
-} // namespace shell
+} // namespace archive_ui

@@ -5,7 +5,7 @@
 
 #include "archive/location.h"
 
-namespace shell {
+namespace archive_ui {
 
 archive::Location archiveLocation();
 // Chosen in "Archivio…": kept for the next runs, and used from now on by this one too.
@@ -13,4 +13,4 @@ void chooseArchiveLocation(const archive::Location &where);
 // Named on the command line: used by this run only, the settings left as they are.
 void setRunArchiveLocation(const archive::Location &where);
 
-} // namespace shell
+} // namespace archive_ui

@@ -1,26 +1,26 @@
 #pragma once
 // The window's archive: one ArchiveFront, opened the first time it is needed on the archive
-// archive_place.h names (and again when that changes), and the waiting for its answers. The
-// database works on the front's thread; while the window waits for an answer its event loop
-// goes on (it repaints, a signal still ends the program), the keys and clicks meant for it are
-// held back, and after half a second (or at the first key held back) a modal progress window
-// says what it is waiting for, with "Annulla". The answer always comes: the archive gives up
-// on a server that does not answer (answer_limit.h), and Annulla ends the job. When the
-// server wants a password it is asked for, kept in memory for the run, and never written
-// anywhere.
+// archive_place.h names (and again when that changes), and its answers as futures. The
+// database works on the front's thread; the window waits for an answer as for any slow work
+// (progress/job_progress.h: shown after half a second, "Annulla", input held). The answer
+// always comes: the archive gives up on a server that does not answer (answer_limit.h), and
+// Annulla ends the job. When the server wants a password it is asked for, kept in memory for
+// the run, and never written anywhere.
 
 #include "archive/archive_front.h"
+#include "common/job.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
-class QEventLoop;
 class QWidget;
 
-namespace shell {
+namespace archive_ui {
 
 class ArchiveDesk : public QObject {
     Q_OBJECT
@@ -46,11 +46,13 @@ public:
         archive::ErrorKind kind = archive::ErrorKind::Failed;
         QString message;
     };
-    // Waits for the answer to `ticket` as said above; `doing` names the work in the progress
-    // window ("Salvataggio nell'archivio…"). Annulla cancels the job (ArchiveFront::cancel()),
-    // whose answer then says what was stored. An answer that never came (the program being
+    // The answer to `ticket` to come; stopping it cancels the job (ArchiveFront::cancel()),
+    // whose answer then says what was stored.
+    work::Job<Answer> job(quint64 ticket);
+    // The answer to `ticket`, waited for as said above; `doing` names the work in the progress
+    // window ("Salvataggio nell'archivio…"). An answer that never came (the program being
     // ended) is a failure.
-    Answer wait(quint64 ticket, const QString &doing);
+    Answer ask(quint64 ticket, const QString &doing);
     template<class T>
     static Answer of(T value)
     {
@@ -62,9 +64,6 @@ public:
     // The message of the last failure of ready().
     const QString &lastError() const { return lastError_; }
 
-    // How long a wait goes unseen before the progress window shows.
-    static constexpr int kProgressDelayMs = 500;
-
 private:
     void answer(quint64 ticket, Answer a);
 
@@ -74,9 +73,8 @@ private:
     // Kept for the run only, given to the server when the archive is opened again.
     QString password_;
     QString lastError_;
-    QList<quint64> awaited_;
-    QEventLoop *loop_ = nullptr;
-    QHash<quint64, Answer> answers_;
+    // The answers awaited, by ticket: the dialogs' own work is theirs to hear of.
+    QHash<quint64, std::shared_ptr<QPromise<Answer>>> awaited_;
 };
 
-} // namespace shell
+} // namespace archive_ui

@@ -1,6 +1,7 @@
-#include "shell/archive_search_dialog.h"
+#include "archive_ui/archive_search_dialog.h"
 
-#include "shell/archive_waiting.h"
+#include "archive_ui/archive_years.h"
+#include "progress/job_progress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace shell {
+namespace archive_ui {
 
 namespace {
 
@@ -360,7 +361,7 @@ ArchiveSearchDialog::ArchiveSearchDialog(archive::ArchiveFront &front, ExportFro
     connect(year_, &QComboBox::currentIndexChanged, this, &ArchiveSearchDialog::searchNow);
 
     busyDelay_.setSingleShot(true);
-    busyDelay_.setInterval(kArchiveBusyAfterMs);
+    busyDelay_.setInterval(progress::kShownAfterMs);
     connect(&busyDelay_, &QTimer::timeout, busy_, &QWidget::show);
     connect(model_, &ArchiveSearchModel::waitingChanged, this, [this](bool waiting) {
         if (waiting) {
@@ -517,4 +518,4 @@ void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, OpenFromAr
     open(choice.protocol, choice.revision, choice.readOnly);
 }
 
-} // namespace shell
+} // namespace archive_ui

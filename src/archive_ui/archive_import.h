@@ -9,7 +9,7 @@
 //
 // Entry for the window's menu, with the window's open front:
 //
-//   shell::importIntoArchive(this, front);
+//   archive_ui::importIntoArchive(this, front);
 
 #include "archive/archive_front.h"
 
@@ -18,17 +18,19 @@
 
 #include <optional>
 
+class QAction;
 class QListWidget;
 
-namespace shell {
+namespace archive_ui {
 
 // Asks for the files (in the folder of declaration files used last), imports them, and shows
-// the summary.
-void importIntoArchive(QWidget *parent, archive::ArchiveFront &front);
+// the summary. `command`, the action that asked, is off until the import is over.
+void importIntoArchive(QWidget *parent, archive::ArchiveFront &front, QAction *command = nullptr);
 
 // Imports `files` with the progress window over `parent`; the result, or nothing when the import
 // failed as a whole (the failure shown).
-std::optional<archive::ImportResult> runImport(QWidget *parent, archive::ArchiveFront &front, const QStringList &files);
+std::optional<archive::ImportResult> runImport(QWidget *parent, archive::ArchiveFront &front, const QStringList &files,
+                                               QAction *command = nullptr);
 
 // What an import did.
 class ImportSummaryDialog : public QDialog {
@@ -47,4 +49,4 @@ private:
     QString headline_;
 };
 
-} // namespace shell
+} // namespace archive_ui

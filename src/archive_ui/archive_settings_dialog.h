@@ -10,7 +10,7 @@
 //
 // Entry for the window's menu:
 //
-//   if (const auto chosen = shell::showArchiveSettings(this))
+//   if (const auto chosen = archive_ui::showArchiveSettings(this))
 //       reopenArchive(*chosen); // already kept for the next runs
 //
 // An address given with --archivio for this run is shown as the current choice, and replaced
@@ -31,7 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-namespace shell {
+namespace archive_ui {
 
 // Shows "Archivio…" over `parent`; the location chosen with OK, already kept, or nothing.
 std::optional<archive::Location> showArchiveSettings(QWidget *parent);
@@ -76,4 +76,4 @@ private:
     quint64 trialTicket_ = 0;
 };
 
-} // namespace shell
+} // namespace archive_ui

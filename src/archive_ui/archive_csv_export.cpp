@@ -1,12 +1,12 @@
-#include "shell/archive_csv_export.h"
+#include "archive_ui/archive_csv_export.h"
 
-#include "shell/archive_waiting.h"
+#include "archive_ui/archive_years.h"
+#include "progress/job_progress.h"
 #include "shell/remembered.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -14,12 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-namespace shell {
+namespace archive_ui {
+
+using shell::rememberFolder;
+using shell::rememberedFolder;
 
 namespace {
 
@@ -128,50 +129,58 @@ void CsvExportDialog::accept()
     QDialog::accept();
 }
 
-std::optional<int> runCsvExport(QWidget *parent, archive::ArchiveFront &front, const QString &path, int year,
-                                QString *error)
-{
-    // Annulla leaves no file: the archive writes it whole or not at all, in one read.
-    QProgressDialog progress(QStringLiteral("Esportazione in corso: %1").arg(QFileInfo(path).fileName()),
-                             QStringLiteral("&Annulla"), 0, 0, parent);
-    progress.setObjectName(QStringLiteral("csvProgress"));
-    progress.setWindowTitle(QStringLiteral("Esporta CSV"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(kArchiveBusyAfterMs);
-    QTimer show;
-    show.setSingleShot(true);
-    QObject::connect(&show, &QTimer::timeout, &progress, &QWidget::show);
-    show.start(kArchiveBusyAfterMs);
+namespace {
 
-    QEventLoop loop;
-    quint64 ticket = 0;
-    std::optional<ArchiveFailure> failure;
+// What an export answers: the rows written, or why none were.
+struct CsvAnswer {
     std::optional<int> rows;
-    endOnFailure(loop, front, &ticket, failure);
-    QObject::connect(&front, &archive::ArchiveFront::exported, &loop, [&](quint64 t, int written) {
-        if (t != ticket)
-            return;
-        rows = written;
-        loop.quit();
+    QString failure;
+};
+
+work::Job<CsvAnswer> csvJob(archive::ArchiveFront &front, const QString &path, int year, QObject *context)
+{
+    auto promise = std::make_shared<QPromise<CsvAnswer>>();
+    promise->start();
+    auto ticket = std::make_shared<quint64>(0);
+    auto connections = std::make_shared<QList<QMetaObject::Connection>>();
+    const auto answer = [promise, connections](CsvAnswer a) {
+        for (const QMetaObject::Connection &c : *connections)
+            QObject::disconnect(c);
+        promise->addResult(std::move(a));
+        promise->finish();
+    };
+    *connections << QObject::connect(&front, &archive::ArchiveFront::exported, context, [ticket, answer](quint64 t, int written) {
+        if (t == *ticket)
+            answer({written, {}});
     });
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        front.cancel(ticket);
-        progress.setLabelText(QStringLiteral("Annullamento dell'esportazione…"));
-        show.stop();
-        progress.show();
-    });
-    ticket = front.exportCsv(path, year);
-    loop.exec();
-    show.stop();
-    progress.hide();
-    if (failure && error)
-        *error = failure->message;
-    return rows;
+    *connections << QObject::connect(&front, &archive::ArchiveFront::failed, context,
+                                     [ticket, answer](quint64 t, archive::ErrorKind, const QString &message) {
+                                         if (t == *ticket)
+                                             answer({std::nullopt, message});
+                                     });
+    *ticket = front.exportCsv(path, year);
+    return {promise->future(), [&front, ticket] { front.cancel(*ticket); }};
 }
 
-std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &front)
+} // namespace
+
+std::optional<int> runCsvExport(QWidget *parent, archive::ArchiveFront &front, const QString &path, int year,
+                                QString *error, QAction *command)
+{
+    // Annulla leaves no file: the archive writes it whole or not at all, in one read.
+    QObject context;
+    progress::JobProgress shown(parent,
+                                {QStringLiteral("csvProgress"), QStringLiteral("Esporta CSV"),
+                                 QStringLiteral("Esportazione in corso: %1").arg(QFileInfo(path).fileName()),
+                                 QStringLiteral("Annullamento dell'esportazione…")},
+                                command);
+    const std::optional<CsvAnswer> answer = shown.wait(csvJob(front, path, year, &context));
+    if (answer && !answer->rows && error)
+        *error = answer->failure;
+    return answer ? answer->rows : std::nullopt;
+}
+
+std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &front, QAction *command)
 {
     CsvExportDialog dialog(front, parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -179,7 +188,7 @@ std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &
     const QString path = dialog.path();
     rememberFolder(kCsvFolders, path);
     QString error;
-    const std::optional<int> rows = runCsvExport(parent, front, path, dialog.year(), &error);
+    const std::optional<int> rows = runCsvExport(parent, front, path, dialog.year(), &error, command);
     if (!rows) {
         QMessageBox::warning(parent, QStringLiteral("Esporta CSV"), error);
         return std::nullopt;
@@ -189,4 +198,4 @@ std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &
                       : QStringLiteral("Esportate %1 righe in %2.").arg(*rows).arg(where);
 }
 
-} // namespace shell
+} // namespace archive_ui

@@ -7,7 +7,7 @@
 //
 // Entry for the window's menu, with the window's open front:
 //
-//   if (const auto done = shell::exportArchiveCsv(this, front))
+//   if (const auto done = archive_ui::exportArchiveCsv(this, front))
 //       statusBar()->showMessage(*done);
 
 #include "archive/archive_front.h"
@@ -16,20 +16,21 @@
 
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace shell {
+namespace archive_ui {
 
 // Asks the year and the file, exports, and gives the sentence to show in the status bar
 // ("Esportate 120 righe in …"); nothing when cancelled or failed (the failure shown in a box).
-std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &front);
+std::optional<QString> exportArchiveCsv(QWidget *parent, archive::ArchiveFront &front, QAction *command = nullptr);
 
 // Writes the CSV of `year` (0: every year) to `path` with the wait shown over `parent`; the
 // rows written, or the failure's sentence in `error`.
 std::optional<int> runCsvExport(QWidget *parent, archive::ArchiveFront &front, const QString &path, int year,
-                                QString *error);
+                                QString *error, QAction *command = nullptr);
 
 // The year of receipt and the file.
 class CsvExportDialog : public QDialog {
@@ -56,4 +57,4 @@ private:
     QString proposed_;
 };
 
-} // namespace shell
+} // namespace archive_ui

@@ -10,7 +10,7 @@
 //
 // Entry for the window (File menu, toolbar, Ctrl+Shift+O), with the window's open front:
 //
-//   shell::showArchiveSearch(this, front,
+//   archive_ui::showArchiveSearch(this, front,
 //       [this](const archive::Protocol &p, int revision, bool readOnly) { openFromArchive(p, revision, readOnly); },
 //       [this](const archive::Protocol &p, int revision) { exportArchivedPdf(p, revision); });
 //
@@ -35,7 +35,7 @@ class QPushButton;
 class QTableView;
 class QTreeWidget;
 
-namespace shell {
+namespace archive_ui {
 
 using OpenFromArchive = std::function<void(const archive::Protocol &, int revision, bool readOnly)>;
 using ExportFromArchive = std::function<void(const archive::Protocol &, int revision)>;
@@ -164,4 +164,4 @@ private:
     bool openWhenFound_ = false;
 };
 
-} // namespace shell
+} // namespace archive_ui

@@ -1,11 +1,13 @@
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 
 #include "archive/archive_error.h"
 #include "shell/remembered.h"
 
 #include <optional>
 
-namespace shell {
+namespace archive_ui {
+
+using shell::programSettings;
 
 namespace {
 
@@ -46,4 +48,4 @@ void setRunArchiveLocation(const archive::Location &where)
     runLocation() = where;
 }
 
-} // namespace shell
+} // namespace archive_ui

@@ -1,7 +1,7 @@
-#include "shell/archive_settings_dialog.h"
+#include "archive_ui/archive_settings_dialog.h"
 
 #include "archive/archive_error.h"
-#include "shell/archive_place.h"
+#include "archive_ui/archive_place.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,7 +19,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace shell {
+namespace archive_ui {
 
 namespace {
 
@@ -319,4 +319,4 @@ std::optional<archive::Location> showArchiveSettings(QWidget *parent)
     return dialog.chosen();
 }
 
-} // namespace shell
+} // namespace archive_ui
