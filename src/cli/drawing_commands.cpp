@@ -174,11 +174,12 @@ int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, co
 {
     const auto protocol = archive::Protocol::parse(parser.value(o.protocol));
     if (!protocol)
-        return archiveUsage(QStringLiteral("--protocollo «%1»: il numero di protocollo si scrive ANNO/NUMERO (2004/000123).")
-                         .arg(parser.value(o.protocol)));
+        return archiveUsage(
+            QStringLiteral("--protocollo «%1»: il numero di protocollo si scrive ANNO/NUMERO (2004/000123).")
+                .arg(parser.value(o.protocol)));
     if (!parser.positionalArguments().isEmpty())
         return archiveUsage(QStringLiteral("con --protocollo la dichiarazione viene dall'archivio: «%1» è di troppo.")
-                         .arg(parser.positionalArguments().constFirst()));
+                                .arg(parser.positionalArguments().constFirst()));
     try {
         const archive::Location where = locationOf(parser, o);
         if (const std::optional<QString> refusal = outputRefused(out, {}, where)) {
