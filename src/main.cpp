@@ -85,14 +85,11 @@ int main(int argc, char **argv)
     if (const std::optional<int> answer = cli::answeredByForm(parser, options, arguments))
         return *answer;
     // From the part the command line asks for on, each leaving to the next what is not its own.
-    const cli::Part part = cli::partFor(parser, options);
-    if (part == cli::Part::Archive)
-        if (const int code = runPart(cli::kArchivePart, cli::kArchiveEntry, argc, argv, outputClosed);
-            code != cli::kElsewhere)
+    for (cli::Part part = cli::partFor(parser, options);; part = cli::partAfter(part, parser, options)) {
+        const int code = part == cli::Part::Archive    ? runPart(cli::kArchivePart, cli::kArchiveEntry, argc, argv, outputClosed)
+                         : part == cli::Part::Commands ? runPart(cli::kCommandsPart, cli::kCommandsEntry, argc, argv, outputClosed)
+                                                       : runPart(cli::kWindowPart, cli::kWindowEntry, argc, argv, outputClosed);
+        if (code != cli::kElsewhere || part == cli::Part::Window)
             return code;
-    if (part != cli::Part::Window)
-        if (const int code = runPart(cli::kCommandsPart, cli::kCommandsEntry, argc, argv, outputClosed);
-            code != cli::kElsewhere)
-            return code;
-    return runPart(cli::kWindowPart, cli::kWindowEntry, argc, argv, outputClosed);
+    }
 }

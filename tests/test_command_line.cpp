@@ -693,6 +693,10 @@ void TestCommandLine::commandsWithoutDrawingReadNoFonts_data()
     QTest::newRow("version") << QStringList{"--version"} << 0;
     QTest::newRow("an option unknown") << QStringList{"--bogus"} << 2;
     QTest::newRow("a mistake of the archive's options") << QStringList{"--anno-ricezione", "2004"} << 2;
+    QTest::newRow("an archive's name that is none") << QStringList{"--archivio", "postgresql://h/db?bogus=1"} << 2;
+    QTest::newRow("a PDF of no declaration") << QStringList{"--pdf", "out/nessuna.pdf"} << 2;
+    QTest::newRow("copies that are none") << QStringList{"--pdf", "out/rossi.pdf", "--copie", "tutte", "rossi.ici"} << 2;
+    QTest::newRow("PDFs into no folder") << QStringList{"--pdf-dir", "nessuna", "rossi.ici"} << 2;
     QTest::newRow("checked, nothing wrong") << QStringList{"--controlla", "rossi.ici"} << 0;
     QTest::newRow("checked, problems found") << QStringList{"--controlla", "problemi.ici"} << 1;
     QTest::newRow("imported") << QStringList{"--archivio", "fonts.sqlite", "--importa", "bianchi.ici"} << 0;
@@ -700,8 +704,9 @@ void TestCommandLine::commandsWithoutDrawingReadNoFonts_data()
     QTest::newRow("exported") << QStringList{"--archivio", "fonts.sqlite", "--esporta-csv", "out/fonts.csv"} << 0;
 }
 
-// The commands that neither draw nor open a window never start the font system: a font
-// configuration that cannot be read says nothing of its own on their standard error.
+// The commands that neither draw nor open a window, and the mistakes of any command line, never
+// start the font system: a font configuration that cannot be read says nothing of its own on
+// their standard error.
 void TestCommandLine::commandsWithoutDrawingReadNoFonts()
 {
     QFETCH(QStringList, arguments);

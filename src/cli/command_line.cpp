@@ -2,6 +2,7 @@
 
 #include "archive/location.h"
 #include "cli/archive_commands.h"
+#include "common/system_reason.h"
 #include "common/whole_file.h"
 #include "declaration/declaration_checks.h"
 #include "declaration/declaration_file.h"
@@ -11,7 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace cli {
 
@@ -82,6 +86,54 @@ std::optional<QString> outputRefused(const QString &path, const QStringList &inp
     if (out.check())
         return std::nullopt;
     return QStringLiteral("Impossibile scrivere «%1»: %2").arg(QDir::toNativeSeparators(path), out.reason());
+}
+
+std::optional<Copies> copiesNamed(const QString &list)
+{
+    if (list.isNull())
+        return Copies{true, true, true};
+    Copies named;
+    for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed().toLower();
+        if (n == u"comune")
+            named.comune = true;
+        else if (n == u"meccanografica")
+            named.meccanografica = true;
+        else if (n == u"contribuente")
+            named.contribuente = true;
+        else
+            return std::nullopt;
+    }
+    if (!named.comune && !named.meccanografica && !named.contribuente)
+        return std::nullopt;
+    return named;
+}
+
+std::optional<int> drawingMistake(const QCommandLineParser &parser, const Options &options)
+{
+    const QStringList files = parser.positionalArguments();
+    if (parser.isSet(options.printer) && !parser.isSet(options.printOut))
+        return usage(QStringLiteral("--stampante vale solo con --stampa."));
+    if (!copiesNamed(parser.isSet(options.copies) ? parser.value(options.copies) : QString()))
+        return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
+                         .arg(parser.value(options.copies)));
+    if (parser.isSet(options.archive.protocol))
+        return std::nullopt;
+    if (files.isEmpty())
+        return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
+    if (!parser.isSet(options.pdfDir) && files.size() > 1)
+        return usage(QStringLiteral("una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir."));
+    if (!parser.isSet(options.pdfDir))
+        return std::nullopt;
+    const QString folder = parser.value(options.pdfDir);
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return usage(errno == ENOENT ? QStringLiteral("la cartella «%1» non esiste.").arg(shownFolder)
+                                     : QStringLiteral("la cartella «%1»: %2.").arg(shownFolder, files::systemReason(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return usage(QStringLiteral("«%1» non è una cartella.").arg(shownFolder));
+    return std::nullopt;
 }
 
 bool runsWithoutWindow(const QStringList &arguments)

@@ -39,6 +39,18 @@ std::optional<QString> outputRefused(const QString &path, const QStringList &inp
 QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes,
                        declaration::Document &d);
 
+// The copies --copie names ("comune,contribuente"), or all three when it names none (`list`
+// null); nothing when a name is not a copy.
+struct Copies {
+    bool comune = false, meccanografica = false, contribuente = false;
+};
+std::optional<Copies> copiesNamed(const QString &list);
+
+// What is wrong with a command line that draws (--pdf, --pdf-dir, --stampa), said before anything
+// is loaded for drawing: the exit code, or nothing when it is right. The mistakes of
+// --protocollo, which the archive tells, are left to the drawing.
+std::optional<int> drawingMistake(const QCommandLineParser &parser, const Options &options);
+
 // The commands that draw (--pdf, --pdf-dir, --stampa), once the rest of the command line is known
 // to be right for one: the exit code.
 using Drawing = int (*)(const QCommandLineParser &parser, const Options &options, const QString &programDir);

@@ -295,18 +295,34 @@ std::optional<int> answeredByForm(QCommandLineParser &parser, const Options &opt
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the command line names anything but the archive: a command, a file, an option of one.
+bool namesMoreThanTheArchive(const QCommandLineParser &parser, const Options &o)
+{
+    for (const QCommandLineOption &option : o.all())
+        if (parser.isSet(option) && option.names() != o.archive.archive.names())
+            return true;
+    return parser.positionalArguments().size() > 1;
+}
+
+} // namespace
+
 Part partFor(const QCommandLineParser &parser, const Options &o)
 {
-    if (parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut))
-        return Part::Window;
-    if ((parser.isSet(o.archive.search) || parser.isSet(o.archive.exportCsv)) && !parser.isSet(o.archive.import))
+    const bool draws = parser.isSet(o.pdf) || parser.isSet(o.pdfDir) || parser.isSet(o.printOut);
+    if (!draws && !parser.isSet(o.archive.import)
+        && (parser.isSet(o.archive.search) || parser.isSet(o.archive.exportCsv)
+            || (parser.isSet(o.archive.archive) && !namesMoreThanTheArchive(parser, o))))
         return Part::Archive;
-    // Each of these is a command of its own, or a mistake said as one: never the window.
-    for (const QCommandLineOption &option : {o.check, o.copies, o.printer, o.together, o.archive.import,
-                                             o.archive.search, o.archive.exportCsv, o.archive.year, o.archive.protocol})
-        if (parser.isSet(option))
-            return Part::Commands;
-    return parser.positionalArguments().size() > 1 ? Part::Commands : Part::Window;
+    return namesMoreThanTheArchive(parser, o) ? Part::Commands : Part::Window;
+}
+
+Part partAfter(Part part, const QCommandLineParser &parser, const Options &o)
+{
+    if (part == Part::Archive && namesMoreThanTheArchive(parser, o))
+        return Part::Commands;
+    return Part::Window;
 }
 
 } // namespace cli

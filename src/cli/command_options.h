@@ -99,11 +99,14 @@ bool outputClosedAtStart();
 // errors.
 std::optional<int> answeredByForm(QCommandLineParser &parser, const Options &options, const QStringList &arguments);
 
-// The part of the program that does what a command line asks: the archive's search and export;
-// the other commands that need neither drawing nor a window (--importa, --controlla, and the
-// mistakes made with them); or the rest (the window, and the commands that draw: --pdf, --pdf-dir,
-// --stampa).
+// The parts of the program, in the order a command line goes through them until one does what
+// it asks: the archive's search and export (and the name of an archive for the window, read); the
+// other commands that need neither drawing nor a window (--importa, --controlla, and every
+// mistake of a command line but the archive's and --protocollo's); the window and the commands
+// that draw (--pdf, --pdf-dir, --stampa).
 enum class Part { Archive, Commands, Window };
+// The first part to try, and the one after `part`.
 Part partFor(const QCommandLineParser &parser, const Options &options);
+Part partAfter(Part part, const QCommandLineParser &parser, const Options &options);
 
 } // namespace cli

@@ -1,6 +1,6 @@
 // The part of the program for the commands that neither draw nor open a window: the archive's
-// (--importa, --cerca, --esporta-csv), --controlla, and the mistakes made with them. A core
-// application: no display, no fonts, no drawing.
+// (--importa, --cerca, --esporta-csv), --controlla, and the mistakes of a command line, those of
+// the commands that draw among them. A core application: no display, no fonts, no drawing.
 
 #include "cli/command_line.h"
 #include "cli/parts.h"
@@ -23,6 +23,12 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
         std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
 }
 
+// A command line that draws is looked at for its mistakes alone: right, it is the drawing part's.
+int drawingLeftToItsPart(const QCommandLineParser &parser, const cli::Options &options, const QString &)
+{
+    return cli::drawingMistake(parser, options).value_or(cli::kElsewhere);
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_comandi(int argc, char **argv,
@@ -39,7 +45,7 @@ extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_comandi(
         QCoreApplication::installTranslator(&toolkit);
     try {
         QString file;
-        const std::optional<int> code = cli::runDrawingWith(nullptr, cli::toolkitOptions(argc, argv).rest,
+        const std::optional<int> code = cli::runDrawingWith(drawingLeftToItsPart, cli::toolkitOptions(argc, argv).rest,
                                                             QCoreApplication::applicationDirPath(), &file);
         return code ? *code : cli::kElsewhere;
     } catch (const std::exception &e) {

@@ -2,7 +2,6 @@
 
 #include "archive/archive.h"
 #include "cli/archive_commands.h"
-#include "common/system_reason.h"
 #include "declaration/declaration_checks.h"
 #include "declaration/declaration_file.h"
 #include "declaration/document.h"
@@ -14,11 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
@@ -28,11 +25,6 @@ namespace {
 void say(const QString &line)
 {
     tell(line);
-}
-
-int usage(const QString &why)
-{
-    return wrongUse(why);
 }
 
 // The archive's own messages, as its commands write them.
@@ -61,25 +53,10 @@ std::unique_ptr<declaration::Document> loaded(const QString &file)
 // The copies `--copie` names, of every side; nothing when a name is not a copy.
 std::optional<printing::RunChoice> chosenCopies(const QString &list, bool frontAndBackTogether)
 {
-    printing::RunChoice choice{false, false, false, {}, frontAndBackTogether};
-    if (list.isNull()) {
-        choice.comune = choice.meccanografica = choice.contribuente = true;
-        return choice;
-    }
-    for (const QString &name : list.split(u',', Qt::SkipEmptyParts)) {
-        const QString n = name.trimmed().toLower();
-        if (n == u"comune")
-            choice.comune = true;
-        else if (n == u"meccanografica")
-            choice.meccanografica = true;
-        else if (n == u"contribuente")
-            choice.contribuente = true;
-        else
-            return std::nullopt;
-    }
-    if (!choice.comune && !choice.meccanografica && !choice.contribuente)
+    const std::optional<Copies> named = copiesNamed(list);
+    if (!named)
         return std::nullopt;
-    return choice;
+    return printing::RunChoice{named->contribuente, named->comune, named->meccanografica, {}, frontAndBackTogether};
 }
 
 // `inputs`: every declaration of the command, none of which a PDF may take the place of, nor
@@ -213,19 +190,12 @@ int drawingCommand(const QCommandLineParser &parser, const Options &options, con
                              &printOut = options.printOut, &printer = options.printer,
                              &together = options.together;
     const QStringList files = parser.positionalArguments();
-    if (parser.isSet(printer) && !parser.isSet(printOut))
-        return usage(QStringLiteral("--stampante vale solo con --stampa."));
-    const auto chosen = chosenCopies(parser.isSet(copies) ? parser.value(copies) : QString(), parser.isSet(together));
-    if (!chosen)
-        return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
-                         .arg(parser.value(copies)));
-    const printing::RunChoice jobs = *chosen;
+    if (const std::optional<int> mistake = drawingMistake(parser, options))
+        return *mistake;
+    const printing::RunChoice jobs =
+        *chosenCopies(parser.isSet(copies) ? parser.value(copies) : QString(), parser.isSet(together));
     if (parser.isSet(options.archive.protocol))
         return pdfFromArchive(parser, options.archive, parser.value(pdf), jobs, programDir);
-    if (files.isEmpty())
-        return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
-    if (!parser.isSet(pdfDir) && files.size() > 1)
-        return usage(QStringLiteral("una dichiarazione sola con --pdf e --stampa; per molte, --pdf-dir."));
 
     // The archive a PDF must not take the place of: this desk's, the command naming none.
     const archive::Location deskArchive = archive::Location::defaultLocation();
@@ -236,13 +206,6 @@ int drawingCommand(const QCommandLineParser &parser, const Options &options, con
         return printFile(files.first(), parser.value(printer), jobs);
 
     const QString folder = parser.value(pdfDir);
-    const QString shownFolder = QDir::toNativeSeparators(folder);
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return usage(errno == ENOENT ? QStringLiteral("la cartella «%1» non esiste.").arg(shownFolder)
-                                     : QStringLiteral("la cartella «%1»: %2.").arg(shownFolder, files::systemReason(errno)));
-    if (!S_ISDIR(st.st_mode))
-        return usage(QStringLiteral("«%1» non è una cartella.").arg(shownFolder));
     // Two files of one name would write one PDF over the other.
     QStringList names;
     for (const QString &file : files)
