@@ -51,7 +51,7 @@ QString partPath(const char *part)
 int runPart(const char *part, const char *entry, int argc, char **argv, bool outputClosed)
 {
     const QByteArray path = QFile::encodeName(partPath(part));
-    void *library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    void *library = ::dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
     auto *run = library ? reinterpret_cast<cli::PartEntry *>(::dlsym(library, entry)) : nullptr;
     if (!run) {
         // Only a damaged installation gets here.
