@@ -151,6 +151,8 @@ private slots:
     void deadDisplayIsSaidInOneLine_data();
     void deadDisplayIsSaidInOneLine();
     void usageLinesNameEveryOption();
+    void commandsWithoutDrawingReadNoFonts_data();
+    void commandsWithoutDrawingReadNoFonts();
 
 private:
     Run run(const QStringList &arguments, const QString &outputFile = QString(),
@@ -683,4 +685,40 @@ void TestCommandLine::usageLinesNameEveryOption()
 }
 
 QTEST_MAIN(TestCommandLine)
+void TestCommandLine::commandsWithoutDrawingReadNoFonts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("version") << QStringList{"--version"} << 0;
+    QTest::newRow("an option unknown") << QStringList{"--bogus"} << 2;
+    QTest::newRow("a mistake of the archive's options") << QStringList{"--anno-ricezione", "2004"} << 2;
+    QTest::newRow("an archive's name that is none") << QStringList{"--archivio", "postgresql://h/db?bogus=1"} << 2;
+    QTest::newRow("a PDF of no declaration") << QStringList{"--pdf", "out/nessuna.pdf"} << 2;
+    QTest::newRow("copies that are none") << QStringList{"--pdf", "out/rossi.pdf", "--copie", "tutte", "rossi.ici"} << 2;
+    QTest::newRow("PDFs into no folder") << QStringList{"--pdf-dir", "nessuna", "rossi.ici"} << 2;
+    QTest::newRow("checked, nothing wrong") << QStringList{"--controlla", "rossi.ici"} << 0;
+    QTest::newRow("checked, problems found") << QStringList{"--controlla", "problemi.ici"} << 1;
+    QTest::newRow("imported") << QStringList{"--archivio", "fonts.sqlite", "--importa", "bianchi.ici"} << 0;
+    QTest::newRow("searched, nothing found") << QStringList{"--archivio", "fonts.sqlite", "--cerca", "NESSUNO"} << 1;
+    QTest::newRow("exported") << QStringList{"--archivio", "fonts.sqlite", "--esporta-csv", "out/fonts.csv"} << 0;
+}
+
+// The commands that neither draw nor open a window, and the mistakes of any command line, never
+// start the font system: a font configuration that cannot be read says nothing of its own on
+// their standard error.
+void TestCommandLine::commandsWithoutDrawingReadNoFonts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    const QString config = dir.filePath(QStringLiteral("broken-fonts.conf"));
+    QFile broken(config);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a font configuration\n");
+    broken.close();
+    const Run r = run(arguments, QString(), {{QStringLiteral("FONTCONFIG_FILE"), config}});
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("exit %1, standard error: %2").arg(r.code).arg(r.err)));
+    QVERIFY2(!r.err.contains(QStringLiteral("Fontconfig")), qPrintable(r.err));
+}
+
 #include "test_command_line.moc"

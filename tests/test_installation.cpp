@@ -28,6 +28,7 @@ private slots:
     void installedProgramFindsItsFontFolder();
     void installedProgramMakesAPdf_data();
     void installedProgramMakesAPdf();
+    void installedProgramRunsTheArchivesCommands();
     void desktopToolsAcceptTheFiles_data();
     void desktopToolsAcceptTheFiles();
     void desktopEntryNamesWhatIsInstalled();
@@ -101,6 +102,10 @@ void TestInstallation::installedFiles_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << "bin/dichiarazione-ici" << true;
+    // The parts the program loads as its command line needs them, in its own library folder.
+    const QString parts = QDir(installation::Prefix).relativeFilePath(installation::PartsFolder);
+    for (const char *part : {"archivio", "comandi", "finestra"})
+        QTest::newRow(part) << parts + "/dichiarazione-ici-" + part + ".so" << false;
     QTest::newRow("desktop entry") << "share/applications/" + id + ".desktop" << false;
     QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/" + id + ".svg" << false;
     QTest::newRow("MIME type") << "share/mime/packages/" + id + ".xml" << false;
@@ -264,6 +269,28 @@ void TestInstallation::installedProgramMakesAPdf()
              qPrintable(output));
     for (const QString &face : faces)
         QVERIFY2(output.contains(face), qPrintable(face + QStringLiteral(" missing:\n") + output));
+}
+
+// The installed program finds the parts its commands load: the import's, then the search's.
+void TestInstallation::installedProgramRunsTheArchivesCommands()
+{
+    QTemporaryDir work;
+    const QString program = installed(QStringLiteral("bin/dichiarazione-ici"));
+    const QString archive = work.filePath(QStringLiteral("archivio.sqlite"));
+    QFile declaration(work.filePath(QStringLiteral("rossi.ici")));
+    QVERIFY(declaration.open(QIODevice::WriteOnly));
+    declaration.write(R"({"formato": "dichiarazione-ici", "versione": 1, "comune": ")" + Parametri::NomeComune.toUtf8()
+                      + R"(", "anno": ")" + Parametri::AnnoDichiarazione.toUtf8()
+                      + R"(", "pagina1": {"Text27": "ROSSI"}})");
+    declaration.close();
+    QString output;
+    QVERIFY2(run(program, {QStringLiteral("--archivio"), archive, QStringLiteral("--importa"), declaration.fileName()},
+                 &output) == 0,
+             qPrintable(output));
+    QCOMPARE(run(program, {QStringLiteral("--archivio"), archive, QStringLiteral("--cerca"), QStringLiteral("rossi")},
+                 &output),
+             0);
+    QVERIFY2(output.contains(QStringLiteral("\tROSSI\t")), qPrintable(output));
 }
 
 void TestInstallation::desktopToolsAcceptTheFiles_data()

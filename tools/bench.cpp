@@ -4,12 +4,14 @@
 // to 150%), start-up to the first painted page, a six-copy print run to PDF and the export
 // of the six copies into one PDF file, these two against the same primitives drawn raw; and the
 // archive of declarations, on a generated archive of 100,000. Prints each figure, its baseline,
-// the ratio and a verdict per goal. Usage: bench [--rounds N] [--archivio] (--archivio: the
-// archive's rows alone; make bench builds and runs it; it needs a display or
+// the ratio and a verdict per goal. Usage: bench [--rounds N] [--archivio | --vista | --avvio]
+// (--archivio: the archive's rows alone; --vista: the page on screen alone; --avvio: the start-up
+// rows and --version alone); make bench builds and runs it; it needs a display or
 // QT_QPA_PLATFORM=offscreen).
 
 
 #include "archive/archive.h"
+#include "archive/search_text.h"
 #include "declaration/declaration.h"
 #include "declaration/declaration_file.h"
 #include "declaration/document.h"
@@ -38,6 +40,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,11 +57,15 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <csignal>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "postgres_server.h"
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -459,6 +466,61 @@ void drawRawDocument(const std::vector<Copy> &copies, const QString &path)
     }
 }
 
+// ---- Processes timed from outside, as a clerk's shell starts them -----------------------------
+
+// `program` (looked for in PATH when it names no folder) with `arguments`, started with its output
+// going nowhere; its pid, or 0 when it did not start.
+pid_t spawnQuiet(const QString &program, const QStringList &arguments, char **environment = environ)
+{
+    std::vector<QByteArray> held{QFile::encodeName(program)};
+    for (const QString &a : arguments)
+        held.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &a : held)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, held.front().constData(), &quiet, nullptr, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&quiet);
+    return spawned == 0 ? pid : 0;
+}
+
+// Milliseconds by the clock from starting `program` to its end; infinite when it did not start
+// or did not end well.
+double processMs(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = spawnQuiet(program, arguments);
+    int status = 0;
+    if (pid == 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::numeric_limits<double>::infinity();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The program's command line and another program's, run in turn `runs` times so that whatever
+// else the machine does weighs on both alike: the median of each, in milliseconds.
+std::pair<double, double> sideBySide(int runs, const QStringList &programArguments, const QString &other,
+                                     const QStringList &otherArguments)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici");
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(processMs(program, programArguments));
+        b.push_back(processMs(other, otherArguments));
+    }
+    return {median(a), median(b)};
+}
+
+bool sqliteShellFound()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty();
+}
+
 // ---- Start-up, timed in a process of its own -----------------------------------------------
 
 // In a child: start the program (or the minimal one), and on its first painted page print the
@@ -522,6 +584,95 @@ std::pair<Startup, Startup> startups(int rounds, const QString &file = {})
         }
     }
     return {Startup{median(wall[0]), median(cpu[0])}, Startup{median(wall[1]), median(cpu[1])}};
+}
+
+// Whether a top-level window of process `pid` is viewable on the X display `x`: mapped, as the
+// user sees it. Windows report their process in _NET_WM_PID.
+bool viewableWindowOf(xcb_connection_t *x, xcb_atom_t pidAtom, pid_t pid)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(x, xcb_query_tree(x, screen->root), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    std::vector<xcb_get_property_cookie_t> pids;
+    std::vector<xcb_get_window_attributes_cookie_t> states;
+    for (int i = 0; i < count; ++i) {
+        pids.push_back(xcb_get_property(x, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+        states.push_back(xcb_get_window_attributes(x, children[i]));
+    }
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+        xcb_get_property_reply_t *p = xcb_get_property_reply(x, pids[size_t(i)], nullptr);
+        xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(x, states[size_t(i)], nullptr);
+        if (p && a && xcb_get_property_value_length(p) == 4
+            && *static_cast<const uint32_t *>(xcb_get_property_value(p)) == uint32_t(pid)
+            && a->map_state == XCB_MAP_STATE_VIEWABLE)
+            found = true;
+        std::free(p);
+        std::free(a);
+    }
+    std::free(tree);
+    return found;
+}
+
+// Launched as a clerk launches them, the program and the minimal Qt program in turn, each with a
+// home of its own (nothing to recover, nothing recent): the milliseconds by the clock until a
+// window of each is viewable, looked for every half millisecond. Nothing without an X display.
+std::optional<std::pair<double, double>> launches(int rounds)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return std::nullopt;
+    xcb_connection_t *x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        return std::nullopt;
+    }
+    const char name[] = "_NET_WM_PID";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    QTemporaryDir home;
+    QByteArrayList variables;
+    for (char **e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("XDG_"))
+            variables << QByteArray(*e);
+    variables << "HOME=" + QFile::encodeName(home.path());
+    std::vector<char *> environment;
+    for (QByteArray &v : variables)
+        environment.push_back(v.data());
+    environment.push_back(nullptr);
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString programs[2] = {dir + QStringLiteral("/dichiarazione-ici"), dir + QStringLiteral("/minimal-window")};
+    std::vector<double> ms[2];
+    // One launch of each first, not counted: the caches of the disk and of the fonts are warm.
+    for (int i = 0; i <= rounds; ++i) {
+        for (int which : {0, 1}) {
+            QElapsedTimer t;
+            t.start();
+            const pid_t pid = spawnQuiet(programs[which], {}, environment.data());
+            if (pid == 0) {
+                xcb_disconnect(x);
+                return std::nullopt;
+            }
+            bool seen = false;
+            while (!(seen = viewableWindowOf(x, pidAtom, pid)) && t.elapsed() < 20000)
+                usleep(500);
+            const double elapsed = t.nsecsElapsed() / 1e6;
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!seen) {
+                xcb_disconnect(x);
+                return std::nullopt;
+            }
+            if (i > 0)
+                ms[which].push_back(elapsed);
+        }
+    }
+    xcb_disconnect(x);
+    return std::pair{median(ms[0]), median(ms[1])};
 }
 
 void add(const QString &what, double program, double baseline, const QString &unit,
@@ -788,6 +939,31 @@ void archiveRows(int rounds)
     add(QStringLiteral("archive search by sheet/parcel: median"),
         searchMs([](int i) { return archivedSheet(i, 0) + u'/' + archivedParcel(i, 0); }), 0, QStringLiteral("ms"), 0, 20);
 
+    if (sqliteShellFound()) {
+        // The command a clerk's script runs, as a process, against SQLite's own shell running the
+        // statement the archive runs for it: the start-up of each counts, as it does for the clerk.
+        std::printf("--cerca by tax code as a process, against sqlite3...\n");
+        const int runs = 10 * rounds + 1;
+        std::vector<double> program, shell;
+        for (int r = 0; r < runs; ++r) {
+            const QString code = archivedTaxCode(chosen[size_t(r)]);
+            const QString word = archive::readSearchText(code).words.value(0);
+            const QString statement =
+                QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, d.contribuente_nome, "
+                               "d.contribuente_codice_fiscale, d.immobili, d.revisioni FROM dichiarazioni d WHERE "
+                               "(d.ultima IN (SELECT revisione FROM parole WHERE parola >= '%1' AND parola < '%2')) "
+                               "ORDER BY d.anno ASC, d.numero ASC, d.anno DESC, d.numero DESC LIMIT 500 OFFSET 0")
+                    .arg(word, archive::prefixEnd(word));
+            program.push_back(processMs(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
+                                        {QStringLiteral("--archivio"), where.path, QStringLiteral("--cerca"), code}));
+            shell.push_back(processMs(QStringLiteral("sqlite3"), {where.path, statement}));
+        }
+        add(QStringLiteral("--cerca by tax code, process (baseline: sqlite3)"), median(program), median(shell),
+            QStringLiteral("ms"), 4);
+    } else {
+        std::printf("(--cerca against sqlite3: not measured, no sqlite3 in PATH)\n");
+    }
+
     std::printf("opening from the archive and from files...\n");
     {
         QTemporaryDir files;
@@ -884,7 +1060,7 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == u"--memory")
         return memoryWith(args[2].toInt());
     int rounds = 3;
-    bool archiveOnly = false, viewOnly = false;
+    bool archiveOnly = false, viewOnly = false, startOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--rounds" && i + 1 < args.size()) {
             rounds = std::max(1, args[++i].toInt());
@@ -892,8 +1068,10 @@ int main(int argc, char **argv)
             archiveOnly = true;
         } else if (args[i] == u"--vista") {
             viewOnly = true;
+        } else if (args[i] == u"--avvio") {
+            startOnly = true;
         } else {
-            std::fprintf(stderr, "usage: bench [--rounds N] [--archivio | --vista]\n");
+            std::fprintf(stderr, "usage: bench [--rounds N] [--archivio | --vista | --avvio]\n");
             return 2;
         }
     }
@@ -907,9 +1085,29 @@ int main(int argc, char **argv)
         std::printf("start-up to the first painted page, %d runs each...\n", rounds * 4 + 1);
         const auto [programStart, minimalStart] = startups(rounds * 4 + 1);
         add(QStringLiteral("start-up to first paint: wall"), programStart.wall, minimalStart.wall,
-            QStringLiteral("ms"), 1.5);
+            QStringLiteral("ms"), 1.3);
         add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
             QStringLiteral("ms"), 0);
+        std::printf("launch to a viewable window, %d runs each...\n", rounds * 4 + 1);
+        if (const auto launched = launches(rounds * 4 + 1))
+            add(QStringLiteral("launch to a viewable window: wall"), launched->first, launched->second,
+                QStringLiteral("ms"), 1.6);
+        else
+            std::printf("(launch to a viewable window: not measured, it needs an X display)\n");
+        if (sqliteShellFound()) {
+            // What every command pays before its work: the program's start, to its version,
+            // against SQLite's shell starting and answering one statement.
+            std::printf("--version as a process, against sqlite3, %d runs each...\n", rounds * 20 + 1);
+            const auto [version, shell] = sideBySide(rounds * 20 + 1, {QStringLiteral("--version")}, QStringLiteral("sqlite3"),
+                                                     {QStringLiteral(":memory:"), QStringLiteral("select 1")});
+            add(QStringLiteral("--version, process (baseline: sqlite3 :memory:)"), version, shell, QStringLiteral("ms"), 5);
+        } else {
+            std::printf("(--version against sqlite3: not measured, no sqlite3 in PATH)\n");
+        }
+        if (startOnly) {
+            report();
+            return 0;
+        }
         {
             // Against the program started empty, one model: a declaration of many opens as fast.
             std::printf("opening a ten-model declaration, %d runs...\n", rounds * 2 + 1);

@@ -23,6 +23,7 @@
 
 #include <libpq-fe.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -332,7 +333,14 @@ int socketOf(const QSqlDatabase &db)
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return -1;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return connection ? PQsocket(connection) : -1;
+    // libpq is the driver's, loaded with it: found there rather than linked, so that work on an
+    // SQLite archive never loads it.
+    using SocketOfConnection = int (*)(const PGconn *);
+    static const auto socketOfConnection = [] {
+        void *libpq = ::dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        return libpq ? reinterpret_cast<SocketOfConnection>(::dlsym(libpq, "PQsocket")) : nullptr;
+    }();
+    return connection && socketOfConnection ? socketOfConnection(connection) : -1;
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include "declaration/declaration.h"
 #include "declaration/declaration_checks.h"
 #include "declaration/document.h"
-#include "pages/program_fonts.h"
-#include "printing/pdf_export.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +15,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -38,16 +35,6 @@ int usage(const QString &why)
     return kUsage;
 }
 
-// A place that is not an archive's address is the command line's fault; anything else the archive
-// said is a command that failed.
-int failedOn(const archive::ArchiveError &e)
-{
-    if (e.kind() == archive::ErrorKind::Location)
-        return usage(e.reason() + u'.');
-    say(e.message());
-    return kSomeFailed;
-}
-
 // Standard output that cannot be written (a closed pipe, a full disk) fails the command.
 bool print(const QString &text)
 {
@@ -56,12 +43,6 @@ bool print(const QString &text)
         return true;
     say(QStringLiteral("impossibile scrivere sull'uscita standard."));
     return false;
-}
-
-archive::Location locationOf(const QCommandLineParser &parser, const ArchiveOptions &o)
-{
-    return parser.isSet(o.archive) ? archive::Location::parse(parser.value(o.archive))
-                                   : archive::Location::defaultLocation();
 }
 
 // Asked from outside to stop (SIGTERM, SIGINT, SIGHUP): the import ends after the file in hand.
@@ -104,23 +85,6 @@ private:
     struct sigaction before_[std::size(kCaught)] {};
     struct sigaction pipeBefore_ {};
 };
-
-// Standard output was closed when the program started (see holdStandardStreams).
-bool outputClosedAtStart = false;
-
-// Whether descriptor `fd` is open. One the program was started without is taken by /dev/null
-// at once, so that no file opened later gets its number and the lines meant for it.
-bool holdStream(int fd)
-{
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-        return true;
-    const int nowhere = ::open("/dev/null", O_RDWR);
-    if (nowhere >= 0 && nowhere != fd) {
-        ::dup2(nowhere, fd);
-        ::close(nowhere);
-    }
-    return false;
-}
 
 // Each file's line as it is committed, so that however the run ends its output says what it
 // registered; the values the rules changed and the files refused on standard error, as they
@@ -204,11 +168,18 @@ std::optional<int> yearOf(const QCommandLineParser &parser, const ArchiveOptions
 
 } // namespace
 
-void holdStandardStreams()
+archive::Location locationOf(const QCommandLineParser &parser, const ArchiveOptions &o)
 {
-    holdStream(STDIN_FILENO);
-    outputClosedAtStart = !holdStream(STDOUT_FILENO);
-    holdStream(STDERR_FILENO);
+    return parser.isSet(o.archive) ? archive::Location::parse(parser.value(o.archive))
+                                   : archive::Location::defaultLocation();
+}
+
+int failedOn(const archive::ArchiveError &e)
+{
+    if (e.kind() == archive::ErrorKind::Location)
+        return usage(e.reason() + u'.');
+    say(e.message());
+    return kSomeFailed;
 }
 
 bool ArchiveOptions::archiveForWindow(const QCommandLineParser &parser) const
@@ -240,33 +211,16 @@ bool ArchiveOptions::anySet(const QCommandLineParser &parser) const
     return false;
 }
 
-QString archiveHelp()
+int importDeclarations(archive::Archive &a, const QStringList &files)
 {
-    return QStringLiteral(
-        "  --archivio DSN       l'archivio delle dichiarazioni: un file SQLite o un database\n"
-        "                       PostgreSQL (postgresql://utente@server:porta/db?sslmode=require\n"
-        "                       o service=NOME); predefinito il file archivio.sqlite nella\n"
-        "                       cartella dei dati (~/.local/share/dichiarazione-ici); mai una\n"
-        "                       password: si usano ~/.pgpass, PGPASSWORD o il file dei servizi\n"
-        "  --importa            registra ogni FILE.ici nell'archivio, ciascuno con un suo numero di\n"
-        "                       protocollo (una riga PROTOCOLLO<tab>FILE appena il file è\n"
-        "                       registrato, poi il riepilogo); SIGTERM o Ctrl+C la fermano dopo\n"
-        "                       il file in corso\n"
-        "  --cerca TESTO        cerca nell'archivio per codice fiscale, cognome o nome (anche solo\n"
-        "                       l'inizio), protocollo, parole dell'indirizzo, foglio e particella\n"
-        "                       (14/120); una riga per dichiarazione: protocollo, data di ricezione,\n"
-        "                       codice fiscale, cognome e nome, immobili\n"
-        "  --esporta-csv USCITA scrive in USCITA il CSV per il sistema tributario: una riga per\n"
-        "                       immobile dichiarato, campi separati da «;»\n"
-        "  --anno-ricezione ANNO\n"
-        "                       con --esporta-csv e --cerca, solo le dichiarazioni ricevute in ANNO\n"
-        "  --protocollo NUMERO  con --pdf, la dichiarazione dell'archivio con quel protocollo\n"
-        "                       (2004/000123) invece di FILE.ici\n");
+    return importFiles(a, files, outputClosedAtStart());
 }
 
 std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const ArchiveOptions &o,
-                                     const QList<QCommandLineOption> &all)
+                                     const QList<QCommandLineOption> &all, Import import)
 {
+    if (parser.isSet(o.import) && !import)
+        return std::nullopt;
     for (const QCommandLineOption &option : {o.archive, o.search, o.exportCsv, o.year, o.protocol}) {
         if (!parser.isSet(option))
             continue;
@@ -328,45 +282,10 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
             }
         archive::Archive a(where);
         if (parser.isSet(o.import))
-            return importFiles(a, files, outputClosedAtStart);
+            return import(a, files);
         if (parser.isSet(o.search))
             return searchArchive(a, parser.value(o.search), *year);
         a.exportCsv(parser.value(o.exportCsv), *year);
-        return kDone;
-    } catch (const archive::ArchiveError &e) {
-        return failedOn(e);
-    }
-}
-
-int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, const QString &out,
-                   const printing::RunChoice &choice, const QString &programDir)
-{
-    const auto protocol = archive::Protocol::parse(parser.value(o.protocol));
-    if (!protocol)
-        return usage(QStringLiteral("--protocollo «%1»: il numero di protocollo si scrive ANNO/NUMERO (2004/000123).")
-                         .arg(parser.value(o.protocol)));
-    if (!parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("con --protocollo la dichiarazione viene dall'archivio: «%1» è di troppo.")
-                         .arg(parser.positionalArguments().constFirst()));
-    try {
-        const archive::Location where = locationOf(parser, o);
-        if (const std::optional<QString> refusal = outputRefused(out, {}, where)) {
-            say(*refusal);
-            return kSomeFailed;
-        }
-        archive::Archive a(where);
-        const archive::StoredDeclaration stored = a.load(*protocol);
-        pages::registerProgramFonts(programDir);
-        declaration::Document d;
-        d.load(stored.declaration);
-        const QString name = protocol->toString();
-        for (const declaration::Warning &w : declaration::checkDeclaration(d, QDate::currentDate()))
-            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("%1: %2: %3").arg(name, w.field, w.message)));
-        QString error;
-        if (!printing::exportPdf(out, printing::chosenRun(choice, d), d, &error)) {
-            say(error);
-            return kSomeFailed;
-        }
         return kDone;
     } catch (const archive::ArchiveError &e) {
         return failedOn(e);

@@ -1,50 +1,41 @@
 #pragma once
 // The archive on the command line, without a window: --importa FILE.ici..., --cerca TESTO,
-// --esporta-csv USCITA.csv [--anno-ricezione ANNO], --pdf USCITA.pdf --protocollo 2004/000123,
-// each on the archive --archivio names (by default the SQLite file in the data folder).
+// --esporta-csv USCITA.csv [--anno-ricezione ANNO], each on the archive --archivio names (by
+// default the SQLite file in the data folder); and what --pdf --protocollo needs of it.
 
-#include "printing/print_run.h"
+#include "archive/location.h"
+#include "cli/command_options.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
 #include <optional>
 
+namespace archive {
+class Archive;
+class ArchiveError;
+}
+
 namespace cli {
 
-struct ArchiveOptions {
-    QCommandLineOption archive{QStringLiteral("archivio"), QString(), QStringLiteral("DSN")};
-    QCommandLineOption import{QStringLiteral("importa"), QString()};
-    QCommandLineOption search{QStringLiteral("cerca"), QString(), QStringLiteral("TESTO")};
-    QCommandLineOption exportCsv{QStringLiteral("esporta-csv"), QString(), QStringLiteral("USCITA")};
-    QCommandLineOption year{QStringLiteral("anno-ricezione"), QString(), QStringLiteral("ANNO")};
-    QCommandLineOption protocol{QStringLiteral("protocollo"), QString(), QStringLiteral("NUMERO")};
+// --importa: each file read, checked and registered in `a`; the exit code. Reading declarations
+// needs the pages' model, which the parts of the program that search and export leave out.
+int importDeclarations(archive::Archive &a, const QStringList &files);
+using Import = int (*)(archive::Archive &a, const QStringList &files);
 
-    QList<QCommandLineOption> all() const { return {archive, import, search, exportCsv, year, protocol}; }
-    // Whether the command line names any of them.
-    bool anySet(const QCommandLineParser &parser) const;
-    // Whether it names --archivio and nothing else to do: the window, working on that archive.
-    bool archiveForWindow(const QCommandLineParser &parser) const;
-};
-
-// Before anything else opens a file: a standard stream the program was started without is
-// taken by /dev/null, so that no file opened later — the archive itself — gets its number and
-// the lines meant for it; an import then says its summary on standard error.
-void holdStandardStreams();
-
-// The lines of --help about the archive.
-QString archiveHelp();
-
-// Runs --importa, --cerca or --esporta-csv and returns the exit code; refuses (exit code 2) the
-// archive's options where they do not belong. Nothing when the command line asks for none of
-// the three: the other commands go on (--pdf with --protocollo among them). `all` is every option
-// of the program, for telling a missing value from the next option.
+// Runs --importa (through `import`), --cerca or --esporta-csv and returns the exit code; refuses
+// (exit code 2) the archive's options where they do not belong. Nothing when the command line asks
+// for none of the three: the other commands go on (--pdf with --protocollo among them); nothing
+// too, before anything is said or done, when it asks for --importa and `import` is nothing. `all`
+// is every option of the program, for telling a missing value from the next option.
 std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const ArchiveOptions &options,
-                                     const QList<QCommandLineOption> &all);
+                                     const QList<QCommandLineOption> &all, Import import);
 
-// --pdf OUT --protocollo NUMBER: the PDF of the latest revision of that declaration, with the
-// copies chosen; the exit code.
-int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &options, const QString &out,
-                   const printing::RunChoice &choice, const QString &programDir);
+// The archive the command line names, or this desk's.
+archive::Location locationOf(const QCommandLineParser &parser, const ArchiveOptions &o);
+
+// What the archive said, on standard error: a place that is not an archive's address is the
+// command line's fault, anything else a command that failed. The exit code.
+int failedOn(const archive::ArchiveError &e);
 
 } // namespace cli

@@ -2,7 +2,8 @@
 // The program's command line: help and version, PDFs of declaration files, one or many, and
 // printing a declaration file, all without a window; or the declaration to open in the window.
 
-#include <QHash>
+#include "cli/command_options.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,39 +12,18 @@
 namespace archive {
 struct Location;
 }
+namespace declaration {
+class Document;
+struct RuleChange;
+}
 
 namespace cli {
-
-// Exit codes: all went well, some files failed (with `--controlla`: some problem found), the
-// command line itself was wrong, and (`--controlla`) some file could not be read at all, so that
-// a script tells "problems found" from "could not check".
-inline constexpr int kDone = 0;
-inline constexpr int kSomeFailed = 1;
-inline constexpr int kUsage = 2;
-inline constexpr int kUnreadable = 3;
-
-// A file's name or a field's as a part of a line "file: campo: problema", written so that the
-// line always has its three parts whatever the name holds: a backslash as "\\", a colon as
-// "\:", a line break as "\n", a carriage return as "\r", any other control character as
-// "\xHH". The line is then cut at its first two ": ".
-QString linePart(const QString &name);
-
-// The toolkit's own options on a command line (`-platform offscreen`, `-style fusion`), which
-// the application object takes for itself, and the program's arguments without them.
-struct ToolkitOptions {
-    QHash<QString, QString> values; // by name, without dashes
-    QStringList rest;               // the program's name first, as in `argv`
-};
-ToolkitOptions toolkitOptions(int argc, char **argv);
 
 // Whether `arguments` (the program's, as toolkitOptions leaves them) ask for anything but the
 // window: help, version, PDFs, printing, or a command line that is wrong and will be said so.
 // Read before the application object exists, so that the program can choose a platform that
 // needs no display.
 bool runsWithoutWindow(const QStringList &arguments);
-
-// Every option the program's command line takes, as written on it ("--pdf", "-h").
-QStringList optionNames();
 
 // The one guard of every file the command line writes (--pdf, --pdf-dir, --esporta-csv, and each
 // export to come, before it writes anything): `path` never takes the place of a file the command
@@ -53,6 +33,28 @@ QStringList optionNames();
 // may be written; otherwise the sentence refusing it.
 std::optional<QString> outputRefused(const QString &path, const QStringList &inputs, const archive::Location &archive);
 
+// What is wrong with the declaration of `file`, one line each, "file: campo: problema": every
+// value the pages' rules changed as it was put on them (`changes`: paper shows the value changed,
+// not the file's), then what the checks find.
+QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes,
+                       declaration::Document &d);
+
+// The copies --copie names ("comune,contribuente"), or all three when it names none (`list`
+// null); nothing when a name is not a copy.
+struct Copies {
+    bool comune = false, meccanografica = false, contribuente = false;
+};
+std::optional<Copies> copiesNamed(const QString &list);
+
+// What is wrong with a command line that draws (--pdf, --pdf-dir, --stampa), said before anything
+// is loaded for drawing: the exit code, or nothing when it is right. The mistakes of
+// --protocollo, which the archive tells, are left to the drawing.
+std::optional<int> drawingMistake(const QCommandLineParser &parser, const Options &options);
+
+// The commands that draw (--pdf, --pdf-dir, --stampa), once the rest of the command line is known
+// to be right for one: the exit code.
+using Drawing = int (*)(const QCommandLineParser &parser, const Options &options, const QString &programDir);
+
 // Does what the command line asks and returns the exit code; or, when it asks for the window,
 // nothing, with `fileToOpen` set to the declaration named, if any, and `archive` to the archive
 // --archivio names for the window (empty: the one chosen before). The application object must
@@ -60,5 +62,10 @@ std::optional<QString> outputRefused(const QString &path, const QStringList &inp
 // output.
 std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen,
                        QString *archive = nullptr);
+
+// The same, drawing through `draw`: with none, a command line that asks to draw gets nothing, as
+// one asking for the window does, and is left to the part of the program that draws.
+std::optional<int> runDrawingWith(Drawing draw, const QStringList &arguments, const QString &programDir,
+                                  QString *fileToOpen, QString *archive = nullptr);
 
 } // namespace cli

@@ -1,6 +1,9 @@
+// The part of the program with the window and everything that draws: the window itself, and the
+// commands --pdf, --pdf-dir and --stampa, on an application of their own without a display.
+
 #include "archive/location.h"
-#include "cli/archive_commands.h"
 #include "cli/command_line.h"
+#include "cli/parts.h"
 #include "installation.h"
 #include "archive_ui/archive_place.h"
 #include "shell/display.h"
@@ -15,6 +18,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -28,9 +32,11 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 } // namespace
 
-int main(int argc, char **argv)
+extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra(int argc, char **argv,
+                                                                                  bool outputClosed)
 {
-    cli::holdStandardStreams();
+    static_assert(std::is_same_v<decltype(dichiarazione_ici_finestra), cli::PartEntry>);
+    cli::rememberOutputClosed(outputClosed);
     // The whole command line is read before anything needs a display. Work that shows nothing
     // needs none: over ssh, in a batch, in CI.
     const cli::ToolkitOptions toolkitArguments = cli::toolkitOptions(argc, argv);

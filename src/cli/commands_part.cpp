@@ -1,0 +1,56 @@
+// The part of the program for the commands that neither draw nor open a window: the archive's
+// (--importa, --cerca, --esporta-csv), --controlla, and the mistakes of a command line, those of
+// the commands that draw among them. A core application: no display, no fonts, no drawing.
+
+#include "cli/command_line.h"
+#include "cli/parts.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <type_traits>
+
+namespace {
+
+// Standard error carries the program's own messages, one line each: the toolkit's notes about
+// its environment are left out, its errors kept.
+void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
+}
+
+// A command line that draws is looked at for its mistakes alone: right, it is the drawing part's.
+int drawingLeftToItsPart(const QCommandLineParser &parser, const cli::Options &options, const QString &)
+{
+    return cli::drawingMistake(parser, options).value_or(cli::kElsewhere);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_comandi(int argc, char **argv,
+                                                                                 bool outputClosed)
+{
+    static_assert(std::is_same_v<decltype(dichiarazione_ici_comandi), cli::PartEntry>);
+    cli::rememberOutputClosed(outputClosed);
+    qInstallMessageHandler(onlyErrors);
+    QCoreApplication app(argc, argv);
+    // The toolkit's own words (command-line errors, the database drivers') in Italian.
+    QTranslator toolkit;
+    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkit);
+    try {
+        QString file;
+        const std::optional<int> code = cli::runDrawingWith(drawingLeftToItsPart, cli::toolkitOptions(argc, argv).rest,
+                                                            QCoreApplication::applicationDirPath(), &file);
+        return code ? *code : cli::kElsewhere;
+    } catch (const std::exception &e) {
+        // Only a damaged installation gets here: the page drawings ship inside the program.
+        std::fprintf(stderr, "dichiarazione-ici: %s\n", e.what());
+        return 1;
+    }
+}
