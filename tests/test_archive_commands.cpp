@@ -688,6 +688,8 @@ void TestArchiveCommands::eightDesksStartingTogether()
         before = int(stored.size());
         for (const char *index : {"parole_per_parola", "immobili_per_foglio", "dichiarazioni_per_ultima"})
             QCOMPARE(place_.query(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))), QStringList());
+        // Nor the register of holders of version 3.
+        QCOMPARE(place_.query(QStringLiteral("DROP TABLE possessi")), QStringList());
         QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
     }
     std::vector<std::unique_ptr<QProcess>> desks;

@@ -1,5 +1,6 @@
 #include "archive/archive.h"
 
+#include "archive/property_facts.h"
 #include "archive/record.h"
 #include "archive/schema.h"
 #include "archive/sql.h"
@@ -207,9 +208,9 @@ QStringList csvHeader()
     return header;
 }
 
-Archive::Archive(const Location &where, const QString &password)
+Archive::Archive(const Location &where, const QString &password, const SchemaProgress &upgradeProgress)
     : where_(where), password_(password),
-      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1)))
+      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1))), upgradeProgress_(upgradeProgress)
 {
     try {
         connect();
@@ -290,7 +291,7 @@ void Archive::connect()
         sql_->run(QStringLiteral("PRAGMA synchronous = FULL"));
         // Room for the indexes a clerk's searches walk, beyond SQLite's 2 MB.
         sql_->run(QStringLiteral("PRAGMA cache_size = -16384"));
-        prepareSchema(db_, dialect);
+        prepareSchema(db_, dialect, upgradeProgress_);
         // Only once the file is known to be an archive: the mode is written into it.
         if (!readOnly_)
             useWriteAheadLog();
@@ -298,7 +299,7 @@ void Archive::connect()
     } else {
         user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
         backendPid_ = sql_->value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        prepareSchema(db_, dialect);
+        prepareSchema(db_, dialect, upgradeProgress_);
     }
 }
 
@@ -478,6 +479,8 @@ void Archive::insertRevision(qint64 declarationId, int number, const declaration
     }
     for (const QString &word : r.words)
         sql_->runPrepared(QStringLiteral("INSERT INTO parole (parola, revisione) VALUES (?, ?)"), {word, id}).finish();
+    // The register of holders follows the latest revision.
+    writePropertyFacts(*sql_, declarationId, id, propertyFacts(d));
 
     // The register now stands at this revision.
     auto value = [&r](const char16_t *key) {

@@ -14,6 +14,7 @@
 #include "archive/answer_limit.h"
 #include "archive/archive_error.h"
 #include "archive/location.h"
+#include "archive/schema.h"
 #include "archive/search_text.h"
 #include "declaration/declaration.h"
 
@@ -103,8 +104,10 @@ public:
     // Opens the archive at `where`, creating it when the place is empty: a new SQLite file (its
     // folder must exist; the default one is made, private to the user) readable by its owner
     // only, or the tables in an empty PostgreSQL database. `password` is given to the server
-    // and kept nowhere else. Refuses a place that is not an archive, without touching it.
-    explicit Archive(const Location &where, const QString &password = {});
+    // and kept nowhere else. Refuses a place that is not an archive, without touching it. An
+    // archive of an older version is upgraded first; `upgradeProgress` hears how far an upgrade
+    // that reads every declaration has come.
+    explicit Archive(const Location &where, const QString &password = {}, const SchemaProgress &upgradeProgress = {});
     ~Archive();
     Archive(const Archive &) = delete;
     Archive &operator=(const Archive &) = delete;
@@ -199,6 +202,7 @@ private:
     Location where_;
     QString password_;
     QString connection_;
+    SchemaProgress upgradeProgress_;
     QSqlDatabase db_;
     std::unique_ptr<Sql> sql_;
     QString user_;
