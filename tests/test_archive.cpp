@@ -247,6 +247,8 @@ private slots:
     void notAnArchiveIsRefusedAndLeftAsItWas();
     void newerSchemaIsRefused();
     void propertyFactsFollowTheLatestRevision();
+    void checksAcrossDeclarations_data();
+    void checksAcrossDeclarations();
     void upgradeBuildsTheRegisterOfHolders();
     void olderSchemaIsUpgraded();
     void failedUpgradeLeavesTheOlderSchema();
@@ -1030,6 +1032,107 @@ void TestArchive::propertyFactsFollowTheLatestRevision()
     QCOMPARE(factsOf(place_).size(), 2);
     QCOMPARE(factsOf(place_).constLast(),
              QStringLiteral("3 1/1/0 14/120/3 catasto ") + kCoOwner + ' ' + kCoOwner + " 50000 12 - - [SI] [] [NO]");
+}
+
+namespace {
+
+const QString kBuyer = QStringLiteral("BNCLRA75C43H501Z");
+
+// Declarations registered one after the other; the last is the one checked.
+struct Situation {
+    QVector<declaration::Declaration> registered;
+    QStringList problems; // kind | protocols | tax codes | text
+};
+
+QVector<Situation> situations()
+{
+    const Held whole{"1", "14", "120", "3", "100", "12", "SI", "", "SI"};
+    const Held sold{"1", "14", "120", "3", "100", "05", "NO", "cessione", ""};
+    const Held bought{"1", "014", "0120", "03", "100", "07", "SI", "acquisto", "SI"};
+    const Held elsewhere{"1", "5", "200", "", "100", "12", "SI", "", ""};
+    return {
+        {{jointDeclaration(kTaxpayer, {whole}), jointDeclaration(kBuyer, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
+         {"quote | 2004/000001 | " + kTaxpayer + " | 14/120/3: le quote possedute al 31 dicembre sommano al 150% con "
+          "2004/000001 (" + kTaxpayer + ")"}},
+        {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "100", "12", "NO", "cessione", ""}}),
+          jointDeclaration(kBuyer, {bought})},
+         {"mesi | 2004/000001 | " + kTaxpayer + " | 14/120/3: i mesi di possesso per le quote sommano a 19 mesi al 100%, "
+          "oltre i 12 dell'anno con 2004/000001 (" + kTaxpayer + ")"}},
+        {{jointDeclaration(kBuyer, {elsewhere}), jointDeclaration(kTaxpayer, {sold})},
+         {"cessione |  |  | nessuna dichiarazione di acquisto di 14/120/3"}},
+        {{jointDeclaration(kTaxpayer, {elsewhere}), jointDeclaration(kBuyer, {bought})},
+         {"acquisto |  |  | nessuna dichiarazione di cessione di 14/120/3"}},
+        {{jointDeclaration(kTaxpayer, {sold}), jointDeclaration(kBuyer, {bought})}, {}},
+        {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", ""}}),
+          jointDeclaration(kBuyer, {{"1", "14", "120", "3", "50", "07", "SI", "acquisto", ""}})},
+         {}},
+        {{jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "40", "06", "SI", "", "NO"}}),
+          jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
+                           {{"01", kCoOwner, "50", "12", "SI", "NO"}})},
+         {"contitolare | 2004/000001 | " + kCoOwner + " | 14/120/3: questa dichiarazione indica per il contitolare "
+          + kCoOwner + " quota 50%, mesi 12; la sua dichiarazione 2004/000001 indica quota 40%, mesi 6"}},
+        {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
+                           {{"1", kCoOwner, "50", "12", "SI", "SI"}}),
+          jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
+         {"contitolare | 2004/000001 | " + kTaxpayer + " | 14/120/3: la dichiarazione 2004/000001 di " + kTaxpayer
+          + " indica per il contitolare " + kCoOwner + " abitazione principale SI; questa dichiarazione indica "
+            "abitazione principale NO"}},
+        {{jointDeclaration(kTaxpayer, {whole}), jointDeclaration(kTaxpayer, {whole})},
+         {"doppia | 2004/000001 | " + kTaxpayer + " | 14/120/3: " + kTaxpayer
+          + " lo dichiara anche nella dichiarazione 2004/000001"}},
+        {{jointDeclaration(kTaxpayer, {{"1", "014", "0120", "003", "50", "12", "SI", "", ""}}),
+          jointDeclaration(kBuyer, {elsewhere}),
+          jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", ""},
+                                       {"2", "5", "200", "", "100", "12", "SI", "", ""}})},
+         {"doppia | 2004/000001 | " + kTaxpayer + " | 14/120/3: " + kTaxpayer
+              + " lo dichiara anche nella dichiarazione 2004/000001",
+          "quote | 2004/000002 | " + kBuyer + " | 5/200: le quote possedute al 31 dicembre sommano al 200% con "
+          "2004/000002 (" + kBuyer + ")"}},
+    };
+}
+
+QString shown(const archive::RegisterProblem &p)
+{
+    QStringList protocols;
+    for (const Protocol &pr : p.protocols)
+        protocols << pr.toString();
+    return archive::kindName(p.kind) + " | " + protocols.join(u',') + " | " + p.taxCodes.join(u',') + " | " + p.text;
+}
+
+} // namespace
+
+void TestArchive::checksAcrossDeclarations_data()
+{
+    QTest::addColumn<int>("situation");
+    const char *names[] = {"over 100% at the end of the year",
+                           "overlapping months of a sale",
+                           "a cession without acquisition",
+                           "an acquisition without cession nor earlier holder",
+                           "a sale answered by a purchase",
+                           "a purchase from a holder who keeps a part",
+                           "a co-owner listed otherwise than the co-owner declares",
+                           "a co-owner declaring otherwise than listed",
+                           "the same file twice",
+                           "the same taxpayer twice, with a property over the whole"};
+    QCOMPARE(std::size(names), size_t(situations().size()));
+    for (int i = 0; i < int(std::size(names)); ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+// Each situation gives the problems the office is to see, and only those: the declaration
+// registered last against the latest revisions of the others.
+void TestArchive::checksAcrossDeclarations()
+{
+    QFETCH(int, situation);
+    const Situation s = situations().at(situation);
+    auto a = open();
+    Protocol last;
+    for (const declaration::Declaration &d : s.registered)
+        last = a->registerDeclaration(d, kMay2004).protocol;
+    QStringList found;
+    for (const archive::RegisterProblem &p : a->checkAcrossDeclarations(s.registered.constLast(), last))
+        found << shown(p);
+    QCOMPARE(found, s.problems);
 }
 
 // An archive of the version before the register: opening it builds the register from the latest

@@ -14,6 +14,7 @@
 #include "archive/answer_limit.h"
 #include "archive/archive_error.h"
 #include "archive/location.h"
+#include "archive/register_checks.h"
 #include "archive/schema.h"
 #include "archive/search_text.h"
 #include "declaration/declaration.h"
@@ -137,6 +138,11 @@ public:
     // asked (then by protocol number, newest first), so that a table shows its first rows
     // without reading every row.
     QVector<SearchRow> search(const SearchQuery &query, int offset, int limit);
+    // The checks across declarations for `d` (register_checks.h): what it states of its
+    // properties against what the latest revision of every other declaration in the archive
+    // states of them; `self`, the protocol `d` is registered under if it is, is no other. Reads
+    // only the register's rows of those properties, by its index.
+    QVector<RegisterProblem> checkAcrossDeclarations(const declaration::Declaration &d, const Protocol &self = {});
     // Writes the CSV for the tax system to `path`, whole or not at all: one row per declared
     // property of the latest revision of each declaration received in `year` (0: every year),
     // a declaration without properties on one row of its own. Returns the rows written.

@@ -100,4 +100,13 @@ QString kindName(PropertyIdentity::Kind kind)
     return QString();
 }
 
+PropertyIdentity::Kind identityKindOf(const QString &name)
+{
+    for (const PropertyIdentity::Kind kind : {PropertyIdentity::Kind::Cadastral, PropertyIdentity::Kind::Request,
+                                              PropertyIdentity::Kind::Address})
+        if (kindName(kind) == name)
+            return kind;
+    return PropertyIdentity::Kind::None;
+}
+
 } // namespace archive

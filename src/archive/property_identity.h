@@ -45,5 +45,7 @@ CadastralData cadastralDataOf(const declaration::KeyedProperty &property);
 
 // The name of a kind as the archive stores it: "catasto", "accatastamento", "indirizzo", "".
 QString kindName(PropertyIdentity::Kind kind);
+// The kind of that name; None for any other.
+PropertyIdentity::Kind identityKindOf(const QString &name);
 
 } // namespace archive
