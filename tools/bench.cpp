@@ -38,6 +38,8 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -771,6 +773,27 @@ void archiveRows(int rounds)
     const qint64 bytes = QFileInfo(where.path).size();
     add(QStringLiteral("archive size per declaration (SQLite)"), bytes / 1024.0 / kArchived, 0, QStringLiteral("KB"), 0, 4);
 
+    std::printf("upgrading it from the schema before the register of holders...\n");
+    {
+        const QString name = QStringLiteral("bench-upgrade");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(where.path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("DROP TABLE possessi"));
+            q.exec(QStringLiteral("UPDATE archivio SET valore = '2' WHERE chiave = 'versione'"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QElapsedTimer t;
+        t.start();
+        archive::Archive upgraded(where);
+        add(QStringLiteral("schema upgrade of %1 declarations (SQLite): wall").arg(kArchived), t.nsecsElapsed() / 1e6, 0,
+            QStringLiteral("ms"), 0, 60000);
+    }
+
     archive::Archive a(where);
     std::mt19937 pick(2004);
     std::uniform_int_distribution<int> any(0, kArchived - 1);
@@ -787,6 +810,17 @@ void archiveRows(int rounds)
         searchMs([](int i) { return archivedSurname(i).left(4).toLower(); }), 0, QStringLiteral("ms"), 0, 20);
     add(QStringLiteral("archive search by sheet/parcel: median"),
         searchMs([](int i) { return archivedSheet(i, 0) + u'/' + archivedParcel(i, 0); }), 0, QStringLiteral("ms"), 0, 20);
+
+    std::printf("checking declarations against the register...\n");
+    {
+        QVector<declaration::Declaration> checked;
+        for (const int i : chosen)
+            checked.append(archivedDeclaration(i));
+        add(QStringLiteral("checks across declarations of one declaration: median"), medianMs(searches, [&](int r) {
+                a.checkAcrossDeclarations(checked.at(r), archive::Protocol{2004, chosen[size_t(r)] + 1});
+            }),
+            0, QStringLiteral("ms"), 0, 20);
+    }
 
     std::printf("opening from the archive and from files...\n");
     {
