@@ -261,7 +261,11 @@ QString archiveHelp()
         "  --anno-ricezione ANNO\n"
         "                       con --esporta-csv e --cerca, solo le dichiarazioni ricevute in ANNO\n"
         "  --protocollo NUMERO  con --pdf, la dichiarazione dell'archivio con quel protocollo\n"
-        "                       (2004/000123) invece di FILE.ici\n");
+        "                       (2004/000123) invece di FILE.ici\n"
+        "  --controlla con --archivio\n"
+        "                       confronta anche ogni FILE.ici con le dichiarazioni dell'archivio\n"
+        "                       (quote, mesi, contitolari, immobili dichiarati due volte):\n"
+        "                       FILE: archivio: problema, poi FILE: pista: da verificare\n");
 }
 
 std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const ArchiveOptions &o,
@@ -298,8 +302,9 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
                 }
             }
         }
-        if (parser.isSet(o.archive) && !parser.isSet(o.protocol))
-            return usage(QStringLiteral("--archivio vale con --importa, --cerca, --esporta-csv o --pdf --protocollo."));
+        if (parser.isSet(o.archive) && !parser.isSet(o.protocol) && !parser.isSet(QStringLiteral("controlla")))
+            return usage(QStringLiteral("--archivio vale con --importa, --cerca, --esporta-csv, --controlla o --pdf "
+                                        "--protocollo."));
         return std::nullopt;
     }
     if (commands > 1)
@@ -371,6 +376,26 @@ int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, co
     } catch (const archive::ArchiveError &e) {
         return failedOn(e);
     }
+}
+
+ArchiveCheck::ArchiveCheck(const QCommandLineParser &parser, const ArchiveOptions &options)
+    : archive_(std::make_unique<archive::Archive>(locationOf(parser, options)))
+{
+}
+
+ArchiveCheck::~ArchiveCheck() = default;
+
+QVector<std::pair<QString, QString>> ArchiveCheck::problemsOf(const declaration::Declaration &d)
+{
+    QVector<std::pair<QString, QString>> found;
+    for (const archive::RegisterProblem &p : archive_->checkAcrossDeclarations(d))
+        found.append({p.isLead() ? QStringLiteral("pista") : QStringLiteral("archivio"), p.text});
+    return found;
+}
+
+int ArchiveCheck::failed(const archive::ArchiveError &e)
+{
+    return failedOn(e);
 }
 
 } // namespace cli

@@ -3,12 +3,20 @@
 // --esporta-csv USCITA.csv [--anno-ricezione ANNO], --pdf USCITA.pdf --protocollo 2004/000123,
 // each on the archive --archivio names (by default the SQLite file in the data folder).
 
+#include "declaration/declaration.h"
 #include "printing/print_run.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <memory>
 #include <optional>
+#include <utility>
+
+namespace archive {
+class Archive;
+class ArchiveError;
+} // namespace archive
 
 namespace cli {
 
@@ -46,5 +54,22 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
 // copies chosen; the exit code.
 int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &options, const QString &out,
                    const printing::RunChoice &choice, const QString &programDir);
+
+// --controlla --archivio DSN: each declaration checked across the declarations of that archive,
+// against the latest revision of every other one.
+class ArchiveCheck {
+public:
+    // Opens the archive --archivio names; throws archive::ArchiveError.
+    ArchiveCheck(const QCommandLineParser &parser, const ArchiveOptions &options);
+    ~ArchiveCheck();
+    // What `d` meets in the archive, as the field and the problem of a line: "archivio" for each
+    // error, then "pista" for each lead for the office. Throws archive::ArchiveError.
+    QVector<std::pair<QString, QString>> problemsOf(const declaration::Declaration &d);
+    // The exit code of a check the archive could not do, said on standard error.
+    static int failed(const archive::ArchiveError &e);
+
+private:
+    std::unique_ptr<archive::Archive> archive_;
+};
 
 } // namespace cli
