@@ -1008,17 +1008,20 @@ const QString kCoOwner = QStringLiteral("VRDLGU70B02H501X");
 void TestArchive::propertyFactsFollowTheLatestRevision()
 {
     auto a = open();
-    const declaration::Declaration first = jointDeclaration(
+    declaration::Declaration first = jointDeclaration(
         kTaxpayer,
         {{"1", "014", "0120", "3", "50", "12", "SI", "", "SI"}, {"2", "5", "200", "", "100", "07", "SI", "acquisto", ""}},
         {{"01", kCoOwner, "50", "12", "SI", "NO"}, {"3", "BNCLRA75C43H501Z", "10", "12", "SI", ""}});
+    // Months of exemption and of reduction of the second property.
+    for (const auto &[box, digit] : {std::pair{"Text37", "0"}, {"Text36", "2"}, {"Text35", "0"}, {"Text34", "3"}})
+        support::backOf(first).insert(QString::fromLatin1(box), QString::fromLatin1(digit));
     const Protocol p = a->registerDeclaration(first, kMay2004).protocol;
     a->registerDeclaration(testDeclaration("SENZA", {}, {}, {{"", "", "", "", ""}}), kMay2004);
     const QString n = QString::number(p.number);
     QCOMPARE(factsOf(place_),
              (QStringList{n + " 1/1/0 14/120/3 catasto " + kTaxpayer + ' ' + kTaxpayer + " 50000 12 - - [SI] [] [SI]",
                           n + " 1/1/1 14/120/3 catasto " + kTaxpayer + ' ' + kCoOwner + " 50000 12 - - [SI] [] [NO]",
-                          n + " 1/2/0 5/200 catasto " + kTaxpayer + ' ' + kTaxpayer + " 100000 7 - - [SI] [acquisto] []"}));
+                          n + " 1/2/0 5/200 catasto " + kTaxpayer + ' ' + kTaxpayer + " 100000 7 2 3 [SI] [acquisto] []"}));
 
     // A new revision replaces what the declaration stated: the co-owner is gone, the share changed.
     const declaration::Declaration second =

@@ -56,9 +56,8 @@ QVariant text(const QString &value)
 
 QString taxCodeForm(const QString &text)
 {
-    QString f = folded(text);
-    f.remove(QRegularExpression(QStringLiteral("\\s")));
-    return f;
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    return folded(text).remove(blanks);
 }
 
 std::optional<qint64> shareOf(const QString &typed)
