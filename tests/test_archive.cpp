@@ -246,6 +246,10 @@ private slots:
     void notAnArchiveIsRefusedAndLeftAsItWas_data();
     void notAnArchiveIsRefusedAndLeftAsItWas();
     void newerSchemaIsRefused();
+    void propertyFactsFollowTheLatestRevision();
+    void checksAcrossDeclarations_data();
+    void checksAcrossDeclarations();
+    void upgradeBuildsTheRegisterOfHolders();
     void olderSchemaIsUpgraded();
     void failedUpgradeLeavesTheOlderSchema();
     void newArchiveFileIsPrivate();
@@ -918,9 +922,271 @@ void TestArchive::newerSchemaIsRefused()
     QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")), QStringList{newer});
 }
 
+namespace {
+
+// A property block as typed: its order number, where it is, and what the taxpayer holds of it.
+struct Held {
+    QString order, sheet, parcel, sub, share, months, owned, title, main;
+};
+// A co-owner block of the front as typed.
+struct CoOwnerTyped {
+    QString order, taxCode, share, months, owned, main;
+};
+
+// A declaration of `taxCode` with up to two properties and two co-owners.
+declaration::Declaration jointDeclaration(const QString &taxCode, const QVector<Held> &held,
+                                          const QVector<CoOwnerTyped> &coOwners = {})
+{
+    struct Back {
+        const char *order, *sheet, *parcel, *sub, *share, *tens, *units, *owned, *title, *main;
+    };
+    static const Back back[2] = {
+        {"Text64(2)", "Text6", "Text7", "Text8", "Text23", "Text24", "Text25", "Combo1(0)", "Combo3(0)", "Combo4(0)"},
+        {"Text64(1)", "Text32", "Text31", "Text30", "Text40", "Text41", "Text42", "Combo1(2)", "Combo3(2)", "Combo4(2)"}};
+    struct Front {
+        const char *order, *taxCode, *share, *tens, *units, *owned, *main;
+    };
+    static const Front front[2] = {{"Text35(2)", "Text19", "Text23", "Text24", "Text25", "Combo1(0)", "Combo4(0)"},
+                                   {"Text35(3)", "Text3", "Text7", "Text8", "Text9", "Combo1(1)", "Combo4(1)"}};
+    declaration::Declaration d = testDeclaration(QStringLiteral("CONTRIBUENTE"), {}, taxCode);
+    auto put = [](declaration::PageValues &page, const char *box, const QString &value) {
+        if (!value.isEmpty())
+            page.insert(QString::fromLatin1(box), value);
+    };
+    for (int i = 0; i < held.size(); ++i) {
+        const Back &b = back[i];
+        const Held &h = held.at(i);
+        declaration::PageValues &sheet = support::backOf(d);
+        put(sheet, b.order, h.order);
+        put(sheet, b.sheet, h.sheet);
+        put(sheet, b.parcel, h.parcel);
+        put(sheet, b.sub, h.sub);
+        put(sheet, b.share, h.share);
+        put(sheet, b.tens, h.months.left(1));
+        put(sheet, b.units, h.months.mid(1));
+        put(sheet, b.owned, h.owned);
+        put(sheet, b.title, h.title);
+        put(sheet, b.main, h.main);
+    }
+    for (int i = 0; i < coOwners.size(); ++i) {
+        const Front &f = front[i];
+        const CoOwnerTyped &c = coOwners.at(i);
+        declaration::PageValues &page = support::frontOf(d);
+        put(page, f.order, c.order);
+        put(page, f.taxCode, c.taxCode);
+        put(page, f.share, c.share);
+        put(page, f.tens, c.months.left(1));
+        put(page, f.units, c.months.mid(1));
+        put(page, f.owned, c.owned);
+        put(page, f.main, c.main);
+    }
+    return d;
+}
+
+// The register of holders as stored, a row a line: protocol number, block and holder, then the
+// facts, NULL as "-".
+QStringList factsOf(support::ArchivePlace &place)
+{
+    return place.query(QStringLiteral(
+        "SELECT CAST(d.numero AS TEXT) || ' ' || CAST(p.modello AS TEXT) || '/' || CAST(p.quadro AS TEXT) || '/' "
+        "|| CAST(p.contitolare AS TEXT) || ' ' || p.immobile || ' ' || p.identita || ' ' || p.contribuente || ' ' "
+        "|| p.codice_fiscale || ' ' || COALESCE(CAST(p.quota AS TEXT), '-') || ' ' || COALESCE(CAST(p.mesi AS TEXT), '-') "
+        "|| ' ' || COALESCE(CAST(p.mesi_esclusione AS TEXT), '-') || ' ' || COALESCE(CAST(p.mesi_riduzione AS TEXT), '-') "
+        "|| ' [' || p.posseduto || '] [' || p.titolo || '] [' || p.abitazione_principale || ']' "
+        "|| CASE WHEN p.revisione = d.ultima THEN '' ELSE ' (not the latest revision)' END "
+        "FROM possessi p JOIN dichiarazioni d ON d.id = p.dichiarazione "
+        "ORDER BY d.numero, p.modello, p.quadro, p.contitolare"));
+}
+
+const QString kTaxpayer = QStringLiteral("RSSMRA80A01H501U");
+const QString kCoOwner = QStringLiteral("VRDLGU70B02H501X");
+
+} // namespace
+
+// What each declaration states of each property, holder by holder, kept as its latest revision
+// states it: the co-owners linked to their property by its order number, whatever its zeros.
+void TestArchive::propertyFactsFollowTheLatestRevision()
+{
+    auto a = open();
+    declaration::Declaration first = jointDeclaration(
+        kTaxpayer,
+        {{"1", "014", "0120", "3", "50", "12", "SI", "", "SI"}, {"2", "5", "200", "", "100", "07", "SI", "acquisto", ""}},
+        {{"01", kCoOwner, "50", "12", "SI", "NO"}, {"3", "BNCLRA75C43H501Z", "10", "12", "SI", ""}});
+    // Months of exemption and of reduction of the second property.
+    for (const auto &[box, digit] : {std::pair{"Text37", "0"}, {"Text36", "2"}, {"Text35", "0"}, {"Text34", "3"}})
+        support::backOf(first).insert(QString::fromLatin1(box), QString::fromLatin1(digit));
+    const Protocol p = a->registerDeclaration(first, kMay2004).protocol;
+    a->registerDeclaration(testDeclaration("SENZA", {}, {}, {{"", "", "", "", ""}}), kMay2004);
+    const QString n = QString::number(p.number);
+    QCOMPARE(factsOf(place_),
+             (QStringList{n + " 1/1/0 14/120/3 catasto " + kTaxpayer + ' ' + kTaxpayer + " 50000 12 - - [SI] [] [SI]",
+                          n + " 1/1/1 14/120/3 catasto " + kTaxpayer + ' ' + kCoOwner + " 50000 12 - - [SI] [] [NO]",
+                          n + " 1/2/0 5/200 catasto " + kTaxpayer + ' ' + kTaxpayer + " 100000 7 2 3 [SI] [acquisto] []"}));
+
+    // A new revision replaces what the declaration stated: the co-owner is gone, the share changed.
+    const declaration::Declaration second =
+        jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "100", "12", "SI", "", "SI"}});
+    QVERIFY(a->saveRevision(p, second, 1).saved);
+    QCOMPARE(factsOf(place_),
+             (QStringList{n + " 1/1/0 14/120/3 catasto " + kTaxpayer + ' ' + kTaxpayer + " 100000 12 - - [SI] [] [SI]"}));
+
+    // Registered together, each declaration's own.
+    a->registerAll({jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})}, kMay2004);
+    QCOMPARE(factsOf(place_).size(), 2);
+    QCOMPARE(factsOf(place_).constLast(),
+             QStringLiteral("3 1/1/0 14/120/3 catasto ") + kCoOwner + ' ' + kCoOwner + " 50000 12 - - [SI] [] [NO]");
+}
+
+namespace {
+
+const QString kBuyer = QStringLiteral("BNCLRA75C43H501Z");
+
+// Declarations registered one after the other; the last is the one checked.
+struct Situation {
+    QVector<declaration::Declaration> registered;
+    QStringList problems; // kind | protocols | tax codes | text
+};
+
+QVector<Situation> situations()
+{
+    const Held whole{"1", "14", "120", "3", "100", "12", "SI", "", "SI"};
+    const Held sold{"1", "14", "120", "3", "100", "05", "NO", "cessione", ""};
+    const Held bought{"1", "014", "0120", "03", "100", "07", "SI", "acquisto", "SI"};
+    const Held elsewhere{"1", "5", "200", "", "100", "12", "SI", "", ""};
+    return {
+        {{jointDeclaration(kTaxpayer, {whole}), jointDeclaration(kBuyer, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
+         {"quote | 2004/000001 | " + kTaxpayer + " | 14/120/3: le quote possedute al 31 dicembre sommano al 150% con "
+          "2004/000001 (" + kTaxpayer + ")"}},
+        {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "100", "12", "NO", "cessione", ""}}),
+          jointDeclaration(kBuyer, {bought})},
+         {"mesi | 2004/000001 | " + kTaxpayer + " | 14/120/3: i mesi di possesso per le quote sommano a 19 mesi al 100%, "
+          "oltre i 12 dell'anno con 2004/000001 (" + kTaxpayer + ")"}},
+        {{jointDeclaration(kBuyer, {elsewhere}), jointDeclaration(kTaxpayer, {sold})},
+         {"cessione |  |  | nessuna dichiarazione di acquisto di 14/120/3"}},
+        {{jointDeclaration(kTaxpayer, {elsewhere}), jointDeclaration(kBuyer, {bought})},
+         {"acquisto |  |  | nessuna dichiarazione di cessione di 14/120/3"}},
+        {{jointDeclaration(kTaxpayer, {sold}), jointDeclaration(kBuyer, {bought})}, {}},
+        {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", ""}}),
+          jointDeclaration(kBuyer, {{"1", "14", "120", "3", "50", "07", "SI", "acquisto", ""}})},
+         {}},
+        {{jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "40", "06", "SI", "", "NO"}}),
+          jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
+                           {{"01", kCoOwner, "50", "12", "SI", "NO"}})},
+         {"contitolare | 2004/000001 | " + kCoOwner + " | 14/120/3: questa dichiarazione indica per il contitolare "
+          + kCoOwner + " quota 50%, mesi 12; la sua dichiarazione 2004/000001 indica quota 40%, mesi 6"}},
+        {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
+                           {{"1", kCoOwner, "50", "12", "SI", "SI"}}),
+          jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
+         {"contitolare | 2004/000001 | " + kTaxpayer + " | 14/120/3: la dichiarazione 2004/000001 di " + kTaxpayer
+          + " indica per il contitolare " + kCoOwner + " abitazione principale SI; questa dichiarazione indica "
+            "abitazione principale NO"}},
+        {{jointDeclaration(kTaxpayer, {whole}), jointDeclaration(kTaxpayer, {whole})},
+         {"doppia | 2004/000001 | " + kTaxpayer + " | 14/120/3: " + kTaxpayer
+          + " lo dichiara anche nella dichiarazione 2004/000001"}},
+        {{jointDeclaration(kTaxpayer, {{"1", "014", "0120", "003", "50", "12", "SI", "", ""}}),
+          jointDeclaration(kBuyer, {elsewhere}),
+          jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", ""},
+                                       {"2", "5", "200", "", "100", "12", "SI", "", ""}})},
+         {"doppia | 2004/000001 | " + kTaxpayer + " | 14/120/3: " + kTaxpayer
+              + " lo dichiara anche nella dichiarazione 2004/000001",
+          "quote | 2004/000002 | " + kBuyer + " | 5/200: le quote possedute al 31 dicembre sommano al 200% con "
+          "2004/000002 (" + kBuyer + ")"}},
+    };
+}
+
+QString shown(const archive::RegisterProblem &p)
+{
+    QStringList protocols;
+    for (const Protocol &pr : p.protocols)
+        protocols << pr.toString();
+    return archive::kindName(p.kind) + " | " + protocols.join(u',') + " | " + p.taxCodes.join(u',') + " | " + p.text;
+}
+
+} // namespace
+
+void TestArchive::checksAcrossDeclarations_data()
+{
+    QTest::addColumn<int>("situation");
+    const char *names[] = {"over 100% at the end of the year",
+                           "overlapping months of a sale",
+                           "a cession without acquisition",
+                           "an acquisition without cession nor earlier holder",
+                           "a sale answered by a purchase",
+                           "a purchase from a holder who keeps a part",
+                           "a co-owner listed otherwise than the co-owner declares",
+                           "a co-owner declaring otherwise than listed",
+                           "the same file twice",
+                           "the same taxpayer twice, with a property over the whole"};
+    QCOMPARE(std::size(names), size_t(situations().size()));
+    for (int i = 0; i < int(std::size(names)); ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+// Each situation gives the problems the office is to see, and only those: the declaration
+// registered last against the latest revisions of the others.
+void TestArchive::checksAcrossDeclarations()
+{
+    QFETCH(int, situation);
+    const Situation s = situations().at(situation);
+    auto a = open();
+    Protocol last;
+    for (const declaration::Declaration &d : s.registered)
+        last = a->registerDeclaration(d, kMay2004).protocol;
+    QStringList found;
+    for (const archive::RegisterProblem &p : a->checkAcrossDeclarations(s.registered.constLast(), last))
+        found << shown(p);
+    QCOMPARE(found, s.problems);
+}
+
+// An archive of the version before the register: opening it builds the register from the latest
+// revision of every declaration, in the upgrade's one transaction, telling how far it has come.
+void TestArchive::upgradeBuildsTheRegisterOfHolders()
+{
+    {
+        auto a = open();
+        const Protocol p = a->registerDeclaration(
+                                jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
+                                                 {{"1", kCoOwner, "50", "06", "SI", "NO"}}),
+                                kMay2004)
+                               .protocol;
+        QVERIFY(a->saveRevision(p, jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "60", "12", "SI", "", "SI"}},
+                                                    {{"1", kCoOwner, "40", "06", "SI", "NO"}}),
+                                1)
+                    .saved);
+        a->registerDeclaration(testDeclaration("SENZA"), kMay2004);
+        a->registerDeclaration(jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "40", "6", "SI", "cessione", "NO"}},
+                                                {}),
+                               kMay2004);
+    }
+    const QStringList registered = factsOf(place_);
+    QCOMPARE(registered.size(), 3);
+    QCOMPARE(place_.query(QStringLiteral("DROP TABLE possessi")), QStringList());
+    QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '2' WHERE chiave = 'versione'")), QStringList());
+
+    QVector<std::pair<int, int>> heard;
+    Archive upgraded(place_.location(), {}, [&heard](int done, int total) { heard.append({done, total}); });
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
+             QStringList{QString::number(archive::kSchemaVersion)});
+    QCOMPARE(factsOf(place_), registered);
+    QCOMPARE(heard.constFirst(), (std::pair<int, int>{0, 3}));
+    QCOMPARE(heard.constLast(), (std::pair<int, int>{3, 3}));
+    // An archive already upgraded is opened as it is.
+    heard.clear();
+    Archive again(place_.location(), {}, [&heard](int done, int total) { heard.append({done, total}); });
+    QVERIFY(heard.isEmpty());
+}
+
+// An archive as version 2 left it: without the register of holders.
+static void makeVersionTwo(support::ArchivePlace &place)
+{
+    QCOMPARE(place.query(QStringLiteral("DROP TABLE possessi")), QStringList());
+    QCOMPARE(place.query(QStringLiteral("UPDATE archivio SET valore = '2' WHERE chiave = 'versione'")), QStringList());
+}
+
 // An archive as version 1 left it: the tables, without the search's indexes.
 static void makeVersionOne(support::ArchivePlace &place)
 {
+    makeVersionTwo(place);
     QCOMPARE(place.query(QStringLiteral("DROP INDEX parole_per_parola")), QStringList());
     QCOMPARE(place.query(QStringLiteral("DROP INDEX immobili_per_foglio")), QStringList());
     QCOMPARE(place.query(QStringLiteral("DROP INDEX dichiarazioni_per_ultima")), QStringList());

@@ -67,6 +67,7 @@ private slots:
     void init();
     void cleanup() { place_.closeAll(); }
     void importFindExportPrint();
+    void checkAgainstTheArchive();
     void importKilledHalfway();
     void importStoppedBySignal_data();
     void importStoppedBySignal();
@@ -391,6 +392,36 @@ void TestArchiveCommands::importFindExportPrint()
              qPrintable(missing.err));
 }
 
+// --controlla --archivio: each file's own problems, then what it meets in the archive, the
+// errors and then the leads; without --archivio, the file's own alone.
+void TestArchiveCommands::checkAgainstTheArchive()
+{
+    using support::testDeclaration;
+    const QString rossi =
+        write("rossi.ici", testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U", {{"VIA GARIBALDI 12", "14", "120", "", "100"}}));
+    QCOMPARE(runProgram({"--archivio", where(), "--importa", rossi}).code, 0);
+    declaration::Declaration sale = testDeclaration("ESPOSITO", "GINA", "SPSGNI70A41H501X",
+                                                    {{"VIA GARIBALDI 12", "014", "0120", "", "50"}, {"VIA ROMA 1", "5", "200", "", "100"}});
+    support::backOf(sale).insert(QStringLiteral("Combo3(2)"), QStringLiteral("cessione"));
+    const QString esposito = write("esposito.ici", sale);
+
+    const Run alone = runProgram({"--controlla", esposito});
+    const Run checked = runProgram({"--archivio", where(), "--controlla", esposito});
+    QCOMPARE(checked.code, 1);
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(checked.out, alone.out + esposito + QStringLiteral(": archivio: 14/120: le quote possedute al 31 dicembre "
+                                                                "sommano al 150% con %1/000001 (RSSMRA80A01H501U)\n")
+                                                     .arg(year)
+                              + esposito + QStringLiteral(": pista: nessuna dichiarazione di acquisto di 5/200\n"));
+    QVERIFY2(!alone.out.contains(QStringLiteral(": archivio: ")), qPrintable(alone.out));
+    // A file of a property nobody else declares adds nothing to its own problems.
+    const QString other =
+        write("bianchi.ici", testDeclaration("BIANCHI", "ANNA", "BNCNNA75C43H501Z", {{"VIA ROMA 1", "9", "9", "", "100"}}));
+    const Run otherChecked = runProgram({"--archivio", where(), "--controlla", other});
+    QCOMPARE(otherChecked.out, runProgram({"--controlla", other}).out);
+    QVERIFY2(!otherChecked.out.contains(QStringLiteral(": archivio: ")), qPrintable(otherChecked.out));
+}
+
 void TestArchiveCommands::importKilledHalfway()
 {
     constexpr int kFiles = 3000;
@@ -688,6 +719,8 @@ void TestArchiveCommands::eightDesksStartingTogether()
         before = int(stored.size());
         for (const char *index : {"parole_per_parola", "immobili_per_foglio", "dichiarazioni_per_ultima"})
             QCOMPARE(place_.query(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))), QStringList());
+        // Nor the register of holders of version 3.
+        QCOMPARE(place_.query(QStringLiteral("DROP TABLE possessi")), QStringList());
         QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
     }
     std::vector<std::unique_ptr<QProcess>> desks;

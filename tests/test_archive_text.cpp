@@ -1,9 +1,12 @@
 // What the archive reads from text: where the archive is (a path, a PostgreSQL address, a
-// service) and what of it may be kept and shown; what a clerk types in the search box; and the
-// form in which amounts and shares leave the program as data.
+// service) and what of it may be kept and shown; what a clerk types in the search box; the form
+// in which amounts and shares leave the program as data; and the identity a property is known
+// by across declarations, with the shares added up across them.
 
 #include "archive/archive_error.h"
 #include "archive/location.h"
+#include "archive/property_facts.h"
+#include "archive/property_identity.h"
 #include "archive/record.h"
 #include "archive/search_text.h"
 
@@ -60,6 +63,10 @@ private slots:
     void prefixRanges();
     void dataForms_data();
     void dataForms();
+    void propertyIdentities_data();
+    void propertyIdentities();
+    void sharesRead_data();
+    void sharesRead();
 };
 
 void TestArchiveText::locationsRead_data()
@@ -323,6 +330,98 @@ void TestArchiveText::dataForms()
     const pages::FieldKey *k = pages::findFieldKey(key);
     QVERIFY(k);
     QTEST(archive::dataForm(*k, typed), "data");
+}
+
+void TestArchiveText::propertyIdentities_data()
+{
+    using Kind = archive::PropertyIdentity::Kind;
+    QTest::addColumn<QString>("characteristics");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("parcel");
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    const int cadastral = int(Kind::Cadastral), request = int(Kind::Request), address = int(Kind::Address);
+    QTest::newRow("a building") << "3" << "" << "14" << "120" << "3" << "" << "" << "VIA ROMA 1" << cadastral << "14/120/3";
+    QTest::newRow("zeros before the numbers") << "3" << "" << "014" << "0120" << "003" << "" << "" << "" << cadastral
+                                              << "14/120/3";
+    QTest::newRow("blanks and case") << "" << "" << " 14 " << "12 0a" << " 3" << "" << "" << "" << cadastral << "14/120A/3";
+    QTest::newRow("a zero sub-unit stays") << "3" << "" << "14" << "120" << "00" << "" << "" << "" << cadastral
+                                           << "14/120/0";
+    QTest::newRow("a building without sub-unit") << "4" << "" << "14" << "120" << "" << "" << "" << "" << cadastral
+                                                 << "14/120";
+    QTest::newRow("farmland by sheet and parcel") << "1" << "" << "5" << "200" << "1" << "" << "" << "" << cadastral
+                                                  << "5/200";
+    QTest::newRow("building land by sheet and parcel") << "02" << "" << "5" << "200" << "7" << "" << "" << ""
+                                                       << cadastral << "5/200";
+    QTest::newRow("a section, folded") << "3" << "b" << "14" << "120" << "3" << "" << "" << "" << cadastral
+                                       << "sez. B 14/120/3";
+    QTest::newRow("marks in the references") << "3" << "" << "14-" << "120/" << "3." << "" << "" << "" << cadastral
+                                             << "14/120/3";
+    QTest::newRow("the land register before the request") << "3" << "" << "14" << "120" << "" << "998" << "2003"
+                                                          << "" << cadastral << "14/120";
+    QTest::newRow("a registration request") << "3" << "" << "" << "" << "" << "00998" << "2003" << "VIA ROMA 1"
+                                            << request << "accatastamento 998/2003";
+    QTest::newRow("a request of a year of two digits") << "3" << "" << "" << "" << "" << "998" << "03" << ""
+                                                       << request << "accatastamento 998/2003";
+    QTest::newRow("a request of the last century") << "3" << "" << "" << "" << "" << "998" << "98" << ""
+                                                   << request << "accatastamento 998/1998";
+    QTest::newRow("a sheet without parcel goes by the request") << "3" << "" << "14" << "" << "" << "998" << "2003"
+                                                                << "" << request << "accatastamento 998/2003";
+    QTest::newRow("a request without year goes by the address")
+        << "3" << "" << "" << "" << "" << "998" << "" << "Via Roma, 1" << address << "VIA ROMA 1";
+    QTest::newRow("an address, folded and tidied") << "" << "" << "" << "" << "" << "" << ""
+                                                   << "  via  Niccolò  Tommaseo n.  007/B " << address
+                                                   << "VIA NICCOLO TOMMASEO N 7 B";
+    QTest::newRow("nothing to know it by") << "3" << "" << "" << "" << "" << "" << "" << " , " << int(Kind::None) << "";
+}
+
+// Each property known by what the office would look it up by, whatever the zeros, case and
+// blanks; the kinds of identity never share a text.
+void TestArchiveText::propertyIdentities()
+{
+    QFETCH(QString, characteristics);
+    QFETCH(QString, section);
+    QFETCH(QString, sheet);
+    QFETCH(QString, parcel);
+    QFETCH(QString, sub);
+    QFETCH(QString, request);
+    QFETCH(QString, year);
+    QFETCH(QString, address);
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    const archive::PropertyIdentity identity =
+        archive::propertyIdentity({characteristics, section, sheet, parcel, sub, request, year, address});
+    QCOMPARE(int(identity.kind), kind);
+    QCOMPARE(identity.key, key);
+    QCOMPARE(identity.weak(), kind == int(archive::PropertyIdentity::Kind::Address));
+}
+
+void TestArchiveText::sharesRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("share"); // -1: none
+    QTest::newRow("whole") << "100" << qint64(100000);
+    QTest::newRow("a decimal comma") << "50,5" << qint64(50500);
+    QTest::newRow("a decimal point") << "33.333" << qint64(33333);
+    QTest::newRow("blanks around") << " 25 " << qint64(25000);
+    QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("nothing") << "" << qint64(-1);
+    QTest::newRow("not a number") << "META" << qint64(-1);
+    QTest::newRow("four decimals") << "33,3333" << qint64(-1);
+}
+
+// Shares added up exactly: three thirds typed as 33,333 fall short of 100%, never over it.
+void TestArchiveText::sharesRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, share);
+    const std::optional<qint64> read = archive::shareOf(typed);
+    QCOMPARE(read.value_or(-1), share);
 }
 
 QTEST_MAIN(TestArchiveText)

@@ -1,7 +1,8 @@
 // A declaration's fields read by their keys: every key of the list is given in the shipped
 // definitions, each to the boxes of the sheet that mean it, and reads back from a declaration of
 // two models what was typed there — the taxpayer's once, each property's block by block, values
-// of several boxes joined — and nothing from blocks left empty.
+// of several boxes joined — and nothing from blocks left empty; and the co-owners' keys, block by
+// block on the front.
 
 #include "declaration/keyed_values.h"
 #include "pages/field_keys.h"
@@ -77,6 +78,26 @@ const QVector<Boxes> &sheetBoxes()
     return boxes;
 }
 
+// The boxes each co-owner key means on the front, block by block (top to bottom).
+const QVector<Boxes> &coOwnerBoxes()
+{
+    static const QVector<Boxes> boxes = {
+        {"contitolare.codice_fiscale", {}, {{"Text19"}, {"Text3"}, {"Text11"}}},
+        {"contitolare.numero_ordine", {}, {{"Text35(2)"}, {"Text35(3)"}, {"Text35(4)"}}},
+        {"contitolare.domicilio", {}, {{"Text20"}, {"Text4"}, {"Text12"}}},
+        {"contitolare.cap", {}, {{"Text21"}, {"Text5"}, {"Text13"}}},
+        {"contitolare.comune", {}, {{"Text22"}, {"Text6"}, {"Text14"}}},
+        {"contitolare.percentuale_possesso", {}, {{"Text23"}, {"Text7"}, {"Text15"}}},
+        {"contitolare.mesi_possesso", {}, {{"Text24", "Text25"}, {"Text8", "Text9"}, {"Text16", "Text17"}}},
+        {"contitolare.detrazione_abitazione_principale", {}, {{"Text26"}, {"Text10"}, {"Text18"}}},
+        {"contitolare.posseduto", {}, {{"Combo1(0)"}, {"Combo1(1)"}, {"Combo1(2)"}}},
+        {"contitolare.escluso_esente", {}, {{"Combo2(0)"}, {"Combo2(1)"}, {"Combo2(2)"}}},
+        {"contitolare.riduzione", {}, {{"Combo5(0)"}, {"Combo5(1)"}, {"Combo5(2)"}}},
+        {"contitolare.abitazione_principale", {}, {{"Combo4(0)"}, {"Combo4(1)"}, {"Combo4(2)"}}},
+    };
+    return boxes;
+}
+
 // A value the box takes, telling the box apart: a list's item, digits in a box of digits,
 // letters elsewhere, as short as the box's length asks.
 QString valueFor(const pages::PageElement &e, int model, int block, int box)
@@ -124,6 +145,9 @@ private slots:
     void taxpayerName_data();
     void taxpayerName();
     void onlyKeysReadOnceAreReadOnce();
+    void coOwnerKeysAreOnTheirBlocks_data();
+    void coOwnerKeysAreOnTheirBlocks();
+    void coOwnersReadBack();
 };
 
 void TestKeyedValues::everyKeyIsOnTheBoxesThatMeanIt_data()
@@ -263,6 +287,65 @@ void TestKeyedValues::onlyKeysReadOnceAreReadOnce()
     const Declaration d = declaration::emptyDeclaration();
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, declaration::keyedValue(d, u"immobile.foglio"));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, declaration::keyedValue(d, u"contribuente.codicefiscale"));
+}
+
+void TestKeyedValues::coOwnerKeysAreOnTheirBlocks_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < coOwnerBoxes().size(); ++i)
+        QTest::newRow(coOwnerBoxes().at(i).key) << i;
+    QCOMPARE(coOwnerBoxes().size(), pages::coOwnerKeys().size());
+}
+
+// Each co-owner key on exactly its boxes of the front, in its block, and on no box of the back;
+// the order-number box, lower than the tax code that opens the block, in the block still.
+void TestKeyedValues::coOwnerKeysAreOnTheirBlocks()
+{
+    QFETCH(int, row);
+    const Boxes &b = coOwnerBoxes().at(row);
+    const QString key = QString::fromLatin1(b.key);
+    const pages::FieldKey *known = pages::findFieldKey(key);
+    QVERIFY(known);
+    QCOMPARE(known->scope, pages::KeyScope::CoOwner);
+    for (const pages::PageKind *kind : {&pages::frontKind(), &pages::backKind()}) {
+        const pages::PageModel &m = pages::freshModel(*kind);
+        for (int i = 0; i < m.size(); ++i) {
+            const pages::PageElement &e = m.at(i);
+            const bool expected = kind == &pages::frontKind() && e.field.block > 0
+                                  && b.blocks[e.field.block - 1].contains(e.displayName());
+            QVERIFY2((e.field.key == key) == expected, qPrintable(e.displayName()));
+        }
+    }
+    for (int block = 0; block < 3; ++block)
+        for (const QString &name : b.blocks[block])
+            QCOMPARE(frontElement(name).field.block, block + 1);
+}
+
+// The co-owners a front lists, block by block, each with what was typed in its boxes; a block
+// left empty is no co-owner, and the taxpayer's fields are no co-owner's.
+void TestKeyedValues::coOwnersReadBack()
+{
+    Declaration d = declaration::emptyDeclaration();
+    support::frontOf(d).insert(QStringLiteral("Text1"), QStringLiteral("RSSMRA80A01H501U"));
+    for (const Boxes &b : coOwnerBoxes())
+        for (int block : {1, 3})
+            for (int box = 0; box < b.blocks[block - 1].size(); ++box) {
+                const QString &name = b.blocks[block - 1].at(box);
+                support::frontOf(d).insert(name, valueFor(frontElement(name), 1, block, box));
+            }
+    const QVector<KeyedProperty> coOwners = declaration::keyedCoOwners(d);
+    QCOMPARE(coOwners.size(), 2);
+    QCOMPARE(coOwners.at(0).block, 1);
+    QCOMPARE(coOwners.at(1).block, 3);
+    for (const KeyedProperty &c : coOwners)
+        for (const Boxes &b : coOwnerBoxes()) {
+            QStringList texts;
+            const QStringList &names = b.blocks[c.block - 1];
+            for (int box = 0; box < names.size(); ++box)
+                texts << valueFor(frontElement(names.at(box)), 1, c.block, box);
+            QCOMPARE(c.value(QString::fromLatin1(b.key)), joined(b.key, texts));
+        }
+    QVERIFY(declaration::keyedProperties(d).isEmpty());
 }
 
 QTEST_MAIN(TestKeyedValues)

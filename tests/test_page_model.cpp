@@ -266,6 +266,15 @@ void TestPageModel::fieldsNameTheirKeys_data()
            "TextBox T1 at=0,90 size=1x1"
         << QStringList{"N1 immobile.numero_ordine 1", "F2 immobile.foglio 2", "F1 immobile.foglio 1",
                        "N2 immobile.numero_ordine 2"};
+    // A co-owner's block by the co-owner's tax code, apart from the property blocks of the page.
+    QTest::newRow("co-owner blocks by their tax codes")
+        << "TextBox C1 at=0,10 size=1x1 key=contitolare.codice_fiscale\n"
+           "TextBox O1 at=0,20 size=1x1 key=contitolare.numero_ordine\n"
+           "TextBox N1 at=0,30 size=1x1 key=immobile.numero_ordine\n"
+           "TextBox C2 at=0,50 size=1x1 key=contitolare.codice_fiscale\n"
+           "TextBox O2 at=0,60 size=1x1 key=contitolare.numero_ordine"
+        << QStringList{"C1 contitolare.codice_fiscale 1", "O1 contitolare.numero_ordine 1", "N1 immobile.numero_ordine 1",
+                       "C2 contitolare.codice_fiscale 2", "O2 contitolare.numero_ordine 2"};
 }
 
 void TestPageModel::fieldsNameTheirKeys()
@@ -366,6 +375,15 @@ void TestPageModel::malformedFilesAreRefused_data()
            "TextBox F2 at=0,30 size=1x1 key=immobile.foglio\nTextBox N2 at=0,50 size=1x1 key=immobile.numero_ordine\n"
            "TextBox F3 at=0,60 size=1x1 key=immobile.foglio"
         << "element F2: key immobile.foglio is given to 2 fields in property block 1 (F1, F2); it has one box";
+    QTest::newRow("co-owner key above the first co-owner block")
+        << "TextBox N1 at=0,0 size=1x1 key=immobile.numero_ordine\n"
+           "TextBox C1 at=0,50 size=1x1 key=contitolare.codice_fiscale\nTextBox O1 at=0,10 size=1x1 key=contitolare.numero_ordine"
+        << "element O1: key contitolare.numero_ordine belongs to a co-owner block, and the field lies above every "
+           "co-owner's tax code";
+    QTest::newRow("co-owner key missing from a block")
+        << "TextBox C1 at=0,10 size=1x1 key=contitolare.codice_fiscale\nTextBox O1 at=0,20 size=1x1 key=contitolare.numero_ordine\n"
+           "TextBox C2 at=0,50 size=1x1 key=contitolare.codice_fiscale"
+        << "co-owner block 2 has no field with key contitolare.numero_ordine, which O1 has";
     QTest::newRow("property key missing from a block")
         << "TextBox N1 at=0,10 size=1x1 key=immobile.numero_ordine\nTextBox F1 at=0,20 size=1x1 key=immobile.foglio\n"
            "TextBox N2 at=0,50 size=1x1 key=immobile.numero_ordine"

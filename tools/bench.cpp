@@ -40,8 +40,10 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -922,6 +924,27 @@ void archiveRows(int rounds)
     const qint64 bytes = QFileInfo(where.path).size();
     add(QStringLiteral("archive size per declaration (SQLite)"), bytes / 1024.0 / kArchived, 0, QStringLiteral("KB"), 0, 4);
 
+    std::printf("upgrading it from the schema before the register of holders...\n");
+    {
+        const QString name = QStringLiteral("bench-upgrade");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(where.path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("DROP TABLE possessi"));
+            q.exec(QStringLiteral("UPDATE archivio SET valore = '2' WHERE chiave = 'versione'"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QElapsedTimer t;
+        t.start();
+        archive::Archive upgraded(where);
+        add(QStringLiteral("schema upgrade of %1 declarations (SQLite): wall").arg(kArchived), t.nsecsElapsed() / 1e6, 0,
+            QStringLiteral("ms"), 0, 60000);
+    }
+
     archive::Archive a(where);
     std::mt19937 pick(2004);
     std::uniform_int_distribution<int> any(0, kArchived - 1);
@@ -962,6 +985,17 @@ void archiveRows(int rounds)
             QStringLiteral("ms"), 4);
     } else {
         std::printf("(--cerca against sqlite3: not measured, no sqlite3 in PATH)\n");
+    }
+
+    std::printf("checking declarations against the register...\n");
+    {
+        QVector<declaration::Declaration> checked;
+        for (const int i : chosen)
+            checked.append(archivedDeclaration(i));
+        add(QStringLiteral("checks across declarations of one declaration: median"), medianMs(searches, [&](int r) {
+                a.checkAcrossDeclarations(checked.at(r), archive::Protocol{2004, chosen[size_t(r)] + 1});
+            }),
+            0, QStringLiteral("ms"), 0, 20);
     }
 
     std::printf("opening from the archive and from files...\n");

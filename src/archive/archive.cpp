@@ -1,5 +1,6 @@
 #include "archive/archive.h"
 
+#include "archive/property_facts.h"
 #include "archive/record.h"
 #include "archive/schema.h"
 #include "archive/sql.h"
@@ -208,9 +209,9 @@ QStringList csvHeader()
     return header;
 }
 
-Archive::Archive(const Location &where, const QString &password)
+Archive::Archive(const Location &where, const QString &password, const SchemaProgress &upgradeProgress)
     : where_(where), password_(password),
-      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1)))
+      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1))), upgradeProgress_(upgradeProgress)
 {
     try {
         connect();
@@ -291,7 +292,7 @@ void Archive::connect()
         sql_->run(QStringLiteral("PRAGMA synchronous = FULL"));
         // Room for the indexes a clerk's searches walk, beyond SQLite's 2 MB.
         sql_->run(QStringLiteral("PRAGMA cache_size = -16384"));
-        prepareSchema(db_, dialect);
+        prepareSchema(db_, dialect, upgradeProgress_);
         // Only once the file is known to be an archive: the mode is written into it.
         if (!readOnly_)
             useWriteAheadLog();
@@ -299,7 +300,7 @@ void Archive::connect()
     } else {
         user_ = sql_->value(QStringLiteral("SELECT current_user")).toString();
         backendPid_ = sql_->value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        prepareSchema(db_, dialect);
+        prepareSchema(db_, dialect, upgradeProgress_);
     }
 }
 
@@ -486,6 +487,8 @@ void Archive::insertRevision(qint64 declarationId, int number, const declaration
     }
     for (const QString &word : r.words)
         sql_->runPrepared(QStringLiteral("INSERT INTO parole (parola, revisione) VALUES (?, ?)"), {word, id}).finish();
+    // The register of holders follows the latest revision.
+    writePropertyFacts(*sql_, declarationId, id, propertyFacts(d));
 
     // The register now stands at this revision.
     auto value = [&r](const char16_t *key) {
@@ -743,6 +746,66 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
                          q.value(7).toInt()});
         q.finish();
         return rows;
+    });
+}
+
+QVector<RegisterProblem> Archive::checkAcrossDeclarations(const declaration::Declaration &d, const Protocol &self)
+{
+    const QVector<PropertyFact> mine = propertyFacts(d);
+    if (mine.isEmpty())
+        return {};
+    return guarded(QStringLiteral("Impossibile confrontare la dichiarazione con l'archivio"), [&] {
+        QStringList properties;
+        for (const PropertyFact &f : mine)
+            if (!properties.contains(f.property.key))
+                properties << f.property.key;
+        QVariantList values;
+        for (const QString &p : std::as_const(properties))
+            values << p;
+        values << self.year << self.number;
+        QVector<StatedFact> others;
+        {
+            Transaction t(*sql_, Transaction::Read);
+            QSqlQuery q = sql_->run(QStringLiteral("SELECT d.anno, d.numero, p.modello, p.quadro, p.contitolare, p.immobile, "
+                                                   "p.identita, p.contribuente, p.codice_fiscale, p.quota, p.mesi, "
+                                                   "p.mesi_esclusione, p.mesi_riduzione, p.posseduto, p.titolo, "
+                                                   "p.abitazione_principale FROM possessi p "
+                                                   "JOIN dichiarazioni d ON d.id = p.dichiarazione "
+                                                   "WHERE p.immobile IN (%1) AND NOT (d.anno = ? AND d.numero = ?) "
+                                                   "ORDER BY d.anno, d.numero, p.modello, p.quadro, p.contitolare")
+                                        .arg(placeholders(int(properties.size()))),
+                                    values);
+            auto optional = [&q](int column) {
+                return q.isNull(column) ? std::optional<qint64>() : std::optional<qint64>(q.value(column).toLongLong());
+            };
+            auto count = [&q](int column) {
+                return q.isNull(column) ? std::optional<int>() : std::optional<int>(q.value(column).toInt());
+            };
+            while (q.next()) {
+                StatedFact s;
+                s.protocol = {q.value(0).toInt(), q.value(1).toInt()};
+                PropertyFact &f = s.fact;
+                f.model = q.value(2).toInt();
+                f.block = q.value(3).toInt();
+                f.coOwner = q.value(4).toInt();
+                f.property.key = q.value(5).toString();
+                f.property.kind = identityKindOf(q.value(6).toString());
+                f.taxpayer = q.value(7).toString();
+                f.holder = q.value(8).toString();
+                f.share = optional(9);
+                f.months = count(10);
+                f.exemptMonths = count(11);
+                f.reducedMonths = count(12);
+                f.ownedAtYearEnd = q.value(13).toString();
+                f.title = q.value(14).toString();
+                f.mainResidence = q.value(15).toString();
+                others.append(s);
+            }
+            if (q.lastError().isValid())
+                sql_->fail(q.lastError());
+            t.commit();
+        }
+        return checkAgainstRegister(mine, others);
     });
 }
 

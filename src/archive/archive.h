@@ -14,6 +14,8 @@
 #include "archive/answer_limit.h"
 #include "archive/archive_error.h"
 #include "archive/location.h"
+#include "archive/register_checks.h"
+#include "archive/schema.h"
 #include "archive/search_text.h"
 #include "declaration/declaration.h"
 
@@ -103,8 +105,10 @@ public:
     // Opens the archive at `where`, creating it when the place is empty: a new SQLite file (its
     // folder must exist; the default one is made, private to the user) readable by its owner
     // only, or the tables in an empty PostgreSQL database. `password` is given to the server
-    // and kept nowhere else. Refuses a place that is not an archive, without touching it.
-    explicit Archive(const Location &where, const QString &password = {});
+    // and kept nowhere else. Refuses a place that is not an archive, without touching it. An
+    // archive of an older version is upgraded first; `upgradeProgress` hears how far an upgrade
+    // that reads every declaration has come.
+    explicit Archive(const Location &where, const QString &password = {}, const SchemaProgress &upgradeProgress = {});
     ~Archive();
     Archive(const Archive &) = delete;
     Archive &operator=(const Archive &) = delete;
@@ -134,6 +138,11 @@ public:
     // asked (then by protocol number, newest first), so that a table shows its first rows
     // without reading every row.
     QVector<SearchRow> search(const SearchQuery &query, int offset, int limit);
+    // The checks across declarations for `d` (register_checks.h): what it states of its
+    // properties against what the latest revision of every other declaration in the archive
+    // states of them; `self`, the protocol `d` is registered under if it is, is no other. Reads
+    // only the register's rows of those properties, by its index.
+    QVector<RegisterProblem> checkAcrossDeclarations(const declaration::Declaration &d, const Protocol &self = {});
     // Writes the CSV for the tax system to `path`, whole or not at all: one row per declared
     // property of the latest revision of each declaration received in `year` (0: every year),
     // a declaration without properties on one row of its own. Returns the rows written.
@@ -199,6 +208,7 @@ private:
     Location where_;
     QString password_;
     QString connection_;
+    SchemaProgress upgradeProgress_;
     QSqlDatabase db_;
     std::unique_ptr<Sql> sql_;
     QString user_;

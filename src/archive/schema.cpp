@@ -1,5 +1,6 @@
 #include "archive/schema.h"
 
+#include "archive/property_facts.h"
 #include "archive/record.h"
 #include "archive/sql.h"
 #include "parametri.h"
@@ -84,6 +85,37 @@ QStringList versionStatements(int version)
             QStringLiteral("CREATE INDEX dichiarazioni_per_ultima ON dichiarazioni (ultima, anno, numero, data_ricezione, "
                            "contribuente_cognome, contribuente_nome, contribuente_codice_fiscale, immobili, revisioni)"),
         };
+    case 3:
+        return {
+            // The register of who holds which property: what the latest revision of each
+            // declaration states of each property it declares, one row for the taxpayer and
+            // one for each co-owner the front lists for it (contitolare: the co-owner's block,
+            // 0 for the taxpayer), rewritten with each revision (property_facts.h). immobile
+            // is the property's identity (property_identity.h), of the kind identita says;
+            // quota a share in thousandths of a point; a number not given, or not a number,
+            // is NULL.
+            QStringLiteral("CREATE TABLE possessi (\n"
+                           "  dichiarazione INTEGER NOT NULL REFERENCES dichiarazioni (id),\n"
+                           "  revisione INTEGER NOT NULL REFERENCES revisioni (id),\n"
+                           "  modello INTEGER NOT NULL,\n"
+                           "  quadro INTEGER NOT NULL,\n"
+                           "  contitolare INTEGER NOT NULL,\n"
+                           "  immobile @ORDERED@ NOT NULL,\n"
+                           "  identita TEXT NOT NULL,\n"
+                           "  contribuente @ORDERED@ NOT NULL,\n"
+                           "  codice_fiscale @ORDERED@ NOT NULL,\n"
+                           "  quota INTEGER,\n"
+                           "  mesi INTEGER,\n"
+                           "  mesi_esclusione INTEGER,\n"
+                           "  mesi_riduzione INTEGER,\n"
+                           "  posseduto TEXT NOT NULL,\n"
+                           "  titolo TEXT NOT NULL,\n"
+                           "  abitazione_principale TEXT NOT NULL,\n"
+                           "  PRIMARY KEY (dichiarazione, modello, quadro, contitolare))"),
+            // A property's holders in every declaration, and a holder's properties.
+            QStringLiteral("CREATE INDEX possessi_per_immobile ON possessi (immobile, dichiarazione)"),
+            QStringLiteral("CREATE INDEX possessi_per_codice ON possessi (codice_fiscale, immobile)"),
+        };
     default:
         return {};
     }
@@ -107,11 +139,15 @@ QString info(const Sql &sql, const QString &key)
     return sql.value(QStringLiteral("SELECT valore FROM archivio WHERE chiave = ?"), {key}).toString();
 }
 
-void build(const Sql &sql, int from, int to)
+void build(Sql &sql, int from, int to, const SchemaProgress &progress)
 {
-    for (int version = from + 1; version <= to; ++version)
+    for (int version = from + 1; version <= to; ++version) {
         for (const QString &statement : versionStatements(version))
             sql.run(inDialect(statement, sql.dialect()));
+        // The register is built from the declarations already there; a new archive has none.
+        if (version == 3 && from > 0)
+            buildPropertyFacts(sql, progress);
+    }
     setInfo(sql, QStringLiteral("versione"), QString::number(to));
 }
 
@@ -163,7 +199,7 @@ int versionHeld(const Sql &sql)
 
 } // namespace
 
-void prepareSchema(QSqlDatabase &db, const Dialect &dialect)
+void prepareSchema(QSqlDatabase &db, const Dialect &dialect, const SchemaProgress &progress)
 {
     Sql sql(db, dialect);
     // Looked at first without a lock: an archive of this version, as it almost always is, is
@@ -178,7 +214,7 @@ void prepareSchema(QSqlDatabase &db, const Dialect &dialect)
     // Under the lock: another desk may have made or upgraded it meanwhile.
     const int version = versionHeld(sql);
     if (version < kSchemaVersion) {
-        build(sql, version, kSchemaVersion);
+        build(sql, version, kSchemaVersion, progress);
         if (version == 0) {
             setInfo(sql, QStringLiteral("comune"), Parametri::NomeComune);
             setInfo(sql, QStringLiteral("anno"), Parametri::AnnoDichiarazione);

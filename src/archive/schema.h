@@ -11,16 +11,24 @@
 //      the keys' columns, the CSV fields), the properties of each revision, the search words
 //   2  the indexes the search runs on (words by prefix, properties by sheet and parcel, the
 //      declarations by their latest revision)
+//   3  the register of who holds which property (possessi), built from the latest revision of
+//      every declaration already there
 
 #include "archive/dialect.h"
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 namespace archive {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
-// Makes the database behind `db` an archive of this version, or throws ArchiveError.
-void prepareSchema(QSqlDatabase &db, const Dialect &dialect);
+// How far an upgrade that reads every declaration has come: `done` of `total`.
+using SchemaProgress = std::function<void(int done, int total)>;
+
+// Makes the database behind `db` an archive of this version, or throws ArchiveError; an upgrade
+// that reads the declarations tells `progress` as it goes.
+void prepareSchema(QSqlDatabase &db, const Dialect &dialect, const SchemaProgress &progress = {});
 
 } // namespace archive

@@ -252,8 +252,9 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
                 }
             }
         }
-        if (parser.isSet(o.archive) && !parser.isSet(o.protocol))
-            return usage(QStringLiteral("--archivio vale con --importa, --cerca, --esporta-csv o --pdf --protocollo."));
+        if (parser.isSet(o.archive) && !parser.isSet(o.protocol) && !parser.isSet(QStringLiteral("controlla")))
+            return usage(QStringLiteral("--archivio vale con --importa, --cerca, --esporta-csv, --controlla o --pdf "
+                                        "--protocollo."));
         return std::nullopt;
     }
     if (commands > 1)
@@ -290,6 +291,26 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
     } catch (const archive::ArchiveError &e) {
         return failedOn(e);
     }
+}
+
+ArchiveCheck::ArchiveCheck(const QCommandLineParser &parser, const ArchiveOptions &options)
+    : archive_(std::make_unique<archive::Archive>(locationOf(parser, options)))
+{
+}
+
+ArchiveCheck::~ArchiveCheck() = default;
+
+QVector<std::pair<QString, QString>> ArchiveCheck::problemsOf(const declaration::Declaration &d)
+{
+    QVector<std::pair<QString, QString>> found;
+    for (const archive::RegisterProblem &p : archive_->checkAcrossDeclarations(d))
+        found.append({p.isLead() ? QStringLiteral("pista") : QStringLiteral("archivio"), p.text});
+    return found;
+}
+
+int ArchiveCheck::failed(const archive::ArchiveError &e)
+{
+    return failedOn(e);
 }
 
 } // namespace cli

@@ -9,7 +9,18 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <memory>
 #include <optional>
+#include <utility>
+
+namespace archive {
+class Archive;
+class ArchiveError;
+} // namespace archive
+
+namespace declaration {
+struct Declaration;
+} // namespace declaration
 
 namespace archive {
 class Archive;
@@ -37,5 +48,22 @@ archive::Location locationOf(const QCommandLineParser &parser, const ArchiveOpti
 // What the archive said, on standard error: a place that is not an archive's address is the
 // command line's fault, anything else a command that failed. The exit code.
 int failedOn(const archive::ArchiveError &e);
+
+// --controlla --archivio DSN: each declaration checked across the declarations of that archive,
+// against the latest revision of every other one.
+class ArchiveCheck {
+public:
+    // Opens the archive --archivio names; throws archive::ArchiveError.
+    ArchiveCheck(const QCommandLineParser &parser, const ArchiveOptions &options);
+    ~ArchiveCheck();
+    // What `d` meets in the archive, as the field and the problem of a line: "archivio" for each
+    // error, then "pista" for each lead for the office. Throws archive::ArchiveError.
+    QVector<std::pair<QString, QString>> problemsOf(const declaration::Declaration &d);
+    // The exit code of a check the archive could not do, said on standard error.
+    static int failed(const archive::ArchiveError &e);
+
+private:
+    std::unique_ptr<archive::Archive> archive_;
+};
 
 } // namespace cli

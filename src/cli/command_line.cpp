@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "archive/archive.h"
 #include "archive/location.h"
 #include "cli/archive_commands.h"
 #include "common/system_reason.h"
@@ -37,8 +38,9 @@ int usage(const QString &why)
 }
 
 // `--controlla`: the problems of each file on standard output; 1 when any has one or is no
-// declaration of this edition, 3 when a file cannot be read at all.
-int checkFiles(const QStringList &files)
+// declaration of this edition, 3 when a file cannot be read at all. With `against`, each
+// declaration is also checked across the declarations of that archive.
+int checkFiles(const QStringList &files, ArchiveCheck *against)
 {
     bool found = false;
     bool unreadable = false;
@@ -46,13 +48,18 @@ int checkFiles(const QStringList &files)
         try {
             declaration::Document d;
             const QVector<declaration::RuleChange> changes = d.load(declaration::readFile(file));
-            const QStringList lines = problemsOf(file, changes, d);
+            QStringList lines = problemsOf(file, changes, d);
+            if (against)
+                for (const auto &[field, problem] : against->problemsOf(d.capture()))
+                    lines << QStringLiteral("%1: %2: %3").arg(linePart(file), field, problem);
             if (!lines.isEmpty() && !print(lines.join(u'\n') + u'\n'))
                 return kSomeFailed;
             found = found || !lines.isEmpty();
         } catch (const declaration::DeclarationError &e) {
             say(e.message());
             (e.unreadable() ? unreadable : found) = true;
+        } catch (const archive::ArchiveError &e) {
+            return ArchiveCheck::failed(e);
         }
     }
     return unreadable ? kUnreadable : found ? kSomeFailed : kDone;
@@ -174,7 +181,14 @@ std::optional<int> runDrawingWith(Drawing draw, const QStringList &arguments, co
             return usage(QStringLiteral("--copie, --fronte-retro e --stampante non valgono con --controlla."));
         if (files.isEmpty())
             return usage(QStringLiteral("manca la dichiarazione (FILE.ici)."));
-        return checkFiles(files);
+        if (!parser.isSet(options.archive.archive))
+            return checkFiles(files, nullptr);
+        try {
+            ArchiveCheck against(parser, options.archive);
+            return checkFiles(files, &against);
+        } catch (const archive::ArchiveError &e) {
+            return ArchiveCheck::failed(e);
+        }
     }
     if (modes == 0) {
         if (parser.isSet(copies) || parser.isSet(printer) || parser.isSet(together))

@@ -85,7 +85,11 @@ QString archiveHelp()
         "  --anno-ricezione ANNO\n"
         "                       con --esporta-csv e --cerca, solo le dichiarazioni ricevute in ANNO\n"
         "  --protocollo NUMERO  con --pdf, la dichiarazione dell'archivio con quel protocollo\n"
-        "                       (2004/000123) invece di FILE.ici\n");
+        "                       (2004/000123) invece di FILE.ici\n"
+        "  --controlla con --archivio\n"
+        "                       confronta anche ogni FILE.ici con le dichiarazioni dell'archivio\n"
+        "                       (quote, mesi, contitolari, immobili dichiarati due volte):\n"
+        "                       FILE: archivio: problema, poi FILE: pista: da verificare\n");
 }
 
 QString helpText()

@@ -79,14 +79,18 @@ QString keyedValue(const Declaration &d, QStringView key)
     return {};
 }
 
-QVector<KeyedProperty> keyedProperties(const Declaration &d)
+namespace {
+
+// Every block of `scope` of every sheet that holds a value under some key, kind by kind, sheet by
+// sheet, block by block.
+QVector<KeyedProperty> keyedBlocks(const Declaration &d, pages::KeyScope scope)
 {
     QVector<KeyedProperty> found;
     for (const KindKeys &kind : keyedKinds()) {
         // The blocks of this kind, and the keys of each.
         std::map<int, QVector<std::pair<const pages::FieldKey *, QStringList>>> blocks;
         for (const KeyPlaces &places : kind.keys)
-            if (places.key->scope == pages::KeyScope::Property)
+            if (places.key->scope == scope)
                 for (const auto &[block, boxes] : places.boxes)
                     blocks[block].append({places.key, boxes});
         if (blocks.empty())
@@ -105,6 +109,18 @@ QVector<KeyedProperty> keyedProperties(const Declaration &d)
         }
     }
     return found;
+}
+
+} // namespace
+
+QVector<KeyedProperty> keyedProperties(const Declaration &d)
+{
+    return keyedBlocks(d, pages::KeyScope::Property);
+}
+
+QVector<KeyedProperty> keyedCoOwners(const Declaration &d)
+{
+    return keyedBlocks(d, pages::KeyScope::CoOwner);
 }
 
 QString taxpayerName(const Declaration &d)

@@ -29,6 +29,11 @@ struct KeyedProperty {
 // block by block: the properties the declaration declares.
 QVector<KeyedProperty> keyedProperties(const Declaration &d);
 
+// Every co-owner block of the front that holds a value under some key (model 1, block 1 the
+// topmost), read as a property block is: the co-owners the declaration lists, each with the
+// order number of the property it holds a part of.
+QVector<KeyedProperty> keyedCoOwners(const Declaration &d);
+
 // "ROSSI MARIO": the taxpayer's surname and name as typed, blanks tidied; empty when neither is.
 QString taxpayerName(const Declaration &d);
 

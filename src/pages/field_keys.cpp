@@ -16,6 +16,11 @@ FieldKey perBlock(const char *name, const char *meaning, KeyForm form = KeyForm:
     return {QString::fromLatin1(name), KeyScope::Property, boxes, QString(), form, QString::fromUtf8(meaning)};
 }
 
+FieldKey perCoOwner(const char *name, const char *meaning, KeyForm form = KeyForm::Text, int boxes = 1)
+{
+    return {QString::fromLatin1(name), KeyScope::CoOwner, boxes, QString(), form, QString::fromUtf8(meaning)};
+}
+
 } // namespace
 
 const QVector<FieldKey> &fieldKeys()
@@ -71,12 +76,38 @@ const QVector<FieldKey> &fieldKeys()
     return keys;
 }
 
+const QVector<FieldKey> &coOwnerKeys()
+{
+    static const QVector<FieldKey> keys = {
+        perCoOwner("contitolare.codice_fiscale", "Codice fiscale del contitolare"),
+        perCoOwner("contitolare.numero_ordine", "Numero d'ordine dell'immobile cui si riferisce la contitolarità"),
+        perCoOwner("contitolare.domicilio", "Domicilio fiscale del contitolare: via, piazza, numero civico"),
+        perCoOwner("contitolare.cap", "C.A.P. del domicilio fiscale del contitolare"),
+        perCoOwner("contitolare.comune", "Comune del domicilio fiscale del contitolare"),
+        perCoOwner("contitolare.percentuale_possesso", "Percentuale di possesso del contitolare", KeyForm::Decimal),
+        perCoOwner("contitolare.mesi_possesso", "Mesi di possesso del contitolare", KeyForm::Count, 2),
+        perCoOwner("contitolare.detrazione_abitazione_principale",
+                   "Importo della detrazione per l'abitazione principale del contitolare", KeyForm::Amount),
+        perCoOwner("contitolare.posseduto", "Posseduto al 31 dicembre dal contitolare: SI o NO"),
+        perCoOwner("contitolare.escluso_esente", "Escluso o esente al 31 dicembre per il contitolare: SI o NO"),
+        perCoOwner("contitolare.riduzione", "Riduzione al 31 dicembre per il contitolare: SI o NO"),
+        perCoOwner("contitolare.abitazione_principale", "Abitazione principale del contitolare al 31 dicembre: SI o NO"),
+    };
+    return keys;
+}
+
 const FieldKey *findFieldKey(QStringView name)
 {
-    for (const FieldKey &key : fieldKeys())
-        if (key.name == name)
-            return &key;
+    for (const QVector<FieldKey> *list : {&fieldKeys(), &coOwnerKeys()})
+        for (const FieldKey &key : *list)
+            if (key.name == name)
+                return &key;
     return nullptr;
+}
+
+QStringView blockKeyOf(KeyScope scope)
+{
+    return scope == KeyScope::CoOwner ? QStringView(kCoOwnerBlockKey) : QStringView(kBlockKey);
 }
 
 } // namespace pages

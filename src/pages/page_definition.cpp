@@ -746,16 +746,24 @@ void Parser::checkWhole()
     checkKeys();
 }
 
-// Each key on as many fields as it has boxes: once on the page, or once in every property block.
-// Blocks are told apart here, once the whole page is read, by the tops of their order numbers.
+// Each key on as many fields as it has boxes: once on the page, or once in every block of its
+// kind (a property's, a co-owner's). Blocks are told apart here, once the whole page is read, by
+// the tops of the fields that open them.
 void Parser::checkKeys()
 {
-    std::vector<double> starts;
+    std::map<KeyScope, std::vector<double>> starts{{KeyScope::Property, {}}, {KeyScope::CoOwner, {}}};
     for (const PageElement &e : def_.elements)
-        if (e.field.key == QStringView(kBlockKey))
-            starts.push_back(e.top);
-    std::sort(starts.begin(), starts.end());
-    const int blocks = int(starts.size());
+        for (auto &[scope, tops] : starts)
+            if (e.field.key == blockKeyOf(scope))
+                tops.push_back(e.top);
+    for (auto &[scope, tops] : starts)
+        std::sort(tops.begin(), tops.end());
+    auto blockName = [](KeyScope scope) {
+        return scope == KeyScope::CoOwner ? QStringLiteral("co-owner block") : QStringLiteral("property block");
+    };
+    auto opener = [](KeyScope scope) {
+        return scope == KeyScope::CoOwner ? QStringLiteral("co-owner's tax code") : QStringLiteral("order number");
+    };
 
     // How many fields each key is given to, block by block (0 for a key read once), and which.
     std::map<std::pair<QString, int>, QStringList> given;
@@ -764,19 +772,20 @@ void Parser::checkKeys()
             continue;
         element_ = e.displayName();
         const FieldKey &key = *findFieldKey(e.field.key);
-        if (key.scope == KeyScope::Property) {
-            e.field.block = int(std::upper_bound(starts.begin(), starts.end(), e.top) - starts.begin());
+        if (key.scope != KeyScope::Declaration) {
+            const std::vector<double> &tops = starts.at(key.scope);
+            e.field.block = int(std::upper_bound(tops.begin(), tops.end(), e.top) - tops.begin());
             if (e.field.block == 0)
-                fail(QStringLiteral("key %1 belongs to a property block, and %2 (key=%3)")
-                         .arg(key.name,
-                              blocks == 0 ? QStringLiteral("the page has no order number")
-                                          : QStringLiteral("the field lies above every order number"),
-                              QString::fromUtf16(kBlockKey)));
+                fail(QStringLiteral("key %1 belongs to a %2, and %3 (key=%4)")
+                         .arg(key.name, blockName(key.scope),
+                              (tops.empty() ? QStringLiteral("the page has no %1") : QStringLiteral("the field lies above every %1"))
+                                  .arg(opener(key.scope)),
+                              blockKeyOf(key.scope).toString()));
         }
         QStringList &fields = given[{key.name, e.field.block}];
         fields.append(e.displayName());
         if (fields.size() > key.boxes) {
-            const QString where = e.field.block > 0 ? QStringLiteral(" in property block %1").arg(e.field.block) : QString();
+            const QString where = e.field.block > 0 ? QStringLiteral(" in %1 %2").arg(blockName(key.scope)).arg(e.field.block) : QString();
             fail(QStringLiteral("key %1 is given to %2 fields%3 (%4); it has %5")
                      .arg(key.name)
                      .arg(fields.size())
@@ -784,19 +793,20 @@ void Parser::checkKeys()
                           key.boxes == 1 ? QStringLiteral("one box") : QStringLiteral("%1 boxes").arg(key.boxes)));
         }
     }
-    // Every block holds every property key any block holds, each on all its boxes; a key read
+    // Every block holds every key of its kind any block holds, each on all its boxes; a key read
     // once has all its boxes too.
     element_.clear();
     for (const auto &[where, fields] : given) {
         const FieldKey &key = *findFieldKey(where.first);
-        const int first = key.scope == KeyScope::Property ? 1 : 0;
-        const int last = key.scope == KeyScope::Property ? blocks : 0;
+        const bool inBlocks = key.scope != KeyScope::Declaration;
+        const int first = inBlocks ? 1 : 0;
+        const int last = inBlocks ? int(starts.at(key.scope).size()) : 0;
         for (int block = first; block <= last; ++block) {
             const auto it = given.find({key.name, block});
             const int found = it == given.end() ? 0 : int(it->second.size());
             if (found == key.boxes)
                 continue;
-            const QString in = block > 0 ? QStringLiteral("property block %1").arg(block) : QStringLiteral("the page");
+            const QString in = block > 0 ? QStringLiteral("%1 %2").arg(blockName(key.scope)).arg(block) : QStringLiteral("the page");
             if (found == 0)
                 fail(QStringLiteral("%1 has no field with key %2, which %3 has").arg(in, key.name, fields.constFirst()));
             fail(QStringLiteral("key %1 is given to %2 of its %3 boxes in %4 (%5)")

@@ -62,8 +62,8 @@ void checkAccepted(const PageDefinition &def)
             const FieldKey *key = findFieldKey(e.field.key);
             if (!key || !e.isField())
                 fault("a key the program does not have, or on no field, was accepted", name + u' ' + e.field.key);
-            if ((key->scope == KeyScope::Property) != (e.field.block > 0))
-                fault("a key was given a property block it cannot have", name + u' ' + e.field.key);
+            if ((key->scope == KeyScope::Declaration) == (e.field.block > 0))
+                fault("a key was given a block it cannot have", name + u' ' + e.field.key);
         }
         if (e.kind == ElementKind::PictureBox)
             canvas = &e;
