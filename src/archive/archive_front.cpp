@@ -156,7 +156,7 @@ quint64 ArchiveFront::importFiles(const QStringList &files)
         importState_ = ImportState::Asked;
         importSoFar_ = {};
     }
-    const quint64 ticket = post<ImportResult>(
+    const quint64 asked = post<ImportResult>(
         [this, files](Archive &a, quint64 ticket) {
             auto progress = [this, ticket](int n, int total, const QString &file) {
                 QMetaObject::invokeMethod(
@@ -187,8 +187,8 @@ quint64 ArchiveFront::importFiles(const QStringList &files)
             return result;
         },
         [](ArchiveFront &f, quint64 ticket, const ImportResult &result) { emit f.imported(ticket, result); });
-    imports_.append(ticket);
-    return ticket;
+    imports_.append(asked);
+    return asked;
 }
 
 void ArchiveFront::cancelImport()
