@@ -832,7 +832,7 @@ void TestDeclarationFile::askBeforeDiscarding()
     support::discardBy(w, action);
     support::settle();
 
-    const QStringList seen = modal.seen();
+    const QStringList &seen = modal.seen();
     QCOMPARE(modal.allGiven(), true);
     QCOMPARE(seen.value(0).startsWith(QStringLiteral("askToSave:")), !answer.isEmpty());
     QCOMPARE(readAll(path).contains("VERDI"), saved);

@@ -102,6 +102,7 @@ void TestPage1Definition::captionsAreThoseOfTheSheet()
         "(1)", "Situazione al 31 dicembre  2003", "Importo", "escluso", "abitazione", "FIRMA",
         "% possesso", "Mesi possesso", "detrazione abit. principale", "posseduto", "o esente",
         "riduzione", "principale",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text, longer than a line
         "(1) indicare il numero d'ordine utilizzato per il quadro descrittivo dell'immobile cui si "
         "riferisce la contitolarità",
         "ATTENZIONE: Per le modalità di compilazione leggere attentamente le istruzioni",
@@ -403,7 +404,7 @@ void TestPage1Definition::namedDrawingElements_data()
     const FontSpec letter{"Times New Roman", 155.25, true, false};
     const QColor green(192, 255, 192);
     auto label = [](const char *tag, const char *name, int index, QRectF r, const char *caption,
-                    FontSpec font, QColor colour = {}) {
+                    const FontSpec &font, QColor colour = {}) {
         QTest::newRow(tag) << QString::fromLatin1(name) << index << r << QString::fromUtf8(caption)
                            << font << colour;
     };

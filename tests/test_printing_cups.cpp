@@ -114,7 +114,7 @@ QString ppdWith(const QStringList &papers)
             dimensions += QStringLiteral("*PaperDimension %1: \"%2\"\n").arg(name, size);
         }
     }
-    const QString first = papers.constFirst();
+    const QString &first = papers.constFirst();
     return QStringLiteral("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
                           "*PCFileName: \"TEST.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n"

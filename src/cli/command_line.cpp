@@ -490,7 +490,7 @@ std::optional<int> run(const QStringList &arguments, const QString &programDir, 
     if (!chosen)
         return usage(QStringLiteral("--copie «%1»: le copie sono comune, meccanografica, contribuente.")
                          .arg(parser.value(copies)));
-    const printing::RunChoice jobs = *chosen;
+    const printing::RunChoice &jobs = *chosen;
     if (parser.isSet(options.archive.protocol))
         return pdfFromArchive(parser, options.archive, parser.value(pdf), jobs, programDir);
     if (files.isEmpty())

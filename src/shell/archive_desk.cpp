@@ -81,12 +81,12 @@ ArchiveDesk::ArchiveDesk(QWidget *window) : QObject(window), window_(window)
 
 ArchiveDesk::~ArchiveDesk() = default;
 
-void ArchiveDesk::answer(quint64 ticket, Answer a)
+void ArchiveDesk::answer(quint64 ticket, const Answer &a)
 {
     // The dialogs' own work is theirs to hear of.
     if (!awaited_.contains(ticket))
         return;
-    answers_.insert(ticket, std::move(a));
+    answers_.insert(ticket, a);
     if (loop_)
         loop_->quit();
 }

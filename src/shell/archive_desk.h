@@ -66,7 +66,7 @@ public:
     static constexpr int kProgressDelayMs = 500;
 
 private:
-    void answer(quint64 ticket, Answer a);
+    void answer(quint64 ticket, const Answer &a);
 
     QPointer<QWidget> window_;
     archive::ArchiveFront front_;
