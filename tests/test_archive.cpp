@@ -184,7 +184,9 @@ public:
                                    QStringLiteral("SELECT pg_reload_conf()")})
             if (const QString why = server_.psql(QStringLiteral("postgres"), sql); !why.isEmpty())
                 return why;
-        QThread::msleep(500);
+        // A new connection starts from the settings the server read again.
+        if (!QTest::qWaitFor([this] { return server_.query(QStringLiteral("postgres"), QStringLiteral("SHOW ssl")) == u"on"; }, 10000))
+            return QStringLiteral("the server did not turn SSL on");
         support::writeAll(home_.filePath(QStringLiteral(".pg_service.conf")),
                           QStringLiteral("[ufficio]\nhost=127.0.0.1\nport=%1\ndbname=ufficio\nuser=postgres\n"
                                          "sslmode=verify-full\nsslrootcert=%2\n")
@@ -368,8 +370,8 @@ void TestArchive::concurrentRegistrationsGetNumbersOfTheirOwn()
     two.join();
     QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable(failures[0] + failures[1]));
     QVector<int> numbers;
-    for (const auto &desk : got)
-        for (const Protocol &p : desk) {
+    for (const auto &ofOneDesk : got)
+        for (const Protocol &p : ofOneDesk) {
             QCOMPARE(p.year, 2004);
             numbers << p.number;
         }
@@ -1107,7 +1109,7 @@ void TestArchive::frontLeavesTheCallerFreeWhileTheDatabaseWaits()
         const quint64 ticket = front.saveRevision(p, testDeclaration("BIANCHI"), 1);
         QVERIFY(front.isBusy());
         // The caller's thread goes on: events run, and nothing is answered while the database
-        // holds the save back.
+        // holds the save back (time passes on purpose, for an answer that must not come).
         QTest::qWait(300);
         QCOMPARE(saved.size(), 0);
         QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));

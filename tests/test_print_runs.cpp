@@ -386,7 +386,7 @@ void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce()
     }
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
     if (apart >= 0) {
-        QTest::qWait(apart);
+        QTest::qWait(apart); // the clicks' interval: time passes on purpose
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
     }
     support::settle();
