@@ -3,6 +3,7 @@
 
 #include "declaration/declaration_file.h"
 #include "pages/page_window.h"
+#include "pages/settled_value.h"
 #include "parametri.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
@@ -182,8 +183,9 @@ void TestDeclarationFile::fill(MainWindow *w)
     for (const Entry &e : kFilled)
         put((e.back ? w->pageWindow(1) : w->pageWindow(0))->model(), e.name, e.index, e.value);
     // The amount as leaving its field leaves it.
-    PageWindow *back = w->pageWindow(1);
-    back->fieldRules().settleValue(back->model().require(u"Text99", 0));
+    PageModel &back = w->pageWindow(1)->model();
+    const int amount = back.require(u"Text99", 0);
+    back.setText(amount, pages::settledValue(back.at(amount)));
 }
 
 void TestDeclarationFile::roundTripKeepsEveryValue()

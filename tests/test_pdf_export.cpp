@@ -18,9 +18,11 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QThread>
@@ -305,7 +307,7 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder()
     PreviewDialog preview(jobs, pages);
     preview.show();
     support::settle();
-    QCOMPARE(preview.view()->pageCount(), int(jobs.size()));
+    QCOMPARE(preview.findChild<QPrintPreviewWidget *>(QStringLiteral("previewPages"))->pageCount(), int(jobs.size()));
 }
 
 // Every face is in the file, with its text mapped back to characters; and only the glyphs
@@ -794,15 +796,16 @@ void TestPdfExport::previewPagesThrough()
     support::settle();
     auto *preview = qobject_cast<PreviewDialog *>(QApplication::activeModalWidget());
     QVERIFY(preview);
-    QCOMPARE(preview->view()->pageCount(), 6);
-    QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pagina 1 di 6"));
+    auto *pages = preview->findChild<QPrintPreviewWidget *>(QStringLiteral("previewPages"));
+    QCOMPARE(pages->pageCount(), 6);
+    QCOMPARE(preview->findChild<QLabel *>(QStringLiteral("previewPage"))->text(), QStringLiteral("Pagina 1 di 6"));
     preview->findChild<QAction *>(QStringLiteral("previewNext"))->trigger();
     support::settle();
-    QCOMPARE(preview->view()->currentPage(), 2);
-    QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pagina 2 di 6"));
-    const qreal zoom = preview->view()->zoomFactor();
+    QCOMPARE(pages->currentPage(), 2);
+    QCOMPARE(preview->findChild<QLabel *>(QStringLiteral("previewPage"))->text(), QStringLiteral("Pagina 2 di 6"));
+    const qreal zoom = pages->zoomFactor();
     preview->findChild<QAction *>(QStringLiteral("previewZoomIn"))->trigger();
-    QVERIFY(preview->view()->zoomFactor() > zoom);
+    QVERIFY(pages->zoomFactor() > zoom);
     // The captions on screen are the pages' own again once the copies are drawn.
     for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption,
@@ -830,7 +833,7 @@ void TestPdfExport::previewPrintsTheRunAsJobs()
     QPointer<PreviewDialog> preview = shell::showPrintPreview(*window);
     support::settle();
     QVERIFY(preview->isVisible());
-    QTest::mouseClick(preview->printButton(), Qt::LeftButton);
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("previewPrint")), Qt::LeftButton);
     support::settle();
     QCOMPARE(names(jobs->log), documentNames(fullRun(window->document()), window->document()).mid(0, jobsSent));
     const bool allSent = failAt < 0;

@@ -8,9 +8,12 @@
 #include "counted_jobs.h"
 #include "support.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace pages;
@@ -20,6 +23,21 @@ using shell::MainWindow;
 using namespace support;
 
 namespace {
+
+// The dialogs' parts, by the names the program gives them.
+QCheckBox *copyBox(const QWidget *d, int i)
+{
+    return d->findChild<QCheckBox *>(QStringLiteral("Check1(%1)").arg(i));
+}
+QPushButton *button(const QWidget *d, const char *name)
+{
+    return d->findChild<QPushButton *>(QLatin1String(name));
+}
+QComboBox *printerList(const QWidget *d)
+{
+    return d->findChild<QComboBox *>(QStringLiteral("Combo1"));
+}
+
 
 QString doc(const char *side, const QString &copy)
 {
@@ -95,24 +113,24 @@ void TestPrintRuns::dialogAsGiven()
         {"Stampa Retro", {234, 20, 141, 19}},
         {"Fronte e retro insieme", {234, 40, 141, 19}},
     };
-    QWidget *expectedNext = d.check(0);
+    QWidget *expectedNext = copyBox(&d, 0);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(d.check(i)->objectName(), QStringLiteral("Check1(%1)").arg(i));
-        QCOMPARE(d.check(i)->text(), QString::fromUtf8(boxes[i].caption));
-        QCOMPARE(d.check(i)->geometry(), boxes[i].at);
+        QCOMPARE(copyBox(&d, i)->objectName(), QStringLiteral("Check1(%1)").arg(i));
+        QCOMPARE(copyBox(&d, i)->text(), QString::fromUtf8(boxes[i].caption));
+        QCOMPARE(copyBox(&d, i)->geometry(), boxes[i].at);
         // The copies of the front come before those of the back unless asked otherwise.
-        QCOMPARE(d.check(i)->isChecked(), i != 5);
-        QCOMPARE(d.check(i), expectedNext);
-        expectedNext = d.check(i)->nextInFocusChain();
+        QCOMPARE(copyBox(&d, i)->isChecked(), i != 5);
+        QCOMPARE(copyBox(&d, i), expectedNext);
+        expectedNext = copyBox(&d, i)->nextInFocusChain();
     }
-    QCOMPARE(expectedNext, d.printButton());
-    QCOMPARE(d.printButton()->nextInFocusChain(), d.exitButton());
-    QCOMPARE(d.printButton()->text(), QStringLiteral("Stampa"));
-    QCOMPARE(d.printButton()->geometry(), QRect(84, 68, 111, 27));
-    QCOMPARE(d.exitButton()->text(), QStringLiteral("Esci"));
-    QCOMPARE(d.exitButton()->geometry(), QRect(198, 68, 117, 27));
-    QCOMPARE(d.exitButton()->nextInFocusChain(), d.exportButton());
-    QCOMPARE(d.exportButton()->text(), QStringLiteral("Esporta PDF…"));
+    QCOMPARE(expectedNext, button(&d, "Command1"));
+    QCOMPARE(button(&d, "Command1")->nextInFocusChain(), button(&d, "Command2"));
+    QCOMPARE(button(&d, "Command1")->text(), QStringLiteral("Stampa"));
+    QCOMPARE(button(&d, "Command1")->geometry(), QRect(84, 68, 111, 27));
+    QCOMPARE(button(&d, "Command2")->text(), QStringLiteral("Esci"));
+    QCOMPARE(button(&d, "Command2")->geometry(), QRect(198, 68, 117, 27));
+    QCOMPARE(button(&d, "Command2")->nextInFocusChain(), button(&d, "Command3"));
+    QCOMPARE(button(&d, "Command3")->text(), QStringLiteral("Esporta PDF…"));
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
@@ -163,16 +181,16 @@ void TestPrintRuns::dialogPrintsTheChosenRun()
     });
     d.show();
     for (int i = 0; i < 6; ++i) {
-        d.check(i)->setTristate(boxes[i] == u'h');
-        d.check(i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
+        copyBox(&d, i)->setTristate(boxes[i] == u'h');
+        copyBox(&d, i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
                                   : boxes[i] == u'h' ? Qt::PartiallyChecked
                                                      : Qt::Unchecked);
     }
-    QTest::mouseClick(d.printButton(), Qt::LeftButton);
-    QTest::mouseClick(d.printButton(), Qt::LeftButton);
+    QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
     QCOMPARE(runs, QVector<QStringList>({expected, expected}));
     QVERIFY(d.isVisible());
-    QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+    QTest::mouseClick(button(&d, "Command2"), Qt::LeftButton);
     QVERIFY(!d.isVisible());
 }
 
@@ -209,12 +227,12 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
         auto *d = qobject_cast<PrintOptionsDialog *>(QApplication::activeModalWidget());
         QVERIFY(d);
         sawModal = true;
-        d->check(0)->setChecked(false); // Contribuente
-        d->check(2)->setChecked(false); // meccanografica
-        d->check(4)->setChecked(false); // Retro
-        QTest::mouseClick(d->printButton(), Qt::LeftButton);
+        copyBox(d, 0)->setChecked(false); // Contribuente
+        copyBox(d, 2)->setChecked(false); // meccanografica
+        copyBox(d, 4)->setChecked(false); // Retro
+        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->exitButton(), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Command2"), Qt::LeftButton);
     });
     options->trigger();
     QVERIFY(sawModal);
@@ -230,7 +248,7 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
         QVERIFY(d);
         allChecked = true;
         for (int i = 0; i < 5; ++i)
-            allChecked = allChecked && d->check(i)->isChecked();
+            allChecked = allChecked && copyBox(d, i)->isChecked();
         d->close();
     });
     options->trigger();
@@ -451,20 +469,20 @@ void TestPrintRuns::printerDialogListsAndSets()
     QVERIFY(!d->isModal());
     QVERIFY(!d->parentWidget());
     QCOMPARE(d->size(), QSize(312, 28)); // 4680 x 420 twips
-    QCOMPARE(d->printers()->geometry(), QRect(6, 4, 249, 21));
-    QCOMPARE(d->setButton()->text(), QStringLiteral("Setta"));
-    QCOMPARE(d->setButton()->geometry(), QRect(262, 4, 49, 23));
-    QVERIFY(!d->printers()->isEditable());
+    QCOMPARE(printerList(d)->geometry(), QRect(6, 4, 249, 21));
+    QCOMPARE(button(d, "Command1")->text(), QStringLiteral("Setta"));
+    QCOMPARE(button(d, "Command1")->geometry(), QRect(262, 4, 49, 23));
+    QVERIFY(!printerList(d)->isEditable());
     QStringList listed;
-    for (int i = 0; i < d->printers()->count(); ++i)
-        listed << d->printers()->itemText(i);
+    for (int i = 0; i < printerList(d)->count(); ++i)
+        listed << printerList(d)->itemText(i);
     QCOMPARE(listed, QStringList({"Alfa", "Beta", "Gamma"}));
-    QCOMPARE(d->printers()->currentIndex(), selected);
+    QCOMPARE(printerList(d)->currentIndex(), selected);
     if (pick >= 0) {
-        d->printers()->setCurrentIndex(pick);
+        printerList(d)->setCurrentIndex(pick);
         if (removed)
             installed.removeAt(pick);
-        QTest::mouseClick(d->setButton(), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     } else {
         d->close();
     }
@@ -495,11 +513,11 @@ void TestPrintRuns::printerDialogOpenedAgainIsNotRefilled()
     *window->printerChoice() = PrinterChoice([&installed] { return installed; }, "Alfa");
     PrinterSelectionDialog *d = window->openPrinterSelection();
     QVERIFY(d);
-    d->printers()->setCurrentIndex(1);
+    printerList(d)->setCurrentIndex(1);
     installed << "Gamma";
     QCOMPARE(window->openPrinterSelection(), d);
-    QCOMPARE(d->printers()->count(), 2);
-    QCOMPARE(d->printers()->currentIndex(), 1);
+    QCOMPARE(printerList(d)->count(), 2);
+    QCOMPARE(printerList(d)->currentIndex(), 1);
     d->close();
 }
 

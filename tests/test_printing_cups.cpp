@@ -7,10 +7,12 @@
 #include "printing/printer_jobs.h"
 #include "support.h"
 
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -266,10 +268,10 @@ void TestPrintingCups::printerDialogListsTheQueues()
     PrinterSelectionDialog *d = openPrinterDialog();
     QVERIFY(d);
     QStringList listed;
-    for (int i = 0; i < d->printers()->count(); ++i)
-        listed << d->printers()->itemText(i);
+    for (int i = 0; i < d->findChild<QComboBox *>(QStringLiteral("Combo1"))->count(); ++i)
+        listed << d->findChild<QComboBox *>(QStringLiteral("Combo1"))->itemText(i);
     QCOMPARE(listed, QStringList({"alfa", "beta", "gamma"}));
-    QCOMPARE(d->printers()->currentText(), QStringLiteral("beta"));
+    QCOMPARE(d->findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("beta"));
     d->close();
 }
 
@@ -279,8 +281,8 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
 {
     PrinterSelectionDialog *d = openPrinterDialog();
     QVERIFY(d);
-    d->printers()->setCurrentIndex(2);
-    QTest::mouseClick(d->setButton(), Qt::LeftButton);
+    d->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentIndex(2);
+    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     QCOMPARE(window->printerChoice()->current(), QStringLiteral("gamma"));
     typeTaxCode();
     fillBack();
