@@ -91,7 +91,7 @@ test-thread: deps
 	  -DCMAKE_CXX_FLAGS="$(THREAD_SANITIZER) -O1" -DCMAKE_EXE_LINKER_FLAGS="$(THREAD_SANITIZER)"
 	cmake --build $(THREAD_DIR) -j $(JOBS)
 	cd $(THREAD_DIR) && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen $(THREAD_ENV) \
-	  ctest --output-on-failure -j $(JOBS) $(THREAD_TESTS)
+	  ctest --output-on-failure -j $(JOBS)
 
 # New inputs the fuzzers find go to $(FUZZ_DIR)/corpus, never into the seeds; an input that
 # fails goes to $(FUZZ_DIR)/crashes/NAME, and belongs in tests/fuzz/crashes/NAME once fixed.
