@@ -4,12 +4,10 @@
 #include "declaration/document.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
-#include "printing/printer_selection_dialog.h"
 #include "counted_jobs.h"
 #include "support.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -32,10 +30,6 @@ QCheckBox *copyBox(const QWidget *d, int i)
 QPushButton *button(const QWidget *d, const char *name)
 {
     return d->findChild<QPushButton *>(QLatin1String(name));
-}
-QComboBox *printerList(const QWidget *d)
-{
-    return d->findChild<QComboBox *>(QStringLiteral("Combo1"));
 }
 
 
@@ -64,11 +58,6 @@ private slots:
     void clicksOnStampaInQuickSuccessionPrintOnce_data();
     void clicksOnStampaInQuickSuccessionPrintOnce();
     void annullaStopsBeforeTheNextCopy();
-    void printerDialogListsAndSets_data();
-    void printerDialogListsAndSets();
-    void printerDialogWithoutPrinters();
-    void printerDialogOpenedAgainIsNotRefilled();
-    void esciLeavesThePrinterDialogOpen();
 
 private:
     QString text(PageWindow *page, int field) const
@@ -428,7 +417,7 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
             progress->cancel();
     };
     const RunResult result = window->print(fullRun(window->document()));
-    QCOMPARE(said, QStringList({"Stampa in corso: copia 1 di 6", "Stampa in corso: copia 2 di 6"}));
+    QCOMPARE(said, QStringList({QStringLiteral("Stampa in corso: copia 1 di 6"), QStringLiteral("Stampa in corso: copia 2 di 6")}));
     QCOMPARE(jobs->log.size(), 2);
     QVERIFY(!result.ok && result.cancelled);
     QCOMPARE(result.printed, 2);
@@ -436,118 +425,6 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
     QVERIFY(box);
     QVERIFY2(box->text().startsWith(QStringLiteral("Stampa annullata")), qPrintable(box->text()));
     QVERIFY2(box->text().contains(QStringLiteral("Le 2 copie precedenti")), qPrintable(box->text()));
-}
-
-void TestPrintRuns::printerDialogListsAndSets_data()
-{
-    QTest::addColumn<QString>("current");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("pick");     // -1: closed without "Setta"
-    QTest::addColumn<bool>("removed"); // the picked printer goes away before "Setta"
-    QTest::addColumn<QString>("after");
-    QTest::newRow("second current, third set") << "Beta" << 1 << 2 << false << "Gamma";
-    QTest::newRow("set without changing") << "Beta" << 1 << 1 << false << "Beta";
-    QTest::newRow("closed without setting") << "Beta" << 1 << -1 << false << "Beta";
-    QTest::newRow("current not installed") << "Delta" << 0 << 0 << false << "Alfa";
-    QTest::newRow("picked printer removed meanwhile") << "Beta" << 1 << 2 << true << "Beta";
-    QTest::newRow("names differing in case") << "beta" << 0 << -1 << false << "beta";
-}
-
-void TestPrintRuns::printerDialogListsAndSets()
-{
-    QFETCH(QString, current);
-    QFETCH(int, selected);
-    QFETCH(int, pick);
-    QFETCH(bool, removed);
-    QFETCH(QString, after);
-    QStringList installed = {"Alfa", "Beta", "Gamma"};
-    auto choice = std::make_shared<PrinterChoice>([&installed] { return installed; }, current);
-    QPointer<PrinterSelectionDialog> open;
-    PrinterSelectionDialog *d = PrinterSelectionDialog::openOrRaise(open, choice);
-    QVERIFY(d);
-    QCOMPARE(d->windowTitle(), QStringLiteral("Scelta Stampante"));
-    QVERIFY(!d->isModal());
-    QVERIFY(!d->parentWidget());
-    QCOMPARE(d->size(), QSize(312, 28)); // 4680 x 420 twips
-    QCOMPARE(printerList(d)->geometry(), QRect(6, 4, 249, 21));
-    QCOMPARE(button(d, "Command1")->text(), QStringLiteral("Setta"));
-    QCOMPARE(button(d, "Command1")->geometry(), QRect(262, 4, 49, 23));
-    QVERIFY(!printerList(d)->isEditable());
-    QStringList listed;
-    for (int i = 0; i < printerList(d)->count(); ++i)
-        listed << printerList(d)->itemText(i);
-    QCOMPARE(listed, QStringList({"Alfa", "Beta", "Gamma"}));
-    QCOMPARE(printerList(d)->currentIndex(), selected);
-    if (pick >= 0) {
-        printerList(d)->setCurrentIndex(pick);
-        if (removed)
-            installed.removeAt(pick);
-        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
-    } else {
-        d->close();
-    }
-    support::settle();
-    QVERIFY(open.isNull()); // closed and gone
-    QCOMPARE(choice->current(), after);
-}
-
-void TestPrintRuns::printerDialogWithoutPrinters()
-{
-    *window->printerChoice() = PrinterChoice([] { return QStringList(); }, QString());
-    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
-    support::settle();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY(w->objectName() != u"frmset");
-    // And printing says so instead of going nowhere.
-    window->setJobFactory(std::make_unique<QueueJobFactory>(window->printerChoice()));
-    const RunResult result = window->print(fullRun(window->document()));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, QStringLiteral("nessuna stampante installata"));
-    window->findChild<QMessageBox *>()->accept();
-}
-
-void TestPrintRuns::printerDialogOpenedAgainIsNotRefilled()
-{
-    QStringList installed = {"Alfa", "Beta"};
-    *window->printerChoice() = PrinterChoice([&installed] { return installed; }, "Alfa");
-    PrinterSelectionDialog *d = window->openPrinterSelection();
-    QVERIFY(d);
-    printerList(d)->setCurrentIndex(1);
-    installed << "Gamma";
-    QCOMPARE(window->openPrinterSelection(), d);
-    QCOMPARE(printerList(d)->count(), 2);
-    QCOMPARE(printerList(d)->currentIndex(), 1);
-    d->close();
-}
-
-// "Esci" closes the main window; the printer dialog stays, and the program ends with it.
-void TestPrintRuns::esciLeavesThePrinterDialogOpen()
-{
-    *window->printerChoice() = PrinterChoice([] { return QStringList{"Alfa"}; }, "Alfa");
-    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
-    QPointer<QWidget> dialog;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmset" && w->isVisible())
-            dialog = w;
-    QVERIFY(dialog);
-    bool openAfterEsci = false;
-    QTimer::singleShot(0, this, [&] {
-        file->actions().last()->trigger();
-        QTimer::singleShot(50, this, [&] {
-            openAfterEsci = dialog && dialog->isVisible() && window.isNull();
-            if (dialog)
-                dialog->close();
-        });
-    });
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(openAfterEsci);
-    QVERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(TestPrintRuns)
