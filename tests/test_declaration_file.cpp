@@ -322,11 +322,11 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è testo JSON (riga 1, colonna 1).";
     QTest::newRow("not JSON further on") << QByteArray("{\n  \"formato\": \"dichiarazione-ici\",\n  \"città\" 1}")
                                          << "non è testo JSON (riga 3, colonna 11).";
-    QTest::newRow("a comma too many") << header + ",}" << "non è testo JSON (riga 1, colonna " + QString::number(header.size() + 2) + ").";
+    QTest::newRow("a comma too many") << header + ",}" << QStringLiteral("non è testo JSON (riga 1, colonna %1).").arg(header.size() + 2);
     QTest::newRow("truncated") << QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers")
                                << "il testo JSON finisce a metà (riga 1, colonna 39).";
-    QTest::newRow("trailing data") << good + "{}" << "dopo la fine del testo JSON ci sono altri dati (riga "
-                                                         + QString::number(good.count('\n') + 1) + ", colonna 1).";
+    QTest::newRow("trailing data") << good + "{}" << QStringLiteral("dopo la fine del testo JSON ci sono altri dati (riga %1, colonna 1).")
+                                                         .arg(good.count('\n') + 1);
     QTest::newRow("a key twice")
         << header + ", \"versione\": 2}" << "la voce «versione» compare due volte.";
     QTest::newRow("a key twice, once escaped")
@@ -364,10 +364,10 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << "la versione del formato non è una che questo programma conosce.";
     QTest::newRow("other municipality")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("comune"), QStringLiteral("ALTROVE")); })
-        << "è una dichiarazione per il Comune di ALTROVE, non per il Comune di " + Parametri::NomeComune + ".";
+        << QStringLiteral("è una dichiarazione per il Comune di ALTROVE, non per il Comune di %1.").arg(Parametri::NomeComune);
     QTest::newRow("other year")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("anno"), QStringLiteral("2004")); })
-        << "è una dichiarazione per l'anno 2004, non per l'anno " + Parametri::AnnoDichiarazione + ".";
+        << QStringLiteral("è una dichiarazione per l'anno 2004, non per l'anno %1.").arg(Parametri::AnnoDichiarazione);
     QTest::newRow("unknown entry")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("pagina3"), QJsonObject()); })
         << "contiene la voce sconosciuta «pagina3».";
@@ -606,7 +606,7 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
-    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"fill", "rossi.ici"}));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("fill"), QStringLiteral("rossi.ici")}));
 }
 
 void TestDeclarationFile::saveRefusesWhatItWouldDestroy_data()
@@ -658,7 +658,7 @@ void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
     if (standing == u"read-only")
         QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"rossi.ici"});
+             QStringList{QStringLiteral("rossi.ici")});
 }
 
 void TestDeclarationFile::longestNamesAreWritten_data()
@@ -729,7 +729,7 @@ void TestDeclarationFile::leftoversOfKilledWritersGo_data()
     QTest::newRow("a FIFO") << killed << "fifo" << false;
     QTest::newRow("a link") << killed << "link" << false;
     QTest::newRow("a folder") << killed << "folder" << false;
-    QTest::newRow("a longer name") << killed + ".ici" << "file" << false;
+    QTest::newRow("a longer name") << killed + QStringLiteral(".ici") << "file" << false;
     QTest::newRow("a shorter name") << temporaryOf(deadPid(), "Ab12C") << "file" << false;
     QTest::newRow("another character") << temporaryOf(deadPid(), "Ab12C_") << "file" << false;
     QTest::newRow("not hidden") << killed.mid(1) << "file" << false;

@@ -82,8 +82,8 @@ void fill(PageModel &m, const QString &entry)
 }
 
 // What the typed texts below leave on each side's paper.
-const QStringList kFrontTexts = {"ROSSINI", "GIOVANNA", "PADOVA"};
-const QStringList kBackTexts = {"VIA DEI MILLE", "1.234,00"};
+const QStringList kFrontTexts = {QStringLiteral("ROSSINI"), QStringLiteral("GIOVANNA"), QStringLiteral("PADOVA")};
+const QStringList kBackTexts = {QStringLiteral("VIA DEI MILLE"), QStringLiteral("1.234,00")};
 
 // A declaration filled on both sides: texts, the sex (a cross on the front's paper only) and a
 // "SI" in box 11 of the back (a cross on the back).
@@ -278,7 +278,7 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
 void TestPdfExport::holdsEachCopyOfTheRunInOrder()
 {
     QFETCH(QVector<JobSpec>, jobs);
-    if (const QString missing = missingTools({"pdfinfo", "pdftotext"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages pages;
     fillDeclaration(pages);
@@ -314,7 +314,7 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder()
 // used: each embedded font program is smaller than any whole face the program ships.
 void TestPdfExport::fontsAreEmbeddedAsSubsets()
 {
-    if (const QString missing = missingTools({"pdffonts"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdffonts")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages pages;
     fillDeclaration(pages);
@@ -332,7 +332,7 @@ void TestPdfExport::fontsAreEmbeddedAsSubsets()
     }
     qint64 smallestFace = std::numeric_limits<qint64>::max();
     const QDir faces(QStringLiteral(PROGRAM_DIR "/Font"));
-    for (const QFileInfo &face : faces.entryInfoList({"*.ttf", "*.otf"}, QDir::Files))
+    for (const QFileInfo &face : faces.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
         smallestFace = std::min(smallestFace, face.size());
     QVERIFY(smallestFace < std::numeric_limits<qint64>::max());
     static const QRegularExpression program(QStringLiteral("/Length1 (\\d+)"));
@@ -363,11 +363,11 @@ void TestPdfExport::crossesReachTheirSideOnly()
     QFETCH(QString, pick);
     QFETCH(int, side);
     QFETCH(bool, differs);
-    if (const QString missing = missingTools({"pdftoppm"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdftoppm")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages plain, marked;
     fill(marked.page(side == 0 ? 0 : 1), pick);
-    const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
+    const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
     const QString plainPdf = dir.filePath(name + QStringLiteral("-plain.pdf"));
     const QString markedPdf = dir.filePath(name + QStringLiteral("-marked.pdf"));
     QVERIFY(exportPdf(plainPdf, fullRun(plain), plain));
@@ -413,7 +413,7 @@ void TestPdfExport::writesTheFileWhole()
     // A new file is its owner's alone: it holds a taxpayer's particulars.
     QCOMPARE(int(written.st_mode & 07777), existingMode >= 0 ? existingMode : 0600);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"dichiarazione.pdf"});
+             QStringList{QStringLiteral("dichiarazione.pdf")});
 }
 
 void TestPdfExport::failureLeavesWhatWasThere_data()
@@ -586,7 +586,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
 {
     QFETCH(QString, how);
     QFETCH(QString, existing);
-    if (const QString missing = missingTools({"pdfinfo", "pdftotext"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     openWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -658,7 +658,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
     answer.stop();
     support::settle();
 
-    QStringList expected = {"file dialog", "Esporta PDF", "Documenti PDF (*.pdf)", "pdf", "1", "Salva", "Annulla"};
+    QStringList expected = {QStringLiteral("file dialog"), QStringLiteral("Esporta PDF"), QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), QStringLiteral("1"), QStringLiteral("Salva"), QStringLiteral("Annulla")};
     if (!existing.isEmpty())
         expected << QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(pdf);
     if (existing == u"keep")
