@@ -37,13 +37,12 @@ SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fr
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 # `make test-thread`: the suite built by clang with ThreadSanitizer, any race reported failing
-# its test. Qt's own libraries are not built with it: the C library calls they make are not
-# checked (ignore_noninstrumented_modules), and tests/tsan.supp names each report of what Qt
-# orders out of the sanitizer's sight, with why.
+# its test. Qt and the other libraries are not built with it: tests/tsan.supp names what is not
+# checked in them and each report of what they order out of the sanitizer's sight, with why.
 THREAD_DIR ?= build-thread
 THREAD_SANITIZER = -fsanitize=thread -fno-omit-frame-pointer
-THREAD_ENV = TSAN_OPTIONS="halt_on_error=0 exitcode=66 ignore_noninstrumented_modules=1 second_deadlock_stack=1 \
-                suppressions=$(CURDIR)/tests/tsan.supp external_symbolizer_path=/usr/lib/llvm-14/bin/llvm-symbolizer"
+THREAD_ENV = TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp \
+                external_symbolizer_path=/usr/lib/llvm-14/bin/llvm-symbolizer"
 
 .PHONY: deps configure build run test test-sanitize test-thread fuzz tidy bench deb reuse clean
 
