@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 # desktop's tools that check the installed desktop entry, metainfo and MIME type.
 # Running without a screen: a virtual X display.
 # Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
-# by clang, so named here) and llvm-symbolizer for readable reports.
+# by clang, so named here) and llvm-symbolizer for readable reports; clang-tidy for `make tidy`.
 # The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on), lintian (the
 # checks every Debian package is held to), reuse (every file's licence and copyright stated).
 # The archive of declarations: Qt's SQL drivers for its two engines (plugins, loaded by name, so
@@ -21,7 +21,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libcups2-dev fonts-liberation fonts-league-spartan \
            libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
-           clang libclang-rt-14-dev llvm-14 \
+           clang libclang-rt-14-dev llvm-14 clang-tidy-14 \
            dpkg-dev lintian reuse
 
 # `make test-sanitize`: the whole suite built by clang with AddressSanitizer (leaks included)
@@ -36,8 +36,15 @@ SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fr
 # Any report stops the program with an error, its stack named by file and line.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+# `make test-thread`: the suite built by clang with ThreadSanitizer, any race reported failing
+# its test. Qt and the other libraries are not built with it: tests/tsan.supp names what is not
+# checked in them and each report of what they order out of the sanitizer's sight, with why.
+THREAD_DIR ?= build-thread
+THREAD_SANITIZER = -fsanitize=thread -fno-omit-frame-pointer
+THREAD_ENV = TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp \
+                external_symbolizer_path=/usr/lib/llvm-14/bin/llvm-symbolizer"
 
-.PHONY: deps configure build run test test-sanitize fuzz bench deb reuse clean
+.PHONY: deps configure build run test test-sanitize test-thread fuzz tidy bench deb reuse clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -78,6 +85,13 @@ test-sanitize: deps
 	cd $(SANITIZE_DIR) && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) \
 	  ctest --output-on-failure -j $(JOBS)
 
+test-thread: deps
+	cmake -S . -B $(THREAD_DIR) $(CLANG_BUILD) -DWARNINGS_AS_ERRORS=ON \
+	  -DCMAKE_CXX_FLAGS="$(THREAD_SANITIZER) -O1" -DCMAKE_EXE_LINKER_FLAGS="$(THREAD_SANITIZER)"
+	cmake --build $(THREAD_DIR) -j $(JOBS)
+	cd $(THREAD_DIR) && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen $(THREAD_ENV) \
+	  ctest --output-on-failure -j $(JOBS)
+
 # New inputs the fuzzers find go to $(FUZZ_DIR)/corpus, never into the seeds; an input that
 # fails goes to $(FUZZ_DIR)/crashes/NAME, and belongs in tests/fuzz/crashes/NAME once fixed.
 fuzz: deps
@@ -92,6 +106,12 @@ fuzz: deps
 	  env $(SANITIZER_ENV) $(FUZZ_DIR)/tests/fuzz/fuzz_$$name $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/crashes/$$name/ $(FUZZ_DIR)/corpus/$$name $$seeds; \
 	done
+
+# clang-tidy's checks (.clang-tidy, which names the ones kept off and why) over every source of
+# the program, its tests and tools, as the build compiles them; any finding fails. Built first:
+# the sources include what the build generates.
+tidy: build
+	run-clang-tidy-14 -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools)/.*\.cpp$$'
 
 # Not a test: times what a user feels against a minimal Qt program, on the display there is or
 # on a virtual one.
@@ -120,4 +140,4 @@ reuse: deps
 	reuse lint
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(FUZZ_DIR) $(DEB_DIR)

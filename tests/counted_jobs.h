@@ -43,9 +43,9 @@ public:
         JobLog &j = jobs_.log[n_];
         for (const QString &entry : surface_.log()) {
             if (entry.contains(QLatin1String(" Copia per ")))
-                j.captions << entry.section(' ', 2, -1);
+                j.captions << entry.section(u' ', 2, -1);
             if (entry.startsWith(QLatin1String("text ")))
-                j.texts << entry.section(' ', 2, -1);
+                j.texts << entry.section(u' ', 2, -1);
         }
         j.finished = !(jobs_.failAt == n_ && !jobs_.failAtBegin);
         if (jobs_.whileSent)

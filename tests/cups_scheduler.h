@@ -61,12 +61,12 @@ public:
         const QString root = dir_.path();
         for (const char *sub : {"spool", "cache", "state", "tmp", "log", "out", "ppd"})
             QDir(root).mkpath(QLatin1String(sub));
-        writeFile(root + "/cupsd.conf", cupsdConf());
-        writeFile(root + "/cups-files.conf", filesConf(root));
+        writeFile(root + QStringLiteral("/cupsd.conf"), cupsdConf());
+        writeFile(root + QStringLiteral("/cups-files.conf"), filesConf(root));
         // The scheduler writes its state and runs its backends as lp.
         giveToLp(root);
         daemon_.setProgram(cupsd());
-        daemon_.setArguments({"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
+        daemon_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
         daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Should the test itself die, the scheduler goes with it.
         daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -77,11 +77,11 @@ public:
             return QStringLiteral("cupsd did not answer on %1: %2").arg(server(), log());
         for (const QString &q : queues) {
             const QString why =
-                tool("lpadmin", {"-p", q, "-E", "-v", "file://" + root + "/out/" + q});
+                tool("lpadmin", {QStringLiteral("-p"), q, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file://") + root + QStringLiteral("/out/") + q});
             if (!why.isEmpty())
                 return why;
         }
-        return tool("lpadmin", {"-d", defaultQueue});
+        return tool("lpadmin", {QStringLiteral("-d"), defaultQueue});
     }
 
     void stop()
@@ -108,11 +108,11 @@ public:
     // text, or what went wrong.
     QString addQueue(const QString &name, const QString &ppd = {})
     {
-        QStringList args = {"-p", name, "-E", "-v", "file://" + dir_.path() + "/out/" + name};
+        QStringList args = {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file://") + dir_.path() + QStringLiteral("/out/") + name};
         if (!ppd.isEmpty()) {
-            const QString file = dir_.path() + "/ppd/" + name + ".in.ppd";
+            const QString file = dir_.path() + QStringLiteral("/ppd/") + name + QStringLiteral(".in.ppd");
             writeFile(file, ppd);
-            args << "-P" << file;
+            args << QStringLiteral("-P") << file;
         }
         return tool("lpadmin", args);
     }
@@ -125,10 +125,10 @@ public:
     QList<int> jobs(const QString &queue) const
     {
         QList<int> ids;
-        const QString out = run("lpstat", {"-W", "all", "-o", queue});
-        for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
-            const QString id = line.section(' ', 0, 0);
-            if (id.startsWith(queue + '-'))
+        const QString out = run("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue});
+        for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            const QString id = line.section(u' ', 0, 0);
+            if (id.startsWith(queue + u'-'))
                 ids << id.mid(queue.size() + 1).toInt();
         }
         std::sort(ids.begin(), ids.end());
@@ -168,19 +168,19 @@ public:
     QString documentText(int id) const
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {"-layout", documentPath(id), "-"});
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), documentPath(id), QStringLiteral("-")});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QString log() const
     {
-        QFile f(dir_.path() + "/log/error_log");
+        QFile f(dir_.path() + QStringLiteral("/log/error_log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(2000)) : QString();
     }
 
 private:
-    inline static const QStringList kSbin = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+    inline static const QStringList kSbin = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
 
     static QString cupsd()
     {
@@ -304,7 +304,7 @@ private:
         if (runTool(p, program, args))
             return {};
         return QStringLiteral("%1 %2: %3")
-            .arg(QLatin1String(program), args.join(' '),
+            .arg(QLatin1String(program), args.join(u' '),
                  QString::fromUtf8(p.readAllStandardError()));
     }
 

@@ -57,8 +57,8 @@ public:
         if (::chown(root.constData(), pw->pw_uid, pw->pw_gid) != 0)
             return QStringLiteral("cannot hand the folder to postgres");
         const QString init = asPostgres(bin(QStringLiteral("initdb")),
-                                        {"-D", dataDir(), "-A", "trust", "-U", "postgres", "-E", "UTF8",
-                                         "--locale=C.UTF-8", "--no-sync"});
+                                        {QStringLiteral("-D"), dataDir(), QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                         QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
         if (!init.isEmpty())
             return init;
         return startServer();
@@ -69,12 +69,12 @@ public:
     {
         // fsync off: a test server need not survive the machine; it still survives its own crash.
         const QString why = asPostgres(bin(QStringLiteral("pg_ctl")),
-                                       {"-D", dataDir(), "-l", dir_.path() + "/log", "-w", "-t", "60", "-o",
+                                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"), dir_.path() + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
                                         QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
                                                        "-c full_page_writes=off")
                                             .arg(port_)
                                             .arg(dir_.path()),
-                                        "start"});
+                                        QStringLiteral("start")});
         if (!why.isEmpty())
             return why + u' ' + log();
         running_ = true;
@@ -85,7 +85,7 @@ public:
     QString stopServer()
     {
         running_ = false;
-        return asPostgres(bin(QStringLiteral("pg_ctl")), {"-D", dataDir(), "-m", "fast", "-w", "stop"});
+        return asPostgres(bin(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     }
 
     void stop()
@@ -119,8 +119,8 @@ public:
     QString psql(const QString &database, const QString &sql) const
     {
         QProcess p;
-        p.start(QStringLiteral("psql"), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p",
-                                         QString::number(port_), "-U", "postgres", "-d", database, "-c", sql});
+        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                         QString::number(port_), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("psql: %1").arg(QString::fromUtf8(p.readAllStandardError()));
         return {};
@@ -130,8 +130,8 @@ public:
     QString query(const QString &database, const QString &sql) const
     {
         QProcess p;
-        p.start(QStringLiteral("psql"), {"-X", "-A", "-t", "-h", "127.0.0.1", "-p", QString::number(port_), "-U",
-                                         "postgres", "-d", database, "-c", sql});
+        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_), QStringLiteral("-U"),
+                                         QStringLiteral("postgres"), QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
@@ -170,7 +170,7 @@ private:
     {
         QProcess p;
         p.setWorkingDirectory(QDir::tempPath());
-        p.start(QStringLiteral("runuser"), QStringList{"-u", "postgres", "--", program} + args);
+        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args);
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("%1: %2 %3")
                 .arg(program, QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()));

@@ -117,7 +117,7 @@ public:
         if (geteuid() != 0)
             return QStringLiteral("mounting a small disk needs root");
         QProcess p;
-        p.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=" + size + ",mode=0700", "tmpfs", dir_.path()});
+        p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=") + size + QStringLiteral(",mode=0700"), QStringLiteral("tmpfs"), dir_.path()});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return QStringLiteral("cannot mount a tmpfs: ") + QString::fromUtf8(p.readAllStandardError());
         mounted_ = true;
@@ -125,7 +125,7 @@ public:
     }
     bool readOnly()
     {
-        return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", dir_.path()}) == 0;
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()}) == 0;
     }
     QString path(const QString &name) const { return dir_.filePath(name); }
     qint64 free() const
@@ -154,13 +154,13 @@ public:
             return why;
         const QString ext = dir_.filePath(QStringLiteral("ext.cnf"));
         support::writeAll(ext, "subjectAltName=IP:127.0.0.1\n");
-        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
         for (const QStringList &args :
-             {QStringList{"req", "-x509"} + ec + QStringList{"-keyout", file("ca.key"), "-out", file("ca.crt"), "-days", "2", "-subj", "/CN=Ufficio tributi CA"},
-              QStringList{"req", "-x509"} + ec + QStringList{"-keyout", file("altra.key"), "-out", file("altra.crt"), "-days", "2", "-subj", "/CN=Altra CA"},
-              QStringList{"req"} + ec + QStringList{"-keyout", file("server.key"), "-out", file("server.csr"), "-subj", "/CN=127.0.0.1"},
-              QStringList{"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
-                          "-CAcreateserial", "-out", file("server.crt"), "-days", "2", "-extfile", ext}}) {
+             {QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec + QStringList{QStringLiteral("-keyout"), file("ca.key"), QStringLiteral("-out"), file("ca.crt"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Ufficio tributi CA")},
+              QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec + QStringList{QStringLiteral("-keyout"), file("altra.key"), QStringLiteral("-out"), file("altra.crt"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Altra CA")},
+              QStringList{QStringLiteral("req")} + ec + QStringList{QStringLiteral("-keyout"), file("server.key"), QStringLiteral("-out"), file("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+              QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), file("server.csr"), QStringLiteral("-CA"), file("ca.crt"), QStringLiteral("-CAkey"), file("ca.key"),
+                          QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), file("server.crt"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext}}) {
             QProcess p;
             p.start(QStringLiteral("openssl"), args);
             if (!p.waitForFinished(60000) || p.exitCode() != 0)
@@ -184,7 +184,9 @@ public:
                                    QStringLiteral("SELECT pg_reload_conf()")})
             if (const QString why = server_.psql(QStringLiteral("postgres"), sql); !why.isEmpty())
                 return why;
-        QThread::msleep(500);
+        // A new connection starts from the settings the server read again.
+        if (!QTest::qWaitFor([this] { return server_.query(QStringLiteral("postgres"), QStringLiteral("SHOW ssl")) == u"on"; }, 10000))
+            return QStringLiteral("the server did not turn SSL on");
         support::writeAll(home_.filePath(QStringLiteral(".pg_service.conf")),
                           QStringLiteral("[ufficio]\nhost=127.0.0.1\nport=%1\ndbname=ufficio\nuser=postgres\n"
                                          "sslmode=verify-full\nsslrootcert=%2\n")
@@ -321,20 +323,20 @@ void TestArchive::registersWithNumbersOfTheYearOfReceipt()
 {
     auto a = open();
     QCOMPARE(a->user(), expectedUser());
-    const declaration::Declaration rossi = testDeclaration("ROSSI", "MARIO");
+    const declaration::Declaration rossi = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"));
     const archive::Revision first = a->registerDeclaration(rossi, kMay2004);
     QCOMPARE(first.protocol, protocol(2004, 1));
     QCOMPARE(first.number, 1);
     QCOMPARE(first.author, expectedUser());
     QVERIFY(qAbs(first.saved.secsTo(QDateTime::currentDateTimeUtc())) < 600);
-    QCOMPARE(a->registerDeclaration(testDeclaration("BIANCHI"), kMay2004).protocol, protocol(2004, 2));
-    QCOMPARE(a->registerDeclaration(testDeclaration("VERDI"), QDate(2005, 1, 10)).protocol, protocol(2005, 1));
-    QCOMPARE(a->registerDeclaration(testDeclaration("NERI"), QDate(2004, 12, 31)).protocol, protocol(2004, 3));
+    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI")), kMay2004).protocol, protocol(2004, 2));
+    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("VERDI")), QDate(2005, 1, 10)).protocol, protocol(2005, 1));
+    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("NERI")), QDate(2004, 12, 31)).protocol, protocol(2004, 3));
     QCOMPARE(protocol(2004, 123).toString(), QStringLiteral("2004/000123"));
 
     // Numbers come from the archive, not from this connection: another one goes on from them.
     auto other = open();
-    QCOMPARE(other->registerDeclaration(testDeclaration("GIALLI"), kMay2004).protocol, protocol(2004, 4));
+    QCOMPARE(other->registerDeclaration(testDeclaration(QStringLiteral("GIALLI")), kMay2004).protocol, protocol(2004, 4));
 
     const archive::StoredDeclaration stored = a->load(protocol(2004, 1));
     QCOMPARE(stored.declaration, rossi);
@@ -372,8 +374,8 @@ void TestArchive::concurrentRegistrationsGetNumbersOfTheirOwn()
     two.join();
     QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable(failures[0] + failures[1]));
     QVector<int> numbers;
-    for (const auto &desk : got)
-        for (const Protocol &p : desk) {
+    for (const auto &ofOneDesk : got)
+        for (const Protocol &p : ofOneDesk) {
             QCOMPARE(p.year, 2004);
             numbers << p.number;
         }
@@ -387,9 +389,9 @@ void TestArchive::revisionsAndTheLostUpdate()
 {
     auto here = open();
     auto there = open();
-    const declaration::Declaration v1 = testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "14", "120", "1.000,00", "100"}});
-    const declaration::Declaration v2 = testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "14", "121", "1.000,00", "100"}});
-    const declaration::Declaration v3 = testDeclaration("ROSSI", "MARIA", {}, {{"VIA ROMA 3", "14", "121", "2.000,00", "50"}});
+    const declaration::Declaration v1 = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("14"), QStringLiteral("120"), QStringLiteral("1.000,00"), QStringLiteral("100")}});
+    const declaration::Declaration v2 = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("14"), QStringLiteral("121"), QStringLiteral("1.000,00"), QStringLiteral("100")}});
+    const declaration::Declaration v3 = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIA"), {}, {{QStringLiteral("VIA ROMA 3"), QStringLiteral("14"), QStringLiteral("121"), QStringLiteral("2.000,00"), QStringLiteral("50")}});
     const Protocol p = here->registerDeclaration(v1, kMay2004).protocol;
 
     // Both desks opened revision 1; the other desk saves first.
@@ -437,7 +439,7 @@ void TestArchive::revisionsAndTheLostUpdate()
 
 void TestArchive::twoDesksSavingOneDeclarationAtOnce()
 {
-    const Protocol p = open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004).protocol;
+    const Protocol p = open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004).protocol;
     archive::SaveResult results[2];
     QString failures[2];
     std::latch start(2);
@@ -497,8 +499,8 @@ void TestArchive::search_data()
     QTest::newRow("signs in a year") << "%%" << 2005 << "";
     // The first words are looked for, the rest left out: a search never grows past what the
     // engine takes.
-    QStringList words{"r",   "ro",  "ros",  "ross",  "rossi",  "m",   "ma",  "mar",  "mari",  "mario",
-                      "rs",  "rss", "rssm", "rssmr", "rssmra", "g",   "ga",  "gar",  "gari",  "garib"};
+    QStringList words{QStringLiteral("r"),   QStringLiteral("ro"),  QStringLiteral("ros"),  QStringLiteral("ross"),  QStringLiteral("rossi"),  QStringLiteral("m"),   QStringLiteral("ma"),  QStringLiteral("mar"),  QStringLiteral("mari"),  QStringLiteral("mario"),
+                      QStringLiteral("rs"),  QStringLiteral("rss"), QStringLiteral("rssm"), QStringLiteral("rssmr"), QStringLiteral("rssmra"), QStringLiteral("g"),   QStringLiteral("ga"),  QStringLiteral("gar"),  QStringLiteral("gari"),  QStringLiteral("garib")};
     for (int i = 0; i < 600; ++i)
         words << QStringLiteral("assente%1").arg(i);
     QTest::newRow("more words than are looked for") << words.join(u' ') << 0 << "ROSSI";
@@ -509,16 +511,16 @@ void TestArchive::search()
     QFETCH(QString, text);
     QFETCH(int, year);
     auto a = open();
-    a->registerDeclaration(testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
-                                           {{"VIA GARIBALDI 12", "14", "120", "", ""}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("RSSMRA80A01H501U"),
+                                           {{QStringLiteral("VIA GARIBALDI 12"), QStringLiteral("14"), QStringLiteral("120"), QStringLiteral(""), QStringLiteral("")}}),
                            kMay2004);
-    a->registerDeclaration(testDeclaration("ROSSINI", "GIOACCHINO", "RSSGCH92C29A271X",
-                                           {{"PIAZZA DEL DUOMO 1", "14", "121", "", ""}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("ROSSINI"), QStringLiteral("GIOACCHINO"), QStringLiteral("RSSGCH92C29A271X"),
+                                           {{QStringLiteral("PIAZZA DEL DUOMO 1"), QStringLiteral("14"), QStringLiteral("121"), QStringLiteral(""), QStringLiteral("")}}),
                            kMay2004);
     a->registerDeclaration(testDeclaration(QStringLiteral("PERÒ"), QStringLiteral("NICCOLÒ"), {},
-                                           {{"VIA VERDI 3", "7", "33", "", ""}, {"VICOLO DEL DUOMO", "7", "34", "", ""}}),
+                                           {{QStringLiteral("VIA VERDI 3"), QStringLiteral("7"), QStringLiteral("33"), QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("VICOLO DEL DUOMO"), QStringLiteral("7"), QStringLiteral("34"), QStringLiteral(""), QStringLiteral("")}}),
                            kMay2004);
-    a->registerDeclaration(testDeclaration("BIANCHI", "ANNA", "BNCNNA75D41F205Z", {{"VIA ROMA 2", "3", "5", "", ""}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI"), QStringLiteral("ANNA"), QStringLiteral("BNCNNA75D41F205Z"), {{QStringLiteral("VIA ROMA 2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral(""), QStringLiteral("")}}),
                            QDate(2005, 2, 1));
     QTEST(surnamesOf(a->search({text, year}, 0, 50)), "found");
 }
@@ -540,10 +542,10 @@ void TestArchive::searchInPages()
 void TestArchive::searchSorted()
 {
     auto a = open();
-    a->registerDeclaration(testDeclaration("VERDI", {}, {}, {{"VIA A", "1", "1", "", ""}}), kMay2004);
-    a->registerDeclaration(testDeclaration("BIANCHI", {}, {}, {{"VIA B", "1", "2", "", ""}, {"VIA C", "1", "3", "", ""}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("VERDI"), {}, {}, {{QStringLiteral("VIA A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")}}), kMay2004);
+    a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI"), {}, {}, {{QStringLiteral("VIA B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("VIA C"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral(""), QStringLiteral("")}}),
                            QDate(2004, 1, 2));
-    a->registerDeclaration(testDeclaration("NERI"), QDate(2004, 9, 9));
+    a->registerDeclaration(testDeclaration(QStringLiteral("NERI")), QDate(2004, 9, 9));
     using archive::SortColumn;
     QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Taxpayer, Qt::AscendingOrder}, 0, 10)), QStringLiteral("BIANCHI,NERI,VERDI"));
     QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Properties, Qt::DescendingOrder}, 0, 10)), QStringLiteral("BIANCHI,VERDI,NERI"));
@@ -572,8 +574,8 @@ void TestArchive::csv()
         typed.append({QStringLiteral("VIA \"LA PIAZZA\"; N. %1").arg(i), QString::number(10 + i), QStringLiteral("0%1").arg(i),
                       QStringLiteral("1.234.56%1,50").arg(i), QStringLiteral("33,3")});
     auto a = open();
-    a->registerDeclaration(testDeclaration("PRIMO"), QDate(2004, 1, 1));
-    const Protocol p = a->registerDeclaration(testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U", typed), kMay2004).protocol;
+    a->registerDeclaration(testDeclaration(QStringLiteral("PRIMO")), QDate(2004, 1, 1));
+    const Protocol p = a->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("RSSMRA80A01H501U"), typed), kMay2004).protocol;
     const QString out = files_->filePath(QStringLiteral("tributi.csv"));
     QCOMPARE(a->exportCsv(out), 1 + std::max(1, properties));
 
@@ -581,7 +583,7 @@ void TestArchive::csv()
     QVERIFY2(rows, "the CSV does not read as RFC 4180 with ';'");
     QStringList header = archive::csvHeader();
     QCOMPARE(rows->constFirst(), header);
-    QCOMPARE(header.mid(0, 4), (QStringList{"protocollo", "data_ricezione", "revisione", "modello"}));
+    QCOMPARE(header.mid(0, 4), (QStringList{QStringLiteral("protocollo"), QStringLiteral("data_ricezione"), QStringLiteral("revisione"), QStringLiteral("modello")}));
     for (const pages::FieldKey &key : pages::fieldKeys())
         QVERIFY2(header.contains(key.name), qPrintable(key.name));
     QCOMPARE(rows->size(), 1 + 1 + std::max(1, properties));
@@ -590,30 +592,30 @@ void TestArchive::csv()
     for (int i = 0; i < mine.size(); ++i) {
         const QStringList &row = mine.at(i);
         QCOMPARE(row.size(), header.size());
-        QCOMPARE(row.at(column("protocollo")), p.toString());
-        QCOMPARE(row.at(column("data_ricezione")), QStringLiteral("03/05/2004"));
-        QCOMPARE(row.at(column("revisione")), QStringLiteral("1"));
-        QCOMPARE(row.at(column("contribuente.cognome")), QStringLiteral("ROSSI"));
-        QCOMPARE(row.at(column("contribuente.codice_fiscale")), QStringLiteral("RSSMRA80A01H501U"));
+        QCOMPARE(row.at(column(QStringLiteral("protocollo"))), p.toString());
+        QCOMPARE(row.at(column(QStringLiteral("data_ricezione"))), QStringLiteral("03/05/2004"));
+        QCOMPARE(row.at(column(QStringLiteral("revisione"))), QStringLiteral("1"));
+        QCOMPARE(row.at(column(QStringLiteral("contribuente.cognome"))), QStringLiteral("ROSSI"));
+        QCOMPARE(row.at(column(QStringLiteral("contribuente.codice_fiscale"))), QStringLiteral("RSSMRA80A01H501U"));
         if (properties == 0) {
             for (const char *empty : {"modello", "immobile.indirizzo", "immobile.valore", "immobile.foglio"})
                 QCOMPARE(row.at(column(QString::fromLatin1(empty))), QString());
             continue;
         }
-        QCOMPARE(row.at(column("modello")), QString::number(i / 3 + 1));
-        QCOMPARE(row.at(column("immobile.indirizzo")), typed.at(i).address);
-        QCOMPARE(row.at(column("immobile.foglio")), typed.at(i).sheet);
-        QCOMPARE(row.at(column("immobile.particella")), typed.at(i).parcel);
-        QCOMPARE(row.at(column("immobile.valore")), QStringLiteral("123456%1.50").arg(i + 1));
-        QCOMPARE(row.at(column("immobile.percentuale_possesso")), QStringLiteral("33.3"));
+        QCOMPARE(row.at(column(QStringLiteral("modello"))), QString::number(i / 3 + 1));
+        QCOMPARE(row.at(column(QStringLiteral("immobile.indirizzo"))), typed.at(i).address);
+        QCOMPARE(row.at(column(QStringLiteral("immobile.foglio"))), typed.at(i).sheet);
+        QCOMPARE(row.at(column(QStringLiteral("immobile.particella"))), typed.at(i).parcel);
+        QCOMPARE(row.at(column(QStringLiteral("immobile.valore"))), QStringLiteral("123456%1.50").arg(i + 1));
+        QCOMPARE(row.at(column(QStringLiteral("immobile.percentuale_possesso"))), QStringLiteral("33.3"));
     }
 }
 
 void TestArchive::csvOfOneYearOfReceipt()
 {
     auto a = open();
-    a->registerDeclaration(testDeclaration("VECCHIO", {}, {}, {{"VIA A", "1", "1", "", ""}}), QDate(2004, 3, 1));
-    a->registerDeclaration(testDeclaration("NUOVO", {}, {}, {{"VIA B", "1", "2", "", ""}, {"VIA C", "1", "3", "", ""}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("VECCHIO"), {}, {}, {{QStringLiteral("VIA A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")}}), QDate(2004, 3, 1));
+    a->registerDeclaration(testDeclaration(QStringLiteral("NUOVO"), {}, {}, {{QStringLiteral("VIA B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("VIA C"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral(""), QStringLiteral("")}}),
                            QDate(2005, 3, 1));
     const QString out = files_->filePath(QStringLiteral("2005.csv"));
     QCOMPARE(a->exportCsv(out, 2005), 2);
@@ -638,27 +640,27 @@ void TestArchive::csvCountsAndDates_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("written");
     // The tens box and the units box, as they hold a count.
-    QTest::newRow("months 0 and 6") << "pagina2" << QStringList{"Text24", "0", "Text25", "6"} << "immobile.mesi_possesso" << "6";
-    QTest::newRow("months 6 in the units box") << "pagina2" << QStringList{"Text25", "6"} << "immobile.mesi_possesso" << "6";
-    QTest::newRow("months 1 and 2") << "pagina2" << QStringList{"Text24", "1", "Text25", "2"} << "immobile.mesi_possesso" << "12";
-    QTest::newRow("exemption 0 and 3") << "pagina2" << QStringList{"Text1", "0", "Text2", "3"} << "immobile.mesi_esclusione" << "3";
-    QTest::newRow("reduction 0 and 0") << "pagina2" << QStringList{"Text3", "0", "Text4", "0"} << "immobile.mesi_riduzione" << "0";
+    QTest::newRow("months 0 and 6") << "pagina2" << QStringList{QStringLiteral("Text24"), QStringLiteral("0"), QStringLiteral("Text25"), QStringLiteral("6")} << "immobile.mesi_possesso" << "6";
+    QTest::newRow("months 6 in the units box") << "pagina2" << QStringList{QStringLiteral("Text25"), QStringLiteral("6")} << "immobile.mesi_possesso" << "6";
+    QTest::newRow("months 1 and 2") << "pagina2" << QStringList{QStringLiteral("Text24"), QStringLiteral("1"), QStringLiteral("Text25"), QStringLiteral("2")} << "immobile.mesi_possesso" << "12";
+    QTest::newRow("exemption 0 and 3") << "pagina2" << QStringList{QStringLiteral("Text1"), QStringLiteral("0"), QStringLiteral("Text2"), QStringLiteral("3")} << "immobile.mesi_esclusione" << "3";
+    QTest::newRow("reduction 0 and 0") << "pagina2" << QStringList{QStringLiteral("Text3"), QStringLiteral("0"), QStringLiteral("Text4"), QStringLiteral("0")} << "immobile.mesi_riduzione" << "0";
     // Day, month and year boxes; a year of two digits as the checks read it, today.
     const int year = QDate::currentDate().year();
     const QString thisYear = QString::number(year % 100).rightJustified(2, u'0');
-    QTest::newRow("born 1/1/80") << "pagina1" << QStringList{"Text35(0)", "1", "Text36", "1", "Text37", "80"}
+    QTest::newRow("born 1/1/80") << "pagina1" << QStringList{QStringLiteral("Text35(0)"), QStringLiteral("1"), QStringLiteral("Text36"), QStringLiteral("1"), QStringLiteral("Text37"), QStringLiteral("80")}
                                  << "contribuente.data_nascita" << "01/01/1980";
     QTest::newRow("born in this year's two digits")
-        << "pagina1" << QStringList{"Text35(0)", "15", "Text36", "06", "Text37", thisYear} << "contribuente.data_nascita"
+        << "pagina1" << QStringList{QStringLiteral("Text35(0)"), QStringLiteral("15"), QStringLiteral("Text36"), QStringLiteral("06"), QStringLiteral("Text37"), thisYear} << "contribuente.data_nascita"
         << QStringLiteral("15/06/%1").arg(year);
     QTest::newRow("born in the two digits of next year")
         << "pagina1"
-        << QStringList{"Text35(0)", "15", "Text36", "06", "Text37", QString::number((year + 1) % 100).rightJustified(2, u'0')}
+        << QStringList{QStringLiteral("Text35(0)"), QStringLiteral("15"), QStringLiteral("Text36"), QStringLiteral("06"), QStringLiteral("Text37"), QString::number((year + 1) % 100).rightJustified(2, u'0')}
         << "contribuente.data_nascita" << QStringLiteral("15/06/%1").arg(year + 1 - 100);
-    QTest::newRow("born 29/02/2004") << "pagina1" << QStringList{"Text35(0)", "29", "Text36", "02", "Text37", "2004"}
+    QTest::newRow("born 29/02/2004") << "pagina1" << QStringList{QStringLiteral("Text35(0)"), QStringLiteral("29"), QStringLiteral("Text36"), QStringLiteral("02"), QStringLiteral("Text37"), QStringLiteral("2004")}
                                      << "contribuente.data_nascita" << "29/02/2004";
     QTest::newRow("a day that does not exist, as typed")
-        << "pagina1" << QStringList{"Text35(0)", "31", "Text36", "02", "Text37", "80"} << "contribuente.data_nascita"
+        << "pagina1" << QStringList{QStringLiteral("Text35(0)"), QStringLiteral("31"), QStringLiteral("Text36"), QStringLiteral("02"), QStringLiteral("Text37"), QStringLiteral("80")} << "contribuente.data_nascita"
         << "31/02/80";
 }
 
@@ -668,7 +670,7 @@ void TestArchive::csvCountsAndDates()
     QFETCH(QStringList, boxes);
     QFETCH(QString, column);
     QFETCH(QString, written);
-    declaration::Declaration d = testDeclaration("ROSSI", {}, {}, {{"VIA ROMA 1", "1", "2", "", ""}});
+    declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"), {}, {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}});
     declaration::PageValues &values = page == u"pagina1" ? support::frontOf(d) : support::backOf(d, 0);
     for (int i = 0; i + 1 < boxes.size(); i += 2)
         values.insert(boxes.at(i), boxes.at(i + 1));
@@ -705,7 +707,7 @@ void TestArchive::importStoresWhatThePagesHold()
     QFETCH(QString, box);
     QFETCH(QString, column);
     QFETCH(QString, value);
-    declaration::Declaration d = testDeclaration("ROSSI", {}, {}, {{"VIA ROMA 1", "1", "2", "", ""}});
+    declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"), {}, {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}});
     support::backOf(d, 0).insert(box, value);
     const QString file = writeFile(QStringLiteral("rossi.ici"), declaration::toJson(d));
     // What the sheet shows once the file is opened.
@@ -741,28 +743,28 @@ void TestArchive::importStoresWhatThePagesHold()
 
 void TestArchive::importRefusesBadFilesOneByOne()
 {
-    declaration::Declaration other = testDeclaration("ALTRO");
+    declaration::Declaration other = testDeclaration(QStringLiteral("ALTRO"));
     QByteArray otherMunicipality = declaration::toJson(other);
     otherMunicipality.replace(Parametri::NomeComune.toUtf8(), "ALTROVE");
     const QStringList files = {
-        writeFile("primo.ici", declaration::toJson(testDeclaration("PRIMO"))),
-        files_->filePath("mancante.ici"),
-        writeFile("testo.ici", "non sono una dichiarazione"),
-        writeFile("altrove.ici", otherMunicipality),
-        writeFile("ultimo.ici", declaration::toJson(testDeclaration("ULTIMO"))),
+        writeFile(QStringLiteral("primo.ici"), declaration::toJson(testDeclaration(QStringLiteral("PRIMO")))),
+        files_->filePath(QStringLiteral("mancante.ici")),
+        writeFile(QStringLiteral("testo.ici"), "non sono una dichiarazione"),
+        writeFile(QStringLiteral("altrove.ici"), otherMunicipality),
+        writeFile(QStringLiteral("ultimo.ici"), declaration::toJson(testDeclaration(QStringLiteral("ULTIMO")))),
     };
     QStringList heard;
     const archive::ImportResult result = open()->importFiles(files, [&heard](int n, int total, const QString &file) {
         heard << QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName());
     });
-    QCOMPARE(heard, (QStringList{"1/5 primo.ici", "2/5 mancante.ici", "3/5 testo.ici", "4/5 altrove.ici", "5/5 ultimo.ici"}));
+    QCOMPARE(heard, (QStringList{QStringLiteral("1/5 primo.ici"), QStringLiteral("2/5 mancante.ici"), QStringLiteral("3/5 testo.ici"), QStringLiteral("4/5 altrove.ici"), QStringLiteral("5/5 ultimo.ici")}));
     QCOMPARE(result.registered.size(), 2);
     QCOMPARE(result.registered.at(0).file, files.at(0));
     QCOMPARE(result.registered.at(0).protocol.number, 1);
     QCOMPARE(result.registered.at(1).file, files.at(4));
     QCOMPARE(result.registered.at(1).protocol.number, 2);
     QCOMPARE(result.refused.size(), 3);
-    const QStringList reasons = {"il file non esiste", "non è testo JSON", "Comune di ALTROVE"};
+    const QStringList reasons = {QStringLiteral("il file non esiste"), QStringLiteral("non è testo JSON"), QStringLiteral("Comune di ALTROVE")};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(result.refused.at(i).file, files.at(i + 1));
         QVERIFY2(result.refused.at(i).reason.contains(QFileInfo(files.at(i + 1)).fileName())
@@ -785,7 +787,7 @@ void TestArchive::surnameThatReadsAsSqlIsText()
     const QString surname = QStringLiteral("O'BRIEN'); DROP TABLE DICHIARAZIONI; --");
     auto a = open();
     const Protocol p = a->registerDeclaration(testDeclaration(surname, QStringLiteral("SEAN"), {},
-                                                              {{QStringLiteral("VIA '1'; --"), "1", "2", "", ""}}),
+                                                              {{QStringLiteral("VIA '1'; --"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}}),
                                               kMay2004)
                            .protocol;
     for (const QString &typed : {QStringLiteral("o'brien"), surname, QStringLiteral("drop table")}) {
@@ -794,7 +796,7 @@ void TestArchive::surnameThatReadsAsSqlIsText()
         QCOMPARE(found.constFirst().surname, surname);
     }
     QCOMPARE(declaration::taxpayerName(a->load(p).declaration), surname + QStringLiteral(" SEAN"));
-    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")), QStringList{"1"});
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni")), QStringList{QStringLiteral("1")});
     QCOMPARE(place_.query(QStringLiteral("SELECT contribuente_cognome FROM revisioni")), QStringList{surname});
 }
 
@@ -803,7 +805,7 @@ void TestArchive::userWhoMayOnlyRead()
     if (place_.onSqlite())
         QSKIP("an SQLite file a user may not write is tried as another user, through the command line "
               "(test_archive_commands): this test runs as root, who may write any file");
-    const declaration::Declaration d = testDeclaration("ROSSI");
+    const declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"));
     const Protocol p = open()->registerDeclaration(d, kMay2004).protocol;
     const QString role = place_.database() + QStringLiteral("_lettore");
     QCOMPARE(place_.server()->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)), QString());
@@ -826,7 +828,7 @@ void TestArchive::userWhoMayOnlyRead()
         }
     };
     QCOMPARE(refusedAsReadOnly([&] { reader->registerDeclaration(d, kMay2004); }), QString());
-    QCOMPARE(refusedAsReadOnly([&] { reader->saveRevision(p, testDeclaration("BIANCHI"), 1); }), QString());
+    QCOMPARE(refusedAsReadOnly([&] { reader->saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1); }), QString());
     QCOMPARE(reader->revisions(p).size(), 1);
 }
 
@@ -850,23 +852,23 @@ void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas_data()
         QTest::newRow("a damaged archive") << "damaged" << QStringList() << "danneggiato";
         QTest::newRow("a view and its trigger")
             << "foreign"
-            << QStringList{"CREATE VIEW clienti AS SELECT 1 AS nome",
-                           "CREATE TRIGGER scrive INSTEAD OF INSERT ON clienti BEGIN SELECT 1; END"}
+            << QStringList{QStringLiteral("CREATE VIEW clienti AS SELECT 1 AS nome"),
+                           QStringLiteral("CREATE TRIGGER scrive INSTEAD OF INSERT ON clienti BEGIN SELECT 1; END")}
             << foreign;
     } else {
-        QTest::newRow("a sequence alone") << "foreign" << QStringList{"CREATE SEQUENCE numeri"} << foreign;
+        QTest::newRow("a sequence alone") << "foreign" << QStringList{QStringLiteral("CREATE SEQUENCE numeri")} << foreign;
     }
-    QTest::newRow("another program's table") << "foreign" << QStringList{"CREATE TABLE clienti (nome TEXT)"} << foreign;
-    QTest::newRow("a view alone") << "foreign" << QStringList{"CREATE VIEW clienti AS SELECT 1 AS nome"} << foreign;
+    QTest::newRow("another program's table") << "foreign" << QStringList{QStringLiteral("CREATE TABLE clienti (nome TEXT)")} << foreign;
+    QTest::newRow("a view alone") << "foreign" << QStringList{QStringLiteral("CREATE VIEW clienti AS SELECT 1 AS nome")} << foreign;
     QTest::newRow("a table named archivio") << "foreign"
-                                            << QStringList{"CREATE TABLE archivio (chiave TEXT PRIMARY KEY, valore TEXT)",
-                                                           "INSERT INTO archivio VALUES ('versione', '2')"}
+                                            << QStringList{QStringLiteral("CREATE TABLE archivio (chiave TEXT PRIMARY KEY, valore TEXT)"),
+                                                           QStringLiteral("INSERT INTO archivio VALUES ('versione', '2')")}
                                             << foreign;
     QTest::newRow("a table named archivio of other columns") << "foreign"
-                                                             << QStringList{"CREATE TABLE archivio (nome TEXT)"} << foreign;
+                                                             << QStringList{QStringLiteral("CREATE TABLE archivio (nome TEXT)")} << foreign;
     QTest::newRow("a table named archivio with an index")
         << "foreign"
-        << QStringList{"CREATE TABLE archivio (chiave TEXT, valore TEXT)", "CREATE INDEX per_chiave ON archivio (chiave)"}
+        << QStringList{QStringLiteral("CREATE TABLE archivio (chiave TEXT, valore TEXT)"), QStringLiteral("CREATE INDEX per_chiave ON archivio (chiave)")}
         << foreign;
 }
 
@@ -879,7 +881,7 @@ void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
     if (what == u"text") {
         support::writeAll(path, "Codice fiscale;Cognome\nRSSMRA80A01H501U;ROSSI\n");
     } else if (what == u"damaged") {
-        open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+        open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
         QByteArray bytes = support::readAll(path);
         QVERIFY(bytes.size() > 4096);
         // The header stays, the first page (the schema) is garbage.
@@ -909,7 +911,7 @@ void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
 
 void TestArchive::newerSchemaIsRefused()
 {
-    open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
     const QString newer = QString::number(archive::kSchemaVersion + 1);
     QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = ? WHERE chiave = 'versione'"), {newer}), QStringList());
     try {
@@ -1203,27 +1205,27 @@ static QStringList indexesOf(support::ArchivePlace &place)
 
 void TestArchive::olderSchemaIsUpgraded()
 {
-    open()->registerDeclaration(testDeclaration("ROSSI", {}, {}, {{"VIA ROMA", "14", "120", "", ""}}), kMay2004);
+    open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), {}, {}, {{QStringLiteral("VIA ROMA"), QStringLiteral("14"), QStringLiteral("120"), QStringLiteral(""), QStringLiteral("")}}), kMay2004);
     makeVersionOne(place_);
     QCOMPARE(indexesOf(place_), QStringList());
     auto a = open();
     QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
              QStringList{QString::number(archive::kSchemaVersion)});
-    QCOMPARE(indexesOf(place_), (QStringList{"dichiarazioni_per_ultima", "immobili_per_foglio", "parole_per_parola"}));
+    QCOMPARE(indexesOf(place_), (QStringList{QStringLiteral("dichiarazioni_per_ultima"), QStringLiteral("immobili_per_foglio"), QStringLiteral("parole_per_parola")}));
     QCOMPARE(surnamesOf(a->search({QStringLiteral("14/120")}, 0, 10)), QStringLiteral("ROSSI"));
 }
 
 void TestArchive::failedUpgradeLeavesTheOlderSchema()
 {
-    open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
     makeVersionOne(place_);
     // Something of the second step's name is in the way: the first step's index is made, then
     // the second fails, and the whole upgrade goes back.
     QCOMPARE(place_.query(QStringLiteral("CREATE TABLE immobili_per_foglio (x INTEGER)")), QStringList());
     QVERIFY_THROWS_EXCEPTION(ArchiveError, open());
-    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")), QStringList{"1"});
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")), QStringList{QStringLiteral("1")});
     QCOMPARE(indexesOf(place_), QStringList());
-    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{"1"});
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{QStringLiteral("1")});
 }
 
 void TestArchive::newArchiveFileIsPrivate()
@@ -1239,7 +1241,7 @@ void TestArchive::newArchiveFileIsPrivate()
     QCOMPARE(st.st_mode & 0777, 0700u);
     QCOMPARE(::stat(QFile::encodeName(home.path).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
-    a.registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    a.registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
     QCOMPARE(::stat(QFile::encodeName(home.path + QStringLiteral("-wal")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
 }
@@ -1254,7 +1256,7 @@ void TestArchive::serverStoppedDuringASave()
     QSignalSpy saved(&front, &archive::ArchiveFront::saved);
     QSignalSpy failed(&front, &archive::ArchiveFront::failed);
     front.open(place_.location());
-    front.registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    front.registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
     QTRY_COMPARE(registered.size(), 1);
     const Protocol p = registered.at(0).at(1).value<archive::Revision>().protocol;
 
@@ -1264,7 +1266,7 @@ void TestArchive::serverStoppedDuringASave()
         QSqlQuery hold(holder);
         QVERIFY(hold.exec(QStringLiteral("BEGIN")));
         QVERIFY(hold.exec(QStringLiteral("SELECT id FROM dichiarazioni FOR UPDATE")));
-        front.saveRevision(p, testDeclaration("BIANCHI"), 1);
+        front.saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1);
         QTRY_COMPARE(place_.server()->query(place_.database(),
                                             QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")),
                      QStringLiteral("1"));
@@ -1280,15 +1282,15 @@ void TestArchive::serverStoppedDuringASave()
 
     // Back up: the same front saves again, and nothing of the failed save is there.
     QCOMPARE(place_.server()->startServer(), QString());
-    front.saveRevision(p, testDeclaration("BIANCHI"), 1);
+    front.saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1);
     QTRY_COMPARE(saved.size() + failed.size(), 2);
     QVERIFY2(failed.size() == 1, qPrintable(failed.last().at(2).toString()));
     const archive::SaveResult result = saved.at(0).at(1).value<archive::SaveResult>();
     QVERIFY(result.saved);
     QCOMPARE(result.revision.number, 2);
-    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{"2"});
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{QStringLiteral("2")});
     QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM parole WHERE revisione NOT IN (SELECT id FROM revisioni)")),
-             QStringList{"0"});
+             QStringList{QStringLiteral("0")});
 }
 
 void TestArchive::fullDiskRefusesTheFileBeingImported()
@@ -1304,10 +1306,10 @@ void TestArchive::fullDiskRefusesTheFileBeingImported()
     // One declaration far bigger than the room left, between two small ones.
     QVector<TestProperty> many;
     for (int i = 0; i < 60; ++i)
-        many.append({QStringLiteral("VIA ") + QString(4000, QChar(u'A' + i % 26)), QString::number(i), "1", "", ""});
-    const QStringList files = {writeFile("piccola.ici", declaration::toJson(testDeclaration("PRIMA"))),
-                               writeFile("grande.ici", declaration::toJson(testDeclaration("GRANDE", {}, {}, many))),
-                               writeFile("ultima.ici", declaration::toJson(testDeclaration("ULTIMA")))};
+        many.append({QStringLiteral("VIA ") + QString(4000, QChar(u'A' + i % 26)), QString::number(i), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")});
+    const QStringList files = {writeFile(QStringLiteral("piccola.ici"), declaration::toJson(testDeclaration(QStringLiteral("PRIMA")))),
+                               writeFile(QStringLiteral("grande.ici"), declaration::toJson(testDeclaration(QStringLiteral("GRANDE"), {}, {}, many))),
+                               writeFile(QStringLiteral("ultima.ici"), declaration::toJson(testDeclaration(QStringLiteral("ULTIMA"))))};
     const qint64 room = 160 * 1024;
     QVERIFY(disk.free() > room);
     QVERIFY(support::writeAll(disk.path(QStringLiteral("riempimento")), QByteArray(disk.free() - room, 'x')));
@@ -1335,7 +1337,7 @@ void TestArchive::fullDiskAtOpeningIsNamed()
         QSKIP(qPrintable(why));
     archive::Location l;
     l.path = disk.path(QStringLiteral("archivio.sqlite"));
-    Archive(l).registerDeclaration(testDeclaration("ROSSI"), kMay2004);
+    Archive(l).registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
     QFile fill(disk.path(QStringLiteral("riempimento")));
     QVERIFY(fill.open(QIODevice::WriteOnly));
     while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush())
@@ -1354,7 +1356,7 @@ void TestArchive::fullDiskAtOpeningIsNamed()
 
 void TestArchive::frontLeavesTheCallerFreeWhileTheDatabaseWaits()
 {
-    const Protocol p = open()->registerDeclaration(testDeclaration("ROSSI"), kMay2004).protocol;
+    const Protocol p = open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004).protocol;
     archive::ArchiveFront front;
     QSignalSpy opened(&front, &archive::ArchiveFront::opened);
     QSignalSpy saved(&front, &archive::ArchiveFront::saved);
@@ -1370,10 +1372,10 @@ void TestArchive::frontLeavesTheCallerFreeWhileTheDatabaseWaits()
         QVERIFY(hold.exec(place_.onSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")));
         if (!place_.onSqlite())
             QVERIFY(hold.exec(QStringLiteral("SELECT id FROM dichiarazioni FOR UPDATE")));
-        const quint64 ticket = front.saveRevision(p, testDeclaration("BIANCHI"), 1);
+        const quint64 ticket = front.saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1);
         QVERIFY(front.isBusy());
         // The caller's thread goes on: events run, and nothing is answered while the database
-        // holds the save back.
+        // holds the save back (time passes on purpose, for an answer that must not come).
         QTest::qWait(300);
         QCOMPARE(saved.size(), 0);
         QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
@@ -1420,18 +1422,18 @@ void TestArchive::refusalsOfTheServerNamed_data()
     QTest::addColumn<QString>("reason"); // empty: the archive opens
     QTest::addColumn<QString>("server"); // the server's or libpq's own words after the reason
     const QString ssl = QStringLiteral("postgresql://postgres@127.0.0.1:@SSL@/@DB@?");
-    QTest::newRow("the office's authority") << ssl + "sslmode=verify-full&sslrootcert=@CA@" << "" << "" << "";
+    QTest::newRow("the office's authority") << ssl + QStringLiteral("sslmode=verify-full&sslrootcert=@CA@") << "" << "" << "";
     QTest::newRow("a service of the service file") << "service=ufficio" << "" << "" << "";
     // Handed to libpq whole: a blank or a quote in the name neither ends it nor adds a setting.
     QTest::newRow("the authority's file named with a blank and a quote")
-        << ssl + "sslmode=verify-full&sslrootcert=@CA_NAMED@" << "" << "" << "";
-    QTest::newRow("another authority") << ssl + "sslmode=verify-full&sslrootcert=@OTHER@" << ""
+        << ssl + QStringLiteral("sslmode=verify-full&sslrootcert=@CA_NAMED@") << "" << "" << "";
+    QTest::newRow("another authority") << ssl + QStringLiteral("sslmode=verify-full&sslrootcert=@OTHER@") << ""
                                        << "il certificato del server non è stato verificato: "
                                        << "certificate verify failed";
-    QTest::newRow("no authority at hand") << ssl + "sslmode=verify-ca" << ""
+    QTest::newRow("no authority at hand") << ssl + QStringLiteral("sslmode=verify-ca") << ""
                                           << "il certificato del server non è stato verificato: "
                                           << "root certificate file";
-    QTest::newRow("plain text where SSL is demanded") << ssl + "sslmode=disable" << ""
+    QTest::newRow("plain text where SSL is demanded") << ssl + QStringLiteral("sslmode=disable") << ""
                                                       << "il server rifiuta la connessione (pg_hba.conf): "
                                                       << "no pg_hba.conf entry for host \"127.0.0.1\"";
     QTest::newRow("SSL from a server without")

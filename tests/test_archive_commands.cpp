@@ -91,6 +91,12 @@ protected:
         return path;
     }
     QString where() const { return place_.location().toString(); }
+    // The declarations registered so far, as another desk sees them.
+    int stored()
+    {
+        const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
+        return count.isEmpty() ? 0 : count.constFirst().toInt();
+    }
 
     support::ArchivePlace place_;
     std::unique_ptr<QTemporaryDir> files_;
@@ -436,14 +442,7 @@ void TestArchiveCommands::importKilledHalfway()
     child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
     QVERIFY(child.waitForStarted());
     // Killed once some declarations are in, while it is still importing.
-    QElapsedTimer waited;
-    waited.start();
-    int stored = 0;
-    while (stored < 50 && waited.elapsed() < 60000 && child.state() == QProcess::Running) {
-        const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
-        stored = count.isEmpty() ? 0 : count.constFirst().toInt();
-        QTest::qWait(5);
-    }
+    QVERIFY(QTest::qWaitFor([&] { return stored() >= 50 || child.state() != QProcess::Running; }, 60000));
     QVERIFY2(child.state() == QProcess::Running, "the import ended before it could be killed");
     child.kill();
     QVERIFY(child.waitForFinished(30000));
@@ -500,14 +499,7 @@ void TestArchiveCommands::importStoppedBySignal()
     child.setProcessEnvironment(withoutDisplay());
     child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
     QVERIFY(child.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    int stored = 0;
-    while (stored < after && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
-        const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
-        stored = count.isEmpty() ? 0 : count.constFirst().toInt();
-        QTest::qWait(5);
-    }
+    QVERIFY(QTest::qWaitFor([&] { return stored() >= after || child.state() != QProcess::Running; }, 120000));
     QVERIFY2(child.state() == QProcess::Running, "the import ended before it could be stopped");
     ::kill(pid_t(child.processId()), signal);
     QVERIFY(child.waitForFinished(60000));
@@ -839,8 +831,8 @@ void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
         env.remove(QStringLiteral("XDG_DATA_HOME"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", PROGRAM_DIR "/dichiarazione-ici", "--archivio",
-                                                       l.path} + args);
+        p.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+                                                       "--archivio", l.path} + args);
         p.waitForFinished(120000);
         return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     };
@@ -869,7 +861,9 @@ void TestArchiveCommandsOnPostgres::importToAPausedServer()
     QStringList files;
     for (int i = 0; i < 5; ++i)
         files << write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
-    archive::Archive(place_.location()); // the tables, to be locked
+    {
+        const archive::Archive tables(place_.location()); // made, to be locked
+    }
     support::PostgresServer *server = place_.server();
     // Holds the first registration on a lock for as long as it takes to stop its process there.
     QProcess holder;

@@ -347,7 +347,9 @@ void TestArchiveDialogs::moreRowsAsTheTableScrolls()
     openFront();
     const auto dialog = searchDialog();
     QVERIFY(dialog);
-    // The first page only, however long the table waits.
+    // The first page only, however long the table waits: once it is there, time passes on
+    // purpose, in which a second page asked for without a scroll would come.
+    QTRY_COMPARE(dialog->model()->rowCount(), archive_ui::ArchiveSearchModel::kPage);
     QTest::qWait(200);
     QCOMPARE(dialog->model()->rowCount(), archive_ui::ArchiveSearchModel::kPage);
     QVERIFY(!dialog->model()->isComplete());
@@ -444,6 +446,7 @@ void TestArchiveDialogs::busySignOnlyWhenTheArchiveIsSlow()
     QVERIFY(lock.exec(QStringLiteral("BEGIN")));
     QVERIFY(lock.exec(QStringLiteral("LOCK TABLE dichiarazioni IN ACCESS EXCLUSIVE MODE")));
     QTest::keyClicks(dialog->searchBox(), QStringLiteral("rossi"));
+    // Time passes on purpose, less than the wait after which the sign shows.
     QTest::qWait(300);
     QVERIFY(busy->isHidden());
     QTRY_VERIFY(busy->isVisible());
@@ -566,14 +569,12 @@ void TestArchiveDialogs::importInTheWindowEndedBySignal()
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList{QStringLiteral("--child-import"), place_.location().toString()} + files);
     QVERIFY(child.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    int stored = 0;
-    while (stored < 50 && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
-        const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
-        stored = count.isEmpty() ? 0 : count.constFirst().toInt();
-        QTest::qWait(5);
-    }
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList count = place_.query(QStringLiteral("SELECT COUNT(*) FROM dichiarazioni"));
+            return (!count.isEmpty() && count.constFirst().toInt() >= 50) || child.state() != QProcess::Running;
+        },
+        120000));
     QVERIFY2(child.state() == QProcess::Running, qPrintable(QString::fromUtf8(child.readAllStandardError())));
     ::kill(pid_t(child.processId()), SIGTERM);
     QVERIFY(child.waitForFinished(60000));

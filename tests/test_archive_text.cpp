@@ -74,37 +74,37 @@ void TestArchiveText::locationsRead_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<Location>("expected");
     QTest::addColumn<QString>("shown"); // as kept in the settings and shown
-    QTest::newRow("absolute path") << "/srv/ici/archivio.sqlite" << sqlite("/srv/ici/archivio.sqlite")
+    QTest::newRow("absolute path") << "/srv/ici/archivio.sqlite" << sqlite(QStringLiteral("/srv/ici/archivio.sqlite"))
                                    << "/srv/ici/archivio.sqlite";
-    QTest::newRow("relative path") << "dati/../archivio.sqlite" << sqlite(QDir::currentPath() + "/archivio.sqlite")
-                                   << QDir::currentPath() + "/archivio.sqlite";
+    QTest::newRow("relative path") << "dati/../archivio.sqlite" << sqlite(QDir::currentPath() + QStringLiteral("/archivio.sqlite"))
+                                   << QDir::currentPath() + QStringLiteral("/archivio.sqlite");
     QTest::newRow("a path with blanks and a colon")
-        << "/srv/ici/anno 2004: archivio.sqlite" << sqlite("/srv/ici/anno 2004: archivio.sqlite")
+        << "/srv/ici/anno 2004: archivio.sqlite" << sqlite(QStringLiteral("/srv/ici/anno 2004: archivio.sqlite"))
         << "/srv/ici/anno 2004: archivio.sqlite";
     QTest::newRow("server, port, database, user, ssl")
         << "postgresql://tributi@db.comune.it:5433/ici?sslmode=require"
-        << postgres("db.comune.it", 5433, "ici", "tributi", "require")
+        << postgres(QStringLiteral("db.comune.it"), 5433, QStringLiteral("ici"), QStringLiteral("tributi"), QStringLiteral("require"))
         << "postgresql://tributi@db.comune.it:5433/ici?sslmode=require";
-    QTest::newRow("the short scheme, no port") << "postgres://tributi@db/ici" << postgres("db", -1, "ici", "tributi")
+    QTest::newRow("the short scheme, no port") << "postgres://tributi@db/ici" << postgres(QStringLiteral("db"), -1, QStringLiteral("ici"), QStringLiteral("tributi"))
                                                 << "postgresql://tributi@db/ici";
-    QTest::newRow("no user") << "postgresql://db/ici?connect_timeout=5" << postgres("db", -1, "ici", {}, {}, {}, 5)
+    QTest::newRow("no user") << "postgresql://db/ici?connect_timeout=5" << postgres(QStringLiteral("db"), -1, QStringLiteral("ici"), {}, {}, {}, 5)
                              << "postgresql://db/ici?connect_timeout=5";
-    QTest::newRow("IPv6 server") << "postgresql://tributi@[::1]:5432/ici" << postgres("::1", 5432, "ici", "tributi")
+    QTest::newRow("IPv6 server") << "postgresql://tributi@[::1]:5432/ici" << postgres(QStringLiteral("::1"), 5432, QStringLiteral("ici"), QStringLiteral("tributi"))
                                  << "postgresql://tributi@[::1]:5432/ici";
     QTest::newRow("escaped user and database")
-        << "postgresql://uff%40tributi@db/ici%20rossi" << postgres("db", -1, "ici rossi", "uff@tributi")
+        << "postgresql://uff%40tributi@db/ici%20rossi" << postgres(QStringLiteral("db"), -1, QStringLiteral("ici rossi"), QStringLiteral("uff@tributi"))
         << "postgresql://uff%40tributi@db/ici%20rossi";
     QTest::newRow("a service and a mode")
-        << "postgresql:///?service=ufficio&sslmode=verify-full" << postgres({}, -1, {}, {}, "verify-full", "ufficio")
+        << "postgresql:///?service=ufficio&sslmode=verify-full" << postgres({}, -1, {}, {}, QStringLiteral("verify-full"), QStringLiteral("ufficio"))
         << "postgresql:///?sslmode=verify-full&service=ufficio";
-    QTest::newRow("a service alone") << "service=ufficio-tributi" << postgres({}, -1, {}, {}, {}, "ufficio-tributi")
+    QTest::newRow("a service alone") << "service=ufficio-tributi" << postgres({}, -1, {}, {}, {}, QStringLiteral("ufficio-tributi"))
                                      << "service=ufficio-tributi";
-    Location certified = postgres("db", -1, "ici", "tributi", "verify-full");
+    Location certified = postgres(QStringLiteral("db"), -1, QStringLiteral("ici"), QStringLiteral("tributi"), QStringLiteral("verify-full"));
     certified.sslRootCert = QStringLiteral("/etc/ssl/ufficio.crt");
     QTest::newRow("a root certificate") << "postgresql://tributi@db/ici?sslmode=verify-full&sslrootcert=/etc/ssl/ufficio.crt"
                                         << certified
                                         << "postgresql://tributi@db/ici?sslmode=verify-full&sslrootcert=%2Fetc%2Fssl%2Fufficio.crt";
-    Location everything = postgres("db", -1, "ici", {}, "verify-ca", "ufficio", 7);
+    Location everything = postgres(QStringLiteral("db"), -1, QStringLiteral("ici"), {}, QStringLiteral("verify-ca"), QStringLiteral("ufficio"), 7);
     everything.sslRootCert = QStringLiteral("/etc/ssl/ca d'ufficio.crt");
     everything.sslCert = QStringLiteral("/home/mario/.postgresql/postgresql.crt");
     everything.sslKey = QStringLiteral("/home/mario/.postgresql/postgresql.key");
@@ -186,9 +186,9 @@ void TestArchiveText::libpqSettingsAreQuoted()
     const Location l = Location::parse(QStringLiteral("postgresql://db/ici?sslmode=verify-full&service=ufficio"
                                                       "&sslrootcert=/srv/ca%20nuova/it's%5Cx.crt&connect_timeout=5"
                                                       "&application_name=a%20host%3Daltro"));
-    QCOMPARE(l.libpqSettings(), (QStringList{"service='ufficio'", "sslmode='verify-full'",
-                                             "sslrootcert='/srv/ca nuova/it\\'s\\\\x.crt'",
-                                             "application_name='a host=altro'", "connect_timeout='5'"}));
+    QCOMPARE(l.libpqSettings(), (QStringList{QStringLiteral("service='ufficio'"), QStringLiteral("sslmode='verify-full'"),
+                                             QStringLiteral("sslrootcert='/srv/ca nuova/it\\'s\\\\x.crt'"),
+                                             QStringLiteral("application_name='a host=altro'"), QStringLiteral("connect_timeout='5'")}));
 }
 
 void TestArchiveText::theDefaultArchiveIsInTheDataFolder()
@@ -205,11 +205,11 @@ void TestArchiveText::searchTextRead_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("parcel");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("a surname, any case") << "Rossi" << "" << "" << "" << QStringList{"ROSSI"};
-    QTest::newRow("accents taken off") << "Niccolò Però" << "" << "" << "" << QStringList{"NICCOLO", "PERO"};
-    QTest::newRow("an apostrophe splits") << "D'Àrpino" << "" << "" << "" << QStringList{"D", "ARPINO"};
-    QTest::newRow("a tax code") << "rssmra80a01h501u" << "" << "" << "" << QStringList{"RSSMRA80A01H501U"};
-    QTest::newRow("a word once") << "via via roma" << "" << "" << "" << QStringList{"VIA", "ROMA"};
+    QTest::newRow("a surname, any case") << "Rossi" << "" << "" << "" << QStringList{QStringLiteral("ROSSI")};
+    QTest::newRow("accents taken off") << "Niccolò Però" << "" << "" << "" << QStringList{QStringLiteral("NICCOLO"), QStringLiteral("PERO")};
+    QTest::newRow("an apostrophe splits") << "D'Àrpino" << "" << "" << "" << QStringList{QStringLiteral("D"), QStringLiteral("ARPINO")};
+    QTest::newRow("a tax code") << "rssmra80a01h501u" << "" << "" << "" << QStringList{QStringLiteral("RSSMRA80A01H501U")};
+    QTest::newRow("a word once") << "via via roma" << "" << "" << "" << QStringList{QStringLiteral("VIA"), QStringLiteral("ROMA")};
     QTest::newRow("sheet/parcel") << "14/120" << "" << "14" << "120" << QStringList();
     QTest::newRow("sheet / parcel with blanks") << " 14 / 120a " << "" << "14" << "120A" << QStringList();
     QTest::newRow("sheet and parcel named") << "foglio 14 particella 120" << "" << "14" << "120" << QStringList();
@@ -218,10 +218,10 @@ void TestArchiveText::searchTextRead_data()
     QTest::newRow("a sheet alone") << "foglio 14" << "" << "14" << "" << QStringList();
     QTest::newRow("a protocol number") << "2004/000123" << "2004/000123" << "2004" << "123" << QStringList();
     QTest::newRow("a short protocol number") << "2004/12" << "2004/000012" << "2004" << "12" << QStringList();
-    QTest::newRow("a tax code prefix that starts like a sheet") << "FGRMRA" << "" << "" << "" << QStringList{"FGRMRA"};
+    QTest::newRow("a tax code prefix that starts like a sheet") << "FGRMRA" << "" << "" << "" << QStringList{QStringLiteral("FGRMRA")};
     QTest::newRow("the words of an injection")
         << "O'BRIEN'); DROP TABLE dichiarazioni; --" << "" << "" << ""
-        << QStringList{"O", "BRIEN", "DROP", "TABLE", "DICHIARAZIONI"};
+        << QStringList{QStringLiteral("O"), QStringLiteral("BRIEN"), QStringLiteral("DROP"), QStringLiteral("TABLE"), QStringLiteral("DICHIARAZIONI")};
     QTest::newRow("nothing") << "  " << "" << "" << "" << QStringList();
 }
 

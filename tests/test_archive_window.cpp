@@ -225,23 +225,27 @@ void TestArchiveWindow::foundByKeyboardAndOpened()
     bool typed = false;
     QTimer::singleShot(0, this, [&] {
         QWidget *search = nullptr;
-        for (int i = 0; i < 200 && !search; ++i, QTest::qWait(10))
+        const bool opened = QTest::qWaitFor([&] {
             if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == u"archiveSearch")
                 search = m;
-        if (!search)
+            return search != nullptr;
+        });
+        if (!opened)
             return;
         auto *box = search->findChild<QLineEdit *>(QStringLiteral("searchBox"));
         auto *results = search->findChild<QAbstractItemView *>(QStringLiteral("results"));
         if (box && results) {
             QTest::keyClicks(box, QStringLiteral("rossi"));
-            // The answer of the archive comes from its own thread; then Enter opens it.
-            for (int i = 0; i < 500 && results->model()->rowCount() != 1; ++i)
-                QTest::qWait(10);
-            rows = results->model()->rowCount();
+            // The answer of the archive comes from its own thread; then Enter opens it. What was
+            // found is compared once the dialog has ended.
+            if (QTest::qWaitFor([&] { return results->model()->rowCount() == 1; }))
+                rows = 1;
+            else
+                rows = results->model()->rowCount();
             QTest::keyClick(box, Qt::Key_Return);
             typed = true;
-            for (int i = 0; i < 500 && search->isVisible(); ++i)
-                QTest::qWait(10);
+            if (QTest::qWaitFor([&] { return !search->isVisible(); }))
+                return;
         }
         if (search->isVisible())
             search->close();
@@ -754,7 +758,18 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
     };
     QVERIFY(standby("nessuno"));
     const auto back = qScopeGuard([&] { standby(""); });
-    QTest::qWait(300); // the configuration read again
+    // Commits wait for the standby once the server's processes have read the configuration
+    // again: a commit of another session shows when. It waits until the standby is named no
+    // more, at the end.
+    QProcess probe;
+    QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
+    probeEnv.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("probe"));
+    probe.setProcessEnvironment(probeEnv);
+    probe.start(QStringLiteral("psql"), {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(server->port()), "-U",
+                                         "postgres", "-d", "postgres", "-c", "CREATE TEMP TABLE probe ()"});
+    QTRY_COMPARE_WITH_TIMEOUT(server->query(QStringLiteral("postgres"),
+                                            QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE application_name = 'probe'")),
+                              QStringLiteral("SyncRep"), 10000);
     std::optional<support::PausedBackend> stopped;
     QTimer inCommit;
     connect(&inCommit, &QTimer::timeout, w, [&] {

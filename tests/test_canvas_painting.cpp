@@ -188,7 +188,8 @@ void TestCanvasPainting::pictureFollowsTheModel()
         shown(p->canvas());
     if (step.startsWith(u"zoom")) {
         ViewPreferences::instance().setZoom(1.5);
-        // The sheets are drawn again once the zoom has rested a moment.
+        // The sheets are drawn again once the zoom has rested a moment (a quarter of a second):
+        // time passes on purpose.
         QTest::qWait(500);
         support::settle();
     }
@@ -253,6 +254,7 @@ void TestCanvasPainting::typingRepaintsOnlyItsField()
         support::settle();
         QCOMPARE(front->model().at(front->model().require(u"Text27")).text, QStringLiteral("R"));
     } else {
+        // The caret blinks as time passes: time passes on purpose, one blink on and one off.
         QTest::qWait(2 * QApplication::cursorFlashTime());
     }
     QVERIFY(!watch.painted.isEmpty());

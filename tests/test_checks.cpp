@@ -103,30 +103,30 @@ void TestChecks::taxCode_data()
         << "RSSMRA80A01H5A1U" << "codice del comune di nascita non valido";
     // Each character of its kind, the check letter right, and still no person's.
     const QString noDay = QStringLiteral("giorno di nascita inesistente (%1)");
-    QTest::newRow("30 February") << "RSSMRA80B30H501X" << noDay.arg("30 febbraio");
-    QTest::newRow("a woman's 30 February") << "RSSMRA80B70H501B" << noDay.arg("30 febbraio");
-    QTest::newRow("31 April") << "RSSMRA80D31H501D" << noDay.arg("31 aprile");
+    QTest::newRow("30 February") << "RSSMRA80B30H501X" << noDay.arg(QStringLiteral("30 febbraio"));
+    QTest::newRow("a woman's 30 February") << "RSSMRA80B70H501B" << noDay.arg(QStringLiteral("30 febbraio"));
+    QTest::newRow("31 April") << "RSSMRA80D31H501D" << noDay.arg(QStringLiteral("31 aprile"));
     QTest::newRow("29 February 1981")
-        << "RSSMRA81B29H501R" << noDay.arg("29 febbraio 1981, anno non bisestile");
+        << "RSSMRA81B29H501R" << noDay.arg(QStringLiteral("29 febbraio 1981, anno non bisestile"));
     QTest::newRow("29 February 1981, namesake's digits")
-        << "RSSMRAUMBNVHRLMX" << noDay.arg("29 febbraio 1981, anno non bisestile");
+        << "RSSMRAUMBNVHRLMX" << noDay.arg(QStringLiteral("29 febbraio 1981, anno non bisestile"));
     QTest::newRow("28 February 1981") << "RSSMRA81B28H501P" << "";
     QTest::newRow("29 February 2004") << "RSSMRA04B29H501C" << "";
     QTest::newRow("29 February 00 is 2000, a leap year") << "RSSMRA00B29H501Y" << "";
     QTest::newRow("29 February 1980, namesake's digits") << "RSSMRAULBNVHRLMW" << "";
     const QString noPlace = QStringLiteral("codice del comune di nascita inesistente (%1)");
     QTest::newRow("place letter N")
-        << "RSSMRA80A01N501A" << noPlace.arg("N501: la lettera N non è in uso");
+        << "RSSMRA80A01N501A" << noPlace.arg(QStringLiteral("N501: la lettera N non è in uso"));
     QTest::newRow("place letter Y")
-        << "RSSMRA80A01Y501L" << noPlace.arg("Y501: la lettera Y non è in uso");
+        << "RSSMRA80A01Y501L" << noPlace.arg(QStringLiteral("Y501: la lettera Y non è in uso"));
     QTest::newRow("place letter N, namesake's digits")
-        << "RSSMRA80A01NRLMY" << noPlace.arg("N501: la lettera N non è in uso");
+        << "RSSMRA80A01NRLMY" << noPlace.arg(QStringLiteral("N501: la lettera N non è in uso"));
     QTest::newRow("place number 000")
-        << "RSSMRA80A01H000J" << noPlace.arg("H000: il numero 000 non è in uso");
+        << "RSSMRA80A01H000J" << noPlace.arg(QStringLiteral("H000: il numero 000 non è in uso"));
     QTest::newRow("place number 000, namesake's digits")
-        << "RSSMRA80A01HLLLA" << noPlace.arg("H000: il numero 000 non è in uso");
+        << "RSSMRA80A01HLLLA" << noPlace.arg(QStringLiteral("H000: il numero 000 non è in uso"));
     QTest::newRow("foreign state 000")
-        << "RSSMRA80A01Z000B" << noPlace.arg("Z000: il numero 000 non è in uso");
+        << "RSSMRA80A01Z000B" << noPlace.arg(QStringLiteral("Z000: il numero 000 non è in uso"));
     QTest::newRow("first municipality, A001") << "RSSMRA80A01A001B" << "";
     QTest::newRow("last letter of municipalities, M") << "RSSMRA80A01M999L" << "";
     QTest::newRow("foreign state, Z404") << "RSSMRA80A01Z404R" << "";
@@ -260,15 +260,15 @@ void TestChecks::birthDateAgainstCode_data()
     QTest::newRow("woman, day less 40") << woman << "12" << "8" << "85" << "";
     QTest::newRow("woman, day 71 is the 31st") << "BNCLRA85M71F205F" << "31" << "08" << "85" << "";
     QTest::newRow("woman, day typed as in the code")
-        << woman << "52" << "08" << "85" << differ.arg("giorno");
+        << woman << "52" << "08" << "85" << differ.arg(QStringLiteral("giorno"));
     QTest::newRow("namesake's digits read") << "RSSMRAULALMHRLMD" << "01" << "01" << "80" << "";
-    QTest::newRow("another day") << code << "02" << "01" << "80" << differ.arg("giorno");
-    QTest::newRow("another month") << code << "01" << "02" << "80" << differ.arg("mese");
+    QTest::newRow("another day") << code << "02" << "01" << "80" << differ.arg(QStringLiteral("giorno"));
+    QTest::newRow("another month") << code << "01" << "02" << "80" << differ.arg(QStringLiteral("mese"));
     QTest::newRow("another century is the same code") << code << "01" << "01" << "2080" << "";
     QTest::newRow("every part differs")
-        << code << "15" << "06" << "81" << differ.arg("giorno, mese, anno");
+        << code << "15" << "06" << "81" << differ.arg(QStringLiteral("giorno, mese, anno"));
     QTest::newRow("only the year typed, differing")
-        << code << "" << "" << "79" << differ.arg("anno");
+        << code << "" << "" << "79" << differ.arg(QStringLiteral("anno"));
     QTest::newRow("nothing typed") << code << "" << "" << "" << "";
     QTest::newRow("unreadable box skipped") << code << "x" << "01" << "80" << "";
     QTest::newRow("code not valid") << "RSSMRA80A01H501X" << "15" << "06" << "81" << "";
@@ -569,17 +569,17 @@ void TestChecks::orderNumbersAcrossSheets_data()
     QTest::addColumn<QStringList>("sheet2");
     QTest::addColumn<QList<int>>("repeated"); // places in both sheets together
     QTest::newRow("all different")
-        << QStringList{"1", "2", "3"} << QStringList{"4", "5", "6"} << QList<int>{};
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")} << QStringList{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")} << QList<int>{};
     QTest::newRow("empty blocks are not repeats")
-        << QStringList{"1", "", ""} << QStringList{"", " ", "2"} << QList<int>{};
+        << QStringList{QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")} << QStringList{QStringLiteral(""), QStringLiteral(" "), QStringLiteral("2")} << QList<int>{};
     QTest::newRow("on one sheet")
-        << QStringList{"1", "2", "1"} << QStringList{"4", "5", "6"} << QList<int>{0, 2};
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")} << QStringList{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")} << QList<int>{0, 2};
     QTest::newRow("across the sheets")
-        << QStringList{"1", "2", "3"} << QStringList{"3", "4", "5"} << QList<int>{2, 3};
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")} << QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")} << QList<int>{2, 3};
     QTest::newRow("leading zero is the same number")
-        << QStringList{"1", "2", "3"} << QStringList{"01", "4", "5"} << QList<int>{0, 3};
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")} << QStringList{QStringLiteral("01"), QStringLiteral("4"), QStringLiteral("5")} << QList<int>{0, 3};
     QTest::newRow("three times")
-        << QStringList{"7", "", "7"} << QStringList{"8", "7", ""} << QList<int>{0, 2, 4};
+        << QStringList{QStringLiteral("7"), QStringLiteral(""), QStringLiteral("7")} << QStringList{QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("")} << QList<int>{0, 2, 4};
 }
 
 void TestChecks::orderNumbersAcrossSheets()
@@ -610,8 +610,8 @@ void TestChecks::coOwnerOrderNumber_data()
 void TestChecks::coOwnerOrderNumber()
 {
     QFETCH(QString, number);
-    const QStringList sheet1{"1", "2", "3"};
-    const QStringList sheet2{"4", "5", ""};
+    const QStringList sheet1{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const QStringList sheet2{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("")};
     QTEST(shown(checkCoOwnerOrderNumber(number, sheet1 + sheet2)), "problem");
 }
 

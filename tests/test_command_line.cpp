@@ -563,12 +563,13 @@ void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(sheetsText(sheets));
     file.close();
-    // AddressSanitizer reserves far more address space than any limit of this kind for its own
-    // books: a build with it checks the refusal, the ordinary build the memory too.
-#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer and ThreadSanitizer reserve far more address space than any limit of this
+    // kind for their own books: a build with one checks the refusal, the ordinary build the
+    // memory too.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr rlim_t kLimit = 0;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     constexpr rlim_t kLimit = 0;
 #else
     constexpr rlim_t kLimit = rlim_t(3000000) * 1024;

@@ -80,18 +80,18 @@ void TestDeclarationChecks::orderNumbersAcrossSheets_data()
     QTest::addColumn<QStringList>("expected");
     const QString repeated = QStringLiteral("numero d'ordine ripetuto");
     QTest::newRow("each sheet its own numbers")
-        << QStringList{"1:Text64(2)=1", "1:Text64(1)=2", "2:Text64(2)=3"} << QStringList();
+        << QStringList{QStringLiteral("1:Text64(2)=1"), QStringLiteral("1:Text64(1)=2"), QStringLiteral("2:Text64(2)=3")} << QStringList();
     QTest::newRow("the same number on two sheets")
-        << QStringList{"1:Text64(2)=1", "2:Text64(2)=1"}
-        << QStringList{"1:Text64(2)=" + repeated, "2:Text64(2)=" + repeated};
+        << QStringList{QStringLiteral("1:Text64(2)=1"), QStringLiteral("2:Text64(2)=1")}
+        << QStringList{QStringLiteral("1:Text64(2)=") + repeated, QStringLiteral("2:Text64(2)=") + repeated};
     QTest::newRow("1 and 01 are one number")
-        << QStringList{"1:Text64(0)=01", "2:Text64(1)=1"}
-        << QStringList{"1:Text64(0)=" + repeated, "2:Text64(1)=" + repeated};
+        << QStringList{QStringLiteral("1:Text64(0)=01"), QStringLiteral("2:Text64(1)=1")}
+        << QStringList{QStringLiteral("1:Text64(0)=") + repeated, QStringLiteral("2:Text64(1)=") + repeated};
     QTest::newRow("a co-owner names a property of another sheet")
-        << QStringList{"1:Text64(2)=1", "2:Text64(2)=2", "0:Text35(2)=2"} << QStringList();
+        << QStringList{QStringLiteral("1:Text64(2)=1"), QStringLiteral("2:Text64(2)=2"), QStringLiteral("0:Text35(2)=2")} << QStringList();
     QTest::newRow("a co-owner names no property")
-        << QStringList{"1:Text64(2)=1", "0:Text35(3)=4"}
-        << QStringList{"0:Text35(3)=nessun immobile con numero d'ordine 4"};
+        << QStringList{QStringLiteral("1:Text64(2)=1"), QStringLiteral("0:Text35(3)=4")}
+        << QStringList{QStringLiteral("0:Text35(3)=nessun immobile con numero d'ordine 4")};
 }
 
 void TestDeclarationChecks::orderNumbersAcrossSheets()
@@ -194,13 +194,13 @@ void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode_data()
     const QString where = QStringLiteral("Fronte, Codice fiscale contribuente: ");
     QTest::newRow("born in a place no code names")
         << "RSSMRA80A01N501A" << "ROSSI"
-        << QStringList{where + "codice del comune di nascita inesistente (N501: la lettera N non è in uso)"};
+        << QStringList{where + QStringLiteral("codice del comune di nascita inesistente (N501: la lettera N non è in uso)")};
     QTest::newRow("born in place 000")
         << "RSSMRA80A01H000J" << "ROSSI"
-        << QStringList{where + "codice del comune di nascita inesistente (H000: il numero 000 non è in uso)"};
+        << QStringList{where + QStringLiteral("codice del comune di nascita inesistente (H000: il numero 000 non è in uso)")};
     QTest::newRow("a company numbered zero")
         << "00000000000" << "ACME SRL"
-        << QStringList{where + "codice di 11 cifre inesistente (prime sette cifre tutte zero)"};
+        << QStringList{where + QStringLiteral("codice di 11 cifre inesistente (prime sette cifre tutte zero)")};
     QTest::newRow("a surname with Ł, born abroad") << "LKSMRA80A01Z127G" << "ŁUKASZ" << QStringList();
 }
 
@@ -237,9 +237,9 @@ void TestDeclarationChecks::askedOnceBeforeGoingOut_data()
     QTest::newRow("print cancelled") << true << "mnuPrint" << "Annulla" << 0 << QStringList{asked} << false;
     QTest::newRow("the warnings shown instead") << true << "mnuPrint" << "Mostra avvisi" << 0 << QStringList{asked} << true;
     QTest::newRow("exported all the same")
-        << true << "mnuExportPdf" << "Esporta comunque" << 0 << QStringList{asked, "file dialog"} << false;
+        << true << "mnuExportPdf" << "Esporta comunque" << 0 << QStringList{asked, QStringLiteral("file dialog")} << false;
     QTest::newRow("export cancelled") << true << "mnuExportPdf" << "Annulla" << 0 << QStringList{asked} << false;
-    QTest::newRow("nothing wrong: exported at once") << false << "mnuExportPdf" << "" << 0 << QStringList{"file dialog"} << false;
+    QTest::newRow("nothing wrong: exported at once") << false << "mnuExportPdf" << "" << 0 << QStringList{QStringLiteral("file dialog")} << false;
 }
 
 // Printing or exporting a declaration with problems asks once; the answer decides, and nothing

@@ -3,6 +3,7 @@
 
 #include "declaration/declaration_file.h"
 #include "pages/page_window.h"
+#include "pages/settled_value.h"
 #include "parametri.h"
 #include "shell/main_window.h"
 #include "shell/remembered.h"
@@ -192,8 +193,9 @@ void TestDeclarationFile::fill(MainWindow *w)
     for (const Entry &e : kFilled)
         put((e.back ? w->pageWindow(1) : w->pageWindow(0))->model(), e.name, e.index, e.value);
     // The amount as leaving its field leaves it.
-    PageWindow *back = w->pageWindow(1);
-    back->fieldRules().settleValue(back->model().require(u"Text99", 0));
+    PageModel &back = w->pageWindow(1)->model();
+    const int amount = back.require(u"Text99", 0);
+    back.setText(amount, pages::settledValue(back.at(amount)));
 }
 
 void TestDeclarationFile::roundTripKeepsEveryValue()
@@ -330,11 +332,11 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("not JSON") << QByteArray("Comune di VELDRIA\n") << "non è testo JSON (riga 1, colonna 1).";
     QTest::newRow("not JSON further on") << QByteArray("{\n  \"formato\": \"dichiarazione-ici\",\n  \"città\" 1}")
                                          << "non è testo JSON (riga 3, colonna 11).";
-    QTest::newRow("a comma too many") << header + ",}" << "non è testo JSON (riga 1, colonna " + QString::number(header.size() + 2) + ").";
+    QTest::newRow("a comma too many") << header + ",}" << QStringLiteral("non è testo JSON (riga 1, colonna %1).").arg(header.size() + 2);
     QTest::newRow("truncated") << QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers")
                                << "il testo JSON finisce a metà (riga 1, colonna 39).";
-    QTest::newRow("trailing data") << good + "{}" << "dopo la fine del testo JSON ci sono altri dati (riga "
-                                                         + QString::number(good.count('\n') + 1) + ", colonna 1).";
+    QTest::newRow("trailing data") << good + "{}" << QStringLiteral("dopo la fine del testo JSON ci sono altri dati (riga %1, colonna 1).")
+                                                         .arg(good.count('\n') + 1);
     QTest::newRow("a key twice")
         << header + ", \"versione\": 2}" << "la voce «versione» compare due volte.";
     QTest::newRow("a key twice, once escaped")
@@ -372,10 +374,10 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << "la versione del formato non è una che questo programma conosce.";
     QTest::newRow("other municipality")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("comune"), QStringLiteral("ALTROVE")); })
-        << "è una dichiarazione per il Comune di ALTROVE, non per il Comune di " + Parametri::NomeComune + ".";
+        << QStringLiteral("è una dichiarazione per il Comune di ALTROVE, non per il Comune di %1.").arg(Parametri::NomeComune);
     QTest::newRow("other year")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("anno"), QStringLiteral("2004")); })
-        << "è una dichiarazione per l'anno 2004, non per l'anno " + Parametri::AnnoDichiarazione + ".";
+        << QStringLiteral("è una dichiarazione per l'anno 2004, non per l'anno %1.").arg(Parametri::AnnoDichiarazione);
     QTest::newRow("unknown entry")
         << edited([](QJsonObject &o) { o.insert(QStringLiteral("pagina3"), QJsonObject()); })
         << "contiene la voce sconosciuta «pagina3».";
@@ -614,7 +616,7 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
-    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"fill", "rossi.ici"}));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("fill"), QStringLiteral("rossi.ici")}));
 }
 
 void TestDeclarationFile::saveRefusesWhatItWouldDestroy_data()
@@ -666,7 +668,7 @@ void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
     if (standing == u"read-only")
         QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"rossi.ici"});
+             QStringList{QStringLiteral("rossi.ici")});
 }
 
 void TestDeclarationFile::longestNamesAreWritten_data()
@@ -737,7 +739,7 @@ void TestDeclarationFile::leftoversOfKilledWritersGo_data()
     QTest::newRow("a FIFO") << killed << "fifo" << false;
     QTest::newRow("a link") << killed << "link" << false;
     QTest::newRow("a folder") << killed << "folder" << false;
-    QTest::newRow("a longer name") << killed + ".ici" << "file" << false;
+    QTest::newRow("a longer name") << killed + QStringLiteral(".ici") << "file" << false;
     QTest::newRow("a shorter name") << temporaryOf(deadPid(), "Ab12C") << "file" << false;
     QTest::newRow("another character") << temporaryOf(deadPid(), "Ab12C_") << "file" << false;
     QTest::newRow("not hidden") << killed.mid(1) << "file" << false;
@@ -842,7 +844,7 @@ void TestDeclarationFile::askBeforeDiscarding()
     support::discardBy(w, action);
     support::settle();
 
-    const QStringList seen = modal.seen();
+    const QStringList &seen = modal.seen();
     QCOMPARE(modal.allGiven(), true);
     QCOMPARE(seen.value(0).startsWith(QStringLiteral("askToSave:")), !answer.isEmpty());
     QCOMPARE(readAll(path).contains("VERDI"), saved);

@@ -217,32 +217,32 @@ void TestFieldChecks::leavingMarksAndFixingClears_data()
         << front << QStringList() << "Text11" << "RSSMRA80" << "codice fiscale di lunghezza errata"
         << "RSSMRA80A01H501U";
     QTest::newRow("surname against the code")
-        << front << QStringList{"Text1=RSSMRA80A01H501U"} << "Text27" << "VERDI"
+        << front << QStringList{QStringLiteral("Text1=RSSMRA80A01H501U")} << "Text27" << "VERDI"
         << "il cognome non corrisponde al codice fiscale (VRD, nel codice RSS)" << "ROSSI";
     QTest::newRow("sex against a woman's code")
-        << front << QStringList{"Text1=BNCGNN75T41L219F"} << "Combo3" << "M"
+        << front << QStringList{QStringLiteral("Text1=BNCGNN75T41L219F")} << "Combo3" << "M"
         << "il sesso non corrisponde al codice fiscale (nel codice F)" << "F";
     QTest::newRow("29 February of a common year")
-        << front << QStringList{"Text35(0)=29", "Text36=02"} << "Text37" << "03" << "data inesistente" << "04";
+        << front << QStringList{QStringLiteral("Text35(0)=29"), QStringLiteral("Text36=02")} << "Text37" << "03" << "data inesistente" << "04";
     QTest::newRow("birth province") << front << QStringList() << "Text30" << "R"
                                     << "sigla della provincia non di due lettere" << "RM";
     QTest::newRow("declarant's postcode") << front << QStringList() << "Text32(1)" << "0018"
                                           << "CAP non di cinque cifre" << "00185";
-    QTest::newRow("co-owner's months") << front << QStringList{"Text8=1"} << "Text9" << "5" << "mesi da 0 a 12"
+    QTest::newRow("co-owner's months") << front << QStringList{QStringLiteral("Text8=1")} << "Text9" << "5" << "mesi da 0 a 12"
                                        << "2";
     QTest::newRow("box 1") << back << QStringList() << "Text16" << "9" << "caratteristica da 1 a 4" << "3";
-    QTest::newRow("box 15, 19 months") << back << QStringList{"Text24=1"} << "Text25" << "9" << "mesi da 0 a 12"
+    QTest::newRow("box 15, 19 months") << back << QStringList{QStringLiteral("Text24=1")} << "Text25" << "9" << "mesi da 0 a 12"
                                        << "2";
     QTest::newRow("box 16 beyond box 15")
-        << back << QStringList{"Text24=0", "Text25=6", "Text1=0"} << "Text2" << "9"
+        << back << QStringList{QStringLiteral("Text24=0"), QStringLiteral("Text25=6"), QStringLiteral("Text1=0")} << "Text2" << "9"
         << "mesi oltre quelli di possesso (6)" << "5";
     QTest::newRow("box 17 of the second block")
-        << back << QStringList{"Text41=0", "Text42=3", "Text35=0"} << "Text34" << "4"
+        << back << QStringList{QStringLiteral("Text41=0"), QStringLiteral("Text42=3"), QStringLiteral("Text35=0")} << "Text34" << "4"
         << "mesi oltre quelli di possesso (3)" << "3";
     QTest::newRow("box 14 of a block with a property")
-        << back << QStringList{"Text19=VIA ROMA 1"} << "Text23" << "0" << "quota di possesso pari a zero" << "50";
+        << back << QStringList{QStringLiteral("Text19=VIA ROMA 1")} << "Text23" << "0" << "quota di possesso pari a zero" << "50";
     QTest::newRow("address with no value")
-        << back << QStringList{"Text38=VIA ROMA 1"} << "Text21" << "" << "indirizzo senza valore" << "1000";
+        << back << QStringList{QStringLiteral("Text38=VIA ROMA 1")} << "Text21" << "" << "indirizzo senza valore" << "1000";
     const QString formula = QStringLiteral("inizia con un carattere che i fogli di calcolo leggono come formula");
     QTest::newRow("surname a spreadsheet runs") << front << QStringList() << "Text27" << "+ROSSI" << formula << "ROSSI";
     QTest::newRow("code a spreadsheet runs")
@@ -292,43 +292,43 @@ void TestFieldChecks::fieldsThatReadTheOneLeftAreCheckedAgain_data()
     QTest::addColumn<QString>("after");
     const int front = 0, back = 1;
     QTest::newRow("box 15 lowered under box 16")
-        << back << QStringList{"Text24=0", "Text25=9", "Text1=0", "Text2=9"} << "Text2" << "" << "Text25=6"
+        << back << QStringList{QStringLiteral("Text24=0"), QStringLiteral("Text25=9"), QStringLiteral("Text1=0"), QStringLiteral("Text2=9")} << "Text2" << "" << "Text25=6"
         << "mesi oltre quelli di possesso (6)";
     QTest::newRow("box 15 lowered under box 17")
-        << back << QStringList{"Text62=1", "Text63=2", "Text56=1", "Text55=0"} << "Text55" << "" << "Text62=0"
+        << back << QStringList{QStringLiteral("Text62=1"), QStringLiteral("Text63=2"), QStringLiteral("Text56=1"), QStringLiteral("Text55=0")} << "Text55" << "" << "Text62=0"
         << "mesi oltre quelli di possesso (2)";
     QTest::newRow("box 15 raised above box 16")
-        << back << QStringList{"Text24=0", "Text25=6", "Text1=0", "Text2=9"} << "Text2"
+        << back << QStringList{QStringLiteral("Text24=0"), QStringLiteral("Text25=6"), QStringLiteral("Text1=0"), QStringLiteral("Text2=9")} << "Text2"
         << "mesi oltre quelli di possesso (6)" << "Text24=1" << "";
     QTest::newRow("another block's box 15 changes nothing")
-        << back << QStringList{"Text24=0", "Text25=6", "Text1=0", "Text2=9"} << "Text2"
+        << back << QStringList{QStringLiteral("Text24=0"), QStringLiteral("Text25=6"), QStringLiteral("Text1=0"), QStringLiteral("Text2=9")} << "Text2"
         << "mesi oltre quelli di possesso (6)" << "Text41=1" << "mesi oltre quelli di possesso (6)";
     QTest::newRow("code changed under the surname")
-        << front << QStringList{"Text1=RSSMRA80A01H501U", "Text27=VERDI"} << "Text27"
+        << front << QStringList{QStringLiteral("Text1=RSSMRA80A01H501U"), QStringLiteral("Text27=VERDI")} << "Text27"
         << "il cognome non corrisponde al codice fiscale (VRD, nel codice RSS)" << "Text1=VRDLCU85M52F205P" << "";
     QTest::newRow("code changed under the name")
-        << front << QStringList{"Text1=RSSMRA80A01H501U", "Text28=MARIO"} << "Text28" << ""
+        << front << QStringList{QStringLiteral("Text1=RSSMRA80A01H501U"), QStringLiteral("Text28=MARIO")} << "Text28" << ""
         << "Text1=VRDLCU85M52F205P" << "il nome non corrisponde al codice fiscale (MRA, nel codice LCU)";
     QTest::newRow("code changed under the sex")
-        << front << QStringList{"Text1=RSSMRA80A01H501U", "Combo3=F"} << "Combo3"
+        << front << QStringList{QStringLiteral("Text1=RSSMRA80A01H501U"), QStringLiteral("Combo3=F")} << "Combo3"
         << "il sesso non corrisponde al codice fiscale (nel codice M)" << "Text1=BNCGNN75T41L219F" << "";
     QTest::newRow("code changed under the birth date")
-        << front << QStringList{"Text1=RSSMRA80A01H501U", "Text35(0)=01", "Text36=01", "Text37=80"} << "Text37"
+        << front << QStringList{QStringLiteral("Text1=RSSMRA80A01H501U"), QStringLiteral("Text35(0)=01"), QStringLiteral("Text36=01"), QStringLiteral("Text37=80")} << "Text37"
         << "" << "Text1=VRDLCU85M52F205P"
         << "la data di nascita non corrisponde al codice fiscale (giorno, mese, anno)";
-    QTest::newRow("birth day changed") << front << QStringList{"Text35(0)=28", "Text36=02", "Text37=03"}
+    QTest::newRow("birth day changed") << front << QStringList{QStringLiteral("Text35(0)=28"), QStringLiteral("Text36=02"), QStringLiteral("Text37=03")}
                                        << "Text37" << "" << "Text35(0)=31" << "data inesistente";
     QTest::newRow("address typed, value not reached yet")
         << back << QStringList() << "Text99(0)" << "" << "Text19=VIA ROMA 1" << "";
     QTest::newRow("address typed, share not reached yet")
         << back << QStringList() << "Text23" << "" << "Text19=VIA ROMA 1" << "";
     QTest::newRow("address typed for a value")
-        << back << QStringList{"Text99(0)=1.000,00"} << "Text99(0)" << "valore senza indirizzo"
+        << back << QStringList{QStringLiteral("Text99(0)=1.000,00")} << "Text99(0)" << "valore senza indirizzo"
         << "Text19=VIA ROMA 1" << "";
     QTest::newRow("address taken away from an empty value")
-        << back << QStringList{"Text19=VIA ROMA 1"} << "Text99(0)" << "indirizzo senza valore" << "Text19=" << "";
+        << back << QStringList{QStringLiteral("Text19=VIA ROMA 1")} << "Text99(0)" << "indirizzo senza valore" << "Text19=" << "";
     QTest::newRow("address typed for a share")
-        << back << QStringList{"Text23=0"} << "Text23" << "" << "Text19=VIA ROMA 1" << "quota di possesso pari a zero";
+        << back << QStringList{QStringLiteral("Text23=0")} << "Text23" << "" << "Text19=VIA ROMA 1" << "quota di possesso pari a zero";
 }
 
 void TestFieldChecks::fieldsThatReadTheOneLeftAreCheckedAgain()
@@ -371,37 +371,37 @@ void TestFieldChecks::wholePageInKeyboardOrder_data()
     // date of birth, the date of a sheet that describes a property.
     const QString required = QStringLiteral("manca: è obbligatorio");
     QTest::newRow("front, nothing typed") << 0 << QStringList()
-                                          << QStringList{"Text1: " + required, "Text27: " + required};
+                                          << QStringList{QStringLiteral("Text1: ") + required, QStringLiteral("Text27: ") + required};
     QTest::newRow("back, nothing typed") << 1 << QStringList() << QStringList();
     QTest::newRow("a person with no sex nor birth date")
-        << 0 << QStringList{"Text1=RSSMRA80A01H501U", "Text27=ROSSI"}
-        << QStringList{"Text37: manca la data di nascita, obbligatoria per una persona fisica",
-                       "Combo3: manca: è obbligatorio per una persona fisica"};
-    QTest::newRow("a company has neither") << 0 << QStringList{"Text1=12345678903", "Text27=ACME SRL"}
+        << 0 << QStringList{QStringLiteral("Text1=RSSMRA80A01H501U"), QStringLiteral("Text27=ROSSI")}
+        << QStringList{QStringLiteral("Text37: manca la data di nascita, obbligatoria per una persona fisica"),
+                       QStringLiteral("Combo3: manca: è obbligatorio per una persona fisica")};
+    QTest::newRow("a company has neither") << 0 << QStringList{QStringLiteral("Text1=12345678903"), QStringLiteral("Text27=ACME SRL")}
                                            << QStringList();
     QTest::newRow("a property with no date")
-        << 1 << QStringList{"Text19=VIA ROMA 1", "Text99(0)=1.000,00", "Text23=100"}
-        << QStringList{"Text65: manca la data della dichiarazione"};
+        << 1 << QStringList{QStringLiteral("Text19=VIA ROMA 1"), QStringLiteral("Text99(0)=1.000,00"), QStringLiteral("Text23=100")}
+        << QStringList{QStringLiteral("Text65: manca la data della dichiarazione")};
     QTest::newRow("front") << 0
-                           << QStringList{"Text19=12345678901", "Text25=5",  "Text24=1",    "Text30=R",
-                                          "Text27=ROSSI",       "Combo3=F",  "Text37=80",   "Text36=02",
-                                          "Text35(0)=31",       "Text1=RSSMRA80A01H501X",   "Text32(0)=00185"}
-                           << QStringList{"Text1: carattere di controllo errato (atteso U)",
-                                          "Text37: data inesistente",
-                                          "Text30: sigla della provincia non di due lettere",
-                                          "Text19: cifra di controllo errata (attesa 3)",
-                                          "Text25: mesi da 0 a 12"};
+                           << QStringList{QStringLiteral("Text19=12345678901"), QStringLiteral("Text25=5"),  QStringLiteral("Text24=1"),    QStringLiteral("Text30=R"),
+                                          QStringLiteral("Text27=ROSSI"),       QStringLiteral("Combo3=F"),  QStringLiteral("Text37=80"),   QStringLiteral("Text36=02"),
+                                          QStringLiteral("Text35(0)=31"),       QStringLiteral("Text1=RSSMRA80A01H501X"),   QStringLiteral("Text32(0)=00185")}
+                           << QStringList{QStringLiteral("Text1: carattere di controllo errato (atteso U)"),
+                                          QStringLiteral("Text37: data inesistente"),
+                                          QStringLiteral("Text30: sigla della provincia non di due lettere"),
+                                          QStringLiteral("Text19: cifra di controllo errata (attesa 3)"),
+                                          QStringLiteral("Text25: mesi da 0 a 12")};
     // The date is in the future only against the day the checks are given as today.
     QTest::newRow("back") << 1
-                          << QStringList{"Text65=01/07/04", "Text21=1.000,00", "Text19=VIA ROMA 1", "Text16=9",
-                                         "Text62=1", "Text63=3", "Text59=VIA VERDI 2", "Text45=5,00", "Text61=100"}
-                          << QStringList{"Text16: caratteristica da 1 a 4",
-                                         "Text99(0): indirizzo senza valore",
-                                         "Text23: quota di possesso mancante",
-                                         "Text21: valore senza indirizzo",
-                                         "Text40: quota di possesso mancante",
-                                         "Text63: mesi da 0 a 12",
-                                         "Text65: data futura"};
+                          << QStringList{QStringLiteral("Text65=01/07/04"), QStringLiteral("Text21=1.000,00"), QStringLiteral("Text19=VIA ROMA 1"), QStringLiteral("Text16=9"),
+                                         QStringLiteral("Text62=1"), QStringLiteral("Text63=3"), QStringLiteral("Text59=VIA VERDI 2"), QStringLiteral("Text45=5,00"), QStringLiteral("Text61=100")}
+                          << QStringList{QStringLiteral("Text16: caratteristica da 1 a 4"),
+                                         QStringLiteral("Text99(0): indirizzo senza valore"),
+                                         QStringLiteral("Text23: quota di possesso mancante"),
+                                         QStringLiteral("Text21: valore senza indirizzo"),
+                                         QStringLiteral("Text40: quota di possesso mancante"),
+                                         QStringLiteral("Text63: mesi da 0 a 12"),
+                                         QStringLiteral("Text65: data futura")};
 }
 
 void TestFieldChecks::wholePageInKeyboardOrder()

@@ -379,7 +379,9 @@ void TestInstallation::testsRunByHandLeaveTheHomeAlone()
     };
     const QStringList before = snapshot();
     QProcessEnvironment env;
-    for (const char *kept : {"PATH", "LANG", "LC_ALL", "USER", "LOGNAME", "TMPDIR", "CUPS_SERVER"})
+    // The sanitizers' options too: a sanitizer build's tests run as the suite runs them.
+    for (const char *kept : {"PATH", "LANG", "LC_ALL", "USER", "LOGNAME", "TMPDIR", "CUPS_SERVER", "ASAN_OPTIONS",
+                             "UBSAN_OPTIONS", "TSAN_OPTIONS"})
         if (qEnvironmentVariableIsSet(kept))
             env.insert(QLatin1String(kept), qEnvironmentVariable(kept));
     env.insert(QStringLiteral("HOME"), home.path());

@@ -88,24 +88,25 @@ void TestPage1Definition::elementCountsByKind()
 void TestPage1Definition::captionsAreThoseOfTheSheet()
 {
     const QStringList sheet = {
-        "I", "C", "Copia conforme al modello ministeriale 22 aprile 2004", "IMPOSTA COMUNALE",
-        "ESTREMI DI PRESENTAZIONE DELLA DICHIARAZIONE", "Riservato all'Ufficio", "SUGLI IMMOBILI",
-        "DICHIARAZIONE PER L'ANNO", "2003", "€", "EURO", "CONTRIBUENTE", "(compilare sempre)",
-        "PREFISSO", "NUMERO", "Codice fiscale (obbligatorio)", "Telefono", "Cognome",
-        "(ovvero Denominazione o Ragione Sociale e Natura Giuridica)", "GIORNO", "MESE", "ANNO",
-        "M", "F", "Nome", "Data di nascita", "Sesso", "Comune", "di nascita", "Prov.",
-        "(o Stato Estero)", "Domicilio Fiscale", "(o sede legale)", "C.A.P.",
-        "Via, piazza, n. civico", "DENUNCIANTE", "(compilare se diverso dal contribuente)",
-        "Codice fiscale", "Natura della carica", "Cognome e nome",
-        "(ovvero Denominazione o Ragione Sociale)", "CONTITOLARI",
-        "(compilare in caso di dichiarazione congiunta)", "Domicilio fiscale", "d'ordine", "N.",
-        "(1)", "Situazione al 31 dicembre  2003", "Importo", "escluso", "abitazione", "FIRMA",
-        "% possesso", "Mesi possesso", "detrazione abit. principale", "posseduto", "o esente",
-        "riduzione", "principale",
-        "(1) indicare il numero d'ordine utilizzato per il quadro descrittivo dell'immobile cui si "
-        "riferisce la contitolarità",
-        "ATTENZIONE: Per le modalità di compilazione leggere attentamente le istruzioni",
-        "Copia per il contribuente"};
+        QStringLiteral("I"), QStringLiteral("C"), QStringLiteral("Copia conforme al modello ministeriale 22 aprile 2004"), QStringLiteral("IMPOSTA COMUNALE"),
+        QStringLiteral("ESTREMI DI PRESENTAZIONE DELLA DICHIARAZIONE"), QStringLiteral("Riservato all'Ufficio"), QStringLiteral("SUGLI IMMOBILI"),
+        QStringLiteral("DICHIARAZIONE PER L'ANNO"), QStringLiteral("2003"), QStringLiteral("€"), QStringLiteral("EURO"), QStringLiteral("CONTRIBUENTE"), QStringLiteral("(compilare sempre)"),
+        QStringLiteral("PREFISSO"), QStringLiteral("NUMERO"), QStringLiteral("Codice fiscale (obbligatorio)"), QStringLiteral("Telefono"), QStringLiteral("Cognome"),
+        QStringLiteral("(ovvero Denominazione o Ragione Sociale e Natura Giuridica)"), QStringLiteral("GIORNO"), QStringLiteral("MESE"), QStringLiteral("ANNO"),
+        QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("Nome"), QStringLiteral("Data di nascita"), QStringLiteral("Sesso"), QStringLiteral("Comune"), QStringLiteral("di nascita"), QStringLiteral("Prov."),
+        QStringLiteral("(o Stato Estero)"), QStringLiteral("Domicilio Fiscale"), QStringLiteral("(o sede legale)"), QStringLiteral("C.A.P."),
+        QStringLiteral("Via, piazza, n. civico"), QStringLiteral("DENUNCIANTE"), QStringLiteral("(compilare se diverso dal contribuente)"),
+        QStringLiteral("Codice fiscale"), QStringLiteral("Natura della carica"), QStringLiteral("Cognome e nome"),
+        QStringLiteral("(ovvero Denominazione o Ragione Sociale)"), QStringLiteral("CONTITOLARI"),
+        QStringLiteral("(compilare in caso di dichiarazione congiunta)"), QStringLiteral("Domicilio fiscale"), QStringLiteral("d'ordine"), QStringLiteral("N."),
+        QStringLiteral("(1)"), QStringLiteral("Situazione al 31 dicembre  2003"), QStringLiteral("Importo"), QStringLiteral("escluso"), QStringLiteral("abitazione"), QStringLiteral("FIRMA"),
+        QStringLiteral("% possesso"), QStringLiteral("Mesi possesso"), QStringLiteral("detrazione abit. principale"), QStringLiteral("posseduto"), QStringLiteral("o esente"),
+        QStringLiteral("riduzione"), QStringLiteral("principale"),
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text, longer than a line
+        QStringLiteral("(1) indicare il numero d'ordine utilizzato per il quadro descrittivo dell'immobile cui si "
+        "riferisce la contitolarità"),
+        QStringLiteral("ATTENZIONE: Per le modalità di compilazione leggere attentamente le istruzioni"),
+        QStringLiteral("Copia per il contribuente")};
     QSet<QString> used;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
         QVERIFY2(sheet.contains(e->caption),
@@ -124,43 +125,43 @@ void TestPage1Definition::labelTypes()
         ++counts[QStringLiteral("%1 %2%3%4")
                      .arg(f.face)
                      .arg(f.size)
-                     .arg(f.bold ? " bold" : "")
-                     .arg(f.italic ? " italic" : "")];
+                     .arg(f.bold ? QStringLiteral(" bold") : QStringLiteral(""))
+                     .arg(f.italic ? QStringLiteral(" italic") : QStringLiteral(""))];
     }
     QStringList found;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         found << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     QStringList expected = {
-        "MS Sans Serif 8.25 bold: 1", // lblCopia
-        "MS Sans Serif 8.25: 1",      // the toolkit's default type: Label50
-        "MS Sans Serif 9.75: 2",
-        "MS Serif 6.75: 23",
-        "MS Serif 6: 1",
-        "Small Fonts 5.25: 71",
-        "Times New Roman 11.25: 1",
-        "Times New Roman 15.75 bold: 3",
-        "Times New Roman 155.25 bold: 3",
-        "Times New Roman 18 bold: 1",
-        "Times New Roman 32.25 bold: 1",
-        "Times New Roman 8.25 bold: 1",
-        "Times New Roman 8.25: 1",
-        "Times New Roman 9.75 bold: 3",
-        "Times New Roman 9.75 italic: 3",
+        QStringLiteral("MS Sans Serif 8.25 bold: 1"), // lblCopia
+        QStringLiteral("MS Sans Serif 8.25: 1"),      // the toolkit's default type: Label50
+        QStringLiteral("MS Sans Serif 9.75: 2"),
+        QStringLiteral("MS Serif 6.75: 23"),
+        QStringLiteral("MS Serif 6: 1"),
+        QStringLiteral("Small Fonts 5.25: 71"),
+        QStringLiteral("Times New Roman 11.25: 1"),
+        QStringLiteral("Times New Roman 15.75 bold: 3"),
+        QStringLiteral("Times New Roman 155.25 bold: 3"),
+        QStringLiteral("Times New Roman 18 bold: 1"),
+        QStringLiteral("Times New Roman 32.25 bold: 1"),
+        QStringLiteral("Times New Roman 8.25 bold: 1"),
+        QStringLiteral("Times New Roman 8.25: 1"),
+        QStringLiteral("Times New Roman 9.75 bold: 3"),
+        QStringLiteral("Times New Roman 9.75 italic: 3"),
     };
     found.sort();
     expected.sort();
     QCOMPARE(found, expected);
     QCOMPARE(element(u"Label50").font, FontSpec{});
     for (int i : {0, 1, 2}) {
-        QCOMPARE(element(u"Label6", i).font, (FontSpec{"Times New Roman", 9.75, true, false}));
-        QCOMPARE(element(u"Label7", i).font, (FontSpec{"Times New Roman", 9.75, false, true}));
+        QCOMPARE(element(u"Label6", i).font, (FontSpec{QStringLiteral("Times New Roman"), 9.75, true, false}));
+        QCOMPARE(element(u"Label7", i).font, (FontSpec{QStringLiteral("Times New Roman"), 9.75, false, true}));
     }
 }
 
 void TestPage1Definition::tags()
 {
-    const QSet<QString> untagged = {"Label50", "Label5", "Label20", "lblCopia", "Label77(0)",
-                                    "Label77(1)", "Label76"};
+    const QSet<QString> untagged = {QStringLiteral("Label50"), QStringLiteral("Label5"), QStringLiteral("Label20"), QStringLiteral("lblCopia"), QStringLiteral("Label77(0)"),
+                                    QStringLiteral("Label77(1)"), QStringLiteral("Label76")};
     int minusOne = 0;
     QSet<QString> without;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
@@ -180,13 +181,13 @@ void TestPage1Definition::tags()
         if (e->tag == u"-1")
             shapesMinusOne.insert(e->displayName());
     }
-    QCOMPARE(shapesMinusOne, (QSet<QString>{"Shape1(0)", "Shape1(1)", "Shape9", "Shape2", "Shape8"}));
+    QCOMPARE(shapesMinusOne, (QSet<QString>{QStringLiteral("Shape1(0)"), QStringLiteral("Shape1(1)"), QStringLiteral("Shape9"), QStringLiteral("Shape2"), QStringLiteral("Shape8")}));
 
     QSet<QString> neverPrinted;
     for (const PageElement &e : front().elements())
         if (e.tag == u"-2012")
             neverPrinted.insert(e.displayName());
-    QCOMPARE(neverPrinted, (QSet<QString>{"lblCommento", "Shape36", "Combo3"}));
+    QCOMPARE(neverPrinted, (QSet<QString>{QStringLiteral("lblCommento"), QStringLiteral("Shape36"), QStringLiteral("Combo3")}));
     for (const PageElement *e : onCanvas(ElementKind::Line))
         QVERIFY2(e->tag.isEmpty(), qPrintable(e->displayName()));
 }
@@ -206,9 +207,9 @@ void TestPage1Definition::backgroundsAlignmentsAndColours()
         if (!isLargeLetter(*e))
             QVERIFY2(!e->foreColor, qPrintable(e->displayName() + QStringLiteral(" has a colour")));
     }
-    QCOMPARE(opaque, (QSet<QString>{"Label50", "Label5", "Label20"}));
-    QCOMPARE(centred, (QSet<QString>{"Situazione al 31 dicembre  2003", "EURO"}));
-    QCOMPARE(right, QSet<QString>{"€"});
+    QCOMPARE(opaque, (QSet<QString>{QStringLiteral("Label50"), QStringLiteral("Label5"), QStringLiteral("Label20")}));
+    QCOMPARE(centred, (QSet<QString>{QStringLiteral("Situazione al 31 dicembre  2003"), QStringLiteral("EURO")}));
+    QCOMPARE(right, QSet<QString>{QStringLiteral("€")});
     int centredLabels = 0;
     for (const PageElement *e : onCanvas(ElementKind::Label))
         centredLabels += e->alignment == AlignCenter;
@@ -218,13 +219,13 @@ void TestPage1Definition::backgroundsAlignmentsAndColours()
 void TestPage1Definition::linesAndShapes()
 {
     // Every line shows but the strokes of the sex crosses, which are drawn only on paper.
-    const QSet<QString> crosses = {"LineX1", "LineX2", "LineY1", "LineY2"};
+    const QSet<QString> crosses = {QStringLiteral("LineX1"), QStringLiteral("LineX2"), QStringLiteral("LineY1"), QStringLiteral("LineY2")};
     for (const PageElement *e : onCanvas(ElementKind::Line)) {
         QVERIFY2(!e->borderColor && e->borderWidth == 1, qPrintable(e->displayName()));
         QCOMPARE(e->visible, !crosses.contains(e->name));
         QVERIFY2(QLineF(e->x1, e->y1, e->x2, e->y2).length() > 0, qPrintable(e->displayName()));
     }
-    const QSet<QString> filled = {"Shape1(0)", "Shape9", "Shape1(1)", "Shape26", "Shape16", "Shape17"};
+    const QSet<QString> filled = {QStringLiteral("Shape1(0)"), QStringLiteral("Shape9"), QStringLiteral("Shape1(1)"), QStringLiteral("Shape26"), QStringLiteral("Shape16"), QStringLiteral("Shape17")};
     const std::optional<Colour> green = Colour::fixed(QColor(192, 255, 192));
     int outlines = 0;
     for (const PageElement *e : onCanvas(ElementKind::Shape)) {
@@ -336,7 +337,7 @@ void TestPage1Definition::fieldTable_data()
     for (int i = 0; i < int(std::size(kFields)); ++i) {
         const FieldRow &f = kFields[i];
         const QString name = f.index < 0 ? QString::fromLatin1(f.name)
-                                         : QStringLiteral("%1(%2)").arg(f.name).arg(f.index);
+                                         : QStringLiteral("%1(%2)").arg(QLatin1String(f.name)).arg(f.index);
         QTest::newRow(qPrintable(name)) << i;
     }
 }
@@ -361,10 +362,10 @@ void TestPage1Definition::fieldTable()
     // sex list, which is never printed, and the heading box.
     QVERIFY(e.text.isEmpty() && e.listIndex == -1 && e.enabled && e.visible && !e.bordered);
     if (e.name == u"Combo3") {
-        QCOMPARE(e.font, (FontSpec{"MS Sans Serif", 9.75, true, false}));
+        QCOMPARE(e.font, (FontSpec{QStringLiteral("MS Sans Serif"), 9.75, true, false}));
         QCOMPARE(e.tag, QStringLiteral("-2012"));
     } else if (e.name == u"testoprova") {
-        QCOMPARE(e.font, (FontSpec{"Times New Roman", 14.25, true, false}));
+        QCOMPARE(e.font, (FontSpec{QStringLiteral("Times New Roman"), 14.25, true, false}));
         QCOMPARE(e.tag, QString());
     } else {
         QCOMPARE(e.font, FontSpec{});
@@ -399,11 +400,11 @@ void TestPage1Definition::namedDrawingElements_data()
     QTest::addColumn<FontSpec>("font");
     QTest::addColumn<QColor>("colour"); // a label's text, a band's fill and border; none: invalid
 
-    const FontSpec heading{"Times New Roman", 15.75, true, false};
-    const FontSpec letter{"Times New Roman", 155.25, true, false};
+    const FontSpec heading{QStringLiteral("Times New Roman"), 15.75, true, false};
+    const FontSpec letter{QStringLiteral("Times New Roman"), 155.25, true, false};
     const QColor green(192, 255, 192);
     auto label = [](const char *tag, const char *name, int index, QRectF r, const char *caption,
-                    FontSpec font, QColor colour = {}) {
+                    const FontSpec &font, QColor colour = {}) {
         QTest::newRow(tag) << QString::fromLatin1(name) << index << r << QString::fromUtf8(caption)
                            << font << colour;
     };
@@ -417,21 +418,21 @@ void TestPage1Definition::namedDrawingElements_data()
     label("Label1", "Label1", -1, {3600, 1080, 4020, 330}, "IMPOSTA COMUNALE", heading);
     label("Label2", "Label2", -1, {3600, 1370, 4065, 330}, "SUGLI IMMOBILI", heading);
     label("Label3", "Label3", -1, {3600, 1680, 3930, 330}, "DICHIARAZIONE PER L'ANNO",
-          {"Times New Roman", 11.25, false, false});
+          {QStringLiteral("Times New Roman"), 11.25, false, false});
     label("Label4", "Label4", -1, {3600, 1920, 3780, 330}, "2003", heading);
-    label("Label5", "Label5", -1, {9480, 2520, 1095, 495}, "EURO", {"Times New Roman", 18, true, false});
-    label("Label20", "Label20", -1, {10560, 2370, 495, 735}, "€", {"Times New Roman", 32.25, true, false});
+    label("Label5", "Label5", -1, {9480, 2520, 1095, 495}, "EURO", {QStringLiteral("Times New Roman"), 18, true, false});
+    label("Label20", "Label20", -1, {10560, 2370, 495, 735}, "€", {QStringLiteral("Times New Roman"), 32.25, true, false});
     label("Label9", "Label9", -1, {150, 330, 1995, 3210}, "I", letter, green);
     label("Label11", "Label11", -1, {900, 360, 1995, 3210}, "C", letter, QColor(0, 255, 0));
     label("Label10", "Label10", -1, {2640, 330, 1125, 3510}, "I", letter, green);
     label("Label40(25)", "Label40", 25, {7950, 1110, 3300, 330},
-          "ESTREMI DI PRESENTAZIONE DELLA DICHIARAZIONE", {"Small Fonts", 5.25, false, false});
+          "ESTREMI DI PRESENTAZIONE DELLA DICHIARAZIONE", {QStringLiteral("Small Fonts"), 5.25, false, false});
     label("Label50", "Label50", -1, {3600, 480, 4215, 255},
           "Copia conforme al modello ministeriale 22 aprile 2004", FontSpec{});
     label("lblCopia", "lblCopia", -1, {4560, 16746, 4965, 195}, "Copia per il contribuente",
-          {"MS Sans Serif", 8.25, true, false});
+          {QStringLiteral("MS Sans Serif"), 8.25, true, false});
     label("Label6(0)", "Label6", 0, {480, 4290, 1800, 255}, "CONTRIBUENTE",
-          {"Times New Roman", 9.75, true, false});
+          {QStringLiteral("Times New Roman"), 9.75, true, false});
     shape("Shape1(0)", "Shape1", 0, {360, 4230, 10635, 375}, green);
     shape("Shape9", "Shape9", -1, {360, 7980, 10635, 375}, green);
     shape("Shape1(1)", "Shape1", 1, {360, 10980, 10575, 375}, green);
@@ -487,7 +488,7 @@ void TestPage1Definition::sexMarksLieUnderTheListBox()
     QCOMPARE(element(u"Label77", 0).caption, QStringLiteral("M"));
     QCOMPARE(element(u"Label77", 1).caption, QStringLiteral("F"));
     for (int i : {0, 1}) {
-        QCOMPARE(element(u"Label77", i).font, (FontSpec{"MS Sans Serif", 9.75, false, false}));
+        QCOMPARE(element(u"Label77", i).font, (FontSpec{QStringLiteral("MS Sans Serif"), 9.75, false, false}));
         QVERIFY(list.contains(rectOf(element(u"Label77", i))));
     }
     // Each letter stands in its box.
@@ -509,13 +510,13 @@ void TestPage1Definition::labelsKeepClearOfFieldsAndOfEachOther()
             if (l->name == u"Label77" && f->name == u"Combo3")
                 continue;
             QVERIFY2(!rectOf(*l).intersects(rectOf(*f)),
-                     qPrintable(l->displayName() + " crosses " + f->displayName()));
+                     qPrintable(l->displayName() + QStringLiteral(" crosses ") + f->displayName()));
         }
     }
     // The model stacks its title lines and puts "EURO" against the euro sign a little closer
     // than their boxes: there only the ink must stay apart.
     const QSet<QSet<QString>> inkOnly = {
-        {"Label1", "Label2"}, {"Label2", "Label3"}, {"Label3", "Label4"}, {"Label5", "Label20"}};
+        {QStringLiteral("Label1"), QStringLiteral("Label2")}, {QStringLiteral("Label2"), QStringLiteral("Label3")}, {QStringLiteral("Label3"), QStringLiteral("Label4")}, {QStringLiteral("Label5"), QStringLiteral("Label20")}};
     for (int i = 0; i < labels.size(); ++i) {
         for (int j = i + 1; j < labels.size(); ++j) {
             const PageElement &a = *labels[i];
@@ -523,7 +524,7 @@ void TestPage1Definition::labelsKeepClearOfFieldsAndOfEachOther()
             const bool close = inkOnly.contains({a.displayName(), b.displayName()});
             const bool crossing =
                 close ? inkOf(a).intersects(inkOf(b)) : rectOf(a).intersects(rectOf(b));
-            QVERIFY2(!crossing, qPrintable(a.displayName() + " crosses " + b.displayName()));
+            QVERIFY2(!crossing, qPrintable(a.displayName() + QStringLiteral(" crosses ") + b.displayName()));
         }
     }
 }
@@ -542,7 +543,7 @@ void TestPage1Definition::captionsFitTheirLabels()
     // The large letters are never shown in the type they are designed in: loading the page
     // gives them the Futura face, in which the heading was laid out.
     if (isLargeLetter(e))
-        e.font = FontSpec{"Futura Md BT", e.font.size, true, false};
+        e.font = FontSpec{QStringLiteral("Futura Md BT"), e.font.size, true, false};
     const QRectF ink = inkOf(e);
     QVERIFY2(!ink.isEmpty(), "the caption leaves no ink");
     const QByteArray where = support::describeInk(e, ink);

@@ -96,21 +96,21 @@ void TestPage1Rules::yesNoRulesOnTheModel_data()
     QTest::addColumn<QString>("block1"); // Combo2, Combo5, Combo4 texts, '*' marking disabled
     QTest::addColumn<QString>("block2");
     QTest::newRow("NO under posseduto locks block 2 only")
-        << QStringList{"Combo2(1)=SI", "Combo4(1)=SI", "Combo2(0)=SI", "Combo1(1)=NO"}
+        << QStringList{QStringLiteral("Combo2(1)=SI"), QStringLiteral("Combo4(1)=SI"), QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo1(1)=NO")}
         << "SI, ,"
         << "* ,* ,* ";
     QTest::newRow("SI again unlocks, still blank")
-        << QStringList{"Combo4(1)=SI", "Combo1(1)=NO", "Combo1(1)=SI"} << ",," << " , , ";
+        << QStringList{QStringLiteral("Combo4(1)=SI"), QStringLiteral("Combo1(1)=NO"), QStringLiteral("Combo1(1)=SI")} << ",," << " , , ";
     QTest::newRow("blank under posseduto unlocks")
-        << QStringList{"Combo1(1)=NO", "Combo1(1)= "} << ",," << " , , ";
+        << QStringList{QStringLiteral("Combo1(1)=NO"), QStringLiteral("Combo1(1)= ")} << ",," << " , , ";
     QTest::newRow("SI under escluso blanks riduzione")
-        << QStringList{"Combo5(0)=SI", "Combo2(0)=SI"} << "SI, ," << ",,";
+        << QStringList{QStringLiteral("Combo5(0)=SI"), QStringLiteral("Combo2(0)=SI")} << "SI, ," << ",,";
     QTest::newRow("SI under riduzione blanks escluso")
-        << QStringList{"Combo2(0)=SI", "Combo5(0)=SI"} << " ,SI," << ",,";
+        << QStringList{QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo5(0)=SI")} << " ,SI," << ",,";
     QTest::newRow("NO under escluso changes nothing")
-        << QStringList{"Combo5(0)=SI", "Combo2(0)=NO"} << "NO,SI," << ",,";
+        << QStringList{QStringLiteral("Combo5(0)=SI"), QStringLiteral("Combo2(0)=NO")} << "NO,SI," << ",,";
     QTest::newRow("NO under riduzione changes nothing")
-        << QStringList{"Combo2(0)=SI", "Combo5(0)=NO"} << "SI,NO," << ",,";
+        << QStringList{QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo5(0)=NO")} << "SI,NO," << ",,";
 }
 
 void TestPage1Rules::yesNoRulesOnTheModel()

@@ -204,28 +204,28 @@ void TestPage2Definition::pageAndBalloonAsDesigned()
     QCOMPARE(rectOf(element(u"frmCommento")), QRectF(720, 2640, 6135, 1335));
     // The text stands clear of the 3-pixel red border, inside it.
     QCOMPARE(rectOf(element(u"lblCommento")), QRectF(105, 90, 5895, 1200));
-    QCOMPARE(element(u"lblCommento").font, (FontSpec{"MS Sans Serif", 8.25, true, false}));
+    QCOMPARE(element(u"lblCommento").font, (FontSpec{QStringLiteral("MS Sans Serif"), 8.25, true, false}));
     QCOMPARE(rectOf(element(u"Shape36")), QRectF(0, 0, 6105, 1335));
     const PageElement &copy = element(u"lblCopia");
     QCOMPARE(rectOf(copy), QRectF(4800, 16080, 4965, 195));
-    QCOMPARE(copy.font, (FontSpec{"MS Sans Serif", 8.25, true, false}));
+    QCOMPARE(copy.font, (FontSpec{QStringLiteral("MS Sans Serif"), 8.25, true, false}));
     QVERIFY(copy.tag.isEmpty());
 }
 
 void TestPage2Definition::captionsAreThoseOfTheSheet()
 {
     const QStringList sheet = {
-        "N.", "Caratteristiche (*)", "d'ordine", "INDIRIZZO", "1", "2",
-        "Dati identificativi catastali immobili", "sezione", "foglio", "particella", "subalterno",
-        "categoria / qualità", "classe", "n. protocollo", "anno", "3", "4", "5", "6", "7", "8",
-        "9", "10", "Valore", "Immobile", "Mesi esclusione", "% possesso", "Mesi possesso",
-        "storico", "provvisorio", "o esenzione", "11", "12", "13", "14", "15", "16",
-        "Situazione al 31 dicembre  2003", "Mesi riduzione (inagibilità", "Importo detrazione abitazione",
-        "escluso", "abitazione", "posseduto", "o esente", "riduzione", "principale",
-        "o conduzione agricola diretta)", "19", "20", "21", "22", "17", "18",
-        "Estremi del titolo :", "di acquisto", "di cessione", "23", "24", "Annotazioni", kFootnote,
-        "determinato sulla base delle scritture contabili", "MODELLO N.",
-        "TOTALE MODELLI UTILIZZATI N.", "Data", "Firma", "Copia per il contribuente"};
+        QStringLiteral("N."), QStringLiteral("Caratteristiche (*)"), QStringLiteral("d'ordine"), QStringLiteral("INDIRIZZO"), QStringLiteral("1"), QStringLiteral("2"),
+        QStringLiteral("Dati identificativi catastali immobili"), QStringLiteral("sezione"), QStringLiteral("foglio"), QStringLiteral("particella"), QStringLiteral("subalterno"),
+        QStringLiteral("categoria / qualità"), QStringLiteral("classe"), QStringLiteral("n. protocollo"), QStringLiteral("anno"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+        QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("Valore"), QStringLiteral("Immobile"), QStringLiteral("Mesi esclusione"), QStringLiteral("% possesso"), QStringLiteral("Mesi possesso"),
+        QStringLiteral("storico"), QStringLiteral("provvisorio"), QStringLiteral("o esenzione"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),
+        QStringLiteral("Situazione al 31 dicembre  2003"), QStringLiteral("Mesi riduzione (inagibilità"), QStringLiteral("Importo detrazione abitazione"),
+        QStringLiteral("escluso"), QStringLiteral("abitazione"), QStringLiteral("posseduto"), QStringLiteral("o esente"), QStringLiteral("riduzione"), QStringLiteral("principale"),
+        QStringLiteral("o conduzione agricola diretta)"), QStringLiteral("19"), QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("17"), QStringLiteral("18"),
+        QStringLiteral("Estremi del titolo :"), QStringLiteral("di acquisto"), QStringLiteral("di cessione"), QStringLiteral("23"), QStringLiteral("24"), QStringLiteral("Annotazioni"), kFootnote,
+        QStringLiteral("determinato sulla base delle scritture contabili"), QStringLiteral("MODELLO N."),
+        QStringLiteral("TOTALE MODELLI UTILIZZATI N."), QStringLiteral("Data"), QStringLiteral("Firma"), QStringLiteral("Copia per il contribuente")};
     QSet<QString> used;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
         QVERIFY2(sheet.contains(e->caption),
@@ -243,7 +243,7 @@ void TestPage2Definition::labelTypesTagsAndAlignment()
     int minusOne = 0;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
         const FontSpec &f = e->font;
-        ++types[QStringLiteral("%1 %2%3").arg(f.face).arg(f.size).arg(f.bold ? " bold" : "")];
+        ++types[QStringLiteral("%1 %2%3").arg(f.face).arg(f.size).arg(f.bold ? QStringLiteral(" bold") : QStringLiteral(""))];
         QVERIFY2(!f.italic && e->backStyle == 0 && !e->foreColor, qPrintable(e->displayName()));
         if (e->tag == u"-1")
             ++minusOne;
@@ -261,16 +261,16 @@ void TestPage2Definition::labelTypesTagsAndAlignment()
             withTips.insert(e->displayName());
         }
     }
-    const QMap<QString, int> expected = {{"Futura Lt BT 5.25", 174},
-                                         {"Futura Lt BT 6", 9},
-                                         {"Futura Lt BT 6.75", 4},
-                                         {"MS Sans Serif 8.25 bold", 1}};
+    const QMap<QString, int> expected = {{QStringLiteral("Futura Lt BT 5.25"), 174},
+                                         {QStringLiteral("Futura Lt BT 6"), 9},
+                                         {QStringLiteral("Futura Lt BT 6.75"), 4},
+                                         {QStringLiteral("MS Sans Serif 8.25 bold"), 1}};
     QCOMPARE(types, expected);
     QCOMPARE(minusOne, 180);
-    QCOMPARE(untagged, (QSet<QString>{"Annotazioni", kFootnote,
-                                      "determinato sulla base delle scritture contabili",
-                                      "MODELLO N.", "TOTALE MODELLI UTILIZZATI N.", "Data",
-                                      "Firma", "Copia per il contribuente"}));
+    QCOMPARE(untagged, (QSet<QString>{QStringLiteral("Annotazioni"), kFootnote,
+                                      QStringLiteral("determinato sulla base delle scritture contabili"),
+                                      QStringLiteral("MODELLO N."), QStringLiteral("TOTALE MODELLI UTILIZZATI N."), QStringLiteral("Data"),
+                                      QStringLiteral("Firma"), QStringLiteral("Copia per il contribuente")}));
     QCOMPARE(rightAligned.size(), 3);
     for (const QString &name : rightAligned) {
         const PageElement *e = nullptr;
@@ -625,9 +625,9 @@ void TestPage2Definition::fieldsAreNamedForScreenReaders()
             withoutHelp[e.displayName()] = e.accessibleName;
     }
     const std::map<QString, QString> expected = {
-        {"Text14(8)", "Annotazioni, riga 1"}, {"Text14(9)", "Annotazioni, riga 2"},
-        {"Text14(5)", "Annotazioni, riga 3"}, {"Text14(7)", "Annotazioni, riga 4"},
-        {"Text65", "Data"}};
+        {QStringLiteral("Text14(8)"), QStringLiteral("Annotazioni, riga 1")}, {QStringLiteral("Text14(9)"), QStringLiteral("Annotazioni, riga 2")},
+        {QStringLiteral("Text14(5)"), QStringLiteral("Annotazioni, riga 3")}, {QStringLiteral("Text14(7)"), QStringLiteral("Annotazioni, riga 4")},
+        {QStringLiteral("Text65"), QStringLiteral("Data")}};
     QCOMPARE(withoutHelp, expected);
 }
 
@@ -639,11 +639,11 @@ void TestPage2Definition::labelsKeepClearOfFieldsAndOfEachOther()
     for (const PageElement *l : labels)
         for (const PageElement *f : fields)
             QVERIFY2(!rectOf(*l).intersects(rectOf(*f)),
-                     qPrintable(l->displayName() + " crosses " + f->displayName()));
+                     qPrintable(l->displayName() + QStringLiteral(" crosses ") + f->displayName()));
     for (int i = 0; i < labels.size(); ++i)
         for (int j = i + 1; j < labels.size(); ++j)
             QVERIFY2(!rectOf(*labels[i]).intersects(rectOf(*labels[j])),
-                     qPrintable(labels[i]->displayName() + " crosses " + labels[j]->displayName()));
+                     qPrintable(labels[i]->displayName() + QStringLiteral(" crosses ") + labels[j]->displayName()));
 }
 
 void TestPage2Definition::captionsFitTheirLabels_data()

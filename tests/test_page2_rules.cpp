@@ -25,9 +25,9 @@ namespace {
 const QColor kBandBlue(147, 198, 224);
 
 // The bands the page recolours when it is loaded.
-const QStringList kBands = {"Shape1(0)",  "Shape1(1)",  "Shape1(2)",  "Shape1(3)",
-                            "Shape26(0)", "Shape26(1)", "Shape26(2)", "Shape26(3)",
-                            "Shape26(4)", "Shape26(5)", "Shape26(7)"};
+const QStringList kBands = {QStringLiteral("Shape1(0)"),  QStringLiteral("Shape1(1)"),  QStringLiteral("Shape1(2)"),  QStringLiteral("Shape1(3)"),
+                            QStringLiteral("Shape26(0)"), QStringLiteral("Shape26(1)"), QStringLiteral("Shape26(2)"), QStringLiteral("Shape26(3)"),
+                            QStringLiteral("Shape26(4)"), QStringLiteral("Shape26(5)"), QStringLiteral("Shape26(7)")};
 
 // The crosses over boxes 11, 13, 23 and 24: six of each kind.
 QStringList crossLines()
@@ -57,18 +57,18 @@ QStringList unlikeAFreshPage(const PageModel &m)
         if (!e.isField())
             continue;
         if (!e.text.isEmpty() || e.listIndex != -1)
-            faults << e.displayName() + " filled";
+            faults << e.displayName() + QStringLiteral(" filled");
         if (!e.enabled)
-            faults << e.displayName() + " disabled";
+            faults << e.displayName() + QStringLiteral(" disabled");
     }
     for (const QString &line : crossLines())
         if (m.at(support::element(m, line)).visible)
-            faults << line + " shown";
+            faults << line + QStringLiteral(" shown");
     for (const QString &band : kBands) {
         const PageElement &e = m.at(support::element(m, band));
         if (!e.backColor || e.backColor->resolved() != kBandBlue || !e.borderColor
             || e.borderColor->resolved() != kBandBlue)
-            faults << band + " not blue";
+            faults << band + QStringLiteral(" not blue");
     }
     return faults;
 }
@@ -172,32 +172,32 @@ void TestPage2Rules::yesNoRulesOnTheModel_data()
     QTest::addColumn<QString>("block2");
     QTest::addColumn<QString>("block3");
     QTest::newRow("NO in 19 locks and blanks block 2 only")
-        << QStringList{"Combo2(0)=SI", "Combo4(1)=SI", "Combo2(2)=SI", "Combo4(2)=NO",
-                       "Combo1(2)=NO"}
+        << QStringList{QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo4(1)=SI"), QStringLiteral("Combo2(2)=SI"), QStringLiteral("Combo4(2)=NO"),
+                       QStringLiteral("Combo1(2)=NO")}
         << "SI, ," << "* ,* ,* " << ",,SI";
     QTest::newRow("SI in 19 afterwards unlocks, still blank")
-        << QStringList{"Combo4(2)=SI", "Combo1(2)=NO", "Combo1(2)=SI"} << ",," << " , , "
+        << QStringList{QStringLiteral("Combo4(2)=SI"), QStringLiteral("Combo1(2)=NO"), QStringLiteral("Combo1(2)=SI")} << ",," << " , , "
         << ",,";
     QTest::newRow("blank in 19 after NO unlocks")
-        << QStringList{"Combo1(2)=NO", "Combo1(2)= "} << ",," << " , , " << ",,";
+        << QStringList{QStringLiteral("Combo1(2)=NO"), QStringLiteral("Combo1(2)= ")} << ",," << " , , " << ",,";
     QTest::newRow("NO in 19 of block 3")
-        << QStringList{"Combo2(1)=SI", "Combo1(1)=NO"} << ",," << ",," << "* ,* ,* ";
+        << QStringList{QStringLiteral("Combo2(1)=SI"), QStringLiteral("Combo1(1)=NO")} << ",," << ",," << "* ,* ,* ";
     QTest::newRow("SI in 20 after SI in 21 blanks 21")
-        << QStringList{"Combo5(1)=SI", "Combo2(1)=SI"} << ",," << ",," << "SI, ,";
+        << QStringList{QStringLiteral("Combo5(1)=SI"), QStringLiteral("Combo2(1)=SI")} << ",," << ",," << "SI, ,";
     QTest::newRow("SI in 21 after SI in 20 blanks 20")
-        << QStringList{"Combo2(1)=SI", "Combo5(1)=SI"} << ",," << ",," << " ,SI,";
+        << QStringList{QStringLiteral("Combo2(1)=SI"), QStringLiteral("Combo5(1)=SI")} << ",," << ",," << " ,SI,";
     QTest::newRow("NO in 20 blanks 21 and 22, enabled")
-        << QStringList{"Combo5(0)=SI", "Combo4(0)=SI", "Combo2(0)=NO"} << "NO, , " << ",,"
+        << QStringList{QStringLiteral("Combo5(0)=SI"), QStringLiteral("Combo4(0)=SI"), QStringLiteral("Combo2(0)=NO")} << "NO, , " << ",,"
         << ",,";
     QTest::newRow("NO in 20 enables 21 and 22 locked by 19")
-        << QStringList{"Combo1(2)=NO", "Combo2(2)=NO"} << ",," << "*NO, , " << ",,";
+        << QStringList{QStringLiteral("Combo1(2)=NO"), QStringLiteral("Combo2(2)=NO")} << ",," << "*NO, , " << ",,";
     QTest::newRow("blank in 20 keeps 21 and 22")
-        << QStringList{"Combo5(0)=SI", "Combo4(0)=NO", "Combo2(0)= "} << " ,SI,NO" << ",,"
+        << QStringList{QStringLiteral("Combo5(0)=SI"), QStringLiteral("Combo4(0)=NO"), QStringLiteral("Combo2(0)= ")} << " ,SI,NO" << ",,"
         << ",,";
     QTest::newRow("NO in 21 keeps 20")
-        << QStringList{"Combo2(2)=SI", "Combo5(2)=NO"} << ",," << "SI,NO," << ",,";
+        << QStringList{QStringLiteral("Combo2(2)=SI"), QStringLiteral("Combo5(2)=NO")} << ",," << "SI,NO," << ",,";
     QTest::newRow("22 has no rule")
-        << QStringList{"Combo2(0)=SI", "Combo5(1)=SI", "Combo4(0)=SI", "Combo4(1)=NO"}
+        << QStringList{QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo5(1)=SI"), QStringLiteral("Combo4(0)=SI"), QStringLiteral("Combo4(1)=NO")}
         << "SI, ,SI" << ",," << " ,SI,NO";
 }
 
@@ -225,28 +225,28 @@ void TestPage2Rules::listsShowTheirCrosses_data()
 {
     QTest::addColumn<QStringList>("picks");
     QTest::addColumn<QStringList>("shown"); // every cross line shown afterwards
-    QTest::newRow("acquisto in block 3") << QStringList{"Combo3(1)=acquisto"}
-                                         << QStringList{"Liney1(2)", "Liney1(3)"};
-    QTest::newRow("cessione in block 3") << QStringList{"Combo3(1)=cessione"}
-                                         << QStringList{"LineX1(2)", "LineX1(3)"};
+    QTest::newRow("acquisto in block 3") << QStringList{QStringLiteral("Combo3(1)=acquisto")}
+                                         << QStringList{QStringLiteral("Liney1(2)"), QStringLiteral("Liney1(3)")};
+    QTest::newRow("cessione in block 3") << QStringList{QStringLiteral("Combo3(1)=cessione")}
+                                         << QStringList{QStringLiteral("LineX1(2)"), QStringLiteral("LineX1(3)")};
     QTest::newRow("cessione after acquisto")
-        << QStringList{"Combo3(1)=acquisto", "Combo3(1)=cessione"}
-        << QStringList{"LineX1(2)", "LineX1(3)"};
-    QTest::newRow("blank after acquisto") << QStringList{"Combo3(1)=acquisto", "Combo3(1)= "}
+        << QStringList{QStringLiteral("Combo3(1)=acquisto"), QStringLiteral("Combo3(1)=cessione")}
+        << QStringList{QStringLiteral("LineX1(2)"), QStringLiteral("LineX1(3)")};
+    QTest::newRow("blank after acquisto") << QStringList{QStringLiteral("Combo3(1)=acquisto"), QStringLiteral("Combo3(1)= ")}
                                           << QStringList{};
-    QTest::newRow("acquisto in block 2") << QStringList{"Combo3(2)=acquisto"}
-                                         << QStringList{"Liney1(4)", "Liney1(5)"};
-    QTest::newRow("cessione in block 1") << QStringList{"Combo3(0)=cessione"}
-                                         << QStringList{"LineX1(0)", "LineX1(1)"};
-    QTest::newRow("historic building, block 2") << QStringList{"ComboStor(1)=SI"}
-                                                << QStringList{"LineT1(1)", "Line13(1)"};
-    QTest::newRow("provisional value, block 3") << QStringList{"ComboStor(5)=SI"}
-                                                << QStringList{"LineT1(5)", "Line13(5)"};
-    QTest::newRow("NO takes the mark away") << QStringList{"ComboStor(3)=SI", "ComboStor(3)=NO"}
+    QTest::newRow("acquisto in block 2") << QStringList{QStringLiteral("Combo3(2)=acquisto")}
+                                         << QStringList{QStringLiteral("Liney1(4)"), QStringLiteral("Liney1(5)")};
+    QTest::newRow("cessione in block 1") << QStringList{QStringLiteral("Combo3(0)=cessione")}
+                                         << QStringList{QStringLiteral("LineX1(0)"), QStringLiteral("LineX1(1)")};
+    QTest::newRow("historic building, block 2") << QStringList{QStringLiteral("ComboStor(1)=SI")}
+                                                << QStringList{QStringLiteral("LineT1(1)"), QStringLiteral("Line13(1)")};
+    QTest::newRow("provisional value, block 3") << QStringList{QStringLiteral("ComboStor(5)=SI")}
+                                                << QStringList{QStringLiteral("LineT1(5)"), QStringLiteral("Line13(5)")};
+    QTest::newRow("NO takes the mark away") << QStringList{QStringLiteral("ComboStor(3)=SI"), QStringLiteral("ComboStor(3)=NO")}
                                             << QStringList{};
     QTest::newRow("blank takes the mark away")
-        << QStringList{"ComboStor(0)=SI", "ComboStor(0)= "} << QStringList{};
-    QTest::newRow("NO alone shows nothing") << QStringList{"ComboStor(2)=NO"} << QStringList{};
+        << QStringList{QStringLiteral("ComboStor(0)=SI"), QStringLiteral("ComboStor(0)= ")} << QStringList{};
+    QTest::newRow("NO alone shows nothing") << QStringList{QStringLiteral("ComboStor(2)=NO")} << QStringList{};
 }
 
 void TestPage2Rules::listsShowTheirCrosses()
@@ -561,19 +561,19 @@ void TestPage2Rules::filledBackOnPaper()
         if (entry.startsWith(u"line ") && !blank.log().contains(entry))
             crosses << entry;
     QCOMPARE(crosses, QStringList({
-                          "line 2350,4520 2110,4730", // acquisto, block 1
-                          "line 2350,4730 2110,4520",
-                          "line 1120,6980 1390,7340", // box 11, block 2
-                          "line 1390,6980 1120,7340",
-                          "line 2800,12920 3040,13130", // cessione, block 3
-                          "line 2830,13130 3070,12920",
+                          QStringLiteral("line 2350,4520 2110,4730"), // acquisto, block 1
+                          QStringLiteral("line 2350,4730 2110,4520"),
+                          QStringLiteral("line 1120,6980 1390,7340"), // box 11, block 2
+                          QStringLiteral("line 1390,6980 1120,7340"),
+                          QStringLiteral("line 2800,12920 3040,13130"), // cessione, block 3
+                          QStringLiteral("line 2830,13130 3070,12920"),
                       }));
-    QCOMPARE(log.filter(QRegularExpression("^line ")).size(),
-             blank.log().filter(QRegularExpression("^line ")).size() + crosses.size());
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^line "))).size(),
+             blank.log().filter(QRegularExpression(QStringLiteral("^line "))).size() + crosses.size());
 
-    QCOMPARE(log.filter(QRegularExpression("^text \\S+ (SI|NO)$")),
-             QStringList({"text 8140,3740 SI", "text 8740,3725 NO", "text 8035,7940 NO"}));
-    QVERIFY(log.filter(QRegularExpression("^text \\S+ (acquisto|cessione)$")).isEmpty());
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^text \\S+ (SI|NO)$"))),
+             QStringList({QStringLiteral("text 8140,3740 SI"), QStringLiteral("text 8740,3725 NO"), QStringLiteral("text 8035,7940 NO")}));
+    QVERIFY(log.filter(QRegularExpression(QStringLiteral("^text \\S+ (acquisto|cessione)$"))).isEmpty());
     QVERIFY(log.contains(QStringLiteral("text 1990,1190 VIA ROMA 12")));
     QVERIFY(log.contains(QStringLiteral("text 5050,16580 Copia per il Comune")));
     QVERIFY(log.contains(QStringLiteral("fill 400,4910 10545x195 #93c6e0"))); // band, block 2

@@ -88,7 +88,7 @@ VScrollBar V
     QStringList names;
     for (const PageElement &e : def.elements)
         names << e.name;
-    QCOMPARE(names, QStringList({"pic", "A", "F", "B", "C", "V"}));
+    QCOMPARE(names, QStringList({QStringLiteral("pic"), QStringLiteral("A"), QStringLiteral("F"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("V")}));
     QCOMPARE(def.elements[3].parent, 2); // B inside F
     QCOMPARE(def.elements[4].parent, 0); // C back on the canvas
 }
@@ -163,8 +163,8 @@ PictureBox pic size=100x100 {
     QStringList placed;
     for (const PageElement &e : def.elements)
         placed << QStringLiteral("%1 %2,%3 %4,%5").arg(e.displayName()).arg(e.top).arg(e.y1).arg(e.y2).arg(e.parent);
-    QCOMPARE(placed, QStringList({"pic 0,0 0,-1", "L(1) 20,0 0,0", "R(0) 0,5 5,0", "M 0,0 0,0",
-                                  "L(101) 70,0 0,0", "R(100) 0,55 55,0"}));
+    QCOMPARE(placed, QStringList({QStringLiteral("pic 0,0 0,-1"), QStringLiteral("L(1) 20,0 0,0"), QStringLiteral("R(0) 0,5 5,0"), QStringLiteral("M 0,0 0,0"),
+                                  QStringLiteral("L(101) 70,0 0,0"), QStringLiteral("R(100) 0,55 55,0")}));
     // Left, size and every other property stay as written.
     const PageElement &copy = def.elements[4];
     QCOMPARE(QRectF(copy.left, copy.top, copy.width, copy.height), QRectF(10, 70, 30, 40));
@@ -196,13 +196,13 @@ void TestPageModel::fieldsNameTheirChecks_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("checks");
     QTest::newRow("none") << "TextBox T1 at=0,0 size=1x1" << QStringList();
-    QTest::newRow("one") << "TextBox T1 at=0,0 size=1x1 check=taxcode" << QStringList{"taxcode"};
+    QTest::newRow("one") << "TextBox T1 at=0,0 size=1x1 check=taxcode" << QStringList{QStringLiteral("taxcode")};
     QTest::newRow("two, in the order written")
-        << "TextBox T1 at=0,0 size=1x1 check=within-possession,months" << QStringList{"within-possession", "months"};
+        << "TextBox T1 at=0,0 size=1x1 check=within-possession,months" << QStringList{QStringLiteral("within-possession"), QStringLiteral("months")};
     QTest::newRow("a list box") << "ComboBox C1 at=0,0 size=1x1 item=M item=F check=sex-in-code"
-                                << QStringList{"sex-in-code"};
+                                << QStringList{QStringLiteral("sex-in-code")};
     QTest::newRow("through a style") << "style code check=taxcode\nTextBox T1 at=0,0 size=1x1 style=code"
-                                     << QStringList{"taxcode"};
+                                     << QStringList{QStringLiteral("taxcode")};
 }
 
 void TestPageModel::fieldsNameTheirChecks()
@@ -253,10 +253,10 @@ void TestPageModel::fieldsNameTheirKeys_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("keyed"); // "name key block", in page order
     QTest::newRow("a key read once")
-        << "TextBox T1 at=0,0 size=1x1 key=contribuente.codice_fiscale" << QStringList{"T1 contribuente.codice_fiscale 0"};
+        << "TextBox T1 at=0,0 size=1x1 key=contribuente.codice_fiscale" << QStringList{QStringLiteral("T1 contribuente.codice_fiscale 0")};
     QTest::newRow("a value of two boxes")
         << "TextBox T1 at=0,0 size=1x1 key=contribuente.telefono\nTextBox T2 at=5,0 size=1x1 key=contribuente.telefono"
-        << QStringList{"T1 contribuente.telefono 0", "T2 contribuente.telefono 0"};
+        << QStringList{QStringLiteral("T1 contribuente.telefono 0"), QStringLiteral("T2 contribuente.telefono 0")};
     // A block runs from its order number down to the next, wherever its fields are written.
     QTest::newRow("property blocks by their order numbers")
         << "TextBox N1 at=0,10 size=1x1 key=immobile.numero_ordine\n"
@@ -264,8 +264,8 @@ void TestPageModel::fieldsNameTheirKeys_data()
            "TextBox F1 at=5,10 size=1x1 key=immobile.foglio\n"
            "TextBox N2 at=0,50 size=1x1 key=immobile.numero_ordine\n"
            "TextBox T1 at=0,90 size=1x1"
-        << QStringList{"N1 immobile.numero_ordine 1", "F2 immobile.foglio 2", "F1 immobile.foglio 1",
-                       "N2 immobile.numero_ordine 2"};
+        << QStringList{QStringLiteral("N1 immobile.numero_ordine 1"), QStringLiteral("F2 immobile.foglio 2"), QStringLiteral("F1 immobile.foglio 1"),
+                       QStringLiteral("N2 immobile.numero_ordine 2")};
     // A co-owner's block by the co-owner's tax code, apart from the property blocks of the page.
     QTest::newRow("co-owner blocks by their tax codes")
         << "TextBox C1 at=0,10 size=1x1 key=contitolare.codice_fiscale\n"
@@ -273,8 +273,8 @@ void TestPageModel::fieldsNameTheirKeys_data()
            "TextBox N1 at=0,30 size=1x1 key=immobile.numero_ordine\n"
            "TextBox C2 at=0,50 size=1x1 key=contitolare.codice_fiscale\n"
            "TextBox O2 at=0,60 size=1x1 key=contitolare.numero_ordine"
-        << QStringList{"C1 contitolare.codice_fiscale 1", "O1 contitolare.numero_ordine 1", "N1 immobile.numero_ordine 1",
-                       "C2 contitolare.codice_fiscale 2", "O2 contitolare.numero_ordine 2"};
+        << QStringList{QStringLiteral("C1 contitolare.codice_fiscale 1"), QStringLiteral("O1 contitolare.numero_ordine 1"), QStringLiteral("N1 immobile.numero_ordine 1"),
+                       QStringLiteral("C2 contitolare.codice_fiscale 2"), QStringLiteral("O2 contitolare.numero_ordine 2")};
 }
 
 void TestPageModel::fieldsNameTheirKeys()

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QSettings>
 #include <QStyleOptionComboBox>
 #include <QStatusBar>
@@ -207,7 +208,7 @@ void TestPageView::barsFollowTheInnerSize()
     f.view()->layOut();
     QTEST(f.view()->hScroll()->isVisibleTo(f.view()), "hVisible");
     QTEST(f.view()->vScroll()->isVisibleTo(f.view()), "vVisible");
-    QTEST(f.view()->filler()->isVisibleTo(f.view()), "corner");
+    QTEST(f.view()->findChild<QPushButton *>(QStringLiteral("cmdFiller"))->isVisibleTo(f.view()), "corner");
     QFETCH(bool, hVisible);
     if (hVisible) {
         QTEST(f.view()->hScroll()->maximum(), "hMax");

@@ -18,9 +18,11 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QThread>
@@ -80,8 +82,8 @@ void fill(PageModel &m, const QString &entry)
 }
 
 // What the typed texts below leave on each side's paper.
-const QStringList kFrontTexts = {"ROSSINI", "GIOVANNA", "PADOVA"};
-const QStringList kBackTexts = {"VIA DEI MILLE", "1.234,00"};
+const QStringList kFrontTexts = {QStringLiteral("ROSSINI"), QStringLiteral("GIOVANNA"), QStringLiteral("PADOVA")};
+const QStringList kBackTexts = {QStringLiteral("VIA DEI MILLE"), QStringLiteral("1.234,00")};
 
 // A declaration filled on both sides: texts, the sex (a cross on the front's paper only) and a
 // "SI" in box 11 of the back (a cross on the back).
@@ -277,7 +279,7 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
 void TestPdfExport::holdsEachCopyOfTheRunInOrder()
 {
     QFETCH(QVector<JobSpec>, jobs);
-    if (const QString missing = missingTools({"pdfinfo", "pdftotext"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages pages;
     fillDeclaration(pages);
@@ -306,14 +308,14 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder()
     PreviewDialog preview(jobs, pages);
     preview.show();
     support::settle();
-    QCOMPARE(preview.view()->pageCount(), int(jobs.size()));
+    QCOMPARE(preview.findChild<QPrintPreviewWidget *>(QStringLiteral("previewPages"))->pageCount(), int(jobs.size()));
 }
 
 // Every face is in the file, with its text mapped back to characters; and only the glyphs
 // used: each embedded font program is smaller than any whole face the program ships.
 void TestPdfExport::fontsAreEmbeddedAsSubsets()
 {
-    if (const QString missing = missingTools({"pdffonts"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdffonts")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages pages;
     fillDeclaration(pages);
@@ -331,7 +333,7 @@ void TestPdfExport::fontsAreEmbeddedAsSubsets()
     }
     qint64 smallestFace = std::numeric_limits<qint64>::max();
     const QDir faces(QStringLiteral(PROGRAM_DIR "/Font"));
-    for (const QFileInfo &face : faces.entryInfoList({"*.ttf", "*.otf"}, QDir::Files))
+    for (const QFileInfo &face : faces.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
         smallestFace = std::min(smallestFace, face.size());
     QVERIFY(smallestFace < std::numeric_limits<qint64>::max());
     static const QRegularExpression program(QStringLiteral("/Length1 (\\d+)"));
@@ -362,11 +364,11 @@ void TestPdfExport::crossesReachTheirSideOnly()
     QFETCH(QString, pick);
     QFETCH(int, side);
     QFETCH(bool, differs);
-    if (const QString missing = missingTools({"pdftoppm"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdftoppm")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages plain, marked;
     fill(marked.page(side == 0 ? 0 : 1), pick);
-    const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
+    const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
     const QString plainPdf = dir.filePath(name + QStringLiteral("-plain.pdf"));
     const QString markedPdf = dir.filePath(name + QStringLiteral("-marked.pdf"));
     QVERIFY(exportPdf(plainPdf, fullRun(plain), plain));
@@ -412,7 +414,7 @@ void TestPdfExport::writesTheFileWhole()
     // A new file is its owner's alone: it holds a taxpayer's particulars.
     QCOMPARE(int(written.st_mode & 07777), existingMode >= 0 ? existingMode : 0600);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"dichiarazione.pdf"});
+             QStringList{QStringLiteral("dichiarazione.pdf")});
 }
 
 void TestPdfExport::failureLeavesWhatWasThere_data()
@@ -585,7 +587,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
 {
     QFETCH(QString, how);
     QFETCH(QString, existing);
-    if (const QString missing = missingTools({"pdfinfo", "pdftotext"}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     openWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -657,7 +659,7 @@ void TestPdfExport::commandsExportTheWindowsPages()
     answer.stop();
     support::settle();
 
-    QStringList expected = {"file dialog", "Esporta PDF", "Documenti PDF (*.pdf)", "pdf", "1", "Salva", "Annulla"};
+    QStringList expected = {QStringLiteral("file dialog"), QStringLiteral("Esporta PDF"), QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), QStringLiteral("1"), QStringLiteral("Salva"), QStringLiteral("Annulla")};
     if (!existing.isEmpty())
         expected << QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(pdf);
     if (existing == u"keep")
@@ -795,15 +797,16 @@ void TestPdfExport::previewPagesThrough()
     support::settle();
     auto *preview = qobject_cast<PreviewDialog *>(QApplication::activeModalWidget());
     QVERIFY(preview);
-    QCOMPARE(preview->view()->pageCount(), 6);
-    QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pagina 1 di 6"));
+    auto *pages = preview->findChild<QPrintPreviewWidget *>(QStringLiteral("previewPages"));
+    QCOMPARE(pages->pageCount(), 6);
+    QCOMPARE(preview->findChild<QLabel *>(QStringLiteral("previewPage"))->text(), QStringLiteral("Pagina 1 di 6"));
     preview->findChild<QAction *>(QStringLiteral("previewNext"))->trigger();
     support::settle();
-    QCOMPARE(preview->view()->currentPage(), 2);
-    QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pagina 2 di 6"));
-    const qreal zoom = preview->view()->zoomFactor();
+    QCOMPARE(pages->currentPage(), 2);
+    QCOMPARE(preview->findChild<QLabel *>(QStringLiteral("previewPage"))->text(), QStringLiteral("Pagina 2 di 6"));
+    const qreal zoom = pages->zoomFactor();
     preview->findChild<QAction *>(QStringLiteral("previewZoomIn"))->trigger();
-    QVERIFY(preview->view()->zoomFactor() > zoom);
+    QVERIFY(pages->zoomFactor() > zoom);
     // The captions on screen are the pages' own again once the copies are drawn.
     for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
         QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption,
@@ -831,7 +834,7 @@ void TestPdfExport::previewPrintsTheRunAsJobs()
     QPointer<PreviewDialog> preview = shell::showPrintPreview(*window);
     support::settle();
     QVERIFY(preview->isVisible());
-    QTest::mouseClick(preview->printButton(), Qt::LeftButton);
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("previewPrint")), Qt::LeftButton);
     support::settle();
     QCOMPARE(names(jobs->log), documentNames(fullRun(window->document()), window->document()).mid(0, jobsSent));
     const bool allSent = failAt < 0;

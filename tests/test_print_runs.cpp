@@ -4,13 +4,14 @@
 #include "declaration/document.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
-#include "printing/printer_selection_dialog.h"
 #include "counted_jobs.h"
 #include "support.h"
 
+#include <QCheckBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 #include <QtTest>
@@ -22,6 +23,17 @@ using shell::MainWindow;
 using namespace support;
 
 namespace {
+
+// The dialogs' parts, by the names the program gives them.
+QCheckBox *copyBox(const QWidget *d, int i)
+{
+    return d->findChild<QCheckBox *>(QStringLiteral("Check1(%1)").arg(i));
+}
+QPushButton *button(const QWidget *d, const char *name)
+{
+    return d->findChild<QPushButton *>(QLatin1String(name));
+}
+
 
 QString doc(const char *side, const QString &copy)
 {
@@ -52,11 +64,6 @@ private slots:
     void progressShowsAfterHalfASecond();
     void keysDuringARunAreHeldAndSaidSo_data();
     void keysDuringARunAreHeldAndSaidSo();
-    void printerDialogListsAndSets_data();
-    void printerDialogListsAndSets();
-    void printerDialogWithoutPrinters();
-    void printerDialogOpenedAgainIsNotRefilled();
-    void esciLeavesThePrinterDialogOpen();
 
 private:
     QString text(PageWindow *page, int field) const
@@ -101,24 +108,24 @@ void TestPrintRuns::dialogAsGiven()
         {"Stampa Retro", {234, 20, 141, 19}},
         {"Fronte e retro insieme", {234, 40, 141, 19}},
     };
-    QWidget *expectedNext = d.check(0);
+    QWidget *expectedNext = copyBox(&d, 0);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(d.check(i)->objectName(), QStringLiteral("Check1(%1)").arg(i));
-        QCOMPARE(d.check(i)->text(), QString::fromUtf8(boxes[i].caption));
-        QCOMPARE(d.check(i)->geometry(), boxes[i].at);
+        QCOMPARE(copyBox(&d, i)->objectName(), QStringLiteral("Check1(%1)").arg(i));
+        QCOMPARE(copyBox(&d, i)->text(), QString::fromUtf8(boxes[i].caption));
+        QCOMPARE(copyBox(&d, i)->geometry(), boxes[i].at);
         // The copies of the front come before those of the back unless asked otherwise.
-        QCOMPARE(d.check(i)->isChecked(), i != 5);
-        QCOMPARE(d.check(i), expectedNext);
-        expectedNext = d.check(i)->nextInFocusChain();
+        QCOMPARE(copyBox(&d, i)->isChecked(), i != 5);
+        QCOMPARE(copyBox(&d, i), expectedNext);
+        expectedNext = copyBox(&d, i)->nextInFocusChain();
     }
-    QCOMPARE(expectedNext, d.printButton());
-    QCOMPARE(d.printButton()->nextInFocusChain(), d.exitButton());
-    QCOMPARE(d.printButton()->text(), QStringLiteral("Stampa"));
-    QCOMPARE(d.printButton()->geometry(), QRect(84, 68, 111, 27));
-    QCOMPARE(d.exitButton()->text(), QStringLiteral("Esci"));
-    QCOMPARE(d.exitButton()->geometry(), QRect(198, 68, 117, 27));
-    QCOMPARE(d.exitButton()->nextInFocusChain(), d.exportButton());
-    QCOMPARE(d.exportButton()->text(), QStringLiteral("Esporta PDF…"));
+    QCOMPARE(expectedNext, button(&d, "Command1"));
+    QCOMPARE(button(&d, "Command1")->nextInFocusChain(), button(&d, "Command2"));
+    QCOMPARE(button(&d, "Command1")->text(), QStringLiteral("Stampa"));
+    QCOMPARE(button(&d, "Command1")->geometry(), QRect(84, 68, 111, 27));
+    QCOMPARE(button(&d, "Command2")->text(), QStringLiteral("Esci"));
+    QCOMPARE(button(&d, "Command2")->geometry(), QRect(198, 68, 117, 27));
+    QCOMPARE(button(&d, "Command2")->nextInFocusChain(), button(&d, "Command3"));
+    QCOMPARE(button(&d, "Command3")->text(), QStringLiteral("Esporta PDF…"));
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
@@ -169,16 +176,16 @@ void TestPrintRuns::dialogPrintsTheChosenRun()
     });
     d.show();
     for (int i = 0; i < 6; ++i) {
-        d.check(i)->setTristate(boxes[i] == u'h');
-        d.check(i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
+        copyBox(&d, i)->setTristate(boxes[i] == u'h');
+        copyBox(&d, i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
                                   : boxes[i] == u'h' ? Qt::PartiallyChecked
                                                      : Qt::Unchecked);
     }
-    QTest::mouseClick(d.printButton(), Qt::LeftButton);
-    QTest::mouseClick(d.printButton(), Qt::LeftButton);
+    QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
     QCOMPARE(runs, QVector<QStringList>({expected, expected}));
     QVERIFY(d.isVisible());
-    QTest::mouseClick(d.exitButton(), Qt::LeftButton);
+    QTest::mouseClick(button(&d, "Command2"), Qt::LeftButton);
     QVERIFY(!d.isVisible());
 }
 
@@ -215,12 +222,12 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
         auto *d = qobject_cast<PrintOptionsDialog *>(QApplication::activeModalWidget());
         QVERIFY(d);
         sawModal = true;
-        d->check(0)->setChecked(false); // Contribuente
-        d->check(2)->setChecked(false); // meccanografica
-        d->check(4)->setChecked(false); // Retro
-        QTest::mouseClick(d->printButton(), Qt::LeftButton);
+        copyBox(d, 0)->setChecked(false); // Contribuente
+        copyBox(d, 2)->setChecked(false); // meccanografica
+        copyBox(d, 4)->setChecked(false); // Retro
+        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->exitButton(), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Command2"), Qt::LeftButton);
     });
     options->trigger();
     QVERIFY(sawModal);
@@ -236,7 +243,7 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
         QVERIFY(d);
         allChecked = true;
         for (int i = 0; i < 5; ++i)
-            allChecked = allChecked && d->check(i)->isChecked();
+            allChecked = allChecked && copyBox(d, i)->isChecked();
         d->close();
     });
     options->trigger();
@@ -392,7 +399,7 @@ void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce()
     }
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
     if (apart >= 0) {
-        QTest::qWait(apart);
+        QTest::qWait(apart); // the clicks' interval: time passes on purpose
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
     }
     support::settle();
@@ -416,7 +423,7 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
             progress->cancel();
     };
     const RunResult result = window->print(fullRun(window->document()));
-    QCOMPARE(said, QStringList({"Stampa in corso: copia 1 di 6", "Stampa in corso: copia 2 di 6"}));
+    QCOMPARE(said, QStringList({QStringLiteral("Stampa in corso: copia 1 di 6"), QStringLiteral("Stampa in corso: copia 2 di 6")}));
     QCOMPARE(jobs->log.size(), 2);
     QVERIFY(!result.ok && result.cancelled);
     QCOMPARE(result.printed, 2);
@@ -491,118 +498,6 @@ void TestPrintRuns::keysDuringARunAreHeldAndSaidSo()
     QVERIFY(shownByKey);
     QCOMPARE(front->model().at(front->model().require(u"Text28")).text, QString());
     QVERIFY2(said.contains(QStringLiteral("non vengono presi")), qPrintable(said));
-}
-
-void TestPrintRuns::printerDialogListsAndSets_data()
-{
-    QTest::addColumn<QString>("current");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("pick");     // -1: closed without "Setta"
-    QTest::addColumn<bool>("removed"); // the picked printer goes away before "Setta"
-    QTest::addColumn<QString>("after");
-    QTest::newRow("second current, third set") << "Beta" << 1 << 2 << false << "Gamma";
-    QTest::newRow("set without changing") << "Beta" << 1 << 1 << false << "Beta";
-    QTest::newRow("closed without setting") << "Beta" << 1 << -1 << false << "Beta";
-    QTest::newRow("current not installed") << "Delta" << 0 << 0 << false << "Alfa";
-    QTest::newRow("picked printer removed meanwhile") << "Beta" << 1 << 2 << true << "Beta";
-    QTest::newRow("names differing in case") << "beta" << 0 << -1 << false << "beta";
-}
-
-void TestPrintRuns::printerDialogListsAndSets()
-{
-    QFETCH(QString, current);
-    QFETCH(int, selected);
-    QFETCH(int, pick);
-    QFETCH(bool, removed);
-    QFETCH(QString, after);
-    QStringList installed = {"Alfa", "Beta", "Gamma"};
-    auto choice = std::make_shared<PrinterChoice>([&installed] { return installed; }, current);
-    QPointer<PrinterSelectionDialog> open;
-    PrinterSelectionDialog *d = PrinterSelectionDialog::openOrRaise(open, choice);
-    QVERIFY(d);
-    QCOMPARE(d->windowTitle(), QStringLiteral("Scelta Stampante"));
-    QVERIFY(!d->isModal());
-    QVERIFY(!d->parentWidget());
-    QCOMPARE(d->size(), QSize(312, 28)); // 4680 x 420 twips
-    QCOMPARE(d->printers()->geometry(), QRect(6, 4, 249, 21));
-    QCOMPARE(d->setButton()->text(), QStringLiteral("Setta"));
-    QCOMPARE(d->setButton()->geometry(), QRect(262, 4, 49, 23));
-    QVERIFY(!d->printers()->isEditable());
-    QStringList listed;
-    for (int i = 0; i < d->printers()->count(); ++i)
-        listed << d->printers()->itemText(i);
-    QCOMPARE(listed, QStringList({"Alfa", "Beta", "Gamma"}));
-    QCOMPARE(d->printers()->currentIndex(), selected);
-    if (pick >= 0) {
-        d->printers()->setCurrentIndex(pick);
-        if (removed)
-            installed.removeAt(pick);
-        QTest::mouseClick(d->setButton(), Qt::LeftButton);
-    } else {
-        d->close();
-    }
-    support::settle();
-    QVERIFY(open.isNull()); // closed and gone
-    QCOMPARE(choice->current(), after);
-}
-
-void TestPrintRuns::printerDialogWithoutPrinters()
-{
-    *window->printerChoice() = PrinterChoice([] { return QStringList(); }, QString());
-    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
-    support::settle();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY(w->objectName() != u"frmset");
-    // And printing says so instead of going nowhere.
-    window->setJobFactory(std::make_unique<QueueJobFactory>(window->printerChoice()));
-    const RunResult result = window->print(fullRun(window->document()));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, QStringLiteral("nessuna stampante installata"));
-    window->findChild<QMessageBox *>()->accept();
-}
-
-void TestPrintRuns::printerDialogOpenedAgainIsNotRefilled()
-{
-    QStringList installed = {"Alfa", "Beta"};
-    *window->printerChoice() = PrinterChoice([&installed] { return installed; }, "Alfa");
-    PrinterSelectionDialog *d = window->openPrinterSelection();
-    QVERIFY(d);
-    d->printers()->setCurrentIndex(1);
-    installed << "Gamma";
-    QCOMPARE(window->openPrinterSelection(), d);
-    QCOMPARE(d->printers()->count(), 2);
-    QCOMPARE(d->printers()->currentIndex(), 1);
-    d->close();
-}
-
-// "Esci" closes the main window; the printer dialog stays, and the program ends with it.
-void TestPrintRuns::esciLeavesThePrinterDialogOpen()
-{
-    *window->printerChoice() = PrinterChoice([] { return QStringList{"Alfa"}; }, "Alfa");
-    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
-    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
-    QPointer<QWidget> dialog;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmset" && w->isVisible())
-            dialog = w;
-    QVERIFY(dialog);
-    bool openAfterEsci = false;
-    QTimer::singleShot(0, this, [&] {
-        file->actions().last()->trigger();
-        QTimer::singleShot(50, this, [&] {
-            openAfterEsci = dialog && dialog->isVisible() && window.isNull();
-            if (dialog)
-                dialog->close();
-        });
-    });
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(openAfterEsci);
-    QVERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(TestPrintRuns)

@@ -7,10 +7,12 @@
 #include "printing/printer_jobs.h"
 #include "support.h"
 
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,6 +30,12 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase() { cups.reset(); }
+    // First, while the three queues are the only ones: these take them away for a moment.
+    void printerDialogListsAndSets_data();
+    void printerDialogListsAndSets();
+    void printerDialogWithoutPrinters();
+    void printerDialogOpenedAgainIsNotRefilled();
+    void esciLeavesThePrinterDialogOpen();
     void printerDialogListsTheQueues();
     void settaSendsTheRunToThePickedQueue();
     void twoModelsReachTheQueueFrontsFirst();
@@ -114,7 +122,7 @@ QString ppdWith(const QStringList &papers)
             dimensions += QStringLiteral("*PaperDimension %1: \"%2\"\n").arg(name, size);
         }
     }
-    const QString first = papers.constFirst();
+    const QString &first = papers.constFirst();
     return QStringLiteral("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
                           "*PCFileName: \"TEST.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n"
@@ -149,13 +157,13 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("said"); // the one line on standard error, or nothing
     QTest::newRow("the default printer") << QStringList{} << "beta" << false << 6 << 0 << "";
-    QTest::newRow("a printer named") << QStringList{"--stampante", "gamma"} << "gamma" << false << 6 << 0 << "";
-    QTest::newRow("chosen copies") << QStringList{"--stampante", "alfa", "--copie", "contribuente"} << "alfa"
+    QTest::newRow("a printer named") << QStringList{QStringLiteral("--stampante"), QStringLiteral("gamma")} << "gamma" << false << 6 << 0 << "";
+    QTest::newRow("chosen copies") << QStringList{QStringLiteral("--stampante"), QStringLiteral("alfa"), QStringLiteral("--copie"), QStringLiteral("contribuente")} << "alfa"
                                    << false << 2 << 0 << "";
-    QTest::newRow("printer not installed") << QStringList{"--stampante", "nessuna"} << "alfa" << false << 0 << 1
+    QTest::newRow("printer not installed") << QStringList{QStringLiteral("--stampante"), QStringLiteral("nessuna")} << "alfa" << false << 0 << 1
                                            << "dichiarazione-ici: la stampante «nessuna» non è installata.";
     // The jobs wait in the queue: done, but the user must hear that nothing comes out yet.
-    QTest::newRow("a paused printer") << QStringList{"--stampante", "pausa"} << "pausa" << true << 6 << 0
+    QTest::newRow("a paused printer") << QStringList{QStringLiteral("--stampante"), QStringLiteral("pausa")} << "pausa" << true << 6 << 0
                                       << "dichiarazione-ici: la stampante «pausa» è in pausa: le 6 copie "
                                          "restano in coda finché non viene riattivata.";
 }
@@ -241,7 +249,7 @@ void TestPrintingCups::initTestCase()
     cups = std::make_unique<support::CupsScheduler>();
     // Before anything in this process asks for a printer.
     qputenv("CUPS_SERVER", cups->server().toLatin1());
-    const QString failed = cups->start({"alfa", "beta", "gamma"}, "beta");
+    const QString failed = cups->start({QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")}, QStringLiteral("beta"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
@@ -266,10 +274,10 @@ void TestPrintingCups::printerDialogListsTheQueues()
     PrinterSelectionDialog *d = openPrinterDialog();
     QVERIFY(d);
     QStringList listed;
-    for (int i = 0; i < d->printers()->count(); ++i)
-        listed << d->printers()->itemText(i);
-    QCOMPARE(listed, QStringList({"alfa", "beta", "gamma"}));
-    QCOMPARE(d->printers()->currentText(), QStringLiteral("beta"));
+    for (int i = 0; i < d->findChild<QComboBox *>(QStringLiteral("Combo1"))->count(); ++i)
+        listed << d->findChild<QComboBox *>(QStringLiteral("Combo1"))->itemText(i);
+    QCOMPARE(listed, QStringList({QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    QCOMPARE(d->findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("beta"));
     d->close();
 }
 
@@ -279,8 +287,8 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
 {
     PrinterSelectionDialog *d = openPrinterDialog();
     QVERIFY(d);
-    d->printers()->setCurrentIndex(2);
-    QTest::mouseClick(d->setButton(), Qt::LeftButton);
+    d->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentIndex(2);
+    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     QCOMPARE(window->printerChoice()->current(), QStringLiteral("gamma"));
     typeTaxCode();
     fillBack();
@@ -383,7 +391,7 @@ void TestPrintingCups::queueFaults()
     QCOMPARE(cups->addQueue(queue), QString());
     window->printerChoice()->setCurrent(queue);
     typeTaxCode();
-    const QString done = fault == u"removed" ? cups->command("lpadmin", {"-x", queue})
+    const QString done = fault == u"removed" ? cups->command("lpadmin", {QStringLiteral("-x"), queue})
                                               : cups->command(fault.toLatin1().constData(), {queue});
     QCOMPARE(done, QString());
 
@@ -412,12 +420,12 @@ void TestPrintingCups::jobsAskForA4_data()
     QTest::addColumn<QString>("media");      // what each job asks for
     QTest::addColumn<QString>("drawnOn");    // the paper of the job's document
     // The printer has A4 beside its usual Letter: the sheet goes out at its real size.
-    QTest::newRow("Letter first, A4 too") << "lettera_a4" << QStringList{"Letter", "A4", "Legal"}
+    QTest::newRow("Letter first, A4 too") << "lettera_a4" << QStringList{QStringLiteral("Letter"), QStringLiteral("A4"), QStringLiteral("Legal")}
                                            << "iso_a4_210x297mm" << "595 x 842 pts (A4)";
-    QTest::newRow("A4 first") << "a4" << QStringList{"A4", "Letter"} << "iso_a4_210x297mm"
+    QTest::newRow("A4 first") << "a4" << QStringList{QStringLiteral("A4"), QStringLiteral("Letter")} << "iso_a4_210x297mm"
                               << "595 x 842 pts (A4)";
     // No A4 at all: the sheet is fitted to the queue's own paper rather than cut.
-    QTest::newRow("no A4") << "lettera" << QStringList{"Letter", "Legal"} << "na_letter_8.5x11in"
+    QTest::newRow("no A4") << "lettera" << QStringList{QStringLiteral("Letter"), QStringLiteral("Legal")} << "na_letter_8.5x11in"
                            << "612 x 792 pts (letter)";
     // A queue that says nothing of its paper is asked for the sheet's.
     QTest::newRow("raw queue") << "grezza" << QStringList{} << "iso_a4_210x297mm" << "595 x 842 pts (A4)";
@@ -542,6 +550,134 @@ void TestPrintingCups::stoppedSchedulerShowsTheFailure()
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
     QCOMPARE(window->pageWindow(0)->model().at(window->pageWindow(0)->model().require(u"testoprova")).text,
              QStringLiteral("Comune di VELDRIA"));
+}
+
+void TestPrintingCups::printerDialogListsAndSets_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("pick");     // -1: closed without "Setta"
+    QTest::addColumn<bool>("removed"); // the picked printer goes away before "Setta"
+    QTest::addColumn<QString>("after");
+    QTest::newRow("second current, third set") << "beta" << 1 << 2 << false << "gamma";
+    QTest::newRow("set without changing") << "beta" << 1 << 1 << false << "beta";
+    QTest::newRow("closed without setting") << "beta" << 1 << -1 << false << "beta";
+    QTest::newRow("current not installed") << "delta" << 0 << 0 << false << "alfa";
+    QTest::newRow("picked printer removed meanwhile") << "beta" << 1 << 2 << true << "beta";
+    QTest::newRow("names differing in case") << "Beta" << 0 << -1 << false << "Beta";
+}
+
+void TestPrintingCups::printerDialogListsAndSets()
+{
+    QFETCH(QString, current);
+    QFETCH(int, selected);
+    QFETCH(int, pick);
+    QFETCH(bool, removed);
+    QFETCH(QString, after);
+    auto choice = std::make_shared<PrinterChoice>();
+    choice->setCurrent(current);
+    QPointer<PrinterSelectionDialog> open;
+    PrinterSelectionDialog *d = PrinterSelectionDialog::openOrRaise(open, choice);
+    QVERIFY(d);
+    auto *printers = d->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *setta = d->findChild<QPushButton *>(QStringLiteral("Command1"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("Scelta Stampante"));
+    QVERIFY(!d->isModal());
+    QVERIFY(!d->parentWidget());
+    QCOMPARE(d->size(), QSize(312, 28)); // 4680 x 420 twips
+    QCOMPARE(printers->geometry(), QRect(6, 4, 249, 21));
+    QCOMPARE(setta->text(), QStringLiteral("Setta"));
+    QCOMPARE(setta->geometry(), QRect(262, 4, 49, 23));
+    QVERIFY(!printers->isEditable());
+    QStringList listed;
+    for (int i = 0; i < printers->count(); ++i)
+        listed << printers->itemText(i);
+    QCOMPARE(listed, QStringList({QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    QCOMPARE(printers->currentIndex(), selected);
+    const QString picked = printers->itemText(pick);
+    const auto back = qScopeGuard([&] {
+        if (removed)
+            cups->addQueue(picked);
+    });
+    if (pick >= 0) {
+        printers->setCurrentIndex(pick);
+        if (removed)
+            QCOMPARE(cups->command("lpadmin", {QStringLiteral("-x"), picked}), QString());
+        QTest::mouseClick(setta, Qt::LeftButton);
+    } else {
+        d->close();
+    }
+    support::settle();
+    QVERIFY(open.isNull()); // closed and gone
+    QCOMPARE(choice->current(), after);
+}
+
+// With no queue installed the dialog does not open, and printing says so instead of going
+// nowhere.
+void TestPrintingCups::printerDialogWithoutPrinters()
+{
+    const QStringList queues = {QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    for (const QString &q : queues)
+        QCOMPARE(cups->command("lpadmin", {QStringLiteral("-x"), q}), QString());
+    const auto back = qScopeGuard([&] {
+        for (const QString &q : queues)
+            cups->addQueue(q);
+        cups->command("lpadmin", {QStringLiteral("-d"), QStringLiteral("beta")});
+    });
+    *window->printerChoice() = PrinterChoice();
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
+    support::settle();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != u"frmset");
+    window->setJobFactory(std::make_unique<QueueJobFactory>(window->printerChoice()));
+    const RunResult result = window->print(fullRun(window->document()));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, QStringLiteral("nessuna stampante installata"));
+    window->findChild<QMessageBox *>()->accept();
+}
+
+// A queue installed while the dialog is open does not change its list.
+void TestPrintingCups::printerDialogOpenedAgainIsNotRefilled()
+{
+    PrinterSelectionDialog *d = window->openPrinterSelection();
+    QVERIFY(d);
+    auto *printers = d->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    printers->setCurrentIndex(1);
+    QCOMPARE(cups->addQueue(QStringLiteral("delta")), QString());
+    const auto back = qScopeGuard([&] { cups->command("lpadmin", {QStringLiteral("-x"), QStringLiteral("delta")}); });
+    QCOMPARE(window->openPrinterSelection(), d);
+    QCOMPARE(printers->count(), 3);
+    QCOMPARE(printers->currentIndex(), 1);
+    d->close();
+}
+
+// "Esci" closes the main window; the printer dialog stays, and the program ends with it.
+void TestPrintingCups::esciLeavesThePrinterDialogOpen()
+{
+    QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->findChild<QAction *>(QStringLiteral("mnusetprinter"))->trigger();
+    QPointer<QWidget> dialog;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmset" && w->isVisible())
+            dialog = w;
+    QVERIFY(dialog);
+    bool openAfterEsci = false;
+    QTimer::singleShot(0, this, [&] {
+        file->actions().last()->trigger();
+        QTimer::singleShot(50, this, [&] {
+            openAfterEsci = dialog && dialog->isVisible() && window.isNull();
+            if (dialog)
+                dialog->close();
+        });
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(openAfterEsci);
+    QVERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(TestPrintingCups)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QtTest>
 
 #include <algorithm>
@@ -299,9 +300,10 @@ void TestRandomEvents::initTestCase()
     passOn = qInstallMessageHandler(quietOffscreen);
     window = shell::startUp(QStringLiteral(PROGRAM_DIR));
     QVERIFY(QTest::qWaitForWindowActive(window));
-    // The frame fits itself to the screen half a second after start-up; the run starts after
-    // that, so that the same seed meets the same page sizes and scroll ranges every time.
-    QTest::qWait(700);
+    // The frame fits itself to the screen half a second after start-up; the run starts once it
+    // has, so that the same seed meets the same page sizes and scroll ranges every time.
+    QVERIFY(window->isMaximized());
+    QTRY_COMPARE(window->frameGeometry().size(), window->screen()->availableGeometry().size());
     support::settle();
 }
 

@@ -291,7 +291,7 @@ void TestRecovery::firstCopySoonThenEveryFewSeconds()
     connect(&doc, &declaration::Document::recoveryWritten, this, [&] { writes << clock.elapsed(); });
     clock.start();
     while (clock.elapsed() < 8500) {
-        doc.changed(); // a key every tenth of a second
+        doc.changed(); // a key every tenth of a second: time passes on purpose
         QTest::qWait(100);
     }
     QVERIFY2(writes.size() >= 2, qPrintable(QString::number(writes.size())));
@@ -524,7 +524,7 @@ void TestRecovery::copyGoesElsewhereWhenItsFolderCannotBeWritten()
 namespace {
 
 // Writes "at-NAME" beside the data folder once `reached` holds, asked every few milliseconds.
-void sayWhenReached(QObject *parent, const QString &marker, std::function<bool()> reached)
+void sayWhenReached(QObject *parent, const QString &marker, const std::function<bool()> &reached)
 {
     auto *poll = new QTimer(parent);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, marker, reached] {

@@ -109,12 +109,12 @@ void TestRenderer::passesInPageOrderWithOffsets()
 )"),
                                   250, -200);
     QCOMPARE(log, QStringList({
-                      "line 250,900 5250,900",
-                      "rect 260,-180 30x40",
-                      "line 257,-192 259,-190",
-                      "fill 250,800 5000x300 #93c6e0",
-                      "text 350,0 Alfa",
-                      "text 550,200 12",
+                      QStringLiteral("line 250,900 5250,900"),
+                      QStringLiteral("rect 260,-180 30x40"),
+                      QStringLiteral("line 257,-192 259,-190"),
+                      QStringLiteral("fill 250,800 5000x300 #93c6e0"),
+                      QStringLiteral("text 350,0 Alfa"),
+                      QStringLiteral("text 550,200 12"),
                   }));
 }
 
@@ -129,9 +129,9 @@ void TestRenderer::whatReachesThePaper_data()
     QTest::newRow("hidden fill") << "Shape S at=1,2 size=3x4 opaque back=#FF0000 hidden" << -1
                                  << none;
     QTest::newRow("hidden text box")
-        << "TextBox T at=1,2 size=900x9 text=\"AB\" hidden" << -1 << QStringList{"text 1,2 AB"};
+        << "TextBox T at=1,2 size=900x9 text=\"AB\" hidden" << -1 << QStringList{QStringLiteral("text 1,2 AB")};
     QTest::newRow("hidden label") << "Label L at=1,2 size=3x4 caption=\"Nota\" hidden" << -1
-                                  << QStringList{"text 1,2 Nota"};
+                                  << QStringList{QStringLiteral("text 1,2 Nota")};
     QTest::newRow("line -2012") << "Line L from=1,2 to=3,4 tag=-2012" << -1 << none;
     QTest::newRow("outline -2012") << "Shape S at=1,2 size=3x4 tag=-2012" << -1 << none;
     QTest::newRow("fill -2012") << "Shape S at=1,2 size=3x4 opaque back=#FF0000 tag=-2012" << -1
@@ -143,13 +143,13 @@ void TestRenderer::whatReachesThePaper_data()
     QTest::newRow("chosen list -2012")
         << "ComboBox C at=1,2 size=900x9 item=\"M\" tag=-2012" << 0 << none;
     QTest::newRow("label -1") << "Label L at=1,2 size=3x4 caption=\"Quadro\" tag=-1" << -1
-                              << QStringList{"text 1,2 Quadro"};
+                              << QStringList{QStringLiteral("text 1,2 Quadro")};
     QTest::newRow("fill -1") << "Shape S at=1,2 size=3x4 opaque back=#00FF00 tag=-1" << -1
-                             << QStringList{"fill 1,2 3x4 #00ff00"};
+                             << QStringList{QStringLiteral("fill 1,2 3x4 #00ff00")};
     QTest::newRow("list, no choice")
         << "ComboBox C at=1,2 size=900x9 item=\"SI\" item=\"NO\"" << -1 << none;
     QTest::newRow("list, chosen") << "ComboBox C at=1,2 size=900x9 item=\"SI\" item=\"NO\"" << 1
-                                  << QStringList{"text 1,2 NO"};
+                                  << QStringList{QStringLiteral("text 1,2 NO")};
     QTest::newRow("empty text box") << "TextBox T at=1,2 size=900x9" << -1 << none;
     QTest::newRow("frame") << "Frame F at=1,2 size=3x4 back=#FF0000" << -1 << none;
 }
@@ -202,7 +202,7 @@ void TestRenderer::fieldTextsAreCutToTheField()
     const PageElement before = page.at(1);
     RecordingSurface printer(100);
     StampaForm(page, printer, 0, 0);
-    QCOMPARE(printer.log(), printed.isEmpty() ? QStringList() : QStringList{"text 0,0 " + printed});
+    QCOMPARE(printer.log(), printed.isEmpty() ? QStringList() : QStringList{QStringLiteral("text 0,0 ") + printed});
     // Only the paper gets the shortened text.
     QCOMPARE(page.at(1).currentText(), before.currentText());
     QCOMPARE(page.at(1).caption, before.caption);
@@ -248,9 +248,9 @@ void TestRenderer::sexBecomesACross_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("none") << -1 << QStringList();
     QTest::newRow("M") << 0
-                       << QStringList{"line 10720,5530 10510,5920", "line 10510,5530 10720,5920"};
+                       << QStringList{QStringLiteral("line 10720,5530 10510,5920"), QStringLiteral("line 10510,5530 10720,5920")};
     QTest::newRow("F") << 1
-                       << QStringList{"line 10840,5530 11050,5920", "line 11050,5515 10825,5920"};
+                       << QStringList{QStringLiteral("line 10840,5530 11050,5920"), QStringLiteral("line 11050,5515 10825,5920")};
 }
 
 void TestRenderer::sexBecomesACross()
@@ -264,12 +264,12 @@ void TestRenderer::sexBecomesACross()
     front.setListIndex(list, choice);
     RecordingSurface printer;
     StampaPagina(pages, 0, printer, QStringLiteral("Copia per il Comune"));
-    QStringList printedLines = printer.log().filter(QRegularExpression("^line "));
+    QStringList printedLines = printer.log().filter(QRegularExpression(QStringLiteral("^line ")));
     QCOMPARE(printedLines, lines);
     // The list's own text never reaches the paper; the box letter and the caption do.
-    QCOMPARE(printer.log().filter(QRegularExpression("^text ")),
-             QStringList({"text 9730,2320 EURO", "text 10550,5560 M",
-                          "text 4810,16546 Copia per il Comune"}));
+    QCOMPARE(printer.log().filter(QRegularExpression(QStringLiteral("^text "))),
+             QStringList({QStringLiteral("text 9730,2320 EURO"), QStringLiteral("text 10550,5560 M"),
+                          QStringLiteral("text 4810,16546 Copia per il Comune")}));
     QVERIFY(front.at(list).visible);
     QCOMPARE(front.at(list).listIndex, qint16(choice));
     // On screen the crosses would stick out under the list: they show only on paper.
@@ -279,7 +279,7 @@ void TestRenderer::sexBecomesACross()
     front.setListIndex(list, -1);
     RecordingSurface again;
     StampaPagina(pages, 0, again, QStringLiteral("Copia per il Contribuente"));
-    QVERIFY(again.log().filter(QRegularExpression("^line ")).isEmpty());
+    QVERIFY(again.log().filter(QRegularExpression(QStringLiteral("^line "))).isEmpty());
     QCOMPARE(front.at(front.require(u"lblCopia")).caption,
              QStringLiteral("Copia per il Contribuente"));
 }
@@ -329,13 +329,13 @@ void TestRenderer::paperSpansThePrintableAreaAndTypeKeepsItsSize()
     surface.setFont(type);
     const QFontMetricsF onDevice(QFont(fontFor(type), &image), &image);
     const double perDot = 11906.0 / image.width();
-    QCOMPARE(qRound(surface.textWidth("DICHIARAZIONE") / perDot),
-             qRound(onDevice.horizontalAdvance("DICHIARAZIONE")));
+    QCOMPARE(qRound(surface.textWidth(QStringLiteral("DICHIARAZIONE")) / perDot),
+             qRound(onDevice.horizontalAdvance(QStringLiteral("DICHIARAZIONE"))));
     // A text box 1000 units wide holds as many letters as fit in 1000 units' worth of dots.
     const QString fitted = TroncaTesto(surface, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), 1000);
     QVERIFY(!fitted.isEmpty());
     QVERIFY(onDevice.horizontalAdvance(fitted) <= 1000 / perDot + 0.01);
-    QVERIFY(onDevice.horizontalAdvance(fitted + "W") > 1000 / perDot);
+    QVERIFY(onDevice.horizontalAdvance(fitted + QStringLiteral("W")) > 1000 / perDot);
     painter.end();
     QCOMPARE(image.pixelColor(image.width() - 3, image.height() - 3), QColor(Qt::red));
     QCOMPARE(image.pixelColor(image.width() / 2 + 3, image.height() / 2 + 3), QColor(Qt::red));

@@ -133,16 +133,20 @@ void TestValueCalculation::calculatedInTheValueBox()
             seen << QStringLiteral("no dialog");
             return;
         }
-        seen << QStringLiteral("kind:%1").arg(dialog->kindBox() ? QStringLiteral("asked") : QString());
-        seen << QStringLiteral("category:%1").arg(dialog->categoryBox() ? QStringLiteral("asked") : QString());
-        if (dialog->kindBox())
-            dialog->kindBox()->setCurrentIndex(dialog->kindBox()->findText(kindAsked));
-        if (dialog->categoryBox() && !categoryAsked.isEmpty())
-            dialog->categoryBox()->setCurrentIndex(dialog->categoryBox()->findText(categoryAsked));
+        // Its boxes by the names the dialog gives them; the kind and the category only when asked.
+        auto *kind = dialog->findChild<QComboBox *>(QStringLiteral("valueKind"));
+        auto *categoryBox = dialog->findChild<QComboBox *>(QStringLiteral("valueCategory"));
+        auto *amountBox = dialog->findChild<QLineEdit *>(QStringLiteral("valueAmount"));
+        seen << QStringLiteral("kind:%1").arg(kind ? QStringLiteral("asked") : QString());
+        seen << QStringLiteral("category:%1").arg(categoryBox ? QStringLiteral("asked") : QString());
+        if (kind)
+            kind->setCurrentIndex(kind->findText(kindAsked));
+        if (categoryBox && !categoryAsked.isEmpty())
+            categoryBox->setCurrentIndex(categoryBox->findText(categoryAsked));
         // The keyboard alone: the amount typed, Enter.
-        dialog->amountBox()->setFocus();
-        QTest::keyClicks(dialog->amountBox(), amount);
-        QTest::keyClick(dialog->amountBox(), Qt::Key_Return);
+        amountBox->setFocus();
+        QTest::keyClicks(amountBox, amount);
+        QTest::keyClick(amountBox, Qt::Key_Return);
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     support::settle();

@@ -281,7 +281,7 @@ private:
 // the painter surface over a PDF printer, as on a print queue.
 class PdfJob : public printing::PrintJob {
 public:
-    explicit PdfJob(QString path) : printer_(QPrinter::HighResolution)
+    explicit PdfJob(const QString &path) : printer_(QPrinter::HighResolution)
     {
         printer_.setOutputFormat(QPrinter::PdfFormat);
         printer_.setOutputFileName(path);
@@ -740,6 +740,7 @@ CommandCost commandLineCost(const QStringList &arguments)
     for (const QString &a : arguments)
         held.push_back(QFile::encodeName(a));
     std::vector<char *> argv;
+    argv.reserve(held.size() + 1);
     for (QByteArray &a : held)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -1489,6 +1490,7 @@ int main(int argc, char **argv)
         const QStringList inputs = writeDeclarations(folder.path(), 20, models);
         QDir(folder.path()).mkdir(QStringLiteral("pdf"));
         std::vector<double> cpu;
+        cpu.reserve(rounds);
         for (int r = 0; r < rounds; ++r)
             cpu.push_back(runBatch(inputs, folder.filePath(QStringLiteral("pdf"))).cpu);
         // Six pages for every model of every declaration.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <libpq-fe.h>
 
@@ -71,10 +72,15 @@ QDateTime fromIsoTime(const QString &text)
     return t.toUTC();
 }
 
+// Asked on every archive's own thread: getpwuid() would hand each the one static entry of the C
+// library, rewritten under the others' feet.
 QString desktopUser()
 {
-    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
+    passwd entry{};
+    passwd *found = nullptr;
+    std::vector<char> strings(16384);
+    if (::getpwuid_r(::geteuid(), &entry, strings.data(), strings.size(), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
     return qEnvironmentVariable("USER");
 }
 

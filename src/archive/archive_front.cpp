@@ -1,5 +1,7 @@
 #include "archive/archive_front.h"
 
+#include "common/queued_handoff.h"
+
 namespace archive {
 
 ArchiveFront::ArchiveFront(QObject *parent) : QObject(parent), worker_(new QObject)
@@ -20,7 +22,16 @@ ArchiveFront::~ArchiveFront()
             archive_->interrupt();
     }
     // After the jobs queued before it, on the archive's own thread: the connection belongs there.
-    QMetaObject::invokeMethod(worker_, [this] { archive_.reset(); }, Qt::BlockingQueuedConnection);
+    queued::handedOver(&worker_);
+    QMetaObject::invokeMethod(
+        worker_,
+        [this] {
+            queued::takenOver(&worker_);
+            archive_.reset();
+            queued::handedOver(this);
+        },
+        Qt::BlockingQueuedConnection);
+    queued::takenOver(this);
     thread_.quit();
     thread_.wait();
 }
@@ -32,9 +43,11 @@ quint64 ArchiveFront::dispatch(std::function<Delivery(quint64)> work)
         emit busyChanged(true);
     // The front outlives every job (its destructor waits for them); an answer still on its way
     // when the front goes is dropped with the front's posted events.
+    queued::handedOver(&worker_);
     QMetaObject::invokeMethod(
         worker_,
         [this, ticket, work = std::move(work)] {
+            queued::takenOver(&worker_);
             Delivery deliver;
             try {
                 {
@@ -59,9 +72,11 @@ quint64 ArchiveFront::dispatch(std::function<Delivery(quint64)> work)
                 const std::lock_guard lock(mutex_);
                 running_ = 0;
             }
+            queued::handedOver(this);
             QMetaObject::invokeMethod(
                 this,
                 [this, ticket, deliver = std::move(deliver)] {
+                    queued::takenOver(this);
                     deliver(*this);
                     delivered(ticket);
                 },
@@ -156,11 +171,16 @@ quint64 ArchiveFront::importFiles(const QStringList &files)
         importState_ = ImportState::Asked;
         importSoFar_ = {};
     }
-    const quint64 ticket = post<ImportResult>(
+    const quint64 asked = post<ImportResult>(
         [this, files](Archive &a, quint64 ticket) {
             auto progress = [this, ticket](int n, int total, const QString &file) {
+                queued::handedOver(this);
                 QMetaObject::invokeMethod(
-                    this, [this, ticket, n, total, file] { emit importProgress(ticket, n, total, file); },
+                    this,
+                    [this, ticket, n, total, file] {
+                        queued::takenOver(this);
+                        emit importProgress(ticket, n, total, file);
+                    },
                     Qt::QueuedConnection);
             };
             auto done = [this](const ImportResult &sofar) {
@@ -187,8 +207,8 @@ quint64 ArchiveFront::importFiles(const QStringList &files)
             return result;
         },
         [](ArchiveFront &f, quint64 ticket, const ImportResult &result) { emit f.imported(ticket, result); });
-    imports_.append(ticket);
-    return ticket;
+    imports_.append(asked);
+    return asked;
 }
 
 void ArchiveFront::cancelImport()

@@ -16,7 +16,8 @@ namespace archive {
 
 namespace {
 
-const QStringList kSslModes = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+const QStringList kSslModes = {QStringLiteral("disable"),  QStringLiteral("allow"),     QStringLiteral("prefer"),
+                               QStringLiteral("require"),  QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 
 [[noreturn]] void refuse(const QString &why)
 {

@@ -509,7 +509,7 @@ bool ArchiveSearchDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, OpenFromArchive open, ExportFromArchive exportPdf)
+void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, const OpenFromArchive &open, ExportFromArchive exportPdf)
 {
     ArchiveSearchDialog dialog(front, std::move(exportPdf), parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.choice() || !open)

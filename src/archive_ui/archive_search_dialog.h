@@ -41,7 +41,7 @@ using OpenFromArchive = std::function<void(const archive::Protocol &, int revisi
 using ExportFromArchive = std::function<void(const archive::Protocol &, int revision)>;
 
 // Shows "Archivio" over `parent` until the clerk opens a declaration or closes it; see above.
-void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, OpenFromArchive open,
+void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, const OpenFromArchive &open,
                        ExportFromArchive exportPdf);
 
 // The rows a query finds, asked of the archive a page at a time as the view wants them. A new

@@ -1,5 +1,7 @@
 #include "declaration/recovery_writer.h"
 
+#include "common/queued_handoff.h"
+
 #include <QPointer>
 
 namespace declaration {
@@ -47,9 +49,11 @@ void RecoveryWriter::work()
         busy_ = false;
         wake_.notify_all();
         // Told where the writer lives, unless a later call made the outcome moot meanwhile.
+        queued::handedOver(this);
         QMetaObject::invokeMethod(
             this,
             [this, generation, failure] {
+                queued::takenOver(this);
                 {
                     const std::lock_guard current(mutex_);
                     if (generation != generation_)

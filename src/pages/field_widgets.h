@@ -14,7 +14,7 @@
 
 namespace pages {
 
-class FieldLineEdit : public QLineEdit, public Field {
+class FieldLineEdit final : public QLineEdit, public Field {
     Q_OBJECT
 public:
     FieldLineEdit(PageModel &model, int element, FieldFlow &flow, QWidget *parent);

@@ -29,7 +29,6 @@ public:
     QWidget *viewport() const { return viewport_; }
     QScrollBar *vScroll() const { return vScroll_; }
     QScrollBar *hScroll() const { return hScroll_; }
-    QPushButton *filler() const { return filler_; }
 
     // The sheet shown at `zoom` (1 is its real size): the bars' ranges follow, and what was at
     // the top left of the view stays there.
@@ -124,7 +123,6 @@ public:
     // The view as the help balloon is placed against: the part of the sheet in view, the field
     // the keyboard just left, whether balloons are wanted.
     ViewState viewState() const;
-    FieldRules &fieldRules() const { return *rules_; }
     // Set once the window is being taken down: its fields' rules no longer run.
     bool isClosing() const { return closing_; }
 

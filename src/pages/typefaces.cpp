@@ -75,6 +75,9 @@ public:
                              [this] { forget(); });
             QObject::connect(qGuiApp, &QObject::destroyed, [this] {
                 QMutexLocker again(&mutex_);
+                // The analyzer follows Qt's slot object into a call with no object, which Qt
+                // never makes.
+                // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
                 watching_ = false;
                 fonts_.clear();
                 installed_.clear();

@@ -27,10 +27,6 @@ public:
     // The value worked out from what is typed now; nothing while something is missing.
     std::optional<Valuation> valuation() const;
 
-    QComboBox *kindBox() const { return kind_; }
-    QComboBox *categoryBox() const { return category_; }
-    QLineEdit *amountBox() const { return amount_; }
-
 private:
     std::optional<ValueBasis> basis() const;
     void update();

@@ -28,10 +28,6 @@ public:
     // Asked between the pages while they are drawn: true when the program is being ended, and
     // the drawing stops, as it does on "Annulla" of its progress; the preview then closes.
     void setEndingAsked(std::function<bool()> ending) { ending_ = std::move(ending); }
-    QPrintPreviewWidget *view() const { return view_; }
-    QPushButton *printButton() const { return print_; }
-    // "Pagina 2 di 6".
-    QLabel *pageLabel() const { return pageLabel_; }
 
 signals:
     // "Stampa" was pressed: the run shown is to be printed.

@@ -15,13 +15,10 @@ class PrintOptionsDialog : public ToolDialog {
 public:
     explicit PrintOptionsDialog(QWidget *parent = nullptr);
 
-    // Check1(0) "Copia per il Contribuente", (1) "Copia per il Comune", (2) "Copia per
-    // l'elaborazione meccanografica", (3) "Stampa Fronte", (4) "Stampa Retro", (5) "Fronte e
-    // retro insieme" (off on opening: the copies of the front, then those of the back).
-    QCheckBox *check(int index) const { return checks_.at(index); }
-    QPushButton *printButton() const { return print_; }
-    QPushButton *exitButton() const { return exit_; }
-    QPushButton *exportButton() const { return export_; }
+    // Its boxes, by object name: Check1(0) "Copia per il Contribuente", (1) "Copia per il
+    // Comune", (2) "Copia per l'elaborazione meccanografica", (3) "Stampa Fronte", (4) "Stampa
+    // Retro", (5) "Fronte e retro insieme" (off on opening: the copies of the front, then those
+    // of the back); its buttons Command1 "Stampa", Command2 "Esci", Command3 "Esporta PDF…".
 
     // What the boxes ask for; a box counts only when fully checked.
     RunChoice choice() const;

@@ -173,8 +173,8 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
 }
 
 struct SteppedRun::State {
-    State(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control)
-        : steps(std::move(jobs), pages, factory, std::move(control)), factory(factory)
+    State(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &jobFactory, RunControl control)
+        : steps(std::move(jobs), pages, jobFactory, std::move(control)), factory(jobFactory)
     {
     }
     Steps steps;

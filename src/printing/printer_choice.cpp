@@ -6,17 +6,6 @@ namespace printing {
 
 PrinterChoice::PrinterChoice() = default;
 
-PrinterChoice::PrinterChoice(Lister installed, QString current)
-    : look_([installed = std::move(installed)] {
-          QueueList list;
-          list.reached = true;
-          list.names = installed();
-          return list;
-      }),
-      current_(std::move(current))
-{
-}
-
 QueueList PrinterChoice::look() const
 {
     QueueList list;

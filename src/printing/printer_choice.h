@@ -17,14 +17,11 @@ namespace printing {
 
 class PrinterChoice {
 public:
-    using Lister = std::function<QStringList()>;
     // Waits until the scheduler's answer, on its way on another thread, is there.
     using Waiting = std::function<void(const QFuture<void> &)>;
 
     // The installed printers as the print scheduler lists them, the current one its default.
     PrinterChoice();
-    // For tests: a fixed list of printers and a current one.
-    PrinterChoice(Lister installed, QString current);
 
     // The installed queues as the scheduler lists them now, with their paper and the default;
     // asked anew each time, so that a printer removed meanwhile is no longer there. The first

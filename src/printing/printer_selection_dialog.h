@@ -23,9 +23,6 @@ public:
     static PrinterSelectionDialog *openOrRaise(QPointer<PrinterSelectionDialog> &open,
                                                std::shared_ptr<PrinterChoice> choice);
 
-    QComboBox *printers() const { return list_; }
-    QPushButton *setButton() const { return set_; }
-
 private:
     explicit PrinterSelectionDialog(std::shared_ptr<PrinterChoice> choice);
     // False when no printer is installed.

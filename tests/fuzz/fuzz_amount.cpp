@@ -36,9 +36,11 @@ QString plusOne(QString digits)
 // cents round up into it (",995" and above with "99" cents).
 void checkIntegerPart(const QString &in, const QString &out)
 {
-    static const QRegularExpression amount(
-        QStringLiteral("^([0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]*))?$"));
-    static const QRegularExpression shown(QStringLiteral("^(?:0|([0-9]{1,3}(?:\\.[0-9]{3})*),[0-9]{2})$"));
+    // Anchored to the whole text: a "$" would also match before a final line break.
+    static const QRegularExpression amount(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]*))?")));
+    static const QRegularExpression shown(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?:0|([0-9]{1,3}(?:\\.[0-9]{3})*),[0-9]{2})")));
     const auto read = amount.match(in);
     if (!read.hasMatch())
         return;
