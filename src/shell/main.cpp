@@ -1,8 +1,7 @@
-#include "archive/location.h"
 #include "cli/archive_commands.h"
 #include "cli/command_line.h"
 #include "installation.h"
-#include "archive_ui/archive_place.h"
+#include "archive_ui/archive_commands.h"
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "session/termination.h"
@@ -70,7 +69,7 @@ int main(int argc, char **argv)
             return *done;
         // Read and checked by the command line already.
         if (!archiveNamed.isEmpty())
-            archive_ui::setRunArchiveLocation(archive::Location::parse(archiveNamed));
+            archive_ui::ArchiveCommands::useArchiveNamed(archiveNamed);
         // A logout, a shutdown or Ctrl+C from here on ends the window through its own way out;
         // work without a window ends as any command does.
         session::Termination::instance();
