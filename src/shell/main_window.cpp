@@ -25,8 +25,6 @@
 
 namespace shell {
 
-using pages::PageWindow;
-
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), questions_(std::make_unique<QuestionsBox>(*this)),
       session_(std::make_unique<session::Session>(*questions_)), document_(session_->document())
@@ -44,7 +42,10 @@ MainWindow::MainWindow(QWidget *parent)
             nextPage();
     });
     // The list of problems follows the declaration as fields are left.
-    connect(mdi_, &PageFrame::fieldLeft, this, &MainWindow::refreshWarnings);
+    connect(mdi_, &PageFrame::fieldLeft, this, [this](const pages::PageModel *page, int left) {
+        if (!ending_ && checks_)
+            checks_->afterLeaving(document_, page, left);
+    });
     connect(mdi_, &PageFrame::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
     toolbar_ = buildToolbar(*this, commands_);
     connect(commands_.newDeclaration, &QAction::triggered, this, &MainWindow::newDeclaration);
@@ -64,17 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
     checks_->hide();
     connect(checks_, &ChecksPanel::chosen, this, &MainWindow::showField);
     connect(checks_, &ChecksPanel::emptied, this, &MainWindow::sayNoWarnings);
-    pageShown_ = new QLabel(this);
-    pageShown_->setObjectName(QStringLiteral("pageShown"));
-    // As wide as the longest name a page can have: a page switch then changes the text alone,
-    // not the layout of the window around it.
-    for (const pages::PageKind &kind : pages::pageKinds()) {
-        const QString longest = pages::PageList::describe(kind, pages::kMostModels, pages::kMostModels);
-        if (pageShown_->fontMetrics().horizontalAdvance(longest) > pageShown_->fontMetrics().horizontalAdvance(pageShown_->text()))
-            pageShown_->setText(longest);
-    }
-    pageShown_->setFixedSize(pageShown_->sizeHint() + QSize(pageShown_->fontMetrics().averageCharWidth(), 0));
-    pageShown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pageShown_ = shownPageLabel(this);
     statusBar()->addPermanentWidget(pageShown_);
     updateTitle();
     pagesChanged();
@@ -138,15 +129,6 @@ void MainWindow::buildMenu()
     buildHelpMenu(*this, *toolbar_);
 }
 
-void MainWindow::refreshWarnings(const pages::PageModel *page, int left)
-{
-    if (ending_ || !checks_)
-        return;
-    if (declaration::readAcrossPages(page->at(left)))
-        declaration::checkAcrossPages(document_);
-    checks_->refresh();
-}
-
 void MainWindow::pagesChanged()
 {
     if (pageShown_)
@@ -175,11 +157,7 @@ void MainWindow::updateActions()
     commands_.print->setEnabled(!prints_->running() && !prints_->held());
     printOptions_->setEnabled(!prints_->running());
     // Worked out for the value box with the keyboard, on the page shown.
-    QWidget *focused = QApplication::focusWidget();
-    const pages::Field *field = pages::fieldOf(focused);
-    PageWindow *page = visiblePage();
-    calculateValue_->setEnabled(editable && field && page && page->isAncestorOf(focused)
-                                && page->isValueBox(field->element()));
+    calculateValue_->setEnabled(editable && mdi_->valueBoxFocused());
 }
 
 void MainWindow::buildPagesMenu()
@@ -195,9 +173,8 @@ void MainWindow::buildPagesMenu()
     removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
     connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
     connect(calculateValue_, &QAction::triggered, this, [this] {
-        const pages::Field *field = pages::fieldOf(QApplication::focusWidget());
-        if (!ending_ && !busy_ && field && visiblePage())
-            visiblePage()->calculateValue(field->element());
+        if (!ending_ && !busy_)
+            mdi_->calculateFocusedValue();
     });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateActions);
     pagesMenu_ = menuBar()->addMenu(QStringLiteral("&Pagine"));
@@ -267,22 +244,14 @@ void MainWindow::addModel()
         return;
     }
     pagesChanged();
-    showPage(first);
-    // A new sheet starts at its first field, the first order number, whatever the sheet shown
-    // before had last.
-    const pages::PageModel &m = document_.page(first);
-    const QVector<int> order = m.keyboardOrder();
-    if (!order.isEmpty())
-        if (QWidget *w = pageWindow(first)->canvas()->widgetFor(order.first()))
-            w->setFocus(Qt::OtherFocusReason);
+    mdi_->showNewSheet(first);
 }
 
 QVector<declaration::Warning> MainWindow::checkDeclaration()
 {
     settleEditedFields();
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
-    checks_->list(found);
-    checks_->setVisible(!found.isEmpty());
+    checks_->showFound(found);
     if (found.isEmpty())
         sayNoWarnings();
     return found;
@@ -295,16 +264,8 @@ void MainWindow::sayNoWarnings()
 
 void MainWindow::showField(int page, int element)
 {
-    if (ending_ || busy_ || page < 0 || page >= document_.pageCount())
-        return;
-    showPage(page);
-    PageWindow *shown = pageWindow(page);
-    if (pages::Field *field = shown->canvas()->fieldFor(element)) {
-        field->widget()->setFocus(Qt::OtherFocusReason);
-        shown->bringIntoView(element);
-        // Typing replaces what is there: the fix, not a digit added to the wrong value.
-        field->selectAll();
-    }
+    if (!ending_ && !busy_ && page >= 0 && page < document_.pageCount())
+        mdi_->showField(page, element);
 }
 
 bool MainWindow::removeShownModel()
@@ -313,17 +274,7 @@ bool MainWindow::removeShownModel()
     if (ending_ || busy_ || model == 0 || document_.models() < 2)
         return false;
     // Every sheet of the model goes, not only the one on screen: asked when any holds input.
-    bool holdsInput = false;
-    for (int i = 0; i < document_.pageCount() && !holdsInput; ++i)
-        holdsInput = document_.modelOf(i) == model && document_.holdsInput(i);
-    if (holdsInput
-        && questions_->ask(QStringLiteral("askToRemoveModel"), QMessageBox::Warning, QStringLiteral("Elimina modello"),
-                    QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
-                    QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model),
-                    {{QStringLiteral("&Elimina"), QMessageBox::DestructiveRole},
-                     {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
-                    1, 1)
-               != 0)
+    if (document_.modelHoldsInput(model) && !questions_->askRemoveModel(model))
         return false;
     const pages::PageKind &kind = document_.kindOf(shownPage());
     document_.removeModel(model);

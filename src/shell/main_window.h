@@ -28,6 +28,7 @@ class ArchiveCommands;
 namespace shell {
 
 class QuestionsBox;
+class RecentMenu;
 
 // The declaration's life is the session's (session.h); the window shows the declaration, routes
 // the commands to it and to the archive's and printing's own (archive_commands.h,
@@ -118,9 +119,6 @@ private:
     // The status line, the model and page commands: after any change of the pages or of the page
     // shown.
     void pagesChanged();
-    // After field `left` of `page` was left: the checks across pages again when they read it,
-    // and the list of problems as the pages hold them now.
-    void refreshWarnings(const pages::PageModel *page, int left);
     // Every command's state from the window's: whether the declaration may only be read, a run
     // going or just asked for, the pages and the page shown, the field with the keyboard.
     void updateActions();
@@ -147,7 +145,6 @@ private:
     // The window follows the session: the pages shown, the title, what the status bar and the
     // panel say, the failures told.
     void connectDocument();
-    void fillRecentMenu();
 
     PageFrame *mdi_;
     QToolBar *toolbar_ = nullptr;
@@ -167,7 +164,7 @@ private:
     // earlier, and this one goes back over it.
     QString title_;
     QAction *saveAction_ = nullptr;
-    QMenu *recentMenu_ = nullptr;
+    RecentMenu *recentMenu_ = nullptr;
     // The session asks through these, so they come first and go last.
     std::unique_ptr<QuestionsBox> questions_;
     std::unique_ptr<session::Session> session_;

@@ -6,11 +6,9 @@
 #include "archive_ui/archive_commands.h"
 #include "shell/main_window.h"
 #include "shell/questions_box.h"
+#include "shell/recent_menu.h"
 #include "shell/rule_changes.h"
-#include "session/recent_stores.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -48,27 +46,9 @@ void MainWindow::buildFileCommands(QMenu *file)
     connect(archive_, &archive_ui::ArchiveCommands::said, this,
             [this](const QString &message) { statusBar()->showMessage(message); });
     file->addSeparator();
-    recentMenu_ = file->addMenu(QStringLiteral("File &recenti"));
-    recentMenu_->setObjectName(QStringLiteral("mnuRecent"));
-    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    fillRecentMenu();
+    recentMenu_ = new RecentMenu(file, [this](const declaration::Locator &where) { session_->openAsking(where); });
+    file->addMenu(recentMenu_);
     file->addSeparator();
-}
-
-void MainWindow::fillRecentMenu()
-{
-    recentMenu_->clear();
-    const QVector<declaration::Locator> recent = session::recentStores();
-    int n = 0;
-    for (const declaration::Locator &where : recent) {
-        const QString named = where.fromArchive() ? where.protocol : QDir::toNativeSeparators(where.file);
-        QAction *a = recentMenu_->addAction(
-            QStringLiteral("&%1 %2").arg(++n).arg(where.fromArchive() ? named : QFileInfo(where.file).fileName()));
-        a->setToolTip(named);
-        a->setStatusTip(named);
-        connect(a, &QAction::triggered, this, [this, where] { session_->openAsking(where); });
-    }
-    recentMenu_->setEnabled(!recent.isEmpty());
 }
 
 void MainWindow::updateTitle()
@@ -108,16 +88,11 @@ void MainWindow::connectDocument()
             [this](const QVector<declaration::Warning> &found, const QVector<declaration::RuleChange> &changes,
                    session::ReadFrom from) {
                 // What the checks find is listed when there is anything.
-                checks_->list(found);
-                checks_->setVisible(!found.isEmpty());
+                checks_->showFound(found);
                 showRuleChanges(this, changes, from);
             });
     connect(s, &session::Session::checked, this, [this](const QVector<declaration::Warning> &found) { checks_->list(found); });
-    connect(s, &session::Session::warningsWanted, this, [this] {
-        checks_->show();
-        checks_->lines()->setFocus(Qt::OtherFocusReason);
-        checks_->lines()->setCurrentRow(0);
-    });
+    connect(s, &session::Session::warningsWanted, this, [this] { checks_->showWithKeyboard(); });
     connect(s, &session::Session::failed, this, [this](const session::Failure &f) {
         using Of = session::Failure::Of;
         inform(this,
@@ -132,7 +107,7 @@ void MainWindow::connectDocument()
         else
             statusBar()->showMessage(text, ms);
     });
-    connect(s, &session::Session::recentChanged, this, &MainWindow::fillRecentMenu);
+    connect(s, &session::Session::recentChanged, recentMenu_, &RecentMenu::fill);
     connect(s, &session::Session::ending, this, [this] {
         ending_ = true;
         mdi_->stop();

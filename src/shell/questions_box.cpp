@@ -147,6 +147,17 @@ QString QuestionsBox::askWhereToSave(const QString &proposed)
     return chosen ? dialog.selectedFiles().constFirst() : QString();
 }
 
+bool QuestionsBox::askRemoveModel(int model)
+{
+    return ask(QStringLiteral("askToRemoveModel"), QMessageBox::Warning, QStringLiteral("Elimina modello"),
+               QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
+               QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model),
+               {{QStringLiteral("&Elimina"), QMessageBox::DestructiveRole},
+                {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
+               1, 1)
+           == 0;
+}
+
 QString QuestionsBox::askWhichToOpen()
 {
     const QString current = window_.currentFile();

@@ -42,6 +42,8 @@ public:
     DespiteWarnings askOutputDespiteWarnings(session::Output what, const QVector<declaration::Warning> &found) override;
     QString askWhereToSave(const QString &proposed) override;
 
+    // "Elimina modello" on model `model`, which holds input: whether to take it out all the same.
+    bool askRemoveModel(int model);
     // "Apri…": the declaration file to open, in the folder of the one shown or the folder used
     // last; empty when the user chose none.
     QString askWhichToOpen();
