@@ -13,7 +13,7 @@
 //   });
 
 #include "archive_ui/archive_search_dialog.h"
-#include "declaration/store.h"
+#include "declaration/locator.h"
 
 #include <QList>
 #include <QObject>
@@ -41,8 +41,6 @@ public:
     explicit ArchiveCommands(QWidget *window);
     ~ArchiveCommands() override;
 
-    // The window's archive, opened on first use, for the declaration's store.
-    ArchiveDesk &desk() { return *desk_; }
     // The archive as a kind of store of `stores`: "archivio:…" locators open through the desk.
     void addStores(session::StoreRegistry &stores);
     // For the File menu, in order: "Importa file…", "Esporta CSV…", "Impostazioni dell'archivio…".
