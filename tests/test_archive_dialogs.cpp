@@ -14,7 +14,7 @@
 #include "archive_ui/archive_search_dialog.h"
 #include "archive_ui/archive_settings_dialog.h"
 #include "shell/main_window.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 #include "shell/startup.h"
 #include "session/termination.h"
 
@@ -594,7 +594,7 @@ void TestArchiveDialogs::csvExportWritesTheFile()
     openFront();
     // The name proposed: the year's, in the folder the CSV went to last.
     const QString folder = files_->path();
-    shell::rememberFolder(QStringLiteral("csv"), folder + QStringLiteral("/prima.csv"));
+    files::rememberFolder(QStringLiteral("csv"), folder + QStringLiteral("/prima.csv"));
     archive_ui::CsvExportDialog dialog(*front_);
     QCOMPARE(dialog.file()->text(), folder + QStringLiteral("/archivio.csv"));
     QTRY_VERIFY(dialog.yearChoice()->findData(2004) >= 0);
@@ -640,7 +640,7 @@ private slots:
 
 void TestArchiveSettings::init()
 {
-    shell::programSettings().remove(QStringLiteral("archivio"));
+    files::programSettings().remove(QStringLiteral("archivio"));
     archive_ui::chooseArchiveLocation(archive::Location::defaultLocation());
 }
 
@@ -684,7 +684,7 @@ void TestArchiveSettings::keepsAPostgresAddressWithoutAPassword()
     expected.sslMode = QStringLiteral("verify-full");
     QCOMPARE(dialog.chosen(), std::optional<archive::Location>(expected));
     QCOMPARE(archive_ui::archiveLocation(), expected);
-    QCOMPARE(shell::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
+    QCOMPARE(files::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
              QStringLiteral("postgresql://sportello2@archivio.comune.local:5433/ici?sslmode=verify-full"));
 
     // Shown again, the fields hold what was kept.
@@ -796,7 +796,7 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
         QTest::keyClicks(part<QLineEdit>(&dialog, "service"), QStringLiteral("ufficio-tributi"));
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(shell::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
+        QCOMPARE(files::programSettings().value(QStringLiteral("archivio/posizione")).toString(),
                  QStringLiteral("service=ufficio-tributi"));
     }
     {

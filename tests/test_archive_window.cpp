@@ -9,7 +9,7 @@
 #include "declaration/recovery.h"
 #include "pages/page_window.h"
 #include "archive_ui/archive_place.h"
-#include "shell/archive_store.h"
+#include "archive_ui/archive_store.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support.h"
@@ -56,9 +56,16 @@ QString stored(const declaration::Declaration &d, const char *name)
     return d.pages.value(0).value(0).value(QLatin1String(name));
 }
 
-const shell::ArchiveStore *storeOf(MainWindow *w)
+const archive_ui::ArchiveStore *storeOf(MainWindow *w)
 {
-    return dynamic_cast<const shell::ArchiveStore *>(w->document().store());
+    return dynamic_cast<const archive_ui::ArchiveStore *>(w->document().store());
+}
+
+// Revision `revision` (0: the latest) of `p` in the archive in use, opened as the search opens
+// what is chosen in it: after asking whether to save the changes of the one shown.
+bool openFromArchive(MainWindow *w, const archive::Protocol &p, int revision = 0, bool readOnly = false)
+{
+    return w->session().openAsking(declaration::Locator::ofArchive({}, p.toString(), revision), readOnly);
 }
 
 QString title(const archive::Protocol &p, int revision)
@@ -164,7 +171,7 @@ archive::Protocol TestArchiveWindow::registered(MainWindow *w)
     support::giveEssentials(w->document());
     if (!w->session().registerInArchive())
         return {};
-    const shell::ArchiveStore *store = storeOf(w);
+    const archive_ui::ArchiveStore *store = storeOf(w);
     return store ? store->protocol() : archive::Protocol{};
 }
 
@@ -206,7 +213,7 @@ void TestArchiveWindow::registeredThenSavedAsRevisions()
     QCOMPARE(stored(a.load(p, 3).declaration, "Text28"), QStringLiteral("MARIA"));
 
     // Opened again, the latest, saved as the next.
-    QVERIFY(w->openFromArchive(p));
+    QVERIFY(openFromArchive(w, p));
     QCOMPARE(front(w, "Text28"), QStringLiteral("MARIA"));
     QCOMPARE(w->windowTitle(), title(p, 3));
 }
@@ -338,7 +345,7 @@ void TestArchiveWindow::unchangedSaveStoresNothing()
         QVERIFY(w->session().save());
     }
     if (before == u"opened")
-        QVERIFY(w->openFromArchive(p));
+        QVERIFY(openFromArchive(w, p));
     QVERIFY(!w->isModified());
     w->findChild<QAction *>(QStringLiteral("mnuSave"))->trigger();
     QCOMPARE(revisionsOf(p), revisions);
@@ -359,7 +366,7 @@ void TestArchiveWindow::readOnlyRevisionIsNotChanged()
     put(w, "Text27", QStringLiteral("VERDI"));
     QVERIFY(w->session().save());
 
-    QVERIFY(w->openFromArchive(p, 1, true));
+    QVERIFY(openFromArchive(w, p, 1, true));
     QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Archivio %1, revisione 1 (sola lettura)[*] - Dichiarazione di variazione")
                                    .arg(p.toString()));
@@ -382,7 +389,7 @@ void TestArchiveWindow::readOnlyRevisionIsNotChanged()
     QCOMPARE(revisionsOf(p), (QVector<int>{1, 2}));
 
     // The latest opened to be worked on: the fields take typing again.
-    QVERIFY(w->openFromArchive(p));
+    QVERIFY(openFromArchive(w, p));
     QVERIFY(saveAction->isEnabled());
     QVERIFY(!w->pageWindow(0)->findChild<QLineEdit *>(QStringLiteral("Text27"))->isReadOnly());
 }
@@ -412,7 +419,7 @@ void TestArchiveWindow::recoveredToItsProtocol()
     QVERIFY2(modal.seen().value(0).startsWith(QStringLiteral("offerRecovery:")), qPrintable(modal.seen().join(u'|')));
     QCOMPARE(front(w, "Text28"), QStringLiteral("MARIO"));
     QVERIFY(w->isModified());
-    const shell::ArchiveStore *store = storeOf(w);
+    const archive_ui::ArchiveStore *store = storeOf(w);
     QVERIFY(store);
     QCOMPARE(store->protocol(), p);
     QCOMPARE(store->revision(), 1);
@@ -485,7 +492,7 @@ void TestArchiveWindow::ruleChangesSaidOnEveryWayIn()
             archive::Archive a(place_.location());
             p = a.registerDeclaration(d).protocol;
         }
-        QVERIFY(w->openFromArchive(p));
+        QVERIFY(openFromArchive(w, p));
     } else {
         // A copy left by a run that is gone, written as the file is.
         {

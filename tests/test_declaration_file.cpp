@@ -6,7 +6,7 @@
 #include "pages/settled_value.h"
 #include "parametri.h"
 #include "shell/main_window.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 #include "session/recent_stores.h"
 #include "support.h"
 
@@ -875,10 +875,10 @@ void TestDeclarationFile::recentFilesAreTheTenShown()
     QStringList many;
     for (int i = 0; i < 5000; ++i)
         many << QStringLiteral("/pratiche/dichiarazione-%1.ici").arg(i);
-    shell::programSettings().setValue(QStringLiteral("fileRecenti"), many);
+    files::programSettings().setValue(QStringLiteral("fileRecenti"), many);
     MainWindow *w = start();
     QCOMPARE(recentFiles(), many.mid(0, 10));
-    QCOMPARE(shell::programSettings().value(QStringLiteral("fileRecenti")).toStringList(), many.mid(0, 10));
+    QCOMPARE(files::programSettings().value(QStringLiteral("fileRecenti")).toStringList(), many.mid(0, 10));
     auto *menu = w->findChild<QMenu *>(QStringLiteral("mnuRecent"));
     QVERIFY(menu);
     emit menu->aboutToShow();
@@ -892,13 +892,13 @@ void TestDeclarationFile::recentFilesAreTheTenShown()
 // still the user's alone and so is their folder, and the folders above it the program made.
 void TestDeclarationFile::settingsAreTheUsersAlone()
 {
-    const QString file = shell::programSettings().fileName();
+    const QString file = files::programSettings().fileName();
     const QString home = QDir::homePath();
     // Only ever in a home of the test's own.
     QVERIFY2(home.startsWith(QDir::tempPath()) && file.startsWith(home), qPrintable(file));
     QVERIFY(QDir(home + QStringLiteral("/.config")).removeRecursively());
     const mode_t mask = ::umask(0);
-    shell::rememberFolder(QStringLiteral("pdf"), dir->filePath(QStringLiteral("rossi.pdf")));
+    files::rememberFolder(QStringLiteral("pdf"), dir->filePath(QStringLiteral("rossi.pdf")));
     ::umask(mask);
     const auto modeOf = [](const QString &path) {
         struct stat st {};
@@ -907,7 +907,7 @@ void TestDeclarationFile::settingsAreTheUsersAlone()
     QCOMPARE(modeOf(file), 0600);
     QCOMPARE(modeOf(QFileInfo(file).path()), 0700);
     QCOMPARE(modeOf(home + QStringLiteral("/.config")), 0700);
-    QCOMPARE(shell::rememberedFolder(QStringLiteral("pdf")), dir->path());
+    QCOMPARE(files::rememberedFolder(QStringLiteral("pdf")), dir->path());
 }
 
 int main(int argc, char **argv)

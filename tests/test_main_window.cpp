@@ -4,7 +4,7 @@
 #include "parametri.h"
 #include "shell/help_menu.h"
 #include "shell/output_commands.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 #include "support.h"
 
 #include <QDir>
@@ -521,7 +521,7 @@ void TestMainWindow::exportProposesTheDeclarationsName()
         QVERIFY(window->session().saveTo(scratch.filePath(file)));
         expected = scratch.filePath(expected);
     } else {
-        expected.replace(QStringLiteral("*"), shell::rememberedFolder(QStringLiteral("pdf")));
+        expected.replace(QStringLiteral("*"), files::rememberedFolder(QStringLiteral("pdf")));
     }
     QCOMPARE(shell::proposedPdfPath(*window), expected);
 }

@@ -636,6 +636,10 @@ void TestPdfExport::commandsExportTheWindowsPages()
             static_cast<QDialog *>(d)->accept(); // as its Salva does
         } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->objectName() == u"exportReplace") {
             seen << box->text();
+            // Nothing is replaced by Enter or Esc pressed in haste.
+            QVERIFY(box->defaultButton());
+            QCOMPARE(QString(box->defaultButton()->text()).remove(u'&'), QStringLiteral("Annulla"));
+            QCOMPARE(box->escapeButton(), box->defaultButton());
             for (QAbstractButton *b : box->buttons())
                 if (QString(b->text()).remove(u'&') == (existing == u"replace" ? u"Sostituisci" : u"Annulla"))
                     b->click();

@@ -2,7 +2,7 @@
 
 #include "archive_ui/archive_years.h"
 #include "progress/job_progress.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,8 +19,8 @@
 
 namespace archive_ui {
 
-using shell::rememberFolder;
-using shell::rememberedFolder;
+using files::rememberFolder;
+using files::rememberedFolder;
 
 namespace {
 

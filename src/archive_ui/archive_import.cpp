@@ -1,7 +1,7 @@
 #include "archive_ui/archive_import.h"
 
 #include "progress/job_progress.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,8 +17,8 @@
 
 namespace archive_ui {
 
-using shell::rememberFolder;
-using shell::rememberedFolder;
+using files::rememberFolder;
+using files::rememberedFolder;
 
 namespace {
 

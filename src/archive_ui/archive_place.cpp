@@ -1,13 +1,13 @@
 #include "archive_ui/archive_place.h"
 
 #include "archive/archive_error.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 
 #include <optional>
 
 namespace archive_ui {
 
-using shell::programSettings;
+using files::programSettings;
 
 namespace {
 

@@ -134,6 +134,14 @@ void Document::removeModel(int model)
     changed();
 }
 
+bool Document::modelHoldsInput(int model)
+{
+    for (int i = 0; i < pageCount(); ++i)
+        if (modelOf(i) == model && holdsInput(i))
+            return true;
+    return false;
+}
+
 bool Document::holdsInput(int index)
 {
     // Compared with a fresh sheet numbered and started as this one: the numbers, and what a new

@@ -48,6 +48,8 @@ public:
     void removeModel(int model);
     // Whether anything was typed or picked on the page.
     bool holdsInput(int index);
+    // Whether anything was typed or picked on any sheet of model `model` (1-based).
+    bool modelHoldsInput(int model);
 
     // Where the declaration lives: a file, the archive; nullptr for one never saved.
     Store *store() const { return store_.get(); }

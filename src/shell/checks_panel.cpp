@@ -28,6 +28,26 @@ void ChecksPanel::refresh()
         stale_ = true;
 }
 
+void ChecksPanel::showFound(const QVector<declaration::Warning> &found)
+{
+    list(found);
+    setVisible(!found.isEmpty());
+}
+
+void ChecksPanel::showWithKeyboard()
+{
+    show();
+    lines_->setFocus(Qt::OtherFocusReason);
+    lines_->setCurrentRow(0);
+}
+
+void ChecksPanel::afterLeaving(declaration::Document &d, const pages::PageModel *page, int left)
+{
+    if (declaration::readAcrossPages(page->at(left)))
+        declaration::checkAcrossPages(d);
+    refresh();
+}
+
 void ChecksPanel::showEvent(QShowEvent *e)
 {
     QDockWidget::showEvent(e);

@@ -3,6 +3,7 @@
 // page, the property and the field, then the problem); choosing a line shows its field.
 
 #include "declaration/declaration_checks.h"
+#include "declaration/document.h"
 
 #include <QDockWidget>
 #include <QListWidget>
@@ -24,6 +25,13 @@ public:
     // Lists the warnings from the source: at once while the panel is shown, as it is next shown
     // otherwise (working them out after every field left is a good part of a Tab).
     void refresh();
+    // Lists `found`, the panel shown when there is anything and hidden otherwise.
+    void showFound(const QVector<declaration::Warning> &found);
+    // Shown, with the keyboard on its first line.
+    void showWithKeyboard();
+    // After field `left` of `page` of `d` was left: the checks across pages again when they read
+    // it, and the list of problems as the pages hold them now.
+    void afterLeaving(declaration::Document &d, const pages::PageModel *page, int left);
 
 signals:
     // A line was chosen: the field it names is wanted on screen with the keyboard.

@@ -1,11 +1,10 @@
 // The part of the program with the window and everything that draws: the window itself, and the
 // commands --pdf, --pdf-dir and --stampa, on an application of their own without a display.
 
-#include "archive/location.h"
 #include "cli/command_line.h"
 #include "cli/parts.h"
 #include "installation.h"
-#include "archive_ui/archive_place.h"
+#include "archive_ui/archive_commands.h"
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "session/termination.h"
@@ -76,7 +75,7 @@ extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra
             return *done;
         // Read and checked by the command line already.
         if (!archiveNamed.isEmpty())
-            archive_ui::setRunArchiveLocation(archive::Location::parse(archiveNamed));
+            archive_ui::ArchiveCommands::useArchiveNamed(archiveNamed);
         // A logout, a shutdown or Ctrl+C from here on ends the window through its own way out;
         // work without a window ends as any command does.
         session::Termination::instance();

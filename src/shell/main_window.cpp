@@ -1,13 +1,11 @@
 #include "shell/main_window.h"
 
+#include "archive_ui/archive_commands.h"
 #include "pages/twips.h"
-#include "printing/print_options_dialog.h"
-#include "printing/printer_jobs.h"
-#include "printing/run_progress.h"
-#include "progress/job_progress.h"
 #include "shell/output_commands.h"
-#include "shell/focus_kept.h"
 #include "shell/help_menu.h"
+#include "shell/print_commands.h"
+#include "shell/questions_box.h"
 #include "shell/toolbar_pictures.h"
 #include "shell/view_menu.h"
 
@@ -17,45 +15,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScopedValueRollback>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
 
 namespace shell {
 
-using pages::PageWindow;
-
-namespace {
-
-// Swallows the tooltip of a button that has none (a tool button would show its caption).
-class NoToolTip : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::ToolTip; }
-};
-
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), printer_(std::make_shared<printing::PrinterChoice>()),
-      jobs_(std::make_unique<printing::QueueJobFactory>(printer_)),
-      session_(std::make_unique<session::Session>(static_cast<session::Questions &>(*this))),
-      document_(session_->document())
+    : QMainWindow(parent), questions_(std::make_unique<QuestionsBox>(*this)),
+      session_(std::make_unique<session::Session>(*questions_)), document_(session_->document())
 {
-    // The scheduler's answers are waited for as any slow work (inside a run, the run's progress
-    // stands for them).
-    printer_->setWaiting([this](const QFuture<void> &answer) {
-        progress::JobProgress shown(this, {QStringLiteral("printerProgress"), QStringLiteral("Stampa"),
-                                           QStringLiteral("In attesa del sistema di stampa…"), QString(), 0, QString()});
-        shown.wait(work::Job<void>{answer, {}});
-    });
+    prints_ = new PrintCommands(*this, [this] { return ending_; });
+    connect(prints_, &PrintCommands::stateChanged, this, &MainWindow::updateActions);
     setObjectName(QStringLiteral("mdiDichiarazione"));
     setWindowIcon(programIcon());
     mdi_ = new PageFrame(document_, this);
@@ -67,9 +42,20 @@ MainWindow::MainWindow(QWidget *parent)
             nextPage();
     });
     // The list of problems follows the declaration as fields are left.
-    connect(mdi_, &PageFrame::fieldLeft, this, &MainWindow::refreshWarnings);
+    connect(mdi_, &PageFrame::fieldLeft, this, [this](const pages::PageModel *page, int left) {
+        if (!ending_ && checks_)
+            checks_->afterLeaving(document_, page, left);
+    });
     connect(mdi_, &PageFrame::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
-    buildToolbar();
+    toolbar_ = buildToolbar(*this, commands_);
+    connect(commands_.newDeclaration, &QAction::triggered, this, &MainWindow::newDeclaration);
+    connect(commands_.previousPage, &QAction::triggered, this, &MainWindow::previousPage);
+    connect(commands_.nextPage, &QAction::triggered, this, &MainWindow::nextPage);
+    connect(commands_.addModel, &QAction::triggered, this, &MainWindow::addModelAsked);
+    connect(commands_.check, &QAction::triggered, this, &MainWindow::checkAsked);
+    connect(commands_.print, &QAction::triggered, this, &MainWindow::printAsked);
+    connect(commands_.exportPdf, &QAction::triggered, this, &MainWindow::exportAsked);
+    connect(commands_.archive, &QAction::triggered, this, &MainWindow::archiveAsked);
     buildMenu();
     mdi_->setFieldCommands({calculateValue_});
     connectDocument();
@@ -79,17 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
     checks_->hide();
     connect(checks_, &ChecksPanel::chosen, this, &MainWindow::showField);
     connect(checks_, &ChecksPanel::emptied, this, &MainWindow::sayNoWarnings);
-    pageShown_ = new QLabel(this);
-    pageShown_->setObjectName(QStringLiteral("pageShown"));
-    // As wide as the longest name a page can have: a page switch then changes the text alone,
-    // not the layout of the window around it.
-    for (const pages::PageKind &kind : pages::pageKinds()) {
-        const QString longest = pages::PageList::describe(kind, pages::kMostModels, pages::kMostModels);
-        if (pageShown_->fontMetrics().horizontalAdvance(longest) > pageShown_->fontMetrics().horizontalAdvance(pageShown_->text()))
-            pageShown_->setText(longest);
-    }
-    pageShown_->setFixedSize(pageShown_->sizeHint() + QSize(pageShown_->fontMetrics().averageCharWidth(), 0));
-    pageShown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pageShown_ = shownPageLabel(this);
     statusBar()->addPermanentWidget(pageShown_);
     updateTitle();
     pagesChanged();
@@ -115,70 +91,6 @@ void MainWindow::changeEvent(QEvent *e)
         setWindowTitle(title_);
 }
 
-void MainWindow::buildToolbar()
-{
-    toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
-    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar_->setMovable(false);
-    toolbar_->setFloatable(false);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar_->setIconSize(QSize(32, 32));
-    const pages::Twips t = pages::Twips::of(this);
-    toolbar_->setFixedHeight(qRound(t.toPxY(870)));
-    // One action a command, shared by this toolbar, the menus and its key. Left to right,
-    // captions exactly as shown, blanks included. The page buttons answer the function keys
-    // their captions promise, "Stampa" the usual Ctrl+P; "Cancella Modulo" is the File menu's
-    // "Nuovo" (Ctrl+N), "PDF" its "Esporta PDF…" (Ctrl+E), "Aggiungi modello" and "Controlla"
-    // the Pagine menu's.
-    struct Command {
-        QAction *MainWindow::*action;
-        const char *name;
-        const char *caption;
-        const char *toolTip; // nullptr: the button has no tooltip
-        Picture picture;
-        QKeySequence shortcut; // the key the caption names, or the usual one
-        const char *menuText;  // as a menu item too: its text there, with its letter
-        void (MainWindow::*run)();
-    };
-    const Command commands[] = {
-        {&MainWindow::newAction_, "mnuNew", "Cancella Modulo", nullptr, Picture::BlankSheet, QKeySequence::New,
-         "&Nuovo", &MainWindow::newDeclaration},
-        {&MainWindow::previousAction_, "mnuPrevious", "  Indietro   F1", "Pagina Precedente", Picture::ArrowLeft,
-         Qt::Key_F1, nullptr, &MainWindow::previousPage},
-        {&MainWindow::nextAction_, "mnuNext", "Avanti   F2", "Pagina successiva", Picture::ArrowRight, Qt::Key_F2,
-         nullptr, &MainWindow::nextPage},
-        {&MainWindow::addModel_, "mnuAddModel", "Aggiungi modello", "Aggiungi un modello (un altro retro)",
-         Picture::AddSheet, Qt::CTRL | Qt::Key_M, "&Aggiungi modello", &MainWindow::addModelAsked},
-        {&MainWindow::checkAction_, "mnuCheck", "Controlla", "Controlla dichiarazione (F7)", Picture::CheckedSheet,
-         Qt::Key_F7, "&Controlla dichiarazione", &MainWindow::checkAsked},
-        {&MainWindow::printAction_, "mnuPrint", "Stampa", "Stampa Documento", Picture::Printer, Qt::CTRL | Qt::Key_P,
-         "Sta&mpa", &MainWindow::printAsked},
-        {&MainWindow::pdfAction_, "mnuExportPdf", "PDF", "Esporta PDF", Picture::Pdf, Qt::CTRL | Qt::Key_E,
-         "&Esporta PDF…", &MainWindow::exportAsked},
-        {&MainWindow::archiveAction_, "mnuArchive", "Archivio", "Cerca nell'archivio (Ctrl+Maiusc+O)",
-         Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O, "Arc&hivio…", &MainWindow::archiveAsked},
-    };
-    for (const Command &c : commands) {
-        QAction *a = toolbar_->addAction(picture(c.picture), QString::fromUtf8(c.caption));
-        // In a menu a command is chosen by its underlined letter; the button shows its caption.
-        if (c.menuText) {
-            a->setIconText(a->text());
-            a->setText(QString::fromUtf8(c.menuText));
-        }
-        a->setObjectName(QString::fromLatin1(c.name));
-        a->setShortcut(c.shortcut);
-        if (c.toolTip)
-            a->setToolTip(QString::fromUtf8(c.toolTip));
-        else
-            toolbar_->widgetForAction(a)->installEventFilter(new NoToolTip(a));
-        connect(a, &QAction::triggered, this, c.run);
-        this->*c.action = a;
-    }
-    // In the menus these read as the items they were, without the button's picture.
-    for (QAction *a : {newAction_, addModel_, checkAction_, pdfAction_})
-        a->setIconVisibleInMenu(false);
-}
-
 void MainWindow::buildMenu()
 {
     // Every command is a key away: the menus by their underlined letters (Alt+F) and F10.
@@ -186,20 +98,20 @@ void MainWindow::buildMenu()
     file->setObjectName(QStringLiteral("mnuFile"));
     buildFileCommands(file);
     // The toolbar's Stampa, the full run, with its key: one command wherever it is chosen.
-    file->addAction(printAction_);
+    file->addAction(commands_.print);
     printOptions_ = file->addAction(QStringLiteral("&Opzioni di stampa…"));
     printOptions_->setObjectName(QStringLiteral("mnuPrintDet"));
     connect(printOptions_, &QAction::triggered, this, &MainWindow::openPrintOptions);
     QAction *setPrinter = file->addAction(QStringLiteral("Scelta S&tampante"));
     setPrinter->setObjectName(QStringLiteral("mnusetprinter"));
-    connect(setPrinter, &QAction::triggered, this, &MainWindow::openPrinterSelection);
+    connect(setPrinter, &QAction::triggered, this, [this] { openPrinterSelection(); });
     QAction *preview = file->addAction(QStringLiteral("Ante&prima di stampa"));
     preview->setObjectName(QStringLiteral("mnuPreview"));
     connect(preview, &QAction::triggered, this, [this] { showPrintPreview(*this); });
-    file->addAction(pdfAction_);
+    file->addAction(commands_.exportPdf);
     // The File menu's own items, found there as before the toolbar shared them.
-    newAction_->setParent(file);
-    pdfAction_->setParent(file);
+    commands_.newDeclaration->setParent(file);
+    commands_.exportPdf->setParent(file);
     file->addSeparator()->setObjectName(QStringLiteral("mnuV"));
     QAction *quit = file->addAction(QStringLiteral("Esc&i"));
     quit->setObjectName(QStringLiteral("mnuesci"));
@@ -215,15 +127,6 @@ void MainWindow::buildMenu()
     buildPagesMenu();
     buildViewMenu(this, [this] { return visiblePage(); });
     buildHelpMenu(*this, *toolbar_);
-}
-
-void MainWindow::refreshWarnings(const pages::PageModel *page, int left)
-{
-    if (ending_ || !checks_)
-        return;
-    if (declaration::readAcrossPages(page->at(left)))
-        declaration::checkAcrossPages(document_);
-    checks_->refresh();
 }
 
 void MainWindow::pagesChanged()
@@ -245,20 +148,16 @@ void MainWindow::updateActions()
     // less either.
     const bool editable = !document_.readOnly();
     saveAction_->setEnabled(editable);
-    previousAction_->setEnabled(shownPage() > 0);
-    nextAction_->setEnabled(shownPage() + 1 < document_.pageCount());
+    commands_.previousPage->setEnabled(shownPage() > 0);
+    commands_.nextPage->setEnabled(shownPage() + 1 < document_.pageCount());
     // The box of the total has two digits: no model past the last it can count.
-    addModel_->setEnabled(editable && document_.models() < pages::kMostModels);
+    commands_.addModel->setEnabled(editable && document_.models() < pages::kMostModels);
     removeModel_->setEnabled(editable && document_.models() >= 2 && document_.kindOf(shownPage()).perModel);
     // One run at a time, and a request just made keeps Stampa off for a double click's time.
-    printAction_->setEnabled(!printing_ && !printHeld_);
-    printOptions_->setEnabled(!printing_);
+    commands_.print->setEnabled(!prints_->running() && !prints_->held());
+    printOptions_->setEnabled(!prints_->running());
     // Worked out for the value box with the keyboard, on the page shown.
-    QWidget *focused = QApplication::focusWidget();
-    const pages::Field *field = pages::fieldOf(focused);
-    PageWindow *page = visiblePage();
-    calculateValue_->setEnabled(editable && field && page && page->isAncestorOf(focused)
-                                && page->isValueBox(field->element()));
+    calculateValue_->setEnabled(editable && mdi_->valueBoxFocused());
 }
 
 void MainWindow::buildPagesMenu()
@@ -274,9 +173,8 @@ void MainWindow::buildPagesMenu()
     removeModel_->setObjectName(QStringLiteral("mnuRemoveModel"));
     connect(removeModel_, &QAction::triggered, this, [this] { removeShownModel(); });
     connect(calculateValue_, &QAction::triggered, this, [this] {
-        const pages::Field *field = pages::fieldOf(QApplication::focusWidget());
-        if (!ending_ && !busy_ && field && visiblePage())
-            visiblePage()->calculateValue(field->element());
+        if (!ending_ && !busy_)
+            mdi_->calculateFocusedValue();
     });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateActions);
     pagesMenu_ = menuBar()->addMenu(QStringLiteral("&Pagine"));
@@ -290,10 +188,10 @@ void MainWindow::fillPagesMenu()
     pagesMenu_->clear();
     qDeleteAll(pagesMenu_->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
     // The toolbar's own commands, with their keys, and those of the field and the sheet shown.
-    pagesMenu_->addAction(addModel_);
+    pagesMenu_->addAction(commands_.addModel);
     pagesMenu_->addAction(calculateValue_);
     pagesMenu_->addAction(removeModel_);
-    pagesMenu_->addAction(checkAction_);
+    pagesMenu_->addAction(commands_.check);
     pagesMenu_->addSeparator();
     // The window list: every page of the declaration, the one shown checked.
     auto *list = new QActionGroup(pagesMenu_);
@@ -346,22 +244,14 @@ void MainWindow::addModel()
         return;
     }
     pagesChanged();
-    showPage(first);
-    // A new sheet starts at its first field, the first order number, whatever the sheet shown
-    // before had last.
-    const pages::PageModel &m = document_.page(first);
-    const QVector<int> order = m.keyboardOrder();
-    if (!order.isEmpty())
-        if (QWidget *w = pageWindow(first)->canvas()->widgetFor(order.first()))
-            w->setFocus(Qt::OtherFocusReason);
+    mdi_->showNewSheet(first);
 }
 
 QVector<declaration::Warning> MainWindow::checkDeclaration()
 {
     settleEditedFields();
     const QVector<declaration::Warning> found = declaration::checkDeclaration(document_, QDate::currentDate());
-    checks_->list(found);
-    checks_->setVisible(!found.isEmpty());
+    checks_->showFound(found);
     if (found.isEmpty())
         sayNoWarnings();
     return found;
@@ -374,16 +264,8 @@ void MainWindow::sayNoWarnings()
 
 void MainWindow::showField(int page, int element)
 {
-    if (ending_ || busy_ || page < 0 || page >= document_.pageCount())
-        return;
-    showPage(page);
-    PageWindow *shown = pageWindow(page);
-    if (pages::Field *field = shown->canvas()->fieldFor(element)) {
-        field->widget()->setFocus(Qt::OtherFocusReason);
-        shown->bringIntoView(element);
-        // Typing replaces what is there: the fix, not a digit added to the wrong value.
-        field->selectAll();
-    }
+    if (!ending_ && !busy_ && page >= 0 && page < document_.pageCount())
+        mdi_->showField(page, element);
 }
 
 bool MainWindow::removeShownModel()
@@ -392,17 +274,7 @@ bool MainWindow::removeShownModel()
     if (ending_ || busy_ || model == 0 || document_.models() < 2)
         return false;
     // Every sheet of the model goes, not only the one on screen: asked when any holds input.
-    bool holdsInput = false;
-    for (int i = 0; i < document_.pageCount() && !holdsInput; ++i)
-        holdsInput = document_.modelOf(i) == model && document_.holdsInput(i);
-    if (holdsInput
-        && question(QStringLiteral("askToRemoveModel"), QMessageBox::Warning, QStringLiteral("Elimina modello"),
-                    QStringLiteral("Il modello %1 contiene dati inseriti.").arg(model),
-                    QStringLiteral("Eliminare il modello %1 e i suoi dati?").arg(model),
-                    {{QStringLiteral("&Elimina"), QMessageBox::DestructiveRole},
-                     {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
-                    1, 1)
-               != 0)
+    if (document_.modelHoldsInput(model) && !questions_->askRemoveModel(model))
         return false;
     const pages::PageKind &kind = document_.kindOf(shownPage());
     document_.removeModel(model);
@@ -457,12 +329,8 @@ void MainWindow::checkAsked()
 void MainWindow::printAsked()
 {
     runCommand([this] {
-        // A double click, or a second impatient one, is one request: the command goes off at
-        // the first, and a click queued meanwhile finds it off.
-        if (printHeld_ || printing_)
-            return;
-        holdPrinting();
-        if (mayOutput(Output::Print))
+        // A double click, or a second impatient one, is one request (PrintCommands::hold).
+        if (prints_->hold() && mayOutput(Output::Print))
             print(printing::fullRun(document_));
     });
 }
@@ -474,100 +342,17 @@ void MainWindow::exportAsked()
 
 void MainWindow::archiveAsked()
 {
-    runCommand([this] { showArchive(); });
-}
-
-QString printedMessage(const printing::RunResult &result, int total, const QString &printer)
-{
-    const QString where = printer.isEmpty() ? QStringLiteral("alla stampante") : QStringLiteral("a %1").arg(printer);
-    const int sent = result.printed;
-    if (sent == total)
-        return total == 1 ? QStringLiteral("1 copia inviata %1").arg(where)
-                          : QStringLiteral("%1 copie inviate %2").arg(total).arg(where);
-    QString text = sent == 1 ? QStringLiteral("1 copia di %1 inviata %2").arg(total).arg(where)
-                             : QStringLiteral("%1 copie di %2 inviate %3").arg(sent).arg(total).arg(where);
-    if (result.unconfirmed > 0)
-        text += QStringLiteral(" (%1 forse stampate)").arg(result.unconfirmed);
-    return text;
-}
-
-// "Stampa" off until the run asked for is over and the time of a double click has passed since
-// the request, whichever comes last.
-void MainWindow::holdPrinting()
-{
-    printHeld_ = true;
-    updateActions();
-    QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
-        printHeld_ = false;
-        updateActions();
+    runCommand([this] {
+        archive_->showArchive([this](const declaration::Locator &where, bool readOnly) {
+            session_->openAsking(where, readOnly);
+        });
     });
-}
-
-printing::RunResult MainWindow::print(const QVector<printing::JobSpec> &jobs, QWidget *over)
-{
-    // One run at a time: a Stampa clicked while one is going is dropped, not queued.
-    if (printing_)
-        return {};
-    printing_ = true;
-    updateActions();
-    const FocusKept focus;
-    settleEditedFields();
-    // While the scheduler takes the copies the window keeps answering, its input held; this
-    // says how far the run is, and Annulla stops it before the next copy.
-    printing::RunResult result;
-    {
-        progress::JobProgress progress(over ? over : this,
-                                       {QStringLiteral("printProgress"), QStringLiteral("Stampa"),
-                                        QStringLiteral("Stampa in corso: copia 1 di %1").arg(jobs.size()), QString(),
-                                        int(jobs.size()), QStringLiteral("Annulla")});
-        printing::RunControl control;
-        control.progress = [&progress](int done, int total) {
-            progress.tell(done, QStringLiteral("Stampa in corso: copia %1 di %2").arg(done + 1).arg(total));
-        };
-        // A signal to end the program ends the run too, before the next copy.
-        control.cancelled = [this, &progress] { return progress.cancelled() || endRequested(); };
-        printing::SteppedRun run(jobs, document_, *jobs_, control);
-        // Nothing when the program is being ended meanwhile: the run stops where it is.
-        if (const std::optional<printing::RunResult> done = progress.wait(printing::runJob(run.start()))) {
-            result = *done;
-        } else {
-            result.ok = false;
-            result.cancelled = true;
-        }
-    }
-    printing_ = false;
-    updateActions();
-    focus.restore();
-    // What went where, until the next thing the user does says something else.
-    statusBar()->showMessage(printedMessage(result, int(jobs.size()), printer_->current()));
-    if (!result.ok && !ending_) {
-        // Not waited for: the run is over, and the box only tells what happened.
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Stampa"),
-                                    printing::failureMessage(result), QMessageBox::Ok,
-                                    over ? over : this);
-        box->setObjectName(QStringLiteral("printFailure"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    }
-    return result;
 }
 
 void MainWindow::openPrintOptions()
 {
-    // Made afresh each time, so it always opens with every box checked.
-    auto *dialog = new printing::PrintOptionsDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &printing::PrintOptionsDialog::printRequested, this,
-            [this, dialog, asked = false](const printing::RunChoice &choice) mutable {
-                // Asked about the problems once, at the first print of the dialog.
-                if (!asked && !mayOutput(Output::Print))
-                    return;
-                asked = true;
-                print(printing::chosenRun(choice, document_), dialog);
-            });
-    connect(dialog, &printing::PrintOptionsDialog::exportRequested, this,
-            [this](const printing::RunChoice &choice) { exportPdf(*this, choice); });
-    dialog->exec();
+    prints_->openOptions([this] { return mayOutput(Output::Print); },
+                         [this](const printing::RunChoice &choice) { exportPdf(*this, choice); });
     giveKeyboardBack();
 }
 
@@ -580,28 +365,6 @@ void MainWindow::giveKeyboardBack()
     const QWidget *focused = QApplication::focusWidget();
     if ((!focused || focused->window() != this) && visiblePage())
         visiblePage()->restoreFieldFocus();
-}
-
-printing::PrinterSelectionDialog *MainWindow::openPrinterSelection()
-{
-    printing::PrinterSelectionDialog *dialog = printing::PrinterSelectionDialog::openOrRaise(printerDialog_, printer_);
-    if (!dialog) {
-        // Nothing to choose from: said, not a dialog that never shows.
-        const printing::QueueList queues = printer_->look();
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Scelta Stampante"),
-                                    queues.reached ? QStringLiteral("Nessuna stampante installata.")
-                                                   : QStringLiteral("Impossibile elencare le stampanti: %1.").arg(queues.reason),
-                                    QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("noPrinter"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    }
-    return dialog;
-}
-
-void MainWindow::setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory)
-{
-    jobs_ = std::move(factory);
 }
 
 void MainWindow::closeEvent(QCloseEvent *e)

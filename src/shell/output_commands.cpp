@@ -1,14 +1,14 @@
 #include "shell/output_commands.h"
-#include "cli/command_line.h"
 
+#include "archive_ui/archive_commands.h"
 #include "declaration/keyed_values.h"
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
 #include "printing/run_progress.h"
-#include "archive_ui/archive_place.h"
+#include "common/program_settings.h"
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
-#include "shell/remembered.h"
+#include "shell/questions_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,8 +16,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QRegularExpression>
 #include <QUrl>
@@ -53,16 +51,12 @@ void italian(QFileDialog &ask)
 
 bool replaceConfirmed(QWidget *over, const QString &path)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Esporta PDF"),
-                    QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::NoButton, over);
-    box.setObjectName(QStringLiteral("exportReplace"));
-    QPushButton *replace = box.addButton(QStringLiteral("&Sostituisci"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == replace;
+    return question(over, QStringLiteral("exportReplace"), QMessageBox::Question, QStringLiteral("Esporta PDF"),
+                    QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(QDir::toNativeSeparators(path)), {},
+                    {{QStringLiteral("&Sostituisci"), QMessageBox::AcceptRole},
+                     {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
+                    1, 1)
+           == 0;
 }
 
 } // namespace
@@ -87,7 +81,7 @@ QString proposedPdfPath(MainWindow &window)
         return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
     }
     // A declaration never saved is named after its taxpayer, as typed on the front.
-    return rememberedFolder(kPdfFolders) + u'/' + proposedName(window.document()) + QStringLiteral(".pdf");
+    return files::rememberedFolder(kPdfFolders) + u'/' + proposedName(window.document()) + QStringLiteral(".pdf");
 }
 
 void exportPdf(MainWindow &window, const printing::RunChoice &choice)
@@ -126,7 +120,7 @@ void exportPdf(MainWindow &window, const printing::RunChoice &choice)
     printing::RunChoice chosen = choice;
     chosen.frontAndBackTogether = together->isChecked();
     if (exportPdfTo(window, path, printing::chosenRun(chosen, window.document())))
-        rememberFolder(kPdfFolders, path);
+        files::rememberFolder(kPdfFolders, path);
 }
 
 bool exportPdfTo(MainWindow &window, const QString &path)
@@ -142,9 +136,8 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
     bool written;
     bool stopped;
     // The one guard of every output: never the archive's files, nor the declaration's own.
-    if (const std::optional<QString> refusal = cli::outputRefused(
-            path, window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()},
-            archive_ui::archiveLocation())) {
+    if (const std::optional<QString> refusal = archive_ui::ArchiveCommands::outputRefused(
+            path, window.currentFile().isEmpty() ? QStringList() : QStringList{window.currentFile()})) {
         error = *refusal;
         written = stopped = false;
     } else {
@@ -187,11 +180,7 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
         return true;
     }
     // Not waited for: the export is over, and the box only tells what happened.
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Esporta PDF"), error,
-                                QMessageBox::Ok, &window);
-    box->setObjectName(QStringLiteral("exportFailure"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    inform(&window, QStringLiteral("exportFailure"), QStringLiteral("Esporta PDF"), error, QMessageBox::Warning);
     return false;
 }
 

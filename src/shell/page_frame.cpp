@@ -1,6 +1,7 @@
 #include "shell/page_frame.h"
 
 #include "pages/field_rules.h"
+#include "pages/page_kind.h"
 #include "pages/page_style.h"
 #include "pages/view_preferences.h"
 #include "pages/window_factory.h"
@@ -173,6 +174,58 @@ void PageFrame::connectPages()
 }
 
 // The page made visible is maximised in the same step; the pages hidden keep their state.
+QLabel *shownPageLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("pageShown"));
+    for (const pages::PageKind &kind : pages::pageKinds()) {
+        const QString longest = pages::PageList::describe(kind, pages::kMostModels, pages::kMostModels);
+        if (label->fontMetrics().horizontalAdvance(longest) > label->fontMetrics().horizontalAdvance(label->text()))
+            label->setText(longest);
+    }
+    label->setFixedSize(label->sizeHint() + QSize(label->fontMetrics().averageCharWidth(), 0));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+void PageFrame::showNewSheet(int index)
+{
+    showPage(index);
+    // A new sheet starts at its first field, the first order number, whatever the sheet shown
+    // before had last.
+    const QVector<int> order = document_.page(index).keyboardOrder();
+    if (!order.isEmpty())
+        if (QWidget *w = pageWindow(index)->canvas()->widgetFor(order.first()))
+            w->setFocus(Qt::OtherFocusReason);
+}
+
+void PageFrame::showField(int index, int element)
+{
+    showPage(index);
+    pages::PageWindow *shown = pageWindow(index);
+    if (pages::Field *field = shown->canvas()->fieldFor(element)) {
+        field->widget()->setFocus(Qt::OtherFocusReason);
+        shown->bringIntoView(element);
+        // Typing replaces what is there: the fix, not a digit added to the wrong value.
+        field->selectAll();
+    }
+}
+
+bool PageFrame::valueBoxFocused() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    const pages::Field *field = pages::fieldOf(focused);
+    pages::PageWindow *page = visiblePage();
+    return field && page && page->isAncestorOf(focused) && page->isValueBox(field->element());
+}
+
+void PageFrame::calculateFocusedValue()
+{
+    const pages::Field *field = pages::fieldOf(QApplication::focusWidget());
+    if (field && visiblePage())
+        visiblePage()->calculateValue(field->element());
+}
+
 void PageFrame::showPage(int index)
 {
     const pages::ProgramFocus placing;

@@ -9,12 +9,17 @@
 #include "pages/page_window.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 
 #include <vector>
 
 namespace shell {
+
+// The name of the page shown ("Retro 2 di 3"), for the status bar: as wide as the longest name a
+// page can have, so that a page switch changes the text alone, not the layout around it.
+QLabel *shownPageLabel(QWidget *parent);
 
 class PageFrame : public QMdiArea {
     Q_OBJECT
@@ -32,6 +37,15 @@ public:
     // Shows the page at `index`, maximised, with the focus in its last field; the windows of
     // the pages before and after it are made, hidden, once it is on screen.
     void showPage(int index);
+    // Shows the sheet at `index`, just added, with the keyboard in its first field.
+    void showNewSheet(int index);
+    // Shows the page at `index` with the keyboard in its field `element`, all of it selected.
+    void showField(int index, int element);
+    // Whether the field with the keyboard is the value box of the page shown, which "Calcola
+    // valore…" works out from the rent.
+    bool valueBoxFocused() const;
+    // "Calcola valore…" for the field with the keyboard, on the page shown.
+    void calculateFocusedValue();
     // Makes the windows of the pages next to the one shown, ready to be shown, once `shown` has
     // been painted.
     void prepareNeighbours(pages::PageWindow *shown);

@@ -2,7 +2,7 @@
 
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"
-#include "shell/remembered.h"
+#include "common/program_settings.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,7 +21,7 @@ const QString kHelpKey = QStringLiteral("mostraSuggerimenti");
 
 QSettings settings()
 {
-    return programSettings();
+    return files::programSettings();
 }
 
 } // namespace

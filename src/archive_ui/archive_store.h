@@ -11,16 +11,14 @@
 #include <functional>
 
 namespace archive_ui {
-class ArchiveDesk;
-} // namespace archive_ui
 
-namespace shell {
+class ArchiveDesk;
 
 class ArchiveStore : public declaration::Store {
 public:
     // Revision `revision` of the declaration `protocol` in the archive at `archive`
     // (Location::toString()); `readOnly`: opened to be looked at, never saved over.
-    ArchiveStore(archive_ui::ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
+    ArchiveStore(ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
                  bool readOnly = false);
 
     const archive::Protocol &protocol() const { return protocol_; }
@@ -33,7 +31,7 @@ public:
     declaration::SaveOutcome save(const declaration::Declaration &d, bool force) override;
 
 private:
-    archive_ui::ArchiveDesk &desk_;
+    ArchiveDesk &desk_;
     archive::Protocol protocol_;
     int revision_;
     QString archive_;
@@ -45,7 +43,7 @@ private:
 class ArchiveStores : public session::StoreKind {
 public:
     // `desk`: the window's archive, made on first use.
-    explicit ArchiveStores(std::function<archive_ui::ArchiveDesk &()> desk) : desk_(std::move(desk)) {}
+    explicit ArchiveStores(std::function<ArchiveDesk &()> desk) : desk_(std::move(desk)) {}
 
     session::StoreKindOf kind() const override { return session::StoreKindOf::Archive; }
     // Revision `where.revision` (0: the latest) of the declaration `where.protocol`, in the
@@ -56,7 +54,7 @@ public:
     session::Opened enter(const declaration::Declaration &d) override;
 
 private:
-    std::function<archive_ui::ArchiveDesk &()> desk_;
+    std::function<ArchiveDesk &()> desk_;
 };
 
-} // namespace shell
+} // namespace archive_ui

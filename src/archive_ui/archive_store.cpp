@@ -1,13 +1,13 @@
-#include "shell/archive_store.h"
+#include "archive_ui/archive_store.h"
 
 #include "archive_ui/archive_desk.h"
 
 #include <QLocale>
 #include <QTimeZone>
 
-namespace shell {
+namespace archive_ui {
 
-ArchiveStore::ArchiveStore(archive_ui::ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
+ArchiveStore::ArchiveStore(ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
                            bool readOnly)
     : desk_(desk), protocol_(protocol), revision_(revision), archive_(archive), readOnly_(readOnly)
 {
@@ -35,7 +35,7 @@ declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, b
         return {Kind::Failed, QStringLiteral("La dichiarazione %1 viene dall'archivio «%2», non da quello in uso ora "
                                              "(«%3»): salvarla in un file, o tornare a quell'archivio.")
                                   .arg(protocol_.toString(), archive_, desk_.openLocation())};
-    const archive_ui::ArchiveDesk::Answer a = desk_.ask(desk_.front().saveRevision(protocol_, d, revision_, force),
+    const ArchiveDesk::Answer a = desk_.ask(desk_.front().saveRevision(protocol_, d, revision_, force),
                                              QStringLiteral("Salvataggio nell'archivio…"));
     if (a.failed)
         return {Kind::Failed, a.message};
@@ -57,7 +57,7 @@ declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, b
 
 session::Opened ArchiveStores::open(const declaration::Locator &where, bool readOnly)
 {
-    archive_ui::ArchiveDesk &desk = desk_();
+    ArchiveDesk &desk = desk_();
     if (!desk.ready())
         return {std::nullopt, nullptr, desk.lastError()};
     // The same protocol number in another archive is another declaration.
@@ -68,7 +68,7 @@ session::Opened ArchiveStores::open(const declaration::Locator &where, bool read
     const std::optional<archive::Protocol> protocol = archive::Protocol::parse(where.protocol);
     if (!protocol)
         return {std::nullopt, nullptr, QStringLiteral("«%1» non è un numero di protocollo.").arg(where.protocol)};
-    const archive_ui::ArchiveDesk::Answer a = desk.ask(desk.front().load(*protocol, where.revision), QStringLiteral("Lettura dall'archivio…"));
+    const ArchiveDesk::Answer a = desk.ask(desk.front().load(*protocol, where.revision), QStringLiteral("Lettura dall'archivio…"));
     if (a.failed)
         return {std::nullopt, nullptr, a.message};
     const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);
@@ -88,10 +88,10 @@ std::unique_ptr<declaration::Store> ArchiveStores::reattach(const declaration::L
 
 session::Opened ArchiveStores::enter(const declaration::Declaration &d)
 {
-    archive_ui::ArchiveDesk &desk = desk_();
+    ArchiveDesk &desk = desk_();
     if (!desk.ready())
         return {std::nullopt, nullptr, desk.lastError()};
-    const archive_ui::ArchiveDesk::Answer a =
+    const ArchiveDesk::Answer a =
         desk.ask(desk.front().registerDeclaration(d), QStringLiteral("Registrazione nell'archivio…"));
     if (a.failed)
         return {std::nullopt, nullptr, a.message};
@@ -99,4 +99,4 @@ session::Opened ArchiveStores::enter(const declaration::Declaration &d)
     return {d, std::make_unique<ArchiveStore>(desk, r.protocol, r.number, desk.openLocation()), {}};
 }
 
-} // namespace shell
+} // namespace archive_ui
