@@ -86,9 +86,10 @@ int main(int argc, char **argv)
         return *answer;
     // From the part the command line asks for on, each leaving to the next what is not its own.
     for (cli::Part part = cli::partFor(parser, options);; part = cli::partAfter(part, parser, options)) {
-        const int code = part == cli::Part::Archive    ? runPart(cli::kArchivePart, cli::kArchiveEntry, argc, argv, outputClosed)
-                         : part == cli::Part::Commands ? runPart(cli::kCommandsPart, cli::kCommandsEntry, argc, argv, outputClosed)
-                                                       : runPart(cli::kWindowPart, cli::kWindowEntry, argc, argv, outputClosed);
+        const int code =
+            part == cli::Part::Archive    ? runPart(cli::kArchivePart, cli::kArchiveEntry, argc, argv, outputClosed)
+            : part == cli::Part::Commands ? runPart(cli::kCommandsPart, cli::kCommandsEntry, argc, argv, outputClosed)
+                                          : runPart(cli::kWindowPart, cli::kWindowEntry, argc, argv, outputClosed);
         if (code != cli::kElsewhere || part == cli::Part::Window)
             return code;
     }

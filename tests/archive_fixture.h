@@ -101,7 +101,8 @@ public:
     QSqlDatabase admin()
     {
         const QString name = QStringLiteral("admin-%1").arg(++connections_);
-        QSqlDatabase db = QSqlDatabase::addDatabase(onSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(onSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
         if (onSqlite()) {
             db.setDatabaseName(location_.path);
         } else {

@@ -25,19 +25,16 @@ struct JobLog {
 
 struct Jobs {
     QVector<JobLog> log;
-    int failAt = -1;         // the job (from 0) that fails, -1 for none
-    bool failAtBegin = true; // or when it is ended
-    bool unanswered = false; // a job failing when ended went out whole, with no answer after
+    int failAt = -1;                        // the job (from 0) that fails, -1 for none
+    bool failAtBegin = true;                // or when it is ended
+    bool unanswered = false;                // a job failing when ended went out whole, with no answer after
     std::function<void(int job)> whileSent; // what the user does while a job is being sent
 };
 
 class CountedJob : public PrintJob {
 public:
     CountedJob(Jobs &jobs, int n) : jobs_(jobs), n_(n) {}
-    PrintSurface *begin() override
-    {
-        return jobs_.failAt == n_ && jobs_.failAtBegin ? nullptr : &surface_;
-    }
+    PrintSurface *begin() override { return jobs_.failAt == n_ && jobs_.failAtBegin ? nullptr : &surface_; }
     bool finish() override
     {
         JobLog &j = jobs_.log[n_];
@@ -53,10 +50,7 @@ public:
         return j.finished;
     }
     QString error() const override { return QStringLiteral("la coda di prova è ferma"); }
-    bool mayHavePrinted() const override
-    {
-        return jobs_.unanswered && jobs_.failAt == n_ && !jobs_.failAtBegin;
-    }
+    bool mayHavePrinted() const override { return jobs_.unanswered && jobs_.failAt == n_ && !jobs_.failAtBegin; }
 
 private:
     Jobs &jobs_;

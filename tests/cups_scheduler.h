@@ -66,7 +66,8 @@ public:
         // The scheduler writes its state and runs its backends as lp.
         giveToLp(root);
         daemon_.setProgram(cupsd());
-        daemon_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
+        daemon_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
+                              QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
         daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Should the test itself die, the scheduler goes with it.
         daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -76,8 +77,8 @@ public:
         if (!waitUntilListening())
             return QStringLiteral("cupsd did not answer on %1: %2").arg(server(), log());
         for (const QString &q : queues) {
-            const QString why =
-                tool("lpadmin", {QStringLiteral("-p"), q, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file://") + root + QStringLiteral("/out/") + q});
+            const QString why = tool("lpadmin", {QStringLiteral("-p"), q, QStringLiteral("-E"), QStringLiteral("-v"),
+                                                 QStringLiteral("file://") + root + QStringLiteral("/out/") + q});
             if (!why.isEmpty())
                 return why;
         }
@@ -108,7 +109,8 @@ public:
     // text, or what went wrong.
     QString addQueue(const QString &name, const QString &ppd = {})
     {
-        QStringList args = {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file://") + dir_.path() + QStringLiteral("/out/") + name};
+        QStringList args = {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                            QStringLiteral("file://") + dir_.path() + QStringLiteral("/out/") + name};
         if (!ppd.isEmpty()) {
             const QString file = dir_.path() + QStringLiteral("/ppd/") + name + QStringLiteral(".in.ppd");
             writeFile(file, ppd);
@@ -142,8 +144,7 @@ public:
     // scheduler's own record of the job; empty when the job has none.
     QString jobAttribute(int id, const QByteArray &name) const
     {
-        QFile control(
-            QStringLiteral("%1/spool/c%2").arg(dir_.path()).arg(id, 5, 10, QLatin1Char('0')));
+        QFile control(QStringLiteral("%1/spool/c%2").arg(dir_.path()).arg(id, 5, 10, QLatin1Char('0')));
         if (!control.open(QIODevice::ReadOnly))
             return {};
         const QByteArray ipp = control.readAll();
@@ -180,12 +181,10 @@ public:
     }
 
 private:
-    inline static const QStringList kSbin = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+    inline static const QStringList kSbin = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                             QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
 
-    static QString cupsd()
-    {
-        return QStandardPaths::findExecutable(QStringLiteral("cupsd"), kSbin);
-    }
+    static QString cupsd() { return QStandardPaths::findExecutable(QStringLiteral("cupsd"), kSbin); }
 
     static int freePort()
     {
@@ -223,22 +222,21 @@ private:
     QString cupsdConf() const
     {
         // No authentication and no private job attributes: the test reads job names back.
-        return QStringLiteral(
-                   "Listen 127.0.0.1:%1\n"
-                   "WebInterface No\n"
-                   "Browsing No\n"
-                   "LogLevel warn\n"
-                   "PreserveJobFiles Yes\n"
-                   "PreserveJobHistory Yes\n"
-                   "DirtyCleanInterval 0\n"
-                   "DefaultAuthType None\n"
-                   "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-                   "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-                   "<Policy default>\n"
-                   "  JobPrivateAccess all\n  JobPrivateValues none\n"
-                   "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
-                   "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                   "</Policy>\n")
+        return QStringLiteral("Listen 127.0.0.1:%1\n"
+                              "WebInterface No\n"
+                              "Browsing No\n"
+                              "LogLevel warn\n"
+                              "PreserveJobFiles Yes\n"
+                              "PreserveJobHistory Yes\n"
+                              "DirtyCleanInterval 0\n"
+                              "DefaultAuthType None\n"
+                              "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
+                              "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
+                              "<Policy default>\n"
+                              "  JobPrivateAccess all\n  JobPrivateValues none\n"
+                              "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+                              "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                              "</Policy>\n")
             .arg(port_);
     }
 
@@ -286,8 +284,7 @@ private:
         env.insert(QStringLiteral("CUPS_SERVER"), server());
         p.setProcessEnvironment(env);
         p.start(QStandardPaths::findExecutable(QLatin1String(program), kSbin), args);
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit
-               && p.exitCode() == 0;
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     QString run(const char *program, const QStringList &args) const
@@ -304,8 +301,7 @@ private:
         if (runTool(p, program, args))
             return {};
         return QStringLiteral("%1 %2: %3")
-            .arg(QLatin1String(program), args.join(u' '),
-                 QString::fromUtf8(p.readAllStandardError()));
+            .arg(QLatin1String(program), args.join(u' '), QString::fromUtf8(p.readAllStandardError()));
     }
 
     QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/cups-test-XXXXXX")};

@@ -41,8 +41,8 @@ inline QString inputRule(const pages::FieldBehaviour &f)
 {
     if (!f.filtered)
         return QStringLiteral("none");
-    return QString(f.flags.digits ? u'D' : u'-') + (f.flags.all ? u'A' : u'-')
-           + (f.flags.upper ? u'U' : u'-') + (f.flags.enterMovesOn ? u'E' : u'-');
+    return QString(f.flags.digits ? u'D' : u'-') + (f.flags.all ? u'A' : u'-') + (f.flags.upper ? u'U' : u'-')
+           + (f.flags.enterMovesOn ? u'E' : u'-');
 }
 
 inline QRectF rectOf(const pages::PageElement &e)
@@ -51,8 +51,7 @@ inline QRectF rectOf(const pages::PageElement &e)
 }
 
 // The elements of the sheet itself: on the canvas, not in the balloon.
-inline QVector<const pages::PageElement *> onCanvas(const pages::PageModel &page,
-                                                      pages::ElementKind kind)
+inline QVector<const pages::PageElement *> onCanvas(const pages::PageModel &page, pages::ElementKind kind)
 {
     int canvas = -1;
     for (int i = 0; i < page.size(); ++i)
@@ -73,8 +72,7 @@ inline QRectF inkOf(const pages::PageElement &e)
     const pages::Twips t{96, 96};
     const QRectF box = t.toPx(QRectF(0, 0, e.width, e.height));
     const int margin = int(std::max(box.width(), box.height())) + 20;
-    QImage image(int(box.width()) + 2 * margin, int(box.height()) + 2 * margin,
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(box.width()) + 2 * margin, int(box.height()) + 2 * margin, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
     image.fill(Qt::transparent);
@@ -84,8 +82,7 @@ inline QRectF inkOf(const pages::PageElement &e)
     const int align = e.alignment == pages::AlignRight    ? Qt::AlignRight
                       : e.alignment == pages::AlignCenter ? Qt::AlignHCenter
                                                           : Qt::AlignLeft;
-    p.drawText(box.translated(margin, margin),
-               Qt::TextWordWrap | Qt::TextDontClip | Qt::AlignTop | align, e.caption);
+    p.drawText(box.translated(margin, margin), Qt::TextWordWrap | Qt::TextDontClip | Qt::AlignTop | align, e.caption);
     p.end();
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -102,18 +99,16 @@ inline QRectF inkOf(const pages::PageElement &e)
     }
     if (right < 0)
         return {};
-    return QRectF(e.left + t.fromPxX(left - margin), e.top + t.fromPxY(top - margin),
-                  t.fromPxX(right - left), t.fromPxY(bottom - top));
+    return QRectF(e.left + t.fromPxX(left - margin), e.top + t.fromPxY(top - margin), t.fromPxX(right - left),
+                  t.fromPxY(bottom - top));
 }
 
 // Ink lies inside a box when it reaches no pixel beyond those the box covers on the canvas.
 inline bool inkInside(const QRectF &ink, const QRectF &box)
 {
     const double px = 15;
-    return ink.left() >= std::floor(box.left() / px) * px
-           && ink.top() >= std::floor(box.top() / px) * px
-           && ink.right() <= std::ceil(box.right() / px) * px
-           && ink.bottom() <= std::ceil(box.bottom() / px) * px;
+    return ink.left() >= std::floor(box.left() / px) * px && ink.top() >= std::floor(box.top() / px) * px
+           && ink.right() <= std::ceil(box.right() / px) * px && ink.bottom() <= std::ceil(box.bottom() / px) * px;
 }
 
 // "'caption': ink L,T WxH in the label L,T WxH", for a failure message.

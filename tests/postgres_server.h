@@ -56,9 +56,11 @@ public:
         const QByteArray root = QFile::encodeName(dir_.path());
         if (::chown(root.constData(), pw->pw_uid, pw->pw_gid) != 0)
             return QStringLiteral("cannot hand the folder to postgres");
-        const QString init = asPostgres(bin(QStringLiteral("initdb")),
-                                        {QStringLiteral("-D"), dataDir(), QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                                         QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
+        const QString init =
+            asPostgres(bin(QStringLiteral("initdb")),
+                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-A"), QStringLiteral("trust"),
+                        QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                        QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
         if (!init.isEmpty())
             return init;
         return startServer();
@@ -68,13 +70,15 @@ public:
     QString startServer()
     {
         // fsync off: a test server need not survive the machine; it still survives its own crash.
-        const QString why = asPostgres(bin(QStringLiteral("pg_ctl")),
-                                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"), dir_.path() + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
-                                        QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                                       "-c full_page_writes=off")
-                                            .arg(port_)
-                                            .arg(dir_.path()),
-                                        QStringLiteral("start")});
+        const QString why =
+            asPostgres(bin(QStringLiteral("pg_ctl")),
+                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"), dir_.path() + QStringLiteral("/log"),
+                        QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
+                        QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                       "-c full_page_writes=off")
+                            .arg(port_)
+                            .arg(dir_.path()),
+                        QStringLiteral("start")});
         if (!why.isEmpty())
             return why + u' ' + log();
         running_ = true;
@@ -85,7 +89,9 @@ public:
     QString stopServer()
     {
         running_ = false;
-        return asPostgres(bin(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+        return asPostgres(bin(QStringLiteral("pg_ctl")),
+                          {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"),
+                           QStringLiteral("-w"), QStringLiteral("stop")});
     }
 
     void stop()
@@ -98,7 +104,8 @@ public:
     QString createDatabase()
     {
         const QString name = QStringLiteral("prova_%1").arg(++databases_);
-        const QString why = psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name));
+        const QString why =
+            psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name));
         return why.isEmpty() ? name : QString();
     }
 
@@ -119,8 +126,11 @@ public:
     QString psql(const QString &database, const QString &sql) const
     {
         QProcess p;
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                         QString::number(port_), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
+        p.start(QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                 QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_),
+                 QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database, QStringLiteral("-c"),
+                 sql});
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("psql: %1").arg(QString::fromUtf8(p.readAllStandardError()));
         return {};
@@ -130,8 +140,10 @@ public:
     QString query(const QString &database, const QString &sql) const
     {
         QProcess p;
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_), QStringLiteral("-U"),
-                                         QStringLiteral("postgres"), QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
+        p.start(QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"),
+                 QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_), QStringLiteral("-U"),
+                 QStringLiteral("postgres"), QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
@@ -151,8 +163,9 @@ public:
     // Whether the server still has the process `pid`.
     bool hasBackend(qint64 pid) const
     {
-        return query(QStringLiteral("postgres"), QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
-            == u"1";
+        return query(QStringLiteral("postgres"),
+                     QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+               == u"1";
     }
 
     QString log() const
@@ -170,10 +183,12 @@ private:
     {
         QProcess p;
         p.setWorkingDirectory(QDir::tempPath());
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args);
+        p.start(QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args);
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("%1: %2 %3")
-                .arg(program, QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()));
+                .arg(program, QString::fromUtf8(p.readAllStandardOutput()),
+                     QString::fromUtf8(p.readAllStandardError()));
         return {};
     }
 

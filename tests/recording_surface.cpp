@@ -9,8 +9,7 @@ QString n(double v)
 }
 } // namespace
 
-RecordingSurface::RecordingSurface(double charWidth, QSizeF paperTwips)
-    : charWidth_(charWidth), paper_(paperTwips)
+RecordingSurface::RecordingSurface(double charWidth, QSizeF paperTwips) : charWidth_(charWidth), paper_(paperTwips)
 {
     initScale(paperTwips.width(), paperTwips.height());
 }

@@ -24,6 +24,7 @@ private slots:
     void dateFromDigits();
 };
 
+// clang-format off
 void TestAmount::format_data()
 {
     QTest::addColumn<QString>("typed");
@@ -70,6 +71,7 @@ void TestAmount::format_data()
     QTest::newRow("leading point groups nothing") << ".500" << "0,50";
     QTest::newRow("sign is left as it is") << "-5" << "-5";
 }
+// clang-format on
 
 void TestAmount::format()
 {
@@ -77,6 +79,7 @@ void TestAmount::format()
     QTEST(FormattaImporto(typed), "shown");
 }
 
+// clang-format off
 void TestAmount::formatIgnoresTheMachineLocale_data()
 {
     QTest::addColumn<QString>("locale");
@@ -84,6 +87,7 @@ void TestAmount::formatIgnoresTheMachineLocale_data()
     QTest::newRow("US") << "en_US";
     QTest::newRow("Italian") << "it_IT";
 }
+// clang-format on
 
 void TestAmount::formatIgnoresTheMachineLocale()
 {
@@ -97,6 +101,7 @@ void TestAmount::formatIgnoresTheMachineLocale()
     QCOMPARE(b, QStringLiteral("1.234,00"));
 }
 
+// clang-format off
 void TestAmount::leavingTwiceChangesNothing_data()
 {
     QTest::addColumn<QString>("typed");
@@ -104,6 +109,7 @@ void TestAmount::leavingTwiceChangesNothing_data()
                           "125.000", "1.234.567,89", "12.5", "1.000.5", "1.2345", "12a.500"})
         QTest::newRow(t) << QString::fromLatin1(t);
 }
+// clang-format on
 
 void TestAmount::leavingTwiceChangesNothing()
 {
@@ -112,6 +118,7 @@ void TestAmount::leavingTwiceChangesNothing()
     QCOMPARE(FormattaImporto(once), once);
 }
 
+// clang-format off
 void TestAmount::doubledSeparatorsAreLeftOut_data()
 {
     QTest::addColumn<QString>("before"); // the field's text before the caret
@@ -139,6 +146,7 @@ void TestAmount::doubledSeparatorsAreLeftOut_data()
     QTest::newRow("pasted up to a point") << "" << "12," << ".5" << "12";
     QTest::newRow("a grouped amount pasted whole") << "" << "1.234.567,89" << "" << "1.234.567,89";
 }
+// clang-format on
 
 void TestAmount::doubledSeparatorsAreLeftOut()
 {
@@ -148,6 +156,7 @@ void TestAmount::doubledSeparatorsAreLeftOut()
     QTEST(withoutDoubledSeparators(before, typed, after), "kept");
 }
 
+// clang-format off
 void TestAmount::capPercent_data()
 {
     QTest::addColumn<QString>("typed");
@@ -165,6 +174,7 @@ void TestAmount::capPercent_data()
     QTest::newRow("50,5") << "50,5" << "50,5";
     QTest::newRow("comma first") << ",5" << ",5";
 }
+// clang-format on
 
 void TestAmount::capPercent()
 {
@@ -172,6 +182,7 @@ void TestAmount::capPercent()
     QTEST(pages::capPercent(typed), "kept");
 }
 
+// clang-format off
 void TestAmount::dateFromDigits_data()
 {
     QTest::addColumn<QString>("typed");
@@ -187,6 +198,7 @@ void TestAmount::dateFromDigits_data()
     QTest::newRow("with points") << "20.03.2004" << "20.03.2004";
     QTest::newRow("empty") << "" << "";
 }
+// clang-format on
 
 void TestAmount::dateFromDigits()
 {

@@ -16,11 +16,11 @@
 #include "parametri.h"
 
 #include <QFile>
-#include <QScopeGuard>
-#include <QUrl>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringDecoder>
+#include <QUrl>
 #include <QtTest>
 
 #include <latch>
@@ -34,8 +34,8 @@ using archive::Archive;
 using archive::ArchiveError;
 using archive::ErrorKind;
 using archive::Protocol;
-using support::TestProperty;
 using support::testDeclaration;
+using support::TestProperty;
 
 namespace {
 
@@ -117,7 +117,9 @@ public:
         if (geteuid() != 0)
             return QStringLiteral("mounting a small disk needs root");
         QProcess p;
-        p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=") + size + QStringLiteral(",mode=0700"), QStringLiteral("tmpfs"), dir_.path()});
+        p.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=") + size + QStringLiteral(",mode=0700"), QStringLiteral("tmpfs"), dir_.path()});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return QStringLiteral("cannot mount a tmpfs: ") + QString::fromUtf8(p.readAllStandardError());
         mounted_ = true;
@@ -125,7 +127,9 @@ public:
     }
     bool readOnly()
     {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()}) == 0;
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()})
+               == 0;
     }
     QString path(const QString &name) const { return dir_.filePath(name); }
     qint64 free() const
@@ -154,13 +158,24 @@ public:
             return why;
         const QString ext = dir_.filePath(QStringLiteral("ext.cnf"));
         support::writeAll(ext, "subjectAltName=IP:127.0.0.1\n");
-        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
         for (const QStringList &args :
-             {QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec + QStringList{QStringLiteral("-keyout"), file("ca.key"), QStringLiteral("-out"), file("ca.crt"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Ufficio tributi CA")},
-              QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec + QStringList{QStringLiteral("-keyout"), file("altra.key"), QStringLiteral("-out"), file("altra.crt"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Altra CA")},
-              QStringList{QStringLiteral("req")} + ec + QStringList{QStringLiteral("-keyout"), file("server.key"), QStringLiteral("-out"), file("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
-              QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), file("server.csr"), QStringLiteral("-CA"), file("ca.crt"), QStringLiteral("-CAkey"), file("ca.key"),
-                          QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), file("server.crt"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext}}) {
+             {QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                  + QStringList{QStringLiteral("-keyout"), file("ca.key"), QStringLiteral("-out"), file("ca.crt"),
+                                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                QStringLiteral("/CN=Ufficio tributi CA")},
+              QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                  + QStringList{QStringLiteral("-keyout"), file("altra.key"), QStringLiteral("-out"), file("altra.crt"),
+                                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                QStringLiteral("/CN=Altra CA")},
+              QStringList{QStringLiteral("req")} + ec
+                  + QStringList{QStringLiteral("-keyout"), file("server.key"), QStringLiteral("-out"),
+                                file("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+              QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), file("server.csr"),
+                          QStringLiteral("-CA"), file("ca.crt"), QStringLiteral("-CAkey"), file("ca.key"),
+                          QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), file("server.crt"),
+                          QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext}}) {
             QProcess p;
             p.start(QStringLiteral("openssl"), args);
             if (!p.waitForFinished(60000) || p.exitCode() != 0)
@@ -179,13 +194,16 @@ public:
         support::writeAll(data + QStringLiteral("/pg_hba.conf"), "local all all trust\n"
                                                                  "hostssl all postgres 127.0.0.1/32 trust\n"
                                                                  "hostssl all impiegato 127.0.0.1/32 scram-sha-256\n");
-        for (const QString &sql : {QStringLiteral("ALTER SYSTEM SET ssl = on"),
-                                   QStringLiteral("CREATE ROLE impiegato LOGIN PASSWORD '%1'").arg(QLatin1String(kPassword)),
-                                   QStringLiteral("SELECT pg_reload_conf()")})
+        for (const QString &sql :
+             {QStringLiteral("ALTER SYSTEM SET ssl = on"),
+              QStringLiteral("CREATE ROLE impiegato LOGIN PASSWORD '%1'").arg(QLatin1String(kPassword)),
+              QStringLiteral("SELECT pg_reload_conf()")})
             if (const QString why = server_.psql(QStringLiteral("postgres"), sql); !why.isEmpty())
                 return why;
         // A new connection starts from the settings the server read again.
-        if (!QTest::qWaitFor([this] { return server_.query(QStringLiteral("postgres"), QStringLiteral("SHOW ssl")) == u"on"; }, 10000))
+        if (!QTest::qWaitFor(
+                [this] { return server_.query(QStringLiteral("postgres"), QStringLiteral("SHOW ssl")) == u"on"; },
+                10000))
             return QStringLiteral("the server did not turn SSL on");
         support::writeAll(home_.filePath(QStringLiteral(".pg_service.conf")),
                           QStringLiteral("[ufficio]\nhost=127.0.0.1\nport=%1\ndbname=ufficio\nuser=postgres\n"
@@ -330,13 +348,16 @@ void TestArchive::registersWithNumbersOfTheYearOfReceipt()
     QCOMPARE(first.author, expectedUser());
     QVERIFY(qAbs(first.saved.secsTo(QDateTime::currentDateTimeUtc())) < 600);
     QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI")), kMay2004).protocol, protocol(2004, 2));
-    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("VERDI")), QDate(2005, 1, 10)).protocol, protocol(2005, 1));
-    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("NERI")), QDate(2004, 12, 31)).protocol, protocol(2004, 3));
+    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("VERDI")), QDate(2005, 1, 10)).protocol,
+             protocol(2005, 1));
+    QCOMPARE(a->registerDeclaration(testDeclaration(QStringLiteral("NERI")), QDate(2004, 12, 31)).protocol,
+             protocol(2004, 3));
     QCOMPARE(protocol(2004, 123).toString(), QStringLiteral("2004/000123"));
 
     // Numbers come from the archive, not from this connection: another one goes on from them.
     auto other = open();
-    QCOMPARE(other->registerDeclaration(testDeclaration(QStringLiteral("GIALLI")), kMay2004).protocol, protocol(2004, 4));
+    QCOMPARE(other->registerDeclaration(testDeclaration(QStringLiteral("GIALLI")), kMay2004).protocol,
+             protocol(2004, 4));
 
     const archive::StoredDeclaration stored = a->load(protocol(2004, 1));
     QCOMPARE(stored.declaration, rossi);
@@ -364,7 +385,8 @@ void TestArchive::concurrentRegistrationsGetNumbersOfTheirOwn()
             Archive a(place_.location());
             start.arrive_and_wait();
             for (int i = 0; i < kEach; ++i)
-                got[which].append(a.registerDeclaration(testDeclaration(QStringLiteral("DESK%1").arg(which)), kMay2004).protocol);
+                got[which].append(
+                    a.registerDeclaration(testDeclaration(QStringLiteral("DESK%1").arg(which)), kMay2004).protocol);
         } catch (const ArchiveError &e) {
             failures[which] = e.message();
         }
@@ -389,9 +411,18 @@ void TestArchive::revisionsAndTheLostUpdate()
 {
     auto here = open();
     auto there = open();
-    const declaration::Declaration v1 = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("14"), QStringLiteral("120"), QStringLiteral("1.000,00"), QStringLiteral("100")}});
-    const declaration::Declaration v2 = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("14"), QStringLiteral("121"), QStringLiteral("1.000,00"), QStringLiteral("100")}});
-    const declaration::Declaration v3 = testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIA"), {}, {{QStringLiteral("VIA ROMA 3"), QStringLiteral("14"), QStringLiteral("121"), QStringLiteral("2.000,00"), QStringLiteral("50")}});
+    const declaration::Declaration v1 =
+        testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), {},
+                        {{QStringLiteral("VIA ROMA 1"), QStringLiteral("14"), QStringLiteral("120"),
+                          QStringLiteral("1.000,00"), QStringLiteral("100")}});
+    const declaration::Declaration v2 =
+        testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), {},
+                        {{QStringLiteral("VIA ROMA 1"), QStringLiteral("14"), QStringLiteral("121"),
+                          QStringLiteral("1.000,00"), QStringLiteral("100")}});
+    const declaration::Declaration v3 =
+        testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIA"), {},
+                        {{QStringLiteral("VIA ROMA 3"), QStringLiteral("14"), QStringLiteral("121"),
+                          QStringLiteral("2.000,00"), QStringLiteral("50")}});
     const Protocol p = here->registerDeclaration(v1, kMay2004).protocol;
 
     // Both desks opened revision 1; the other desk saves first.
@@ -465,6 +496,7 @@ void TestArchive::twoDesksSavingOneDeclarationAtOnce()
     QCOMPARE(open()->revisions(p).size(), 2);
 }
 
+// clang-format off
 void TestArchive::search_data()
 {
     QTest::addColumn<QString>("text");
@@ -505,22 +537,33 @@ void TestArchive::search_data()
         words << QStringLiteral("assente%1").arg(i);
     QTest::newRow("more words than are looked for") << words.join(u' ') << 0 << "ROSSI";
 }
+// clang-format on
 
 void TestArchive::search()
 {
     QFETCH(QString, text);
     QFETCH(int, year);
     auto a = open();
-    a->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("RSSMRA80A01H501U"),
-                                           {{QStringLiteral("VIA GARIBALDI 12"), QStringLiteral("14"), QStringLiteral("120"), QStringLiteral(""), QStringLiteral("")}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"),
+                                           QStringLiteral("RSSMRA80A01H501U"),
+                                           {{QStringLiteral("VIA GARIBALDI 12"), QStringLiteral("14"),
+                                             QStringLiteral("120"), QStringLiteral(""), QStringLiteral("")}}),
                            kMay2004);
-    a->registerDeclaration(testDeclaration(QStringLiteral("ROSSINI"), QStringLiteral("GIOACCHINO"), QStringLiteral("RSSGCH92C29A271X"),
-                                           {{QStringLiteral("PIAZZA DEL DUOMO 1"), QStringLiteral("14"), QStringLiteral("121"), QStringLiteral(""), QStringLiteral("")}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("ROSSINI"), QStringLiteral("GIOACCHINO"),
+                                           QStringLiteral("RSSGCH92C29A271X"),
+                                           {{QStringLiteral("PIAZZA DEL DUOMO 1"), QStringLiteral("14"),
+                                             QStringLiteral("121"), QStringLiteral(""), QStringLiteral("")}}),
                            kMay2004);
     a->registerDeclaration(testDeclaration(QStringLiteral("PERÒ"), QStringLiteral("NICCOLÒ"), {},
-                                           {{QStringLiteral("VIA VERDI 3"), QStringLiteral("7"), QStringLiteral("33"), QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("VICOLO DEL DUOMO"), QStringLiteral("7"), QStringLiteral("34"), QStringLiteral(""), QStringLiteral("")}}),
+                                           {{QStringLiteral("VIA VERDI 3"), QStringLiteral("7"), QStringLiteral("33"),
+                                             QStringLiteral(""), QStringLiteral("")},
+                                            {QStringLiteral("VICOLO DEL DUOMO"), QStringLiteral("7"),
+                                             QStringLiteral("34"), QStringLiteral(""), QStringLiteral("")}}),
                            kMay2004);
-    a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI"), QStringLiteral("ANNA"), QStringLiteral("BNCNNA75D41F205Z"), {{QStringLiteral("VIA ROMA 2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral(""), QStringLiteral("")}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI"), QStringLiteral("ANNA"),
+                                           QStringLiteral("BNCNNA75D41F205Z"),
+                                           {{QStringLiteral("VIA ROMA 2"), QStringLiteral("3"), QStringLiteral("5"),
+                                             QStringLiteral(""), QStringLiteral("")}}),
                            QDate(2005, 2, 1));
     QTEST(surnamesOf(a->search({text, year}, 0, 50)), "found");
 }
@@ -542,15 +585,26 @@ void TestArchive::searchInPages()
 void TestArchive::searchSorted()
 {
     auto a = open();
-    a->registerDeclaration(testDeclaration(QStringLiteral("VERDI"), {}, {}, {{QStringLiteral("VIA A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")}}), kMay2004);
-    a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI"), {}, {}, {{QStringLiteral("VIA B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("VIA C"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral(""), QStringLiteral("")}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("VERDI"), {}, {},
+                                           {{QStringLiteral("VIA A"), QStringLiteral("1"), QStringLiteral("1"),
+                                             QStringLiteral(""), QStringLiteral("")}}),
+                           kMay2004);
+    a->registerDeclaration(testDeclaration(QStringLiteral("BIANCHI"), {}, {},
+                                           {{QStringLiteral("VIA B"), QStringLiteral("1"), QStringLiteral("2"),
+                                             QStringLiteral(""), QStringLiteral("")},
+                                            {QStringLiteral("VIA C"), QStringLiteral("1"), QStringLiteral("3"),
+                                             QStringLiteral(""), QStringLiteral("")}}),
                            QDate(2004, 1, 2));
     a->registerDeclaration(testDeclaration(QStringLiteral("NERI")), QDate(2004, 9, 9));
     using archive::SortColumn;
-    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Taxpayer, Qt::AscendingOrder}, 0, 10)), QStringLiteral("BIANCHI,NERI,VERDI"));
-    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Properties, Qt::DescendingOrder}, 0, 10)), QStringLiteral("BIANCHI,VERDI,NERI"));
-    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Received, Qt::AscendingOrder}, 0, 10)), QStringLiteral("BIANCHI,VERDI,NERI"));
-    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Protocol, Qt::AscendingOrder}, 0, 10)), QStringLiteral("VERDI,BIANCHI,NERI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Taxpayer, Qt::AscendingOrder}, 0, 10)),
+             QStringLiteral("BIANCHI,NERI,VERDI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Properties, Qt::DescendingOrder}, 0, 10)),
+             QStringLiteral("BIANCHI,VERDI,NERI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Received, Qt::AscendingOrder}, 0, 10)),
+             QStringLiteral("BIANCHI,VERDI,NERI"));
+    QCOMPARE(surnamesOf(a->search({{}, 0, SortColumn::Protocol, Qt::AscendingOrder}, 0, 10)),
+             QStringLiteral("VERDI,BIANCHI,NERI"));
     const archive::SearchRow bianchi = a->search({QStringLiteral("bianchi")}, 0, 1).constFirst();
     QCOMPARE(bianchi.properties, 2);
     QCOMPARE(bianchi.revisions, 1);
@@ -558,6 +612,7 @@ void TestArchive::searchSorted()
     QCOMPARE(bianchi.protocol, protocol(2004, 2));
 }
 
+// clang-format off
 void TestArchive::csv_data()
 {
     QTest::addColumn<int>("properties");
@@ -565,17 +620,21 @@ void TestArchive::csv_data()
     QTest::newRow("one property") << 1;
     QTest::newRow("five properties, two models") << 5;
 }
+// clang-format on
 
 void TestArchive::csv()
 {
     QFETCH(int, properties);
     QVector<TestProperty> typed;
     for (int i = 1; i <= properties; ++i)
-        typed.append({QStringLiteral("VIA \"LA PIAZZA\"; N. %1").arg(i), QString::number(10 + i), QStringLiteral("0%1").arg(i),
-                      QStringLiteral("1.234.56%1,50").arg(i), QStringLiteral("33,3")});
+        typed.append({QStringLiteral("VIA \"LA PIAZZA\"; N. %1").arg(i), QString::number(10 + i),
+                      QStringLiteral("0%1").arg(i), QStringLiteral("1.234.56%1,50").arg(i), QStringLiteral("33,3")});
     auto a = open();
     a->registerDeclaration(testDeclaration(QStringLiteral("PRIMO")), QDate(2004, 1, 1));
-    const Protocol p = a->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("RSSMRA80A01H501U"), typed), kMay2004).protocol;
+    const Protocol p = a->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), QStringLiteral("MARIO"),
+                                                              QStringLiteral("RSSMRA80A01H501U"), typed),
+                                              kMay2004)
+                           .protocol;
     const QString out = files_->filePath(QStringLiteral("tributi.csv"));
     QCOMPARE(a->exportCsv(out), 1 + std::max(1, properties));
 
@@ -583,7 +642,8 @@ void TestArchive::csv()
     QVERIFY2(rows, "the CSV does not read as RFC 4180 with ';'");
     QStringList header = archive::csvHeader();
     QCOMPARE(rows->constFirst(), header);
-    QCOMPARE(header.mid(0, 4), (QStringList{QStringLiteral("protocollo"), QStringLiteral("data_ricezione"), QStringLiteral("revisione"), QStringLiteral("modello")}));
+    QCOMPARE(header.mid(0, 4), (QStringList{QStringLiteral("protocollo"), QStringLiteral("data_ricezione"),
+                                            QStringLiteral("revisione"), QStringLiteral("modello")}));
     for (const pages::FieldKey &key : pages::fieldKeys())
         QVERIFY2(header.contains(key.name), qPrintable(key.name));
     QCOMPARE(rows->size(), 1 + 1 + std::max(1, properties));
@@ -614,8 +674,15 @@ void TestArchive::csv()
 void TestArchive::csvOfOneYearOfReceipt()
 {
     auto a = open();
-    a->registerDeclaration(testDeclaration(QStringLiteral("VECCHIO"), {}, {}, {{QStringLiteral("VIA A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")}}), QDate(2004, 3, 1));
-    a->registerDeclaration(testDeclaration(QStringLiteral("NUOVO"), {}, {}, {{QStringLiteral("VIA B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("VIA C"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral(""), QStringLiteral("")}}),
+    a->registerDeclaration(testDeclaration(QStringLiteral("VECCHIO"), {}, {},
+                                           {{QStringLiteral("VIA A"), QStringLiteral("1"), QStringLiteral("1"),
+                                             QStringLiteral(""), QStringLiteral("")}}),
+                           QDate(2004, 3, 1));
+    a->registerDeclaration(testDeclaration(QStringLiteral("NUOVO"), {}, {},
+                                           {{QStringLiteral("VIA B"), QStringLiteral("1"), QStringLiteral("2"),
+                                             QStringLiteral(""), QStringLiteral("")},
+                                            {QStringLiteral("VIA C"), QStringLiteral("1"), QStringLiteral("3"),
+                                             QStringLiteral(""), QStringLiteral("")}}),
                            QDate(2005, 3, 1));
     const QString out = files_->filePath(QStringLiteral("2005.csv"));
     QCOMPARE(a->exportCsv(out, 2005), 2);
@@ -633,6 +700,7 @@ void TestArchive::csvOfOneYearOfReceipt()
     }
 }
 
+// clang-format off
 void TestArchive::csvCountsAndDates_data()
 {
     QTest::addColumn<QString>("page"); // a file's key of the page
@@ -663,6 +731,7 @@ void TestArchive::csvCountsAndDates_data()
         << "pagina1" << QStringList{QStringLiteral("Text35(0)"), QStringLiteral("31"), QStringLiteral("Text36"), QStringLiteral("02"), QStringLiteral("Text37"), QStringLiteral("80")} << "contribuente.data_nascita"
         << "31/02/80";
 }
+// clang-format on
 
 void TestArchive::csvCountsAndDates()
 {
@@ -670,7 +739,9 @@ void TestArchive::csvCountsAndDates()
     QFETCH(QStringList, boxes);
     QFETCH(QString, column);
     QFETCH(QString, written);
-    declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"), {}, {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}});
+    declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"), {}, {},
+                                                 {{QStringLiteral("VIA ROMA 1"), QStringLiteral("1"),
+                                                   QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}});
     declaration::PageValues &values = page == u"pagina1" ? support::frontOf(d) : support::backOf(d, 0);
     for (int i = 0; i + 1 < boxes.size(); i += 2)
         values.insert(boxes.at(i), boxes.at(i + 1));
@@ -686,6 +757,7 @@ void TestArchive::csvCountsAndDates()
     QCOMPARE(rows->at(1).at(header.indexOf(QStringLiteral("data_ricezione"))), QStringLiteral("03/05/2004"));
 }
 
+// clang-format off
 void TestArchive::importStoresWhatThePagesHold_data()
 {
     QTest::addColumn<QString>("box"); // on the back, first property
@@ -699,6 +771,7 @@ void TestArchive::importStoresWhatThePagesHold_data()
     QTest::newRow("a value of three decimals") << "Text99(0)" << "immobile.valore" << "0,001";
     QTest::newRow("a value of two points") << "Text99(0)" << "immobile.valore" << "1..2";
 }
+// clang-format on
 
 // An imported file enters the archive as the sheet shows it once opened: what is stored, found,
 // exported and printed is one value, and the value the rules changed is named.
@@ -707,7 +780,9 @@ void TestArchive::importStoresWhatThePagesHold()
     QFETCH(QString, box);
     QFETCH(QString, column);
     QFETCH(QString, value);
-    declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"), {}, {}, {{QStringLiteral("VIA ROMA 1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}});
+    declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"), {}, {},
+                                                 {{QStringLiteral("VIA ROMA 1"), QStringLiteral("1"),
+                                                   QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}});
     support::backOf(d, 0).insert(box, value);
     const QString file = writeFile(QStringLiteral("rossi.ici"), declaration::toJson(d));
     // What the sheet shows once the file is opened.
@@ -727,7 +802,8 @@ void TestArchive::importStoresWhatThePagesHold()
     QCOMPARE(change.before, value);
     QCOMPARE(change.after, shown);
     QVERIFY2(change.field().startsWith(QStringLiteral("Retro – modello 1, immobile 1, ")), qPrintable(change.field()));
-    QCOMPARE(result.summary(1), QStringLiteral("1 registrata, 0 non importate; 1 valore cambiato dalle regole del modulo"));
+    QCOMPARE(result.summary(1),
+             QStringLiteral("1 registrata, 0 non importate; 1 valore cambiato dalle regole del modulo"));
 
     // Stored, loaded and exported as the sheet shows it.
     declaration::Declaration stored = a->load(result.registered.at(0).protocol).declaration;
@@ -757,14 +833,17 @@ void TestArchive::importRefusesBadFilesOneByOne()
     const archive::ImportResult result = open()->importFiles(files, [&heard](int n, int total, const QString &file) {
         heard << QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName());
     });
-    QCOMPARE(heard, (QStringList{QStringLiteral("1/5 primo.ici"), QStringLiteral("2/5 mancante.ici"), QStringLiteral("3/5 testo.ici"), QStringLiteral("4/5 altrove.ici"), QStringLiteral("5/5 ultimo.ici")}));
+    QCOMPARE(heard, (QStringList{QStringLiteral("1/5 primo.ici"), QStringLiteral("2/5 mancante.ici"),
+                                 QStringLiteral("3/5 testo.ici"), QStringLiteral("4/5 altrove.ici"),
+                                 QStringLiteral("5/5 ultimo.ici")}));
     QCOMPARE(result.registered.size(), 2);
     QCOMPARE(result.registered.at(0).file, files.at(0));
     QCOMPARE(result.registered.at(0).protocol.number, 1);
     QCOMPARE(result.registered.at(1).file, files.at(4));
     QCOMPARE(result.registered.at(1).protocol.number, 2);
     QCOMPARE(result.refused.size(), 3);
-    const QStringList reasons = {QStringLiteral("il file non esiste"), QStringLiteral("non è testo JSON"), QStringLiteral("Comune di ALTROVE")};
+    const QStringList reasons = {QStringLiteral("il file non esiste"), QStringLiteral("non è testo JSON"),
+                                 QStringLiteral("Comune di ALTROVE")};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(result.refused.at(i).file, files.at(i + 1));
         QVERIFY2(result.refused.at(i).reason.contains(QFileInfo(files.at(i + 1)).fileName())
@@ -786,10 +865,12 @@ void TestArchive::surnameThatReadsAsSqlIsText()
     // As the surname's box has it: it types capitals only, and SQL reads names in any case.
     const QString surname = QStringLiteral("O'BRIEN'); DROP TABLE DICHIARAZIONI; --");
     auto a = open();
-    const Protocol p = a->registerDeclaration(testDeclaration(surname, QStringLiteral("SEAN"), {},
-                                                              {{QStringLiteral("VIA '1'; --"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}}),
-                                              kMay2004)
-                           .protocol;
+    const Protocol p =
+        a->registerDeclaration(testDeclaration(surname, QStringLiteral("SEAN"), {},
+                                               {{QStringLiteral("VIA '1'; --"), QStringLiteral("1"),
+                                                 QStringLiteral("2"), QStringLiteral(""), QStringLiteral("")}}),
+                               kMay2004)
+            .protocol;
     for (const QString &typed : {QStringLiteral("o'brien"), surname, QStringLiteral("drop table")}) {
         const QVector<archive::SearchRow> found = a->search({typed}, 0, 10);
         QCOMPARE(found.size(), 1);
@@ -808,8 +889,10 @@ void TestArchive::userWhoMayOnlyRead()
     const declaration::Declaration d = testDeclaration(QStringLiteral("ROSSI"));
     const Protocol p = open()->registerDeclaration(d, kMay2004).protocol;
     const QString role = place_.database() + QStringLiteral("_lettore");
-    QCOMPARE(place_.server()->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)), QString());
-    QCOMPARE(place_.server()->psql(place_.database(), QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role)),
+    QCOMPARE(place_.server()->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)),
+             QString());
+    QCOMPARE(place_.server()->psql(place_.database(),
+                                   QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role)),
              QString());
     const auto reader = std::make_unique<Archive>(place_.server()->location(place_.database(), role));
     QCOMPARE(reader->user(), role);
@@ -822,13 +905,15 @@ void TestArchive::userWhoMayOnlyRead()
             write();
             return QStringLiteral("written");
         } catch (const ArchiveError &e) {
-            return e.kind() == ErrorKind::ReadOnly && e.message().contains(QStringLiteral("l'archivio è in sola lettura"))
+            return e.kind() == ErrorKind::ReadOnly
+                           && e.message().contains(QStringLiteral("l'archivio è in sola lettura"))
                        ? QString()
                        : e.message();
         }
     };
     QCOMPARE(refusedAsReadOnly([&] { reader->registerDeclaration(d, kMay2004); }), QString());
-    QCOMPARE(refusedAsReadOnly([&] { reader->saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1); }), QString());
+    QCOMPARE(refusedAsReadOnly([&] { reader->saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1); }),
+             QString());
     QCOMPARE(reader->revisions(p).size(), 1);
 }
 
@@ -841,6 +926,7 @@ static QStringList objectsOf(support::ArchivePlace &place)
                                                          "'public' ORDER BY 1"));
 }
 
+// clang-format off
 void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas_data()
 {
     QTest::addColumn<QString>("what");
@@ -871,6 +957,7 @@ void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas_data()
         << QStringList{QStringLiteral("CREATE TABLE archivio (chiave TEXT, valore TEXT)"), QStringLiteral("CREATE INDEX per_chiave ON archivio (chiave)")}
         << foreign;
 }
+// clang-format on
 
 void TestArchive::notAnArchiveIsRefusedAndLeftAsItWas()
 {
@@ -913,7 +1000,8 @@ void TestArchive::newerSchemaIsRefused()
 {
     open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI")), kMay2004);
     const QString newer = QString::number(archive::kSchemaVersion + 1);
-    QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = ? WHERE chiave = 'versione'"), {newer}), QStringList());
+    QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = ? WHERE chiave = 'versione'"), {newer}),
+             QStringList());
     try {
         open();
         QFAIL("an archive of a newer schema was opened");
@@ -942,9 +1030,10 @@ declaration::Declaration jointDeclaration(const QString &taxCode, const QVector<
     struct Back {
         const char *order, *sheet, *parcel, *sub, *share, *tens, *units, *owned, *title, *main;
     };
-    static const Back back[2] = {
-        {"Text64(2)", "Text6", "Text7", "Text8", "Text23", "Text24", "Text25", "Combo1(0)", "Combo3(0)", "Combo4(0)"},
-        {"Text64(1)", "Text32", "Text31", "Text30", "Text40", "Text41", "Text42", "Combo1(2)", "Combo3(2)", "Combo4(2)"}};
+    static const Back back[2] = {{"Text64(2)", "Text6", "Text7", "Text8", "Text23", "Text24", "Text25", "Combo1(0)",
+                                  "Combo3(0)", "Combo4(0)"},
+                                 {"Text64(1)", "Text32", "Text31", "Text30", "Text40", "Text41", "Text42", "Combo1(2)",
+                                  "Combo3(2)", "Combo4(2)"}};
     struct Front {
         const char *order, *taxCode, *share, *tens, *units, *owned, *main;
     };
@@ -992,8 +1081,10 @@ QStringList factsOf(support::ArchivePlace &place)
     return place.query(QStringLiteral(
         "SELECT CAST(d.numero AS TEXT) || ' ' || CAST(p.modello AS TEXT) || '/' || CAST(p.quadro AS TEXT) || '/' "
         "|| CAST(p.contitolare AS TEXT) || ' ' || p.immobile || ' ' || p.identita || ' ' || p.contribuente || ' ' "
-        "|| p.codice_fiscale || ' ' || COALESCE(CAST(p.quota AS TEXT), '-') || ' ' || COALESCE(CAST(p.mesi AS TEXT), '-') "
-        "|| ' ' || COALESCE(CAST(p.mesi_esclusione AS TEXT), '-') || ' ' || COALESCE(CAST(p.mesi_riduzione AS TEXT), '-') "
+        "|| p.codice_fiscale || ' ' || COALESCE(CAST(p.quota AS TEXT), '-') || ' ' || COALESCE(CAST(p.mesi AS TEXT), "
+        "'-') "
+        "|| ' ' || COALESCE(CAST(p.mesi_esclusione AS TEXT), '-') || ' ' || COALESCE(CAST(p.mesi_riduzione AS TEXT), "
+        "'-') "
         "|| ' [' || p.posseduto || '] [' || p.titolo || '] [' || p.abitazione_principale || ']' "
         "|| CASE WHEN p.revisione = d.ultima THEN '' ELSE ' (not the latest revision)' END "
         "FROM possessi p JOIN dichiarazioni d ON d.id = p.dichiarazione "
@@ -1010,10 +1101,11 @@ const QString kCoOwner = QStringLiteral("VRDLGU70B02H501X");
 void TestArchive::propertyFactsFollowTheLatestRevision()
 {
     auto a = open();
-    declaration::Declaration first = jointDeclaration(
-        kTaxpayer,
-        {{"1", "014", "0120", "3", "50", "12", "SI", "", "SI"}, {"2", "5", "200", "", "100", "07", "SI", "acquisto", ""}},
-        {{"01", kCoOwner, "50", "12", "SI", "NO"}, {"3", "BNCLRA75C43H501Z", "10", "12", "SI", ""}});
+    declaration::Declaration first =
+        jointDeclaration(kTaxpayer,
+                         {{"1", "014", "0120", "3", "50", "12", "SI", "", "SI"},
+                          {"2", "5", "200", "", "100", "07", "SI", "acquisto", ""}},
+                         {{"01", kCoOwner, "50", "12", "SI", "NO"}, {"3", "BNCLRA75C43H501Z", "10", "12", "SI", ""}});
     // Months of exemption and of reduction of the second property.
     for (const auto &[box, digit] : {std::pair{"Text37", "0"}, {"Text36", "2"}, {"Text35", "0"}, {"Text34", "3"}})
         support::backOf(first).insert(QString::fromLatin1(box), QString::fromLatin1(digit));
@@ -1023,14 +1115,15 @@ void TestArchive::propertyFactsFollowTheLatestRevision()
     QCOMPARE(factsOf(place_),
              (QStringList{n + " 1/1/0 14/120/3 catasto " + kTaxpayer + ' ' + kTaxpayer + " 50000 12 - - [SI] [] [SI]",
                           n + " 1/1/1 14/120/3 catasto " + kTaxpayer + ' ' + kCoOwner + " 50000 12 - - [SI] [] [NO]",
-                          n + " 1/2/0 5/200 catasto " + kTaxpayer + ' ' + kTaxpayer + " 100000 7 2 3 [SI] [acquisto] []"}));
+                          n + " 1/2/0 5/200 catasto " + kTaxpayer + ' ' + kTaxpayer
+                              + " 100000 7 2 3 [SI] [acquisto] []"}));
 
     // A new revision replaces what the declaration stated: the co-owner is gone, the share changed.
     const declaration::Declaration second =
         jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "100", "12", "SI", "", "SI"}});
     QVERIFY(a->saveRevision(p, second, 1).saved);
-    QCOMPARE(factsOf(place_),
-             (QStringList{n + " 1/1/0 14/120/3 catasto " + kTaxpayer + ' ' + kTaxpayer + " 100000 12 - - [SI] [] [SI]"}));
+    QCOMPARE(factsOf(place_), (QStringList{n + " 1/1/0 14/120/3 catasto " + kTaxpayer + ' ' + kTaxpayer
+                                           + " 100000 12 - - [SI] [] [SI]"}));
 
     // Registered together, each declaration's own.
     a->registerAll({jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})}, kMay2004);
@@ -1056,13 +1149,18 @@ QVector<Situation> situations()
     const Held bought{"1", "014", "0120", "03", "100", "07", "SI", "acquisto", "SI"};
     const Held elsewhere{"1", "5", "200", "", "100", "12", "SI", "", ""};
     return {
-        {{jointDeclaration(kTaxpayer, {whole}), jointDeclaration(kBuyer, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
-         {"quote | 2004/000001 | " + kTaxpayer + " | 14/120/3: le quote possedute al 31 dicembre sommano al 150% con "
-          "2004/000001 (" + kTaxpayer + ")"}},
+        {{jointDeclaration(kTaxpayer, {whole}),
+          jointDeclaration(kBuyer, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
+         {"quote | 2004/000001 | " + kTaxpayer
+          + " | 14/120/3: le quote possedute al 31 dicembre sommano al 150% con "
+            "2004/000001 ("
+          + kTaxpayer + ")"}},
         {{jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "100", "12", "NO", "cessione", ""}}),
           jointDeclaration(kBuyer, {bought})},
-         {"mesi | 2004/000001 | " + kTaxpayer + " | 14/120/3: i mesi di possesso per le quote sommano a 19 mesi al 100%, "
-          "oltre i 12 dell'anno con 2004/000001 (" + kTaxpayer + ")"}},
+         {"mesi | 2004/000001 | " + kTaxpayer
+          + " | 14/120/3: i mesi di possesso per le quote sommano a 19 mesi al 100%, "
+            "oltre i 12 dell'anno con 2004/000001 ("
+          + kTaxpayer + ")"}},
         {{jointDeclaration(kBuyer, {elsewhere}), jointDeclaration(kTaxpayer, {sold})},
          {"cessione |  |  | nessuna dichiarazione di acquisto di 14/120/3"}},
         {{jointDeclaration(kTaxpayer, {elsewhere}), jointDeclaration(kBuyer, {bought})},
@@ -1080,7 +1178,8 @@ QVector<Situation> situations()
                            {{"1", kCoOwner, "50", "12", "SI", "SI"}}),
           jointDeclaration(kCoOwner, {{"1", "14", "120", "3", "50", "12", "SI", "", "NO"}})},
          {"contitolare | 2004/000001 | " + kTaxpayer + " | 14/120/3: la dichiarazione 2004/000001 di " + kTaxpayer
-          + " indica per il contitolare " + kCoOwner + " abitazione principale SI; questa dichiarazione indica "
+          + " indica per il contitolare " + kCoOwner
+          + " abitazione principale SI; questa dichiarazione indica "
             "abitazione principale NO"}},
         {{jointDeclaration(kTaxpayer, {whole}), jointDeclaration(kTaxpayer, {whole})},
          {"doppia | 2004/000001 | " + kTaxpayer + " | 14/120/3: " + kTaxpayer
@@ -1091,8 +1190,10 @@ QVector<Situation> situations()
                                        {"2", "5", "200", "", "100", "12", "SI", "", ""}})},
          {"doppia | 2004/000001 | " + kTaxpayer + " | 14/120/3: " + kTaxpayer
               + " lo dichiara anche nella dichiarazione 2004/000001",
-          "quote | 2004/000002 | " + kBuyer + " | 5/200: le quote possedute al 31 dicembre sommano al 200% con "
-          "2004/000002 (" + kBuyer + ")"}},
+          "quote | 2004/000002 | " + kBuyer
+              + " | 5/200: le quote possedute al 31 dicembre sommano al 200% con "
+                "2004/000002 ("
+              + kBuyer + ")"}},
     };
 }
 
@@ -1106,6 +1207,7 @@ QString shown(const archive::RegisterProblem &p)
 
 } // namespace
 
+// clang-format off
 void TestArchive::checksAcrossDeclarations_data()
 {
     QTest::addColumn<int>("situation");
@@ -1123,6 +1225,7 @@ void TestArchive::checksAcrossDeclarations_data()
     for (int i = 0; i < int(std::size(names)); ++i)
         QTest::newRow(names[i]) << i;
 }
+// clang-format on
 
 // Each situation gives the problems the office is to see, and only those: the declaration
 // registered last against the latest revisions of the others.
@@ -1146,13 +1249,14 @@ void TestArchive::upgradeBuildsTheRegisterOfHolders()
 {
     {
         auto a = open();
-        const Protocol p = a->registerDeclaration(
-                                jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
-                                                 {{"1", kCoOwner, "50", "06", "SI", "NO"}}),
-                                kMay2004)
-                               .protocol;
-        QVERIFY(a->saveRevision(p, jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "60", "12", "SI", "", "SI"}},
-                                                    {{"1", kCoOwner, "40", "06", "SI", "NO"}}),
+        const Protocol p =
+            a->registerDeclaration(jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "50", "12", "SI", "", "SI"}},
+                                                    {{"1", kCoOwner, "50", "06", "SI", "NO"}}),
+                                   kMay2004)
+                .protocol;
+        QVERIFY(a->saveRevision(p,
+                                jointDeclaration(kTaxpayer, {{"1", "14", "120", "3", "60", "12", "SI", "", "SI"}},
+                                                 {{"1", kCoOwner, "40", "06", "SI", "NO"}}),
                                 1)
                     .saved);
         a->registerDeclaration(testDeclaration("SENZA"), kMay2004);
@@ -1199,19 +1303,27 @@ static QStringList indexesOf(support::ArchivePlace &place)
 {
     const QString names = QStringLiteral("('parole_per_parola', 'immobili_per_foglio', 'dichiarazioni_per_ultima')");
     return place.onSqlite()
-               ? place.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN %1 ORDER BY name").arg(names))
-               : place.query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN %1 ORDER BY indexname").arg(names));
+               ? place.query(
+                   QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN %1 ORDER BY name")
+                       .arg(names))
+               : place.query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN %1 ORDER BY indexname")
+                                 .arg(names));
 }
 
 void TestArchive::olderSchemaIsUpgraded()
 {
-    open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), {}, {}, {{QStringLiteral("VIA ROMA"), QStringLiteral("14"), QStringLiteral("120"), QStringLiteral(""), QStringLiteral("")}}), kMay2004);
+    open()->registerDeclaration(testDeclaration(QStringLiteral("ROSSI"), {}, {},
+                                                {{QStringLiteral("VIA ROMA"), QStringLiteral("14"),
+                                                  QStringLiteral("120"), QStringLiteral(""), QStringLiteral("")}}),
+                                kMay2004);
     makeVersionOne(place_);
     QCOMPARE(indexesOf(place_), QStringList());
     auto a = open();
     QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
              QStringList{QString::number(archive::kSchemaVersion)});
-    QCOMPARE(indexesOf(place_), (QStringList{QStringLiteral("dichiarazioni_per_ultima"), QStringLiteral("immobili_per_foglio"), QStringLiteral("parole_per_parola")}));
+    QCOMPARE(indexesOf(place_),
+             (QStringList{QStringLiteral("dichiarazioni_per_ultima"), QStringLiteral("immobili_per_foglio"),
+                          QStringLiteral("parole_per_parola")}));
     QCOMPARE(surnamesOf(a->search({QStringLiteral("14/120")}, 0, 10)), QStringLiteral("ROSSI"));
 }
 
@@ -1223,7 +1335,8 @@ void TestArchive::failedUpgradeLeavesTheOlderSchema()
     // the second fails, and the whole upgrade goes back.
     QCOMPARE(place_.query(QStringLiteral("CREATE TABLE immobili_per_foglio (x INTEGER)")), QStringList());
     QVERIFY_THROWS_EXCEPTION(ArchiveError, open());
-    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")), QStringList{QStringLiteral("1")});
+    QCOMPARE(place_.query(QStringLiteral("SELECT valore FROM archivio WHERE chiave = 'versione'")),
+             QStringList{QStringLiteral("1")});
     QCOMPARE(indexesOf(place_), QStringList());
     QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{QStringLiteral("1")});
 }
@@ -1267,8 +1380,9 @@ void TestArchive::serverStoppedDuringASave()
         QVERIFY(hold.exec(QStringLiteral("BEGIN")));
         QVERIFY(hold.exec(QStringLiteral("SELECT id FROM dichiarazioni FOR UPDATE")));
         front.saveRevision(p, testDeclaration(QStringLiteral("BIANCHI")), 1);
-        QTRY_COMPARE(place_.server()->query(place_.database(),
-                                            QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")),
+        QTRY_COMPARE(place_.server()->query(
+                         place_.database(),
+                         QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")),
                      QStringLiteral("1"));
         QCOMPARE(place_.server()->stopServer(), QString());
         QTRY_COMPARE(failed.size(), 1);
@@ -1277,7 +1391,8 @@ void TestArchive::serverStoppedDuringASave()
     QCOMPARE(failed.at(0).at(1).value<ErrorKind>(), ErrorKind::Unavailable);
     const QString message = failed.at(0).at(2).toString();
     QVERIFY2(message.contains(QStringLiteral("il server dell'archivio non risponde")), qPrintable(message));
-    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare la dichiarazione 2004/000001")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare la dichiarazione 2004/000001")),
+             qPrintable(message));
     QCOMPARE(saved.size(), 0);
 
     // Back up: the same front saves again, and nothing of the failed save is there.
@@ -1289,7 +1404,8 @@ void TestArchive::serverStoppedDuringASave()
     QVERIFY(result.saved);
     QCOMPARE(result.revision.number, 2);
     QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")), QStringList{QStringLiteral("2")});
-    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM parole WHERE revisione NOT IN (SELECT id FROM revisioni)")),
+    QCOMPARE(place_.query(
+                 QStringLiteral("SELECT COUNT(*) FROM parole WHERE revisione NOT IN (SELECT id FROM revisioni)")),
              QStringList{QStringLiteral("0")});
 }
 
@@ -1306,10 +1422,14 @@ void TestArchive::fullDiskRefusesTheFileBeingImported()
     // One declaration far bigger than the room left, between two small ones.
     QVector<TestProperty> many;
     for (int i = 0; i < 60; ++i)
-        many.append({QStringLiteral("VIA ") + QString(4000, QChar(u'A' + i % 26)), QString::number(i), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")});
-    const QStringList files = {writeFile(QStringLiteral("piccola.ici"), declaration::toJson(testDeclaration(QStringLiteral("PRIMA")))),
-                               writeFile(QStringLiteral("grande.ici"), declaration::toJson(testDeclaration(QStringLiteral("GRANDE"), {}, {}, many))),
-                               writeFile(QStringLiteral("ultima.ici"), declaration::toJson(testDeclaration(QStringLiteral("ULTIMA"))))};
+        many.append({QStringLiteral("VIA ") + QString(4000, QChar(u'A' + i % 26)), QString::number(i),
+                     QStringLiteral("1"), QStringLiteral(""), QStringLiteral("")});
+    const QStringList files = {writeFile(QStringLiteral("piccola.ici"),
+                                         declaration::toJson(testDeclaration(QStringLiteral("PRIMA")))),
+                               writeFile(QStringLiteral("grande.ici"),
+                                         declaration::toJson(testDeclaration(QStringLiteral("GRANDE"), {}, {}, many))),
+                               writeFile(QStringLiteral("ultima.ici"),
+                                         declaration::toJson(testDeclaration(QStringLiteral("ULTIMA"))))};
     const qint64 room = 160 * 1024;
     QVERIFY(disk.free() > room);
     QVERIFY(support::writeAll(disk.path(QStringLiteral("riempimento")), QByteArray(disk.free() - room, 'x')));
@@ -1320,7 +1440,8 @@ void TestArchive::fullDiskRefusesTheFileBeingImported()
     QCOMPARE(result.refused.at(0).file, files.at(1));
     QVERIFY(result.stoppedFull);
     const QString reason = result.refused.at(0).reason;
-    QVERIFY2(reason.contains(QStringLiteral("spazio esaurito")) && reason.endsWith(QStringLiteral("; importazione fermata: 1 file non tentato.")),
+    QVERIFY2(reason.contains(QStringLiteral("spazio esaurito"))
+                 && reason.endsWith(QStringLiteral("; importazione fermata: 1 file non tentato.")),
              qPrintable(reason));
     QCOMPARE(result.summary(3), QStringLiteral("1 registrata, 2 non importate"));
     QCOMPARE(surnamesOf(a.search({}, 0, 10)), QStringLiteral("PRIMA"));
@@ -1348,8 +1469,9 @@ void TestArchive::fullDiskAtOpeningIsNamed()
         Archive opened(l);
         QFAIL("the archive opened on a full disk");
     } catch (const ArchiveError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Impossibile aprire l'archivio «%1»: spazio esaurito sul disco dell'archivio.")
-                                  .arg(l.path));
+        QCOMPARE(
+            e.message(),
+            QStringLiteral("Impossibile aprire l'archivio «%1»: spazio esaurito sul disco dell'archivio.").arg(l.path));
         QCOMPARE(e.kind(), ErrorKind::Full);
     }
 }
@@ -1411,10 +1533,12 @@ void TestArchive::frontSaysWhatFailed()
     QTRY_COMPARE(failed.size(), 2);
     QCOMPARE(failed.at(1).at(0).toULongLong(), missing);
     QCOMPARE(failed.at(1).at(1).value<ErrorKind>(), ErrorKind::NotFound);
-    QCOMPARE(failed.at(1).at(2).toString(), QStringLiteral("Impossibile aprire la dichiarazione 2004/000077 dall'archivio: "
-                                                           "nell'archivio non c'è la dichiarazione 2004/000077."));
+    QCOMPARE(failed.at(1).at(2).toString(),
+             QStringLiteral("Impossibile aprire la dichiarazione 2004/000077 dall'archivio: "
+                            "nell'archivio non c'è la dichiarazione 2004/000077."));
 }
 
+// clang-format off
 void TestArchive::refusalsOfTheServerNamed_data()
 {
     QTest::addColumn<QString>("address"); // @SSL@ and @PLAIN@ for the ports, @CA@ and @OTHER@ for the authorities
@@ -1447,6 +1571,7 @@ void TestArchive::refusalsOfTheServerNamed_data()
     QTest::newRow("no password") << "postgresql://impiegato@127.0.0.1:@SSL@/@DB@?sslmode=require" << ""
                                  << "manca la password: va indicata in ~/.pgpass" << "";
 }
+// clang-format on
 
 void TestArchive::refusalsOfTheServerNamed()
 {
@@ -1466,7 +1591,8 @@ void TestArchive::refusalsOfTheServerNamed()
     // libpq looks in the home for its files: a home of the test's own, with no password anywhere.
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(ssl_->home()));
-    for (const char *variable : {"PGPASSWORD", "PGPASSFILE", "PGSERVICEFILE", "PGSERVICE", "PGSSLMODE", "PGSSLROOTCERT"})
+    for (const char *variable :
+         {"PGPASSWORD", "PGPASSFILE", "PGSERVICEFILE", "PGSERVICE", "PGSSLMODE", "PGSSLROOTCERT"})
         qunsetenv(variable);
     const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
     address.replace(QStringLiteral("@SSL@"), QString::number(ssl_->port()))
@@ -1474,7 +1600,8 @@ void TestArchive::refusalsOfTheServerNamed()
         .replace(QStringLiteral("@DB@"), ssl_->createDatabase())
         .replace(QStringLiteral("@CA@"), ssl_->file("ca.crt"))
         .replace(QStringLiteral("@OTHER@"), ssl_->file("altra.crt"))
-        .replace(QStringLiteral("@CA_NAMED@"), QString::fromLatin1(QUrl::toPercentEncoding(ssl_->file("ca d'ufficio' sslmode=disable.crt"))));
+        .replace(QStringLiteral("@CA_NAMED@"),
+                 QString::fromLatin1(QUrl::toPercentEncoding(ssl_->file("ca d'ufficio' sslmode=disable.crt"))));
     try {
         Archive a(archive::Location::parse(address), password);
         QVERIFY2(reason.isEmpty(), "the archive opened");

@@ -10,9 +10,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtTest>
 
 #include <csignal>
@@ -142,6 +142,7 @@ void TestArchiveCommands::init()
     files_ = std::make_unique<QTemporaryDir>();
 }
 
+// clang-format off
 void TestArchiveCommandsOnSqlite::optionsWhereTheyDoNotBelong_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -177,6 +178,7 @@ void TestArchiveCommandsOnSqlite::optionsWhereTheyDoNotBelong_data()
         << QStringList{"--archivio", "postgresql://tributi:Segreta1@localhost/ici", "--cerca", "rossi"}
         << "contiene una password, che il programma non conserva";
 }
+// clang-format on
 
 void TestArchiveCommandsOnSqlite::optionsWhereTheyDoNotBelong()
 {
@@ -189,6 +191,7 @@ void TestArchiveCommandsOnSqlite::optionsWhereTheyDoNotBelong()
     QCOMPARE(r.out, QString());
 }
 
+// clang-format off
 void TestArchiveCommandsOnSqlite::outputsNeverReplaceTheArchiveOrAnInput_data()
 {
     QTest::addColumn<QString>("output"); // the option that writes a file
@@ -213,6 +216,7 @@ void TestArchiveCommandsOnSqlite::outputsNeverReplaceTheArchiveOrAnInput_data()
             QTest::addRow("%s over %s, %s", qPrintable(output), qPrintable(file), qPrintable(way)) << output << file << way;
         }
 }
+// clang-format on
 
 // --pdf over the archive would have put a PDF in its place. No output takes the place of the
 // archive's file, its -wal and -shm (nor the -journal SQLite may make), or of the declaration
@@ -254,9 +258,11 @@ void TestArchiveCommandsOnSqlite::outputsNeverReplaceTheArchiveOrAnInput()
     }
     const auto contents = [&] {
         QStringList all;
-        for (const QString &f : {location.path, location.path + "-wal", location.path + "-shm", location.path + "-journal", input})
+        for (const QString &f :
+             {location.path, location.path + "-wal", location.path + "-shm", location.path + "-journal", input})
             all << f + u' ' + QString::number(QFileInfo::exists(f)) + u' '
-                       + QString::fromLatin1(QCryptographicHash::hash(support::readAll(f), QCryptographicHash::Sha256).toHex());
+                       + QString::fromLatin1(
+                           QCryptographicHash::hash(support::readAll(f), QCryptographicHash::Sha256).toHex());
         return all;
     };
     const QStringList before = contents();
@@ -272,14 +278,16 @@ void TestArchiveCommandsOnSqlite::outputsNeverReplaceTheArchiveOrAnInput()
         args = {"--pdf-dir", folder, input};
     const Run r = runProgram(args);
     QCOMPARE(r.code, 1);
-    const QString why = file == u"input" ? QStringLiteral("è il file da cui si legge: non viene sovrascritto")
-                                         : QStringLiteral("è un file dell'archivio delle dichiarazioni: non viene sovrascritto");
+    const QString why = file == u"input"
+                            ? QStringLiteral("è il file da cui si legge: non viene sovrascritto")
+                            : QStringLiteral("è un file dell'archivio delle dichiarazioni: non viene sovrascritto");
     const QString shown = output == u"--pdf-dir" ? QDir(folder).filePath(QStringLiteral("rossi.pdf")) : target;
     QCOMPARE(r.err, QStringLiteral("dichiarazione-ici: Impossibile scrivere «%1»: %2\n").arg(shown, why));
     QCOMPARE(contents(), before);
     QCOMPARE(declaration::keyedValue(a.load(protocol).declaration, u"contribuente.cognome"), QStringLiteral("BIANCHI"));
 }
 
+// clang-format off
 void TestArchiveCommandsOnSqlite::madeFilesAreTheOwnersAlone_data()
 {
     QTest::addColumn<QString>("command");
@@ -292,6 +300,7 @@ void TestArchiveCommandsOnSqlite::madeFilesAreTheOwnersAlone_data()
     QTest::newRow("--pdf-dir") << "--pdf-dir" << -1;
     QTest::newRow("--importa into a home without folders") << "--importa" << -1;
 }
+// clang-format on
 
 // Every file the program makes holds taxpayers' particulars: 0600 each, and each folder it makes
 // 0700, even under a mask that takes nothing away; a file it replaces keeps its own mode.
@@ -305,7 +314,8 @@ void TestArchiveCommandsOnSqlite::madeFilesAreTheOwnersAlone()
         archive::Archive a(place_.location());
         a.registerDeclaration(support::testDeclaration("BIANCHI"));
     }
-    const QString out = files_->filePath(command == u"--esporta-csv" ? QStringLiteral("tributi.csv") : QStringLiteral("rossi.pdf"));
+    const QString out =
+        files_->filePath(command == u"--esporta-csv" ? QStringLiteral("tributi.csv") : QStringLiteral("rossi.pdf"));
     if (existing >= 0) {
         QVERIFY(support::writeAll(out, "vecchio"));
         QCOMPARE(::chmod(QFile::encodeName(out).constData(), mode_t(existing)), 0);
@@ -316,7 +326,8 @@ void TestArchiveCommandsOnSqlite::madeFilesAreTheOwnersAlone()
     else if (command == u"--pdf")
         args = {"--pdf", out, input};
     else if (command == u"--pdf --protocollo")
-        args = {"--archivio", where(), "--pdf", out, "--protocollo", QString::number(QDate::currentDate().year()) + "/1"};
+        args = {"--archivio", where(),        "--pdf",
+                out,          "--protocollo", QString::number(QDate::currentDate().year()) + "/1"};
     else if (command == u"--pdf-dir")
         args = {"--pdf-dir", files_->path(), input};
     else
@@ -350,16 +361,19 @@ void TestArchiveCommands::importFindExportPrint()
 {
     using support::testDeclaration;
     const QStringList files = {
-        write("rossi.ici", testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U", {{"VIA GARIBALDI 12", "14", "120", "1.234,50", "100"}})),
+        write("rossi.ici", testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
+                                           {{"VIA GARIBALDI 12", "14", "120", "1.234,50", "100"}})),
         files_->filePath("mancante.ici"),
-        write("bianchi.ici", testDeclaration("BIANCHI", "ANNA", {}, {{"VIA ROMA 1", "3", "5", "", ""}, {"VIA ROMA 2", "3", "6", "", ""}})),
+        write("bianchi.ici", testDeclaration("BIANCHI", "ANNA", {},
+                                             {{"VIA ROMA 1", "3", "5", "", ""}, {"VIA ROMA 2", "3", "6", "", ""}})),
     };
     const Run imported = runProgram(QStringList{"--archivio", where(), "--importa"} + files);
     QCOMPARE(imported.code, 1);
     const QString year = QString::number(QDate::currentDate().year());
     QCOMPARE(imported.out, QStringLiteral("%1/000001\t%2\n%1/000002\t%3\n2 registrate, 1 non importata.\n")
                                .arg(year, files.at(0), files.at(2)));
-    QVERIFY2(imported.err.contains(QStringLiteral("mancante.ici")) && imported.err.contains(QStringLiteral("il file non esiste")),
+    QVERIFY2(imported.err.contains(QStringLiteral("mancante.ici"))
+                 && imported.err.contains(QStringLiteral("il file non esiste")),
              qPrintable(imported.err));
     // Progress lines only on a terminal.
     QVERIFY2(!imported.err.contains(QStringLiteral("1/3")), qPrintable(imported.err));
@@ -379,7 +393,8 @@ void TestArchiveCommands::importFindExportPrint()
     const QString csv = files_->filePath(QStringLiteral("tributi.csv"));
     const Run exported = runProgram({"--archivio", where(), "--esporta-csv", csv, "--anno-ricezione", year});
     QCOMPARE(exported.code, 0);
-    const QStringList lines = QString::fromUtf8(support::readAll(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(support::readAll(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), archive::csvHeader().join(u';'));
     QVERIFY2(lines.at(1).contains(QStringLiteral(";1234.50;")), qPrintable(lines.at(1)));
@@ -388,11 +403,12 @@ void TestArchiveCommands::importFindExportPrint()
     QCOMPARE(QString::fromUtf8(support::readAll(csv)), archive::csvHeader().join(u';') + QStringLiteral("\r\n"));
 
     const QString pdf = files_->filePath(QStringLiteral("rossi.pdf"));
-    const Run printed = runProgram({"--archivio", where(), "--pdf", pdf, "--copie", "contribuente", "--protocollo",
-                                    year + QStringLiteral("/1")});
+    const Run printed = runProgram(
+        {"--archivio", where(), "--pdf", pdf, "--copie", "contribuente", "--protocollo", year + QStringLiteral("/1")});
     QCOMPARE(printed.code, 0);
     QVERIFY2(pdfText(pdf).contains(QStringLiteral("ROSSI")), qPrintable(printed.err));
-    const Run missing = runProgram({"--archivio", where(), "--pdf", pdf, "--protocollo", year + QStringLiteral("/000099")});
+    const Run missing =
+        runProgram({"--archivio", where(), "--pdf", pdf, "--protocollo", year + QStringLiteral("/000099")});
     QCOMPARE(missing.code, 1);
     QVERIFY2(missing.err.contains(QStringLiteral("nell'archivio non c'è la dichiarazione %1/000099").arg(year)),
              qPrintable(missing.err));
@@ -403,11 +419,12 @@ void TestArchiveCommands::importFindExportPrint()
 void TestArchiveCommands::checkAgainstTheArchive()
 {
     using support::testDeclaration;
-    const QString rossi =
-        write("rossi.ici", testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U", {{"VIA GARIBALDI 12", "14", "120", "", "100"}}));
+    const QString rossi = write("rossi.ici", testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
+                                                             {{"VIA GARIBALDI 12", "14", "120", "", "100"}}));
     QCOMPARE(runProgram({"--archivio", where(), "--importa", rossi}).code, 0);
-    declaration::Declaration sale = testDeclaration("ESPOSITO", "GINA", "SPSGNI70A41H501X",
-                                                    {{"VIA GARIBALDI 12", "014", "0120", "", "50"}, {"VIA ROMA 1", "5", "200", "", "100"}});
+    declaration::Declaration sale =
+        testDeclaration("ESPOSITO", "GINA", "SPSGNI70A41H501X",
+                        {{"VIA GARIBALDI 12", "014", "0120", "", "50"}, {"VIA ROMA 1", "5", "200", "", "100"}});
     support::backOf(sale).insert(QStringLiteral("Combo3(2)"), QStringLiteral("cessione"));
     const QString esposito = write("esposito.ici", sale);
 
@@ -415,14 +432,15 @@ void TestArchiveCommands::checkAgainstTheArchive()
     const Run checked = runProgram({"--archivio", where(), "--controlla", esposito});
     QCOMPARE(checked.code, 1);
     const QString year = QString::number(QDate::currentDate().year());
-    QCOMPARE(checked.out, alone.out + esposito + QStringLiteral(": archivio: 14/120: le quote possedute al 31 dicembre "
-                                                                "sommano al 150% con %1/000001 (RSSMRA80A01H501U)\n")
-                                                     .arg(year)
+    QCOMPARE(checked.out, alone.out + esposito
+                              + QStringLiteral(": archivio: 14/120: le quote possedute al 31 dicembre "
+                                               "sommano al 150% con %1/000001 (RSSMRA80A01H501U)\n")
+                                    .arg(year)
                               + esposito + QStringLiteral(": pista: nessuna dichiarazione di acquisto di 5/200\n"));
     QVERIFY2(!alone.out.contains(QStringLiteral(": archivio: ")), qPrintable(alone.out));
     // A file of a property nobody else declares adds nothing to its own problems.
-    const QString other =
-        write("bianchi.ici", testDeclaration("BIANCHI", "ANNA", "BNCNNA75C43H501Z", {{"VIA ROMA 1", "9", "9", "", "100"}}));
+    const QString other = write("bianchi.ici", testDeclaration("BIANCHI", "ANNA", "BNCNNA75C43H501Z",
+                                                               {{"VIA ROMA 1", "9", "9", "", "100"}}));
     const Run otherChecked = runProgram({"--archivio", where(), "--controlla", other});
     QCOMPARE(otherChecked.out, runProgram({"--controlla", other}).out);
     QVERIFY2(!otherChecked.out.contains(QStringLiteral(": archivio: ")), qPrintable(otherChecked.out));
@@ -435,11 +453,13 @@ void TestArchiveCommands::importKilledHalfway()
     for (int i = 0; i < kFiles; ++i)
         files << write(QStringLiteral("d%1.ici").arg(i),
                        support::testDeclaration(QStringLiteral("COGNOME%1").arg(i), QStringLiteral("NOME"), {},
-                                                {{QStringLiteral("VIA %1").arg(i), QString::number(i % 50), QString::number(i),
-                                                  QStringLiteral("1.000,00"), QStringLiteral("100")}}));
+                                                {{QStringLiteral("VIA %1").arg(i), QString::number(i % 50),
+                                                  QString::number(i), QStringLiteral("1.000,00"),
+                                                  QStringLiteral("100")}}));
     QProcess child;
     child.setProcessEnvironment(withoutDisplay());
-    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+                QStringList{"--archivio", where(), "--importa"} + files);
     QVERIFY(child.waitForStarted());
     // Killed once some declarations are in, while it is still importing.
     QVERIFY(QTest::qWaitFor([&] { return stored() >= 50 || child.state() != QProcess::Running; }, 60000));
@@ -456,10 +476,12 @@ void TestArchiveCommands::importKilledHalfway()
     QVERIFY2(registered < kFiles, "the import was not killed halfway");
     QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM revisioni")).constFirst().toInt(), registered);
     QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(*) FROM immobili")).constFirst().toInt(), registered);
-    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(DISTINCT revisione) FROM parole")).constFirst().toInt(), registered);
+    QCOMPARE(place_.query(QStringLiteral("SELECT COUNT(DISTINCT revisione) FROM parole")).constFirst().toInt(),
+             registered);
     QVector<int> numbers;
     for (int offset = 0; offset < registered; offset += 500) {
-        for (const archive::SearchRow &row : a.search({{}, 0, archive::SortColumn::Protocol, Qt::AscendingOrder}, offset, 500)) {
+        for (const archive::SearchRow &row :
+             a.search({{}, 0, archive::SortColumn::Protocol, Qt::AscendingOrder}, offset, 500)) {
             const declaration::Declaration d = a.load(row.protocol).declaration;
             QCOMPARE(row.surname, declaration::keyedValue(d, u"contribuente.cognome"));
             QCOMPARE(row.properties, 1);
@@ -473,6 +495,7 @@ void TestArchiveCommands::importKilledHalfway()
     QCOMPARE(a.registerDeclaration(support::testDeclaration("DOPO")).protocol.number, numbers.last() + 1);
 }
 
+// clang-format off
 void TestArchiveCommands::importStoppedBySignal_data()
 {
     QTest::addColumn<int>("signal");
@@ -481,6 +504,7 @@ void TestArchiveCommands::importStoppedBySignal_data()
     QTest::newRow("SIGTERM") << SIGTERM << 1000;
     QTest::newRow("SIGINT") << SIGINT << 50;
 }
+// clang-format on
 
 // Stopped from outside, the import finishes the file in hand and says what it registered: one
 // line per file, each printed as its file was committed, and the summary; the archive holds
@@ -497,7 +521,8 @@ void TestArchiveCommands::importStoppedBySignal()
         files << write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
     QProcess child;
     child.setProcessEnvironment(withoutDisplay());
-    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+                QStringList{"--archivio", where(), "--importa"} + files);
     QVERIFY(child.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return stored() >= after || child.state() != QProcess::Running; }, 120000));
     QVERIFY2(child.state() == QProcess::Running, "the import ended before it could be stopped");
@@ -531,21 +556,25 @@ void TestArchiveCommands::importNamesTheFieldsAsTheSheetCaptionsThem()
 {
     declaration::Declaration letter = support::testDeclaration("ROSSI", {}, {}, {{"VIA ROMA 1", "1", "2", "", ""}});
     support::backOf(letter, 0).insert(QStringLiteral("Text99(0)"), QStringLiteral("12a"));
-    declaration::Declaration share = support::testDeclaration("BIANCHI", {}, {}, {{"VIA ROMA 2", "1", "3", "", "99999"}});
+    declaration::Declaration share =
+        support::testDeclaration("BIANCHI", {}, {}, {{"VIA ROMA 2", "1", "3", "", "99999"}});
     const QStringList files = {write(QStringLiteral("lettera.ici"), letter), write(QStringLiteral("quota.ici"), share)};
     const Run r = runProgram(QStringList{"--archivio", where(), "--importa"} + files);
     QCOMPARE(r.code, 1);
     const QString year = QString::number(QDate::currentDate().year());
-    QCOMPARE(r.out, QStringLiteral("%1/000001\t%2\n1 registrata, 1 non importata; 1 valore cambiato dalle regole del modulo.\n")
+    QCOMPARE(r.out, QStringLiteral(
+                        "%1/000001\t%2\n1 registrata, 1 non importata; 1 valore cambiato dalle regole del modulo.\n")
                         .arg(year, files.at(1)));
     QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{QStringLiteral("dichiarazione-ici: Impossibile aprire «%1»: il campo «Retro – modello 1, immobile 1, "
-                                         "Valore» (Text99(0)) contiene un carattere che non ammette: «a».")
-                              .arg(files.at(0)),
-                          QStringLiteral("%1: Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100").arg(files.at(1))}));
+             (QStringList{
+                 QStringLiteral("dichiarazione-ici: Impossibile aprire «%1»: il campo «Retro – modello 1, immobile 1, "
+                                "Valore» (Text99(0)) contiene un carattere che non ammette: «a».")
+                     .arg(files.at(0)),
+                 QStringLiteral("%1: Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100").arg(files.at(1))}));
     const QString csv = files_->filePath(QStringLiteral("tributi.csv"));
     QCOMPARE(runProgram({"--archivio", where(), "--esporta-csv", csv}).code, 0);
-    const QStringList lines = QString::fromUtf8(support::readAll(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(support::readAll(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(1).split(u';').at(archive::csvHeader().indexOf(QStringLiteral("immobile.percentuale_possesso"))),
              QStringLiteral("100"));
@@ -584,15 +613,17 @@ void TestArchiveCommands::userWhoMayOnlyRead()
             QSKIP("running the program as another user needs root and the user nobody");
         // nobody may read the file and keep the archive's shared-memory file beside it, not
         // write the archive.
-        QVERIFY(QFile::setPermissions(place_.location().path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
-                                                                  | QFile::ReadGroup));
+        QVERIFY(QFile::setPermissions(place_.location().path,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
         ::chmod(QFile::encodeName(place_.folder()).constData(), 0777);
         ::chmod(QFile::encodeName(files_->path()).constData(), 0755);
         as = {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")};
     } else {
         const QString role = place_.database() + QStringLiteral("_lettore");
-        QCOMPARE(place_.server()->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)), QString());
-        QCOMPARE(place_.server()->psql(place_.database(), QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role)),
+        QCOMPARE(place_.server()->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)),
+                 QString());
+        QCOMPARE(place_.server()->psql(place_.database(),
+                                       QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role)),
                  QString());
         where = place_.server()->location(place_.database(), role).toString();
     }
@@ -601,19 +632,24 @@ void TestArchiveCommands::userWhoMayOnlyRead()
         QProcessEnvironment env = withoutDisplay();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath());
         p.setProcessEnvironment(env);
-        const QStringList all = as + QStringList{QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringLiteral("--archivio"), where} + args;
+        const QStringList all =
+            as + QStringList{QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringLiteral("--archivio"), where}
+            + args;
         p.start(all.constFirst(), all.mid(1));
         p.waitForFinished(120000);
-        return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                   QString::fromUtf8(p.readAllStandardError())};
     };
     const Run found = run({QStringLiteral("--cerca"), QStringLiteral("rossi")});
     QVERIFY2(found.code == 0 && found.out.contains(QStringLiteral("ROSSI")), qPrintable(found.err));
     const Run refused = run({QStringLiteral("--importa"), file});
     QCOMPARE(refused.code, 1);
-    QVERIFY2(refused.err.contains(QStringLiteral("«%1»: l'archivio è in sola lettura.").arg(file)), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("«%1»: l'archivio è in sola lettura.").arg(file)),
+             qPrintable(refused.err));
     QCOMPARE(archive::Archive(place_.location()).search({}, 0, 10).size(), 1);
 }
 
+// clang-format off
 void TestArchiveCommands::signalLeavesNoTemporaries_data()
 {
     QTest::addColumn<QString>("command");
@@ -623,6 +659,7 @@ void TestArchiveCommands::signalLeavesNoTemporaries_data()
     QTest::newRow("--esporta-csv, SIGTERM") << "--esporta-csv" << SIGTERM;
     QTest::newRow("--esporta-csv, SIGINT") << "--esporta-csv" << SIGINT;
 }
+// clang-format on
 
 // Ended by a signal while it writes, the program takes its unfinished files with it: no copy of
 // taxpayers' particulars stays behind under a temporary name.
@@ -643,18 +680,21 @@ void TestArchiveCommands::signalLeavesNoTemporaries()
     if (command == u"--pdf-dir") {
         args = {"--pdf-dir", out};
         for (int i = 0; i < 40; ++i)
-            args << write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
+            args << write(QStringLiteral("d%1.ici").arg(i),
+                          support::testDeclaration(QStringLiteral("COGNOME%1").arg(i)));
     } else {
         archive::Archive(place_.location()).registerDeclaration(support::testDeclaration("ROSSI"));
-        holder.start(QStringLiteral("psql"),
-                     {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(place_.server()->port()), "-U", "postgres",
-                      "-d", place_.database(), "-c",
-                      "BEGIN; LOCK TABLE dichiarazioni, revisioni IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60); COMMIT;"});
+        holder.start(
+            QStringLiteral("psql"),
+            {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(place_.server()->port()), "-U", "postgres", "-d",
+             place_.database(), "-c",
+             "BEGIN; LOCK TABLE dichiarazioni, revisioni IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60); COMMIT;"});
         QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(place_.server()->query(QStringLiteral("postgres"),
-                                                        QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = "
-                                                                       "'AccessExclusiveLock' AND granted AND relation "
-                                                                       "IS NOT NULL"))
+        QTRY_VERIFY_WITH_TIMEOUT(place_.server()
+                                         ->query(QStringLiteral("postgres"),
+                                                 QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = "
+                                                                "'AccessExclusiveLock' AND granted AND relation "
+                                                                "IS NOT NULL"))
                                          .toInt()
                                      >= 2,
                                  10000);
@@ -689,12 +729,14 @@ void TestArchiveCommands::signalLeavesNoTemporaries()
 
 // Desks that start at once on an archive that is not there yet, or of an older schema: one makes
 // or upgrades it, the others wait and find it made, and every one of them registers its file.
+// clang-format off
 void TestArchiveCommands::eightDesksStartingTogether_data()
 {
     QTest::addColumn<bool>("older");
     QTest::newRow("a new archive") << false;
     QTest::newRow("an archive of the older schema") << true;
 }
+// clang-format on
 
 void TestArchiveCommands::eightDesksStartingTogether()
 {
@@ -706,21 +748,25 @@ void TestArchiveCommands::eightDesksStartingTogether()
         QVector<declaration::Declaration> stored;
         for (int i = 0; i < 3000; ++i)
             stored << support::testDeclaration(QStringLiteral("PRIMA%1").arg(i), QStringLiteral("NOME"), {},
-                                               {{QStringLiteral("VIA %1").arg(i), QString::number(i % 50), QString::number(i), "", ""}});
+                                               {{QStringLiteral("VIA %1").arg(i), QString::number(i % 50),
+                                                 QString::number(i), "", ""}});
         archive::Archive(place_.location()).registerAll(stored);
         before = int(stored.size());
         for (const char *index : {"parole_per_parola", "immobili_per_foglio", "dichiarazioni_per_ultima"})
             QCOMPARE(place_.query(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))), QStringList());
         // Nor the register of holders of version 3.
         QCOMPARE(place_.query(QStringLiteral("DROP TABLE possessi")), QStringList());
-        QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")), QStringList());
+        QCOMPARE(place_.query(QStringLiteral("UPDATE archivio SET valore = '1' WHERE chiave = 'versione'")),
+                 QStringList());
     }
     std::vector<std::unique_ptr<QProcess>> desks;
     for (int i = 0; i < kDesks; ++i) {
-        const QString file = write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("DESK%1").arg(i)));
+        const QString file =
+            write(QStringLiteral("d%1.ici").arg(i), support::testDeclaration(QStringLiteral("DESK%1").arg(i)));
         desks.push_back(std::make_unique<QProcess>());
         desks.back()->setProcessEnvironment(withoutDisplay());
-        desks.back()->start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), {"--archivio", where(), "--importa", file});
+        desks.back()->start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+                            {"--archivio", where(), "--importa", file});
     }
     for (const auto &desk : desks) {
         QVERIFY(desk->waitForFinished(120000));
@@ -735,6 +781,7 @@ void TestArchiveCommands::eightDesksStartingTogether()
     QCOMPARE(place_.query(QStringLiteral("SELECT numero FROM dichiarazioni ORDER BY numero")), numbers);
 }
 
+// clang-format off
 void TestArchiveCommands::searchForNothing_data()
 {
     QTest::addColumn<QString>("text");
@@ -744,12 +791,14 @@ void TestArchiveCommands::searchForNothing_data()
     QTest::newRow("an apostrophe") << "'";
     QTest::newRow("an emoji") << "\U0001F600";
 }
+// clang-format on
 
 // Text with no letter or digit finds nothing, and says why, however many declarations there are.
 void TestArchiveCommands::searchForNothing()
 {
     QFETCH(QString, text);
-    archive::Archive(place_.location()).registerAll({support::testDeclaration("ROSSI"), support::testDeclaration("BIANCHI")});
+    archive::Archive(place_.location())
+        .registerAll({support::testDeclaration("ROSSI"), support::testDeclaration("BIANCHI")});
     const Run found = runProgram({"--archivio", where(), "--cerca", text});
     QCOMPARE(found.code, 1);
     QCOMPARE(found.out, QString());
@@ -757,6 +806,7 @@ void TestArchiveCommands::searchForNothing()
                                        "dichiarazione.\n"));
 }
 
+// clang-format off
 void TestArchiveCommands::csvIntoWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("path");
@@ -764,6 +814,7 @@ void TestArchiveCommands::csvIntoWhatIsNoFile_data()
     QTest::newRow("standard output, a pipe") << "/dev/stdout" << "è una FIFO, non un file: non viene sostituita";
     QTest::newRow("a device") << "/dev/null" << "è un dispositivo, non un file: non viene sostituito";
 }
+// clang-format on
 
 // One sentence that names what the place is, never the system's "no such file".
 void TestArchiveCommands::csvIntoWhatIsNoFile()
@@ -783,6 +834,7 @@ void TestArchiveCommands::csvIntoWhatIsNoFile()
 
 // An archive nobody may change: searching, opening, the PDF and the CSV work, registering says
 // the archive is read-only, and the file stays as it was, with nothing new beside it.
+// clang-format off
 void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead_data()
 {
     QTest::addColumn<bool>("ownFile");   // the file is the user's own (else root's)
@@ -792,6 +844,7 @@ void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead_data()
     QTest::newRow("a file the user may write, in a folder of another user") << false << false << 0666;
     QTest::newRow("the user's own folder, made read-only") << true << true << 0644;
 }
+// clang-format on
 
 void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
 {
@@ -807,7 +860,8 @@ void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
     archive::Location l;
     l.path = folder + QStringLiteral("/archivio.sqlite");
     const QString year = QString::number(QDate::currentDate().year());
-    archive::Archive(l).registerDeclaration(support::testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "3", "5", "", ""}}));
+    archive::Archive(l).registerDeclaration(
+        support::testDeclaration("ROSSI", "MARIO", {}, {{"VIA ROMA 1", "3", "5", "", ""}}));
     const QByteArray file = QFile::encodeName(l.path);
     QCOMPARE(::chmod(file.constData(), mode_t(fileMode)), 0);
     if (ownFile)
@@ -831,10 +885,13 @@ void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
         env.remove(QStringLiteral("XDG_DATA_HOME"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
-                                                       "--archivio", l.path} + args);
+        p.start(QStringLiteral("runuser"),
+                QStringList{"-u", "nobody", "--", QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), "--archivio",
+                            l.path}
+                    + args);
         p.waitForFinished(120000);
-        return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                   QString::fromUtf8(p.readAllStandardError())};
     };
     const Run found = run({"--cerca", "rossi"});
     QVERIFY2(found.code == 0 && found.out.contains(QStringLiteral("ROSSI MARIO")), qPrintable(found.err));
@@ -847,7 +904,8 @@ void TestArchiveCommandsOnSqlite::readOnlyArchiveIsRead()
     const QString ici = write(QStringLiteral("bianchi.ici"), support::testDeclaration("BIANCHI"));
     const Run refused = run({"--importa", ici});
     QCOMPARE(refused.code, 1);
-    QVERIFY2(refused.err.contains(QStringLiteral("«%1»: l'archivio è in sola lettura.").arg(ici)), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("«%1»: l'archivio è in sola lettura.").arg(ici)),
+             qPrintable(refused.err));
 
     QCOMPARE(support::readAll(l.path), bytes);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
@@ -867,12 +925,14 @@ void TestArchiveCommandsOnPostgres::importToAPausedServer()
     support::PostgresServer *server = place_.server();
     // Holds the first registration on a lock for as long as it takes to stop its process there.
     QProcess holder;
-    holder.start(QStringLiteral("psql"), {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(server->port()), "-U",
-                                          "postgres", "-d", place_.database(), "-c",
-                                          "BEGIN; LOCK TABLE protocolli IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(1); COMMIT;"});
+    holder.start(QStringLiteral("psql"),
+                 {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(server->port()), "-U", "postgres", "-d",
+                  place_.database(), "-c",
+                  "BEGIN; LOCK TABLE protocolli IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(1); COMMIT;"});
     QVERIFY(holder.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(server->query(place_.database(), QStringLiteral("SELECT count(*) FROM pg_locks WHERE "
-                                                                             "relation = 'protocolli'::regclass AND granted"))
+    QTRY_VERIFY_WITH_TIMEOUT(server->query(place_.database(),
+                                           QStringLiteral("SELECT count(*) FROM pg_locks WHERE "
+                                                          "relation = 'protocolli'::regclass AND granted"))
                                  == u"1",
                              10000);
     QProcess child;
@@ -880,13 +940,16 @@ void TestArchiveCommandsOnPostgres::importToAPausedServer()
     // The import waits 4.5 s (5 s as said), its server 3 s.
     env.insert(QStringLiteral("DICHIARAZIONE_ICI_LIMITE_ARCHIVIO_MS"), QStringLiteral("3000"));
     child.setProcessEnvironment(env);
-    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), QStringList{"--archivio", where(), "--importa"} + files);
+    child.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"),
+                QStringList{"--archivio", where(), "--importa"} + files);
     QVERIFY(child.waitForStarted());
     qint64 pid = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((pid = server->query(place_.database(),
-                                                  QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = "
-                                                                 "'dichiarazione-ici' AND wait_event_type = 'Lock' "
-                                                                 "AND datname = current_database()"))
+    QTRY_VERIFY_WITH_TIMEOUT((pid = server
+                                        ->query(place_.database(),
+                                                QStringLiteral(
+                                                    "SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                                    "'dichiarazione-ici' AND wait_event_type = 'Lock' "
+                                                    "AND datname = current_database()"))
                                         .toLongLong())
                                  > 0,
                              10000);

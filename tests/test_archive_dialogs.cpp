@@ -7,16 +7,16 @@
 #include "archive/archive.h"
 #include "archive/archive_front.h"
 #include "archive_fixture.h"
-#include "declaration/declaration_file.h"
 #include "archive_ui/archive_csv_export.h"
 #include "archive_ui/archive_import.h"
 #include "archive_ui/archive_place.h"
 #include "archive_ui/archive_search_dialog.h"
 #include "archive_ui/archive_settings_dialog.h"
-#include "shell/main_window.h"
 #include "common/program_settings.h"
-#include "shell/startup.h"
+#include "declaration/declaration_file.h"
 #include "session/termination.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,8 +38,8 @@
 #include <csignal>
 
 using archive::Protocol;
-using support::TestProperty;
 using support::testDeclaration;
+using support::TestProperty;
 
 namespace {
 
@@ -179,6 +179,7 @@ std::unique_ptr<archive_ui::ArchiveSearchDialog> TestArchiveDialogs::searchDialo
     return dialog;
 }
 
+// clang-format off
 void TestArchiveDialogs::typingFillsTheTable_data()
 {
     QTest::addColumn<QString>("typed");
@@ -200,6 +201,7 @@ void TestArchiveDialogs::typingFillsTheTable_data()
         << QStringList{"2004/000001"}
         << "Si cercano solo le prime 20 parole del testo; le altre non sono state cercate (1).";
 }
+// clang-format on
 
 void TestArchiveDialogs::typingFillsTheTable()
 {
@@ -216,7 +218,7 @@ void TestArchiveDialogs::typingFillsTheTable()
     QCOMPARE(protocolsShown(*dialog->model()), found);
     const QString said = dialog->findChild<QLabel *>(QStringLiteral("message"))->text();
     QFETCH(QString, note);
-    const QString counted = found.isEmpty()       ? QStringLiteral("Nessuna dichiarazione trovata.")
+    const QString counted = found.isEmpty()     ? QStringLiteral("Nessuna dichiarazione trovata.")
                             : found.size() == 1 ? QStringLiteral("Una dichiarazione.")
                                                 : QStringLiteral("%1 dichiarazioni.").arg(found.size());
     QCOMPARE(said, note.isEmpty() ? counted : found.isEmpty() ? note : counted + u' ' + note);
@@ -363,7 +365,8 @@ void TestArchiveDialogs::moreRowsAsTheTableScrolls()
     QCOMPARE(dialog->model()->row(0).protocol, (Protocol{2004, total}));
     for (int i = 0; i < total; ++i)
         QCOMPARE(dialog->model()->row(i).protocol.number, total - i);
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("message"))->text(), QStringLiteral("%1 dichiarazioni.").arg(total));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("message"))->text(),
+             QStringLiteral("%1 dichiarazioni.").arg(total));
 }
 
 void TestArchiveDialogs::revisionsListedAndOneOpenedReadOnly()
@@ -372,9 +375,8 @@ void TestArchiveDialogs::revisionsListedAndOneOpenedReadOnly()
         archive::Archive a(place_.location());
         const archive::Revision first = a.registerDeclaration(testDeclaration("ROSSI", "MARIO"), kMay2004);
         a.saveRevision(first.protocol, testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U"), 1);
-        a.saveRevision(first.protocol, testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U",
-                                                       {{"VIA ROMA 1", "14", "120", "", ""}}),
-                       2);
+        a.saveRevision(first.protocol,
+                       testDeclaration("ROSSI", "MARIO", "RSSMRA80A01H501U", {{"VIA ROMA 1", "14", "120", "", ""}}), 2);
     }
     openFront();
     QVector<std::pair<Protocol, int>> exported;
@@ -473,12 +475,14 @@ void TestArchiveDialogs::importListsTheRefusedFileWithItsReason()
     archive_ui::ImportSummaryDialog summary(*result, int(files.size()), &window);
     QCOMPARE(summary.headline(), QStringLiteral("Registrate 2 dichiarazioni su 3 file; 1 file rifiutato."));
     QCOMPARE(summary.registered()->count(), 2);
-    QCOMPARE(summary.registered()->item(0)->text(), QStringLiteral("%1  %2").arg(result->registered.at(0).protocol.toString(), files.at(0)));
+    QCOMPARE(summary.registered()->item(0)->text(),
+             QStringLiteral("%1  %2").arg(result->registered.at(0).protocol.toString(), files.at(0)));
     QCOMPARE(result->registered.at(0).protocol.number + 1, result->registered.at(1).protocol.number);
     QVERIFY(summary.registered()->item(1)->text().endsWith(QStringLiteral("terzo.ici")));
     QCOMPARE(summary.refused()->count(), 1);
     const QString reason = summary.refused()->item(0)->text();
-    QVERIFY2(reason.contains(QStringLiteral("rotto.ici")) && reason.contains(QStringLiteral("JSON")), qPrintable(reason));
+    QVERIFY2(reason.contains(QStringLiteral("rotto.ici")) && reason.contains(QStringLiteral("JSON")),
+             qPrintable(reason));
     QCOMPARE(summary.refused()->item(0)->toolTip(), files.at(1));
     QCOMPARE(place_.query(QStringLiteral("SELECT count(*) FROM dichiarazioni")), QStringList{"2"});
 }
@@ -518,16 +522,20 @@ void TestArchiveDialogs::importCommandIsOffWhileItRuns()
 void TestArchiveDialogs::importStoppedSaysWhatItRegistered()
 {
     const QStringList files = {
-        writeFile("quota.ici", declaration::toJson(testDeclaration("QUOTA", {}, {}, {{"VIA ROMA 1", "1", "2", "", "99999"}}))),
+        writeFile("quota.ici",
+                  declaration::toJson(testDeclaration("QUOTA", {}, {}, {{"VIA ROMA 1", "1", "2", "", "99999"}}))),
         writeFile("secondo.ici", declaration::toJson(testDeclaration("SECONDO"))),
         writeFile("terzo.ici", declaration::toJson(testDeclaration("TERZO"))),
     };
     std::atomic_bool stop{false};
     const archive::ImportResult result =
-        archive::Archive(place_.location()).importFiles(files, {}, &stop, [&stop](const archive::ImportResult &) { stop = true; });
+        archive::Archive(place_.location()).importFiles(files, {}, &stop, [&stop](const archive::ImportResult &) {
+            stop = true;
+        });
     archive_ui::ImportSummaryDialog summary(result, int(files.size()));
-    QCOMPARE(summary.headline(), QStringLiteral("Importazione interrotta: 1 registrata, 2 non importate; 1 valore cambiato "
-                                                "dalle regole del modulo."));
+    QCOMPARE(summary.headline(),
+             QStringLiteral("Importazione interrotta: 1 registrata, 2 non importate; 1 valore cambiato "
+                            "dalle regole del modulo."));
     QCOMPARE(summary.changed()->count(), 1);
     QCOMPARE(summary.changed()->item(0)->text(),
              QStringLiteral("%1 (quota.ici): Retro – modello 1, immobile 1, % POSSESSO: 99999 diventa 100")
@@ -541,7 +549,8 @@ void TestArchiveDialogs::importStoppedByAnEndingProgram()
     openFront();
     QStringList files;
     for (int i = 0; i < 300; ++i)
-        files << writeFile(QStringLiteral("d%1.ici").arg(i), declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
+        files << writeFile(QStringLiteral("d%1.ici").arg(i),
+                           declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
     front_->importFiles(files);
     const std::optional<archive::ImportResult> sofar = front_->stopImport(30000);
     QVERIFY(sofar);
@@ -559,7 +568,8 @@ void TestArchiveDialogs::importInTheWindowEndedBySignal()
     constexpr int kFiles = 2000;
     QStringList files;
     for (int i = 0; i < kFiles; ++i)
-        files << writeFile(QStringLiteral("d%1.ici").arg(i), declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
+        files << writeFile(QStringLiteral("d%1.ici").arg(i),
+                           declaration::toJson(testDeclaration(QStringLiteral("COGNOME%1").arg(i))));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -583,8 +593,9 @@ void TestArchiveDialogs::importInTheWindowEndedBySignal()
     QVERIFY2(registered >= 50 && registered < kFiles, qPrintable(QString::number(registered)));
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QString err = QString::fromUtf8(child.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("dichiarazione-ici: importazione interrotta: %1 registrate, %2 non importate.\n")
-                              .arg(italian.toString(registered), italian.toString(kFiles - registered))),
+    QVERIFY2(err.contains(
+                 QStringLiteral("dichiarazione-ici: importazione interrotta: %1 registrate, %2 non importate.\n")
+                     .arg(italian.toString(registered), italian.toString(kFiles - registered))),
              qPrintable(err));
 }
 
@@ -606,7 +617,8 @@ void TestArchiveDialogs::csvExportWritesTheFile()
     const std::optional<int> rows = archive_ui::runCsvExport(&dialog, *front_, dialog.path(), dialog.year(), &error);
     QCOMPARE(rows, std::optional<int>(5)); // 1 + 2 + 1 (no property) + 1 of 2004
     QVERIFY(error.isEmpty());
-    const QStringList lines = QString::fromUtf8(support::readAll(dialog.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(support::readAll(dialog.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.at(0), archive::csvHeader().join(u';'));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("2004/000001;03/05/2004;1;")));
@@ -620,7 +632,8 @@ void TestArchiveDialogs::csvExportFailureNamesTheFile()
     const QString path = files_->filePath(QStringLiteral("cartella-che-non-c-e/archivio.csv"));
     QString error;
     QCOMPARE(archive_ui::runCsvExport(nullptr, *front_, path, 0, &error), std::nullopt);
-    QVERIFY2(error.contains(QStringLiteral("archivio.csv")) && error.startsWith(QStringLiteral("Impossibile esportare")),
+    QVERIFY2(error.contains(QStringLiteral("archivio.csv"))
+                 && error.startsWith(QStringLiteral("Impossibile esportare")),
              qPrintable(error));
     QVERIFY(!QFileInfo::exists(path));
 }
@@ -694,6 +707,7 @@ void TestArchiveSettings::keepsAPostgresAddressWithoutAPassword()
     QCOMPARE(part<QComboBox>(&again, "sslMode")->currentText(), QStringLiteral("verify-full"));
 }
 
+// clang-format off
 void TestArchiveSettings::refusesWhatIsNotAnAddress_data()
 {
     QTest::addColumn<QString>("host");
@@ -709,6 +723,7 @@ void TestArchiveSettings::refusesWhatIsNotAnAddress_data()
     QTest::newRow("port with sign") << "db.local" << "+5432" << "ici" << "La porta «+5432» non è valida";
     QTest::newRow("host with a user") << "io@db.local" << "" << "ici" << "non è un nome di computer valido";
 }
+// clang-format on
 
 void TestArchiveSettings::refusesWhatIsNotAnAddress()
 {
@@ -810,8 +825,9 @@ void TestArchiveSettings::keepsAServiceAndARootCertificate()
         part<QLineEdit>(&dialog, "sslRootCert")->setText(dir.filePath(QStringLiteral("manca.crt")));
         dialog.accept();
         QVERIFY(!dialog.chosen());
-        QVERIFY2(part<QLabel>(&dialog, "message")->text().contains(QStringLiteral("non è un file che si possa leggere")),
-                 qPrintable(part<QLabel>(&dialog, "message")->text()));
+        QVERIFY2(
+            part<QLabel>(&dialog, "message")->text().contains(QStringLiteral("non è un file che si possa leggere")),
+            qPrintable(part<QLabel>(&dialog, "message")->text()));
         part<QLineEdit>(&dialog, "sslRootCert")->setText(certificate);
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

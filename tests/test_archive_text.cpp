@@ -69,6 +69,7 @@ private slots:
     void sharesRead();
 };
 
+// clang-format off
 void TestArchiveText::locationsRead_data()
 {
     QTest::addColumn<QString>("written");
@@ -121,6 +122,7 @@ void TestArchiveText::locationsRead_data()
            "&sslcert=%2Fhome%2Fmario%2F.postgresql%2Fpostgresql.crt&sslkey=%2Fhome%2Fmario%2F.postgresql%2Fpostgresql.key"
            "&sslcrl=%2Fetc%2Fssl%2Frevocati.crl&application_name=sportello%202&keepalives_idle=30";
 }
+// clang-format on
 
 void TestArchiveText::locationsRead()
 {
@@ -134,6 +136,7 @@ void TestArchiveText::locationsRead()
     QCOMPARE(Location::parse(read.toString()), read);
 }
 
+// clang-format off
 void TestArchiveText::locationsRefused_data()
 {
     QTest::addColumn<QString>("written");
@@ -164,6 +167,7 @@ void TestArchiveText::locationsRefused_data()
     QTest::newRow("a database with a slash") << "postgresql://db/ici/altro" << "non può contenere «/»";
     QTest::newRow("nothing") << "  " << "manca l'indirizzo dell'archivio";
 }
+// clang-format on
 
 void TestArchiveText::locationsRefused()
 {
@@ -186,9 +190,10 @@ void TestArchiveText::libpqSettingsAreQuoted()
     const Location l = Location::parse(QStringLiteral("postgresql://db/ici?sslmode=verify-full&service=ufficio"
                                                       "&sslrootcert=/srv/ca%20nuova/it's%5Cx.crt&connect_timeout=5"
                                                       "&application_name=a%20host%3Daltro"));
-    QCOMPARE(l.libpqSettings(), (QStringList{QStringLiteral("service='ufficio'"), QStringLiteral("sslmode='verify-full'"),
-                                             QStringLiteral("sslrootcert='/srv/ca nuova/it\\'s\\\\x.crt'"),
-                                             QStringLiteral("application_name='a host=altro'"), QStringLiteral("connect_timeout='5'")}));
+    QCOMPARE(l.libpqSettings(),
+             (QStringList{QStringLiteral("service='ufficio'"), QStringLiteral("sslmode='verify-full'"),
+                          QStringLiteral("sslrootcert='/srv/ca nuova/it\\'s\\\\x.crt'"),
+                          QStringLiteral("application_name='a host=altro'"), QStringLiteral("connect_timeout='5'")}));
 }
 
 void TestArchiveText::theDefaultArchiveIsInTheDataFolder()
@@ -198,6 +203,7 @@ void TestArchiveText::theDefaultArchiveIsInTheDataFolder()
     QCOMPARE(l.path, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dichiarazione-ici/archivio.sqlite"));
 }
 
+// clang-format off
 void TestArchiveText::searchTextRead_data()
 {
     QTest::addColumn<QString>("typed");
@@ -224,6 +230,7 @@ void TestArchiveText::searchTextRead_data()
         << QStringList{QStringLiteral("O"), QStringLiteral("BRIEN"), QStringLiteral("DROP"), QStringLiteral("TABLE"), QStringLiteral("DICHIARAZIONI")};
     QTest::newRow("nothing") << "  " << "" << "" << "" << QStringList();
 }
+// clang-format on
 
 void TestArchiveText::searchTextRead()
 {
@@ -235,6 +242,7 @@ void TestArchiveText::searchTextRead()
     QTEST(c.words, "words");
 }
 
+// clang-format off
 void TestArchiveText::searchForNothing_data()
 {
     QTest::addColumn<QString>("typed");
@@ -258,6 +266,7 @@ void TestArchiveText::searchForNothing_data()
         << QStringLiteral("si cercano solo le prime %1 parole del testo; le altre non sono state cercate (10).")
                .arg(archive::kMostSearchWords);
 }
+// clang-format on
 
 void TestArchiveText::searchForNothing()
 {
@@ -269,6 +278,7 @@ void TestArchiveText::searchForNothing()
     QTEST(c.note(), "note");
 }
 
+// clang-format off
 void TestArchiveText::protocolNumbers_data()
 {
     QTest::addColumn<QString>("text");
@@ -281,6 +291,7 @@ void TestArchiveText::protocolNumbers_data()
     QTest::newRow("a year of two digits") << "04/000123" << "";
     QTest::newRow("no number") << "2004/" << "";
 }
+// clang-format on
 
 void TestArchiveText::protocolNumbers()
 {
@@ -289,6 +300,7 @@ void TestArchiveText::protocolNumbers()
     QTEST(p ? p->toString() : QString(), "read");
 }
 
+// clang-format off
 void TestArchiveText::prefixRanges_data()
 {
     QTest::addColumn<QString>("prefix");
@@ -298,6 +310,7 @@ void TestArchiveText::prefixRanges_data()
     QTest::newRow("beyond 16 bits") << QString::fromUcs4(U"A\U0001D400") << QString::fromUcs4(U"A\U0001D401");
     QTest::newRow("the last code point") << QString::fromUcs4(U"A\U0010FFFF") << "B";
 }
+// clang-format on
 
 void TestArchiveText::prefixRanges()
 {
@@ -305,6 +318,7 @@ void TestArchiveText::prefixRanges()
     QTEST(archive::prefixEnd(prefix), "end");
 }
 
+// clang-format off
 void TestArchiveText::dataForms_data()
 {
     QTest::addColumn<QString>("key");
@@ -322,6 +336,7 @@ void TestArchiveText::dataForms_data()
     QTest::newRow("text stays") << "immobile.foglio" << "14,2" << "14,2";
     QTest::newRow("blanks around go") << "contribuente.cognome" << " ROSSI " << "ROSSI";
 }
+// clang-format on
 
 void TestArchiveText::dataForms()
 {
@@ -332,6 +347,7 @@ void TestArchiveText::dataForms()
     QTEST(archive::dataForm(*k, typed), "data");
 }
 
+// clang-format off
 void TestArchiveText::propertyIdentities_data()
 {
     using Kind = archive::PropertyIdentity::Kind;
@@ -379,6 +395,7 @@ void TestArchiveText::propertyIdentities_data()
                                                    << "VIA NICCOLO TOMMASEO N 7 B";
     QTest::newRow("nothing to know it by") << "3" << "" << "" << "" << "" << "" << "" << " , " << int(Kind::None) << "";
 }
+// clang-format on
 
 // Each property known by what the office would look it up by, whatever the zeros, case and
 // blanks; the kinds of identity never share a text.
@@ -401,6 +418,7 @@ void TestArchiveText::propertyIdentities()
     QCOMPARE(identity.weak(), kind == int(archive::PropertyIdentity::Kind::Address));
 }
 
+// clang-format off
 void TestArchiveText::sharesRead_data()
 {
     QTest::addColumn<QString>("typed");
@@ -414,6 +432,7 @@ void TestArchiveText::sharesRead_data()
     QTest::newRow("not a number") << "META" << qint64(-1);
     QTest::newRow("four decimals") << "33,3333" << qint64(-1);
 }
+// clang-format on
 
 // Shares added up exactly: three thirds typed as 33,333 fall short of 100%, never over it.
 void TestArchiveText::sharesRead()

@@ -4,12 +4,12 @@
 
 #include "archive/archive.h"
 #include "archive_fixture.h"
+#include "archive_ui/archive_place.h"
+#include "archive_ui/archive_store.h"
 #include "cli/command_line.h"
 #include "declaration/declaration_file.h"
 #include "declaration/recovery.h"
 #include "pages/page_window.h"
-#include "archive_ui/archive_place.h"
-#include "archive_ui/archive_store.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support.h"
@@ -17,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QDirIterator>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -28,6 +27,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -268,6 +268,7 @@ void TestArchiveWindow::foundByKeyboardAndOpened()
 
 // Another desk saved a revision after this one opened the declaration: the save says who, and
 // stores nothing unless told; forced, both revisions stay.
+// clang-format off
 void TestArchiveWindow::anotherDeskSavedFirst_data()
 {
     QTest::addColumn<QString>("answer");
@@ -276,6 +277,7 @@ void TestArchiveWindow::anotherDeskSavedFirst_data()
     QTest::newRow("Salva come nuova revisione comunque") << "Salva come nuova revisione comunque" << QVector<int>{1, 2, 3};
     QTest::newRow("Salva in un file…") << "Salva in un file…" << QVector<int>{1, 2};
 }
+// clang-format on
 
 void TestArchiveWindow::anotherDeskSavedFirst()
 {
@@ -322,6 +324,7 @@ void TestArchiveWindow::anotherDeskSavedFirst()
     }
 }
 
+// clang-format off
 void TestArchiveWindow::unchangedSaveStoresNothing_data()
 {
     QTest::addColumn<QString>("before"); // what was done last with the declaration
@@ -330,6 +333,7 @@ void TestArchiveWindow::unchangedSaveStoresNothing_data()
     QTest::newRow("just saved") << "saved" << QVector<int>{1, 2};
     QTest::newRow("opened from the archive") << "opened" << QVector<int>{1, 2};
 }
+// clang-format on
 
 // Ctrl+S with nothing changed since the declaration came from the archive or went there stores
 // no revision the same as the last, and says so.
@@ -368,8 +372,9 @@ void TestArchiveWindow::readOnlyRevisionIsNotChanged()
 
     QVERIFY(openFromArchive(w, p, 1, true));
     QCOMPARE(front(w, "Text27"), QStringLiteral("ROSSI"));
-    QCOMPARE(w->windowTitle(), QStringLiteral("Archivio %1, revisione 1 (sola lettura)[*] - Dichiarazione di variazione")
-                                   .arg(p.toString()));
+    QCOMPARE(
+        w->windowTitle(),
+        QStringLiteral("Archivio %1, revisione 1 (sola lettura)[*] - Dichiarazione di variazione").arg(p.toString()));
     w->showPage(0);
     pages::PageWindow *page = w->pageWindow(0);
     auto *surname = page->findChild<QLineEdit *>(QStringLiteral("Text27"));
@@ -432,6 +437,7 @@ void TestArchiveWindow::recoveredToItsProtocol()
     QCOMPARE(w->windowTitle(), title(p, 3));
 }
 
+// clang-format off
 void TestArchiveWindow::registeringWithWarningsAsksFirst_data()
 {
     QTest::addColumn<QString>("answer");
@@ -441,6 +447,7 @@ void TestArchiveWindow::registeringWithWarningsAsksFirst_data()
     QTest::newRow("cancelled") << "Annulla" << false << false;
     QTest::newRow("the warnings shown instead") << "Mostra gli avvisi" << false << true;
 }
+// clang-format on
 
 // A protocol number makes the declaration the office's record: a wrong check letter is said
 // before it is given one, and the clerk decides.
@@ -466,6 +473,7 @@ void TestArchiveWindow::registeringWithWarningsAsksFirst()
     QCOMPARE(front(w, "Text1"), QStringLiteral("12345678901"));
 }
 
+// clang-format off
 void TestArchiveWindow::ruleChangesSaidOnEveryWayIn_data()
 {
     QTest::addColumn<QString>("way");
@@ -473,6 +481,7 @@ void TestArchiveWindow::ruleChangesSaidOnEveryWayIn_data()
     QTest::newRow("the archive") << "archive";
     QTest::newRow("a recovery copy") << "recovery";
 }
+// clang-format on
 
 // A share of 99999 is on the pages as 100 however the declaration came in, and each way in says
 // so as opening a file does.
@@ -602,6 +611,7 @@ void TestArchiveWindowOnPostgres::serverStoppedDuringTheWork()
 // at once and changes nothing, and the window says the revision was not saved, keeps it
 // unsaved and in its recovery copy, as the archive has it. Resumed, the same save is the next
 // revision, not another desk's.
+// clang-format off
 void TestArchiveWindowOnPostgres::saveToAPausedServer_data()
 {
     QTest::addColumn<QString>("ending");
@@ -610,6 +620,7 @@ void TestArchiveWindowOnPostgres::saveToAPausedServer_data()
     QTest::newRow("Annulla") << QStringLiteral("Annulla") << QStringLiteral("operazione annullata");
     QTest::newRow("Escape") << QStringLiteral("Escape") << QStringLiteral("operazione annullata");
 }
+// clang-format on
 
 void TestArchiveWindowOnPostgres::saveToAPausedServer()
 {
@@ -737,12 +748,14 @@ void TestArchiveWindowOnPostgres::endedWhileTheServerIsStopped()
 // cannot be ended, nobody can tell yet: the window says so and keeps the declaration unsaved,
 // with its copy; once the server is back and that revision turns out stored, the next save
 // is made after it, not refused as another desk's.
+// clang-format off
 void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer_data()
 {
     QTest::addColumn<bool>("stoppedInCommit");
     QTest::newRow("found stored") << false;
     QTest::newRow("not known until later") << true;
 }
+// clang-format on
 
 void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
 {
@@ -758,8 +771,9 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
     const qint64 pid = server->programBackend(place_.database());
     QVERIFY(pid > 0);
     const auto standby = [server](const char *names) {
-        return server->psql(QStringLiteral("postgres"),
-                            QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(QLatin1String(names)))
+        return server
+                   ->psql(QStringLiteral("postgres"),
+                          QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(QLatin1String(names)))
                    .isEmpty()
                && server->psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()")).isEmpty();
     };
@@ -774,9 +788,10 @@ void TestArchiveWindowOnPostgres::saveWhoseCommitGotNoAnswer()
     probe.setProcessEnvironment(probeEnv);
     probe.start(QStringLiteral("psql"), {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(server->port()), "-U",
                                          "postgres", "-d", "postgres", "-c", "CREATE TEMP TABLE probe ()"});
-    QTRY_COMPARE_WITH_TIMEOUT(server->query(QStringLiteral("postgres"),
-                                            QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE application_name = 'probe'")),
-                              QStringLiteral("SyncRep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server->query(QStringLiteral("postgres"),
+                      QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE application_name = 'probe'")),
+        QStringLiteral("SyncRep"), 10000);
     std::optional<support::PausedBackend> stopped;
     QTimer inCommit;
     connect(&inCommit, &QTimer::timeout, w, [&] {
@@ -859,9 +874,11 @@ void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
                   place_.database(), "-c",
                   "BEGIN; LOCK TABLE dichiarazioni, revisioni IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(2); COMMIT;"});
     QVERIFY(holder.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(place_.server()->query(QStringLiteral("postgres"),
-                                                    QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = "
-                                                                   "'AccessExclusiveLock' AND granted AND relation IS NOT NULL"))
+    QTRY_VERIFY_WITH_TIMEOUT(place_.server()
+                                     ->query(QStringLiteral("postgres"),
+                                             QStringLiteral(
+                                                 "SELECT count(*) FROM pg_locks WHERE mode = "
+                                                 "'AccessExclusiveLock' AND granted AND relation IS NOT NULL"))
                                      .toInt()
                                  >= 2,
                              10000);
@@ -887,9 +904,11 @@ void TestArchiveWindowOnPostgres::slowSaveShowsItsProgress()
 void TestArchiveWindowOnPostgres::passwordIsAskedForAndWrittenNowhere()
 {
     support::PostgresServer *server = place_.server();
-    QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE tributi LOGIN PASSWORD 'Segreta1'")).isEmpty());
-    QVERIFY(server->psql(QStringLiteral("postgres"),
-                         QStringLiteral("ALTER DATABASE %1 OWNER TO tributi").arg(place_.database()))
+    QVERIFY(server->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE tributi LOGIN PASSWORD 'Segreta1'"))
+                .isEmpty());
+    QVERIFY(server
+                ->psql(QStringLiteral("postgres"),
+                       QStringLiteral("ALTER DATABASE %1 OWNER TO tributi").arg(place_.database()))
                 .isEmpty());
     const QString hba = server->query(QStringLiteral("postgres"), QStringLiteral("SHOW hba_file"));
     const QByteArray rules = support::readAll(hba);
@@ -906,7 +925,8 @@ void TestArchiveWindowOnPostgres::passwordIsAskedForAndWrittenNowhere()
         auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
         if (!dialog || given.isEmpty())
             return;
-        asked << dialog->labelText() + (dialog->textEchoMode() == QLineEdit::Password ? QString() : QStringLiteral(" VISIBLE"));
+        asked << dialog->labelText()
+                     + (dialog->textEchoMode() == QLineEdit::Password ? QString() : QStringLiteral(" VISIBLE"));
         dialog->setTextValue(given.takeFirst());
         dialog->accept();
     });

@@ -11,8 +11,8 @@
 
 #include <QComboBox>
 #include <QPaintEngine>
-#include <QStyleOptionComboBox>
 #include <QPaintEvent>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 using namespace pages;
@@ -106,7 +106,7 @@ public:
     }
 };
 
-template <class Engine>
+template<class Engine>
 class RecordingDevice : public QPaintDevice {
 public:
     explicit RecordingDevice(QSize size) : size_(size) {}
@@ -114,13 +114,23 @@ public:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
-        case PdmWidth: return size_.width();
-        case PdmHeight: return size_.height();
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return QPaintDevice::metric(m);
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
         }
     }
     mutable Engine engine;
@@ -163,6 +173,7 @@ private:
     QPointer<MainWindow> window;
 };
 
+// clang-format off
 void TestCanvasPainting::pictureFollowsTheModel_data()
 {
     QTest::addColumn<QString>("step");
@@ -179,6 +190,7 @@ void TestCanvasPainting::pictureFollowsTheModel_data()
     QTest::newRow("zoomed") << "zoom";
     QTest::newRow("zoomed, then a cross shown") << "zoom, acquisto";
 }
+// clang-format on
 
 // Each step comes after the pages were painted once, so that a picture left stale shows.
 void TestCanvasPainting::pictureFollowsTheModel()
@@ -232,12 +244,14 @@ void TestCanvasPainting::pictureFollowsTheModel()
     }
 }
 
+// clang-format off
 void TestCanvasPainting::typingRepaintsOnlyItsField_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("a key typed") << "key";
     QTest::newRow("the caret blinking") << "blink";
 }
+// clang-format on
 
 // The sheet under a field is repainted where the field is, and nowhere else; and repainting
 // there copies the kept picture instead of drawing the sheet's elements again.
@@ -288,27 +302,28 @@ void TestCanvasPainting::everyListItemShowsWhole()
             QStyleOptionComboBox option;
             option.initFrom(list);
             option.rect = list->rect();
-            const QRect room = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                             QStyle::SC_ComboBoxEditField, list);
+            const QRect room =
+                list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
             for (int i = 0; i < list->count(); ++i) {
                 const int width = list->fontMetrics().horizontalAdvance(list->itemText(i));
-                QVERIFY2(width <= room.width(),
-                         qPrintable(QStringLiteral("%1: '%2' is %3 pixels wide in %4")
-                                        .arg(list->objectName(), list->itemText(i))
-                                        .arg(width)
-                                        .arg(room.width())));
+                QVERIFY2(width <= room.width(), qPrintable(QStringLiteral("%1: '%2' is %3 pixels wide in %4")
+                                                               .arg(list->objectName(), list->itemText(i))
+                                                               .arg(width)
+                                                               .arg(room.width())));
             }
         }
     }
     QCOMPARE(lists, 13 + 21);
 }
 
+// clang-format off
 void TestCanvasPainting::keptPicturesFollowTheColours_data()
 {
     QTest::addColumn<QString>("part");
     QTest::newRow("a list box") << "list";
     QTest::newRow("a scroll bar") << "bar";
 }
+// clang-format on
 
 // List boxes and scroll bars are copied from pictures kept by their colours: other colours (the
 // desktop's changed) draw them anew, and the colours of before bring back the look of before.
@@ -337,12 +352,14 @@ void TestCanvasPainting::keptPicturesFollowTheColours()
     QCOMPARE(w->grab().toImage(), before);
 }
 
+// clang-format off
 void TestCanvasPainting::everyCaptionShowsWhole_data()
 {
     QTest::addColumn<double>("zoom");
     for (double zoom : {0.5, 1.0, 1.5, 2.0})
         QTest::addRow("%g%%", zoom * 100) << zoom;
 }
+// clang-format on
 
 // Every caption of either sheet, drawn at each zoom, lies whole inside its box: each line of it
 // as wide and as low as the box lets it be, so that the clip to the box takes nothing away
@@ -374,10 +391,14 @@ void TestCanvasPainting::everyCaptionShowsWhole()
                 if (!box.adjusted(-1, -1, 1, 1).contains(run.box))
                     cut << QStringLiteral("%1 \"%2\": \"%3\" at %4,%5 %6x%7 in %8,%9 %10x%11")
                                .arg(e.displayName(), e.caption, run.text)
-                               .arg(run.box.x(), 0, 'f', 1).arg(run.box.y(), 0, 'f', 1)
-                               .arg(run.box.width(), 0, 'f', 1).arg(run.box.height(), 0, 'f', 1)
-                               .arg(box.x(), 0, 'f', 1).arg(box.y(), 0, 'f', 1)
-                               .arg(box.width(), 0, 'f', 1).arg(box.height(), 0, 'f', 1);
+                               .arg(run.box.x(), 0, 'f', 1)
+                               .arg(run.box.y(), 0, 'f', 1)
+                               .arg(run.box.width(), 0, 'f', 1)
+                               .arg(run.box.height(), 0, 'f', 1)
+                               .arg(box.x(), 0, 'f', 1)
+                               .arg(box.y(), 0, 'f', 1)
+                               .arg(box.width(), 0, 'f', 1)
+                               .arg(box.height(), 0, 'f', 1);
             }
             // Nor a line left undrawn because it starts below the box.
             if (QString(drawn).remove(u' ') != QString(e.caption).remove(u' '))

@@ -65,6 +65,7 @@ private slots:
     void readAsFormula();
 };
 
+// clang-format off
 void TestChecks::taxCode_data()
 {
     QTest::addColumn<QString>("code");
@@ -160,6 +161,7 @@ void TestChecks::taxCode_data()
     QTest::newRow("12 digits") << "012345678970" << length;
     QTest::newRow("a space inside") << "RSSMRA80 A01H501U" << length;
 }
+// clang-format on
 
 void TestChecks::taxCode()
 {
@@ -167,6 +169,7 @@ void TestChecks::taxCode()
     QTEST(shown(checkTaxCode(code, today)), "problem");
 }
 
+// clang-format off
 void TestChecks::codeLetters_data()
 {
     QTest::addColumn<QString>("surname");
@@ -192,6 +195,7 @@ void TestChecks::codeLetters_data()
     QTest::newRow("ß as SS, Þ as TH") << "Þór" << "THR" << "Weiß" << "WSS";
     QTest::newRow("Ŧ as T, Ŋ as N, ĸ as K") << "Ŧaŋ" << "TNA" << "ĸaa" << "KAA";
 }
+// clang-format on
 
 void TestChecks::codeLetters()
 {
@@ -201,6 +205,7 @@ void TestChecks::codeLetters()
     QTEST(nameLetters(name), "fromName");
 }
 
+// clang-format off
 void TestChecks::surnameAndNameAgainstCode_data()
 {
     QTest::addColumn<QString>("code");
@@ -234,6 +239,7 @@ void TestChecks::surnameAndNameAgainstCode_data()
     QTest::newRow("company code") << "01234567897" << "Bianchi" << "Luca" << "" << "";
     QTest::newRow("no code") << "" << "Bianchi" << "Luca" << "" << "";
 }
+// clang-format on
 
 void TestChecks::surnameAndNameAgainstCode()
 {
@@ -244,6 +250,7 @@ void TestChecks::surnameAndNameAgainstCode()
     QTEST(shown(checkNameAgainstTaxCode(code, name)), "nameProblem");
 }
 
+// clang-format off
 void TestChecks::birthDateAgainstCode_data()
 {
     QTest::addColumn<QString>("code");
@@ -273,6 +280,7 @@ void TestChecks::birthDateAgainstCode_data()
     QTest::newRow("unreadable box skipped") << code << "x" << "01" << "80" << "";
     QTest::newRow("code not valid") << "RSSMRA80A01H501X" << "15" << "06" << "81" << "";
 }
+// clang-format on
 
 void TestChecks::birthDateAgainstCode()
 {
@@ -283,6 +291,7 @@ void TestChecks::birthDateAgainstCode()
     QTEST(shown(checkBirthDateAgainstTaxCode(code, day, month, year)), "problem");
 }
 
+// clang-format off
 void TestChecks::sexAgainstCode_data()
 {
     QTest::addColumn<QString>("code");
@@ -302,6 +311,7 @@ void TestChecks::sexAgainstCode_data()
     QTest::newRow("nothing chosen") << "BNCLRA85M52F205I" << "" << "";
     QTest::newRow("code not valid") << "BNCLRA85M52F205X" << "M" << "";
 }
+// clang-format on
 
 void TestChecks::sexAgainstCode()
 {
@@ -310,6 +320,7 @@ void TestChecks::sexAgainstCode()
     QTEST(shown(checkSexAgainstTaxCode(code, sex)), "problem");
 }
 
+// clang-format off
 void TestChecks::twoDigitYears_data()
 {
     QTest::addColumn<QString>("typed");
@@ -324,6 +335,7 @@ void TestChecks::twoDigitYears_data()
     QTest::newRow("three digits") << "198" << 0;
     QTest::newRow("not digits") << "8a" << 0;
 }
+// clang-format on
 
 void TestChecks::twoDigitYears()
 {
@@ -331,6 +343,7 @@ void TestChecks::twoDigitYears()
     QTEST(yearOf(typed, today).value_or(0), "year");
 }
 
+// clang-format off
 void TestChecks::birthDate_data()
 {
     QTest::addColumn<QString>("day");
@@ -357,6 +370,7 @@ void TestChecks::birthDate_data()
     QTest::newRow("a letter") << "1a" << "08" << "85" << "data non valida";
     QTest::newRow("three-digit year") << "12" << "08" << "985" << "data non valida";
 }
+// clang-format on
 
 void TestChecks::birthDate()
 {
@@ -366,6 +380,7 @@ void TestChecks::birthDate()
     QTEST(shown(checkBirthDate(day, month, year, today)), "problem");
 }
 
+// clang-format off
 void TestChecks::declarationDate_data()
 {
     QTest::addColumn<QString>("typed");
@@ -393,6 +408,7 @@ void TestChecks::declarationDate_data()
     QTest::newRow("month first, as in English") << "06/15/2003" << missing;
     QTest::newRow("words") << "15 giugno 2003" << form;
 }
+// clang-format on
 
 void TestChecks::declarationDate()
 {
@@ -400,6 +416,7 @@ void TestChecks::declarationDate()
     QTEST(shown(checkDeclarationDate(typed, today)), "problem");
 }
 
+// clang-format off
 void TestChecks::characteristic_data()
 {
     QTest::addColumn<QString>("box");
@@ -414,6 +431,7 @@ void TestChecks::characteristic_data()
     QTest::newRow("12") << "12" << range;
     QTest::newRow("a letter") << "a" << range;
 }
+// clang-format on
 
 void TestChecks::characteristic()
 {
@@ -421,6 +439,7 @@ void TestChecks::characteristic()
     QTEST(shown(checkCharacteristic(box)), "problem");
 }
 
+// clang-format off
 void TestChecks::months_data()
 {
     QTest::addColumn<QString>("tens");
@@ -441,6 +460,7 @@ void TestChecks::months_data()
     QTest::newRow("99") << "9" << "9" << 99 << range;
     QTest::newRow("a letter") << "a" << "1" << -1 << range;
 }
+// clang-format on
 
 void TestChecks::months()
 {
@@ -450,6 +470,7 @@ void TestChecks::months()
     QTEST(shown(checkMonths(tens, units)), "problem");
 }
 
+// clang-format off
 void TestChecks::monthsWithinPossession_data()
 {
     QTest::addColumn<QString>("tens");
@@ -468,6 +489,7 @@ void TestChecks::monthsWithinPossession_data()
     QTest::newRow("possession not typed") << "1" << "2" << "" << "" << "";
     QTest::newRow("nothing typed") << "" << "" << "0" << "6" << "";
 }
+// clang-format on
 
 void TestChecks::monthsWithinPossession()
 {
@@ -475,10 +497,10 @@ void TestChecks::monthsWithinPossession()
     QFETCH(QString, units);
     QFETCH(QString, possessionTens);
     QFETCH(QString, possessionUnits);
-    QTEST(shown(checkMonthsWithinPossession(tens, units, possessionTens, possessionUnits)),
-          "problem");
+    QTEST(shown(checkMonthsWithinPossession(tens, units, possessionTens, possessionUnits)), "problem");
 }
 
+// clang-format off
 void TestChecks::possessionShare_data()
 {
     QTest::addColumn<QString>("address");
@@ -507,6 +529,7 @@ void TestChecks::possessionShare_data()
     QTest::newRow("no property, zero") << "" << "" << "0" << "";
     QTest::newRow("no property, nothing typed") << " " << "" << "" << "";
 }
+// clang-format on
 
 void TestChecks::possessionShare()
 {
@@ -516,6 +539,7 @@ void TestChecks::possessionShare()
     QTEST(shown(checkPossessionShare(share, holdsProperty(address, value))), "problem");
 }
 
+// clang-format off
 void TestChecks::provinceAndPostcode_data()
 {
     QTest::addColumn<bool>("province"); // false: a postcode
@@ -534,6 +558,7 @@ void TestChecks::provinceAndPostcode_data()
     QTest::newRow("postcode of four digits") << false << "0018" << postcode;
     QTest::newRow("postcode with a letter") << false << "0018A" << postcode;
 }
+// clang-format on
 
 void TestChecks::provinceAndPostcode()
 {
@@ -542,6 +567,7 @@ void TestChecks::provinceAndPostcode()
     QTEST(shown(province ? checkProvince(box) : checkPostcode(box)), "problem");
 }
 
+// clang-format off
 void TestChecks::halfFilledBlock_data()
 {
     QTest::addColumn<QString>("address");
@@ -554,6 +580,7 @@ void TestChecks::halfFilledBlock_data()
     QTest::newRow("value only") << "" << "1.234,00" << "valore senza indirizzo";
     QTest::newRow("a value of zero is a value") << "VIA ROMA 1" << "0" << "";
 }
+// clang-format on
 
 void TestChecks::halfFilledBlock()
 {
@@ -562,6 +589,7 @@ void TestChecks::halfFilledBlock()
     QTEST(shown(checkHalfFilledBlock(address, value)), "problem");
 }
 
+// clang-format off
 void TestChecks::orderNumbersAcrossSheets_data()
 {
     // The three blocks of each of two back sheets, in the declaration's order.
@@ -581,6 +609,7 @@ void TestChecks::orderNumbersAcrossSheets_data()
     QTest::newRow("three times")
         << QStringList{QStringLiteral("7"), QStringLiteral(""), QStringLiteral("7")} << QStringList{QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("")} << QList<int>{0, 2, 4};
 }
+// clang-format on
 
 void TestChecks::orderNumbersAcrossSheets()
 {
@@ -594,6 +623,7 @@ void TestChecks::orderNumbersAcrossSheets()
                  repeated.contains(at) ? QStringLiteral("numero d'ordine ripetuto") : QString());
 }
 
+// clang-format off
 void TestChecks::coOwnerOrderNumber_data()
 {
     QTest::addColumn<QString>("number");
@@ -606,6 +636,7 @@ void TestChecks::coOwnerOrderNumber_data()
     QTest::newRow("an empty block is no property")
         << "0" << "nessun immobile con numero d'ordine 0";
 }
+// clang-format on
 
 void TestChecks::coOwnerOrderNumber()
 {
@@ -615,6 +646,7 @@ void TestChecks::coOwnerOrderNumber()
     QTEST(shown(checkCoOwnerOrderNumber(number, sheet1 + sheet2)), "problem");
 }
 
+// clang-format off
 void TestChecks::readAsFormula_data()
 {
     QTest::addColumn<QString>("text");
@@ -632,6 +664,7 @@ void TestChecks::readAsFormula_data()
     QTest::newRow("an apostrophe first") << "'=A1" << "";
     QTest::newRow("nothing typed") << "" << "";
 }
+// clang-format on
 
 void TestChecks::readAsFormula()
 {

@@ -213,10 +213,11 @@ Run TestCommandLine::run(const QStringList &arguments, const QString &outputFile
     p.start(QStringLiteral(PROGRAM_DIR "/dichiarazione-ici"), arguments);
     if (!p.waitForFinished(60000))
         p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
+// clang-format off
 void TestCommandLine::frontAndBackTogether_data()
 {
     QTest::addColumn<QString>("file");
@@ -233,6 +234,7 @@ void TestCommandLine::frontAndBackTogether_data()
         << "tre.ici" << QStringList{"--fronte-retro"}
         << QStringList{"F", "UNO", "F", "UNO", "F", "DUE", "F", "DUE", "F", "TRE", "F", "TRE"};
 }
+// clang-format on
 
 // Each copy's back right after its front, for a PDF printed on both sides of the sheet.
 void TestCommandLine::frontAndBackTogether()
@@ -241,8 +243,8 @@ void TestCommandLine::frontAndBackTogether()
     QFETCH(QStringList, options);
     QFETCH(QStringList, order);
     const QString pdf = dir.filePath(QStringLiteral("out/ordine.pdf"));
-    const Run r = run(QStringList{"--pdf", pdf, "--copie", "comune,contribuente"} + options
-                      + QStringList{dir.filePath(file)});
+    const Run r =
+        run(QStringList{"--pdf", pdf, "--copie", "comune,contribuente"} + options + QStringList{dir.filePath(file)});
     QCOMPARE(r.code, 0);
     QCOMPARE(pdfPages(pdf), int(order.size()));
     QStringList seen;
@@ -253,14 +255,15 @@ void TestCommandLine::frontAndBackTogether()
         QVERIFY(text.waitForFinished());
         const QString t = QString::fromUtf8(text.readAllStandardOutput());
         const QRegularExpression street(QStringLiteral("VIA (UNO|DUE|TRE)"));
-        seen << (t.contains(QStringLiteral("CONTRIBUENTE"))  ? QStringLiteral("F")
-                 : street.match(t).hasMatch()                 ? street.match(t).captured(1)
-                 : t.contains(QStringLiteral("MODELLO N."))   ? QStringLiteral("B")
-                                                              : QStringLiteral("?"));
+        seen << (t.contains(QStringLiteral("CONTRIBUENTE")) ? QStringLiteral("F")
+                 : street.match(t).hasMatch()               ? street.match(t).captured(1)
+                 : t.contains(QStringLiteral("MODELLO N.")) ? QStringLiteral("B")
+                                                            : QStringLiteral("?"));
     }
     QCOMPARE(seen, order);
 }
 
+// clang-format off
 void TestCommandLine::commands_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -429,6 +432,7 @@ void TestCommandLine::commands_data()
                                  << QStringList{"dichiarazione-ici: Impossibile aprire «doppio.ici»: la voce «formato» compare due volte."}
                                  << QStringList{} << QList<int>{} << "";
 }
+// clang-format on
 
 void TestCommandLine::commands()
 {
@@ -458,12 +462,14 @@ void TestCommandLine::commands()
         QVERIFY(!QFileInfo::exists(dir.filePath(QLatin1String(option))));
 }
 
+// clang-format off
 void TestCommandLine::ownOutputThatCannotBeWritten_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("help") << QStringList{"--help"};
     QTest::newRow("version") << QStringList{"--version"};
 }
+// clang-format on
 
 // Help or version into a full disk: the command failed, and says so.
 void TestCommandLine::ownOutputThatCannotBeWritten()
@@ -473,9 +479,11 @@ void TestCommandLine::ownOutputThatCannotBeWritten()
         QSKIP("/dev/full is needed");
     const Run r = run(arguments, QStringLiteral("/dev/full"));
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, QStringLiteral("dichiarazione-ici: impossibile scrivere sull'uscita standard: spazio esaurito sul disco.\n"));
+    QCOMPARE(r.err, QStringLiteral(
+                        "dichiarazione-ici: impossibile scrivere sull'uscita standard: spazio esaurito sul disco.\n"));
 }
 
+// clang-format off
 void TestCommandLine::linesKeepTheirThreeParts_data()
 {
     QTest::addColumn<QString>("name");
@@ -485,6 +493,7 @@ void TestCommandLine::linesKeepTheirThreeParts_data()
     QTest::newRow("a carriage return") << QStringLiteral("rossi\rfalso.ici");
     QTest::newRow("a terminal's escape") << QStringLiteral("rossi\x1b[2Jfalso.ici");
 }
+// clang-format on
 
 // However a file is named, each line of --controlla is one line of three parts, the first the
 // file's name as given, once the escapes the help describes are undone.
@@ -507,6 +516,7 @@ void TestCommandLine::linesKeepTheirThreeParts()
     }
 }
 
+// clang-format off
 void TestCommandLine::unreadableFilesAreToldApart_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -520,6 +530,7 @@ void TestCommandLine::unreadableFilesAreToldApart_data()
     QTest::newRow("read, not a declaration") << QStringList{"rotto.ici"} << 1 << 0;
     QTest::newRow("all read, problems") << QStringList{"problemi.ici"} << 1 << 3;
 }
+// clang-format on
 
 // A script tells "problems found" (1) from "could not check" (3).
 void TestCommandLine::unreadableFilesAreToldApart()
@@ -538,6 +549,7 @@ void TestCommandLine::unreadableFilesAreToldApart()
     QCOMPARE(r.out.count(u'\n'), lines);
 }
 
+// clang-format off
 void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory_data()
 {
     QTest::addColumn<int>("sheets");
@@ -551,6 +563,7 @@ void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory_data()
                              << QStringLiteral("dichiarazione-ici: Impossibile aprire «fogli.ici»: ha 100000 modelli, "
                                                "più dei 99 che una dichiarazione può avere.\n");
 }
+// clang-format on
 
 // The box of the total has two digits: a file of more models is refused, naming the count,
 // before any page is made, within the memory a modest machine gives a program.
@@ -582,6 +595,7 @@ void TestCommandLine::tooManyModelsAreRefusedWithinBoundedMemory()
     QCOMPARE(r.err, said);
 }
 
+// clang-format off
 void TestCommandLine::deadDisplayIsSaidInOneLine_data()
 {
     // A display number nothing listens on, on this machine, now.
@@ -617,6 +631,7 @@ void TestCommandLine::deadDisplayIsSaidInOneLine_data()
         << QStringList{"--fronte-retro"} << QStringList{"DISPLAY=" + dead} << 2
         << "dichiarazione-ici: --copie, --fronte-retro e --stampante valgono con --pdf, --pdf-dir o --stampa." + help + "\n";
 }
+// clang-format on
 
 // A display set but dead ends the program as no display does: one Italian line, exit 1, never
 // the toolkit's abort and its core.
@@ -643,10 +658,12 @@ void TestCommandLine::deadDisplayIsSaidInOneLine()
             ++number;
         const QString display = QStringLiteral(":%1").arg(number);
         const QString keys = dir.filePath(QStringLiteral("xauthority"));
-        QCOMPARE(QProcess::execute(QStringLiteral("xauth"), {QStringLiteral("-f"), keys, QStringLiteral("add"), display,
-                                                            QStringLiteral("."), QStringLiteral("0123456789abcdef0123456789abcdef")}),
+        QCOMPARE(QProcess::execute(QStringLiteral("xauth"),
+                                   {QStringLiteral("-f"), keys, QStringLiteral("add"), display, QStringLiteral("."),
+                                    QStringLiteral("0123456789abcdef0123456789abcdef")}),
                  0);
-        server.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-auth"), keys, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server.start(QStringLiteral("Xvfb"),
+                     {display, QStringLiteral("-auth"), keys, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 10000);
         environment.replaceInStrings(QStringLiteral("REFUSING"), display);
@@ -686,6 +703,7 @@ void TestCommandLine::usageLinesNameEveryOption()
 }
 
 QTEST_MAIN(TestCommandLine)
+// clang-format off
 void TestCommandLine::commandsWithoutDrawingReadNoFonts_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -704,6 +722,7 @@ void TestCommandLine::commandsWithoutDrawingReadNoFonts_data()
     QTest::newRow("searched, nothing found") << QStringList{"--archivio", "fonts.sqlite", "--cerca", "NESSUNO"} << 1;
     QTest::newRow("exported") << QStringList{"--archivio", "fonts.sqlite", "--esporta-csv", "out/fonts.csv"} << 0;
 }
+// clang-format on
 
 // The commands that neither draw nor open a window, and the mistakes of any command line, never
 // start the font system: a font configuration that cannot be read says nothing of its own on

@@ -73,6 +73,7 @@ void TestDeclarationChecks::cleanup()
     support::settle();
 }
 
+// clang-format off
 void TestDeclarationChecks::orderNumbersAcrossSheets_data()
 {
     // "page:field=value" entries; the warnings expected as "page:field=message".
@@ -93,6 +94,7 @@ void TestDeclarationChecks::orderNumbersAcrossSheets_data()
         << QStringList{QStringLiteral("1:Text64(2)=1"), QStringLiteral("0:Text35(3)=4")}
         << QStringList{QStringLiteral("0:Text35(3)=nessun immobile con numero d'ordine 4")};
 }
+// clang-format on
 
 void TestDeclarationChecks::orderNumbersAcrossSheets()
 {
@@ -101,8 +103,7 @@ void TestDeclarationChecks::orderNumbersAcrossSheets()
     Document d;
     d.addModel();
     for (const QString &entry : typed)
-        put(d, entry.section(u':', 0, 0).toInt(), entry.section(u':', 1).section(u'=', 0, 0),
-            entry.section(u'=', 1));
+        put(d, entry.section(u':', 0, 0).toInt(), entry.section(u':', 1).section(u'=', 0, 0), entry.section(u'=', 1));
     support::giveEssentials(d);
     QStringList found;
     for (const Warning &w : declaration::checkDeclaration(d, kToday))
@@ -186,6 +187,7 @@ void TestDeclarationChecks::everyTextFieldWarnsOfAFormula()
     QCOMPARE(found, expected);
 }
 
+// clang-format off
 void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode_data()
 {
     QTest::addColumn<QString>("code");
@@ -203,6 +205,7 @@ void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode_data()
         << QStringList{where + QStringLiteral("codice di 11 cifre inesistente (prime sette cifre tutte zero)")};
     QTest::newRow("a surname with Ł, born abroad") << "LKSMRA80A01Z127G" << "ŁUKASZ" << QStringList();
 }
+// clang-format on
 
 // A person whose name, birth date and sex all match the code: the code alone is warned.
 void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode()
@@ -223,6 +226,7 @@ void TestDeclarationChecks::codesNoOneHoldsWarnedOnTheCode()
     QTEST(found, "warnings");
 }
 
+// clang-format off
 void TestDeclarationChecks::askedOnceBeforeGoingOut_data()
 {
     QTest::addColumn<bool>("problems");
@@ -241,6 +245,7 @@ void TestDeclarationChecks::askedOnceBeforeGoingOut_data()
     QTest::newRow("export cancelled") << true << "mnuExportPdf" << "Annulla" << 0 << QStringList{asked} << false;
     QTest::newRow("nothing wrong: exported at once") << false << "mnuExportPdf" << "" << 0 << QStringList{QStringLiteral("file dialog")} << false;
 }
+// clang-format on
 
 // Printing or exporting a declaration with problems asks once; the answer decides, and nothing
 // is ever changed on the fields.
@@ -329,6 +334,7 @@ void TestDeclarationChecks::openingAFileWithProblemsListsThem()
     QVERIFY(!w->isModified());
 }
 
+// clang-format off
 void TestDeclarationChecks::goneSheetsTakeTheirWarnings_data()
 {
     QTest::addColumn<QString>("action");
@@ -337,6 +343,7 @@ void TestDeclarationChecks::goneSheetsTakeTheirWarnings_data()
     QTest::newRow("Cancella Modulo") << QStringLiteral("Cancella Modulo") << QStringList{QStringLiteral("Non salvare")};
     QTest::newRow("Nuovo") << QStringLiteral("Nuovo") << QStringList{QStringLiteral("Non salvare")};
 }
+// clang-format on
 
 void TestDeclarationChecks::goneSheetsTakeTheirWarnings()
 {

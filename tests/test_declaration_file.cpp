@@ -1,13 +1,13 @@
 // Declaration files: saved and opened whole, refused when wrong without touching the screen,
 // never a change thrown away without asking.
 
+#include "common/program_settings.h"
 #include "declaration/declaration_file.h"
 #include "pages/page_window.h"
 #include "pages/settled_value.h"
 #include "parametri.h"
-#include "shell/main_window.h"
-#include "common/program_settings.h"
 #include "session/recent_stores.h"
+#include "shell/main_window.h"
 #include "support.h"
 
 #include <QJsonArray>
@@ -15,9 +15,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -263,9 +263,11 @@ void TestDeclarationFile::rulesHoldAfterOpening()
     // Named as the sheet captions them, never by the program's own names for its fields.
     const QStringList changes = shownChanges(w);
     QCOMPARE(changes.size(), 2);
-    QVERIFY2(changes.join(u'|').contains(QStringLiteral("Retro – modello 1, immobile 1, ")), qPrintable(changes.join(u'|')));
+    QVERIFY2(changes.join(u'|').contains(QStringLiteral("Retro – modello 1, immobile 1, ")),
+             qPrintable(changes.join(u'|')));
     QVERIFY2(changes.join(u'|').contains(QStringLiteral(": 1234 diventa 1.234,00")), qPrintable(changes.join(u'|')));
-    QVERIFY2(!changes.join(u'|').contains(QStringLiteral("Text")) && !changes.join(u'|').contains(QStringLiteral("Combo")),
+    QVERIFY2(!changes.join(u'|').contains(QStringLiteral("Text"))
+                 && !changes.join(u'|').contains(QStringLiteral("Combo")),
              qPrintable(changes.join(u'|')));
     QCOMPARE(w->pageWindow(0)->model().at(w->pageWindow(0)->model().require(u"Text27")).text, QStringLiteral("ROSSI"));
 }
@@ -309,6 +311,7 @@ void TestDeclarationFile::modelNumbersAreNoChangeAndLongListsScroll()
     QVERIFY(dialog->findChild<QListWidget *>(QStringLiteral("changes"))->verticalScrollBar()->maximum() > 0);
 }
 
+// clang-format off
 void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -443,6 +446,7 @@ void TestDeclarationFile::badFilesAreRefusedAndChangeNothing_data()
         << edited([](QJsonObject &o) { o = withField(o, "pagina1", QStringLiteral("Text27"), 12); })
         << "il campo «Fronte, Cognome ovvero denominazione o ragione sociale e natura giuridica» (Text27) non ha per valore un testo.";
 }
+// clang-format on
 
 void TestDeclarationFile::badFilesAreRefusedAndChangeNothing()
 {
@@ -477,6 +481,7 @@ void TestDeclarationFile::oversizedFileNamesTheLimit()
     QVERIFY(w->currentFile().isEmpty());
 }
 
+// clang-format off
 void TestDeclarationFile::valuesOpenAsTypingLeavesThem_data()
 {
     QTest::addColumn<QString>("page"); // its key in the file
@@ -492,6 +497,7 @@ void TestDeclarationFile::valuesOpenAsTypingLeavesThem_data()
     QTest::newRow("a non-breaking space") << "pagina1" << "Text27" << "DE\u00A0ROSSI" << "DE ROSSI";
     QTest::newRow("a narrow non-breaking space") << "pagina2" << "Text19" << "VIA\u202FROMA" << "VIA ROMA";
 }
+// clang-format on
 
 // A file's value is on the page as typing it and leaving its field would have left it.
 void TestDeclarationFile::valuesOpenAsTypingLeavesThem()
@@ -508,6 +514,7 @@ void TestDeclarationFile::valuesOpenAsTypingLeavesThem()
     QTEST(m.at(support::element(m, field)).text, "shown");
 }
 
+// clang-format off
 void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("target"); // under the temporary folder
@@ -516,6 +523,7 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
     QTest::newRow("a folder by that name") << "folder.ici" << "è una cartella";
     QTest::newRow("a file for a folder") << "plain/rossi.ici" << "una parte del percorso non è una cartella";
 }
+// clang-format on
 
 void TestDeclarationFile::failedSaveKeepsTheOldFile()
 {
@@ -531,8 +539,8 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     const QString path = dir->filePath(target);
     QVERIFY(!w->session().saveTo(path));
-    QCOMPARE(shownMessage(w, "fileError"),
-             QStringLiteral("Impossibile salvare «%1»: %2.").arg(path, QString(reason).replace(QStringLiteral("%1"), dir->path())));
+    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: %2.")
+                                               .arg(path, QString(reason).replace(QStringLiteral("%1"), dir->path())));
     QVERIFY(w->isModified());
     QCOMPARE(w->currentFile(), old);
     QCOMPARE(readAll(old), oldBytes);
@@ -551,9 +559,9 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
             if (!(d.permissions() & QFileDevice::ExeOther))
                 QSKIP(qPrintable(d.filePath() + QStringLiteral(" is closed to other users")));
         QDir(dir->path()).mkdir(QStringLiteral("home"));
-        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                               | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                               | QFileDevice::ExeOther);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("home")));
@@ -563,12 +571,12 @@ void TestDeclarationFile::readOnlyFolderAsAnotherUser()
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("readOnlyFolderAsAnotherUser")});
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QCoreApplication::applicationFilePath(), QStringLiteral("readOnlyFolderAsAnotherUser")});
         QVERIFY(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
-        QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : TestDeclarationFile::readOnlyFolderAsAnotherUser()"),
+        QVERIFY2(child.exitCode() == 0
+                     && output.contains("PASS   : TestDeclarationFile::readOnlyFolderAsAnotherUser()"),
                  output.constData());
         return;
     }
@@ -595,9 +603,11 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
 {
     const QString disk = dir->filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(disk));
-    if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                     QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                                     QStringLiteral("tmpfs"), disk}) != 0)
+    if (geteuid() != 0
+        || QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk})
+               != 0)
         QSKIP("a small file system can be mounted only by the superuser, where it is allowed");
     const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
     MainWindow *w = start();
@@ -613,12 +623,15 @@ void TestDeclarationFile::fullDiskKeepsTheOldFile()
     }
     put(w->pageWindow(0)->model(), "Text27", -1, QStringLiteral("VERDI"));
     QVERIFY(!w->session().saveTo(path));
-    QCOMPARE(shownMessage(w, "fileError"), QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
+    QCOMPARE(shownMessage(w, "fileError"),
+             QStringLiteral("Impossibile salvare «%1»: spazio esaurito sul disco.").arg(path));
     QVERIFY(w->isModified());
     QCOMPARE(readAll(path), oldBytes);
-    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("fill"), QStringLiteral("rossi.ici")}));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("fill"), QStringLiteral("rossi.ici")}));
 }
 
+// clang-format off
 void TestDeclarationFile::saveRefusesWhatItWouldDestroy_data()
 {
     QTest::addColumn<QString>("standing"); // what holds the name saved to
@@ -628,6 +641,7 @@ void TestDeclarationFile::saveRefusesWhatItWouldDestroy_data()
     QTest::newRow("a device node") << "device" << "è un dispositivo, non un file: non viene sostituito";
     QTest::newRow("a folder") << "folder" << "è una cartella";
 }
+// clang-format on
 
 // A save replaces the file by a rename, which would take the place of anything: what must not
 // be replaced is refused, named, and left as it was, whoever runs the program.
@@ -671,6 +685,7 @@ void TestDeclarationFile::saveRefusesWhatItWouldDestroy()
              QStringList{QStringLiteral("rossi.ici")});
 }
 
+// clang-format off
 void TestDeclarationFile::longestNamesAreWritten_data()
 {
     QTest::addColumn<int>("length"); // bytes of the file's name
@@ -678,6 +693,7 @@ void TestDeclarationFile::longestNamesAreWritten_data()
     QTest::newRow("255 bytes, the most a name may have") << 255;
     QTest::newRow("accented, 254 bytes") << 254;
 }
+// clang-format on
 
 // The new file beside the target needs a name too: it must fit wherever the target's does.
 void TestDeclarationFile::longestNamesAreWritten()
@@ -726,6 +742,7 @@ QString temporaryOf(qint64 pid, const char *random = "Ab12Cd")
 
 } // namespace
 
+// clang-format off
 void TestDeclarationFile::leftoversOfKilledWritersGo_data()
 {
     QTest::addColumn<QString>("name");
@@ -751,6 +768,7 @@ void TestDeclarationFile::leftoversOfKilledWritersGo_data()
     QTest::newRow("an earlier edition's name") << ".dici-Ab12Cd" << "file" << false;
     QTest::newRow("the user's hidden file") << ".rossi.ici.Ab12Cd" << "file" << false;
 }
+// clang-format on
 
 // A writer killed mid-write leaves its new file behind, hidden; the next write in that folder
 // takes it away, and nothing else: not a file whose writer lives or holds it, not another user's,
@@ -799,10 +817,12 @@ void TestDeclarationFile::leftoversOfKilledWritersGo()
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/rossi.ici")));
     QCOMPARE(readAll(elsewhere), QByteArray("{}"));
     // The program's own temporary went with the write.
-    const QStringList left = QDir(folder).entryList({QStringLiteral(".dici-tmp-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList left =
+        QDir(folder).entryList({QStringLiteral(".dici-tmp-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
     QCOMPARE(left, removed ? QStringList() : QStringList{name}.filter(QStringLiteral(".dici-tmp-")));
 }
 
+// clang-format off
 void TestDeclarationFile::askBeforeDiscarding_data()
 {
     QTest::addColumn<QString>("action");
@@ -818,6 +838,7 @@ void TestDeclarationFile::askBeforeDiscarding_data()
         QTest::addRow("%s, Annulla", action) << a << true << "Annulla" << false << false;
     }
 }
+// clang-format on
 
 void TestDeclarationFile::askBeforeDiscarding()
 {

@@ -10,17 +10,17 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace pages;
 
 namespace {
 
-const QString kHelp34 = QStringLiteral("Trentaquattro caratteri giusti qui"); // 34
+const QString kHelp34 = QStringLiteral("Trentaquattro caratteri giusti qui");  // 34
 const QString kHelp35 = QStringLiteral("Trentacinque caratteri giusti qui!!"); // 35
 
 const char *const kFixture = R"(
@@ -105,7 +105,10 @@ private slots:
 
 private:
     QWidget *field(const char *name) { return page->canvas()->widgetFor(page->model().require(QLatin1String(name))); }
-    QString text(const char *name) { return page->model().at(page->model().require(QLatin1String(name))).currentText(); }
+    QString text(const char *name)
+    {
+        return page->model().at(page->model().require(QLatin1String(name))).currentText();
+    }
     void focus(const char *name)
     {
         // From a field without rules, so that focusing always is a change of focus.
@@ -145,6 +148,7 @@ void TestFieldBehaviour::cleanup()
     support::settle();
 }
 
+// clang-format off
 void TestFieldBehaviour::typingPassesTheFilter_data()
 {
     QTest::addColumn<QString>("name");
@@ -181,6 +185,7 @@ void TestFieldBehaviour::typingPassesTheFilter_data()
     QTest::newRow("narrow non-breaking space") << "Any" << "via\u202Froma" << "VIA ROMA";
     QTest::newRow("figure space, no filter") << "Free" << "1\u20072" << "1 2";
 }
+// clang-format on
 
 void TestFieldBehaviour::typingPassesTheFilter()
 {
@@ -192,6 +197,7 @@ void TestFieldBehaviour::typingPassesTheFilter()
     QTEST(text(qPrintable(name)), "shown");
 }
 
+// clang-format off
 void TestFieldBehaviour::amountShownOnLeaving_data()
 {
     QTest::addColumn<QString>("typed");
@@ -222,6 +228,7 @@ void TestFieldBehaviour::amountShownOnLeaving_data()
     QTest::newRow("keypad decimal key is never a thousands point")
         << "125.000" << true << "125,000" << "125,00";
 }
+// clang-format on
 
 // Typed as a user does, then left with Tab: what the field shows is what goes on paper.
 void TestFieldBehaviour::amountShownOnLeaving()
@@ -251,6 +258,7 @@ void TestFieldBehaviour::amountShownOnLeaving()
     QTEST(text("Amount"), "shown");
 }
 
+// clang-format off
 void TestFieldBehaviour::amountSeparatorBesideTheCaret_data()
 {
     QTest::addColumn<QString>("before"); // typed first
@@ -264,6 +272,7 @@ void TestFieldBehaviour::amountSeparatorBesideTheCaret_data()
     QTest::newRow("a point over a digit before a comma") << "12,5" << 1 << 1 << "." << "12,5";
     QTest::newRow("a point between digits") << "12" << 1 << 0 << "." << "1.2";
 }
+// clang-format on
 
 // What decides is the text on either side of where the key types, not the end of the field.
 void TestFieldBehaviour::amountSeparatorBesideTheCaret()
@@ -283,6 +292,7 @@ void TestFieldBehaviour::amountSeparatorBesideTheCaret()
     QTEST(text("Amount"), "shown");
 }
 
+// clang-format off
 void TestFieldBehaviour::altKeysNeverType_data()
 {
     QTest::addColumn<QString>("name");
@@ -309,6 +319,7 @@ void TestFieldBehaviour::altKeysNeverType_data()
     QTest::newRow("AltGr on X11: plain text") << "Letters" << "ro" << int(Qt::Key_E) << int(Qt::NoModifier) << "€"
                                               << "si" << "RO€SI";
 }
+// clang-format on
 
 void TestFieldBehaviour::altKeysNeverType()
 {
@@ -329,6 +340,7 @@ void TestFieldBehaviour::altKeysNeverType()
     QTEST(text(qPrintable(name)), "shown");
 }
 
+// clang-format off
 void TestFieldBehaviour::splitBoxes_data()
 {
     QTest::addColumn<QString>("start");
@@ -354,6 +366,7 @@ void TestFieldBehaviour::splitBoxes_data()
     QTest::newRow("typing on after going back") << "Tens" << "1\b\b7" << QStringList{"", "", "", "7", ""}
                                                 << "Units" << false;
 }
+// clang-format on
 
 // Each key goes where the keyboard is, as keys from the desktop do.
 void TestFieldBehaviour::splitBoxes()
@@ -404,6 +417,7 @@ void TestFieldBehaviour::enterMovesAlongTheOrder()
     QCOMPARE(text("Digits"), QString()); // Enter typed nothing
 }
 
+// clang-format off
 void TestFieldBehaviour::pasteShortcut_data()
 {
     QTest::addColumn<QString>("name");
@@ -423,6 +437,7 @@ void TestFieldBehaviour::pasteShortcut_data()
     QTest::newRow("a surname with a right-to-left override")
         << "Letters" << "\u202Erossi" << "ROSSI" << "ROSSI";
 }
+// clang-format on
 
 void TestFieldBehaviour::pasteShortcut()
 {
@@ -438,6 +453,7 @@ void TestFieldBehaviour::pasteShortcut()
     QTEST(text(qPrintable(name)), "left");
 }
 
+// clang-format off
 void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
 {
     QTest::addColumn<QString>("way");
@@ -461,6 +477,7 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered_data()
     QTest::newRow("drop, blanks around dropped") << "drop" << "Tax" << " rssmra80a01h501u " << "RSSMRA80A01H501U";
     QTest::newRow("input method, letters") << "im" << "Letters" << "è1" << "È";
 }
+// clang-format on
 
 void TestFieldBehaviour::everyOtherWayInIsFiltered()
 {
@@ -502,6 +519,7 @@ void TestFieldBehaviour::everyOtherWayInIsFiltered()
     QTEST(text(qPrintable(name)), "shown");
 }
 
+// clang-format off
 void TestFieldBehaviour::listPicksByLetter_data()
 {
     QTest::addColumn<QString>("typed");
@@ -512,6 +530,7 @@ void TestFieldBehaviour::listPicksByLetter_data()
     QTest::newRow("blank picks the blank item") << "s " << " ";
     QTest::newRow("unknown letter changes nothing") << "sx" << "SI";
 }
+// clang-format on
 
 void TestFieldBehaviour::listPicksByLetter()
 {
@@ -521,6 +540,7 @@ void TestFieldBehaviour::listPicksByLetter()
     QTEST(text("List"), "chosen");
 }
 
+// clang-format off
 void TestFieldBehaviour::balloonPlacement_data()
 {
     QTest::addColumn<QRectF>("field");
@@ -559,6 +579,7 @@ void TestFieldBehaviour::balloonPlacement_data()
         << QRectF(100, 500, 1500, 285) << QRectF() << QRectF(0, 0, 11700, 1200) << "Aiuto"
         << QPointF(1700, 500) << 595.0;
 }
+// clang-format on
 
 // Wherever it goes, the balloon lies in view, clear of the field and of the one just left.
 void TestFieldBehaviour::balloonPlacement()
@@ -633,12 +654,14 @@ void TestFieldBehaviour::zoomKeepsTheBalloonInView()
                 .contains(QRectF(shown.left, shown.top, shown.width, shown.height)));
 }
 
+// clang-format off
 void TestFieldBehaviour::balloonTextClearsItsBorder_data()
 {
     QTest::addColumn<int>("id");
     QTest::newRow("front") << frontKind().index;
     QTest::newRow("back") << backKind().index;
 }
+// clang-format on
 
 // The first letter of each line sat under the balloon's red border: the text keeps two pixels
 // (30 twips) of air inside the border on every side, short balloon or tall.
@@ -696,6 +719,7 @@ void TestFieldBehaviour::leaveRuleHidesTheBalloon()
     QVERIFY(!balloon().visible);
 }
 
+// clang-format off
 void TestFieldBehaviour::wheelScrollsThePageOnly_data()
 {
     QTest::addColumn<QString>("over"); // the field under the pointer
@@ -710,6 +734,7 @@ void TestFieldBehaviour::wheelScrollsThePageOnly_data()
     QTest::newRow("over a list, typing elsewhere") << "List" << 3 << false << "Digits";
     QTest::newRow("over a text field, typing in a list") << "Digits" << 1 << false << "List";
 }
+// clang-format on
 
 // A turn of the wheel anywhere on the page scrolls it, one small step a notch, and changes no
 // answer: once three notches over a yes/no list set it to "NO".
@@ -730,9 +755,8 @@ void TestFieldBehaviour::wheelScrollsThePageOnly()
     const QString before = text(name.constData());
     for (int i = 0; i < std::abs(notches); ++i) {
         const QPoint at = under->rect().center();
-        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
-                          Qt::NoButton, shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(under, &wheel);
     }
     support::settle();
@@ -764,12 +788,14 @@ void TestFieldBehaviour::listStillPicksByKeyboardAndClick()
     QCOMPARE(text("List"), QStringLiteral("SI"));
 }
 
+// clang-format off
 void TestFieldBehaviour::pageKeysScrollFromAField_data()
 {
     QTest::addColumn<QString>("in");
     QTest::newRow("a text field") << "Digits";
     QTest::newRow("a list") << "List";
 }
+// clang-format on
 
 // Page Down and Page Up scroll by the large step; the field keeps the keyboard and its value.
 void TestFieldBehaviour::pageKeysScrollFromAField()

@@ -90,10 +90,7 @@ struct Window {
             qFatal("the page window never became active");
     }
     PageModel &model() const { return page->model(); }
-    QWidget *field(const QString &name) const
-    {
-        return page->canvas()->widgetFor(support::element(model(), name));
-    }
+    QWidget *field(const QString &name) const { return page->canvas()->widgetFor(support::element(model(), name)); }
     // Enters the field, types over what it holds as the user would, and leaves it for a field
     // that no check reads and whose own checks find nothing in it while it is empty.
     void fill(const QString &name, const QString &text) const
@@ -115,6 +112,7 @@ struct Window {
 
 // Each field the pages check, with the boxes beside it that its checks read filled so that the
 // check can only find its problem by reading those boxes of its own block or person.
+// clang-format off
 void TestFieldChecks::everyCheckedFieldReadsItsOwnBoxes_data()
 {
     QTest::addColumn<int>("page");
@@ -175,6 +173,7 @@ void TestFieldChecks::everyCheckedFieldReadsItsOwnBoxes_data()
     }
     row(1, QStringLiteral("Text65"), {}, QStringLiteral("31/02/2003"), QStringLiteral("data inesistente"));
 }
+// clang-format on
 
 void TestFieldChecks::everyCheckedFieldReadsItsOwnBoxes()
 {
@@ -189,6 +188,7 @@ void TestFieldChecks::everyCheckedFieldReadsItsOwnBoxes()
     QTEST(problemOf(*m, field), "message");
 }
 
+// clang-format off
 void TestFieldChecks::leavingMarksAndFixingClears_data()
 {
     QTest::addColumn<int>("page");
@@ -256,6 +256,7 @@ void TestFieldChecks::leavingMarksAndFixingClears_data()
     QTest::newRow("declaration date in the future")
         << back << QStringList() << "Text65" << "01/01/2999" << "data futura" << "1.1.03";
 }
+// clang-format on
 
 void TestFieldChecks::leavingMarksAndFixingClears()
 {
@@ -282,6 +283,7 @@ void TestFieldChecks::leavingMarksAndFixingClears()
     QVERIFY(!underlined(widget));
 }
 
+// clang-format off
 void TestFieldChecks::fieldsThatReadTheOneLeftAreCheckedAgain_data()
 {
     QTest::addColumn<int>("page");
@@ -330,6 +332,7 @@ void TestFieldChecks::fieldsThatReadTheOneLeftAreCheckedAgain_data()
     QTest::newRow("address typed for a share")
         << back << QStringList{QStringLiteral("Text23=0")} << "Text23" << "" << "Text19=VIA ROMA 1" << "quota di possesso pari a zero";
 }
+// clang-format on
 
 void TestFieldChecks::fieldsThatReadTheOneLeftAreCheckedAgain()
 {
@@ -362,6 +365,7 @@ void TestFieldChecks::dependentFieldIsCheckedAgainThroughTheWindow()
     QVERIFY(!underlined(sex));
 }
 
+// clang-format off
 void TestFieldChecks::wholePageInKeyboardOrder_data()
 {
     QTest::addColumn<int>("page");
@@ -403,6 +407,7 @@ void TestFieldChecks::wholePageInKeyboardOrder_data()
                                          QStringLiteral("Text63: mesi da 0 a 12"),
                                          QStringLiteral("Text65: data futura")};
 }
+// clang-format on
 
 void TestFieldChecks::wholePageInKeyboardOrder()
 {
@@ -434,7 +439,8 @@ void TestFieldChecks::checkWithoutItsBoxesIsRefused()
         QFAIL("a check without its boxes was accepted");
     } catch (const PageDefinitionError &e) {
         QCOMPARE(QString::fromStdString(e.what()),
-                 QStringLiteral("fixture.def: element T2: check 'months' reads a box the page does not have beside it"));
+                 QStringLiteral(
+                     "fixture.def: element T2: check 'months' reads a box the page does not have beside it"));
     }
 }
 

@@ -93,6 +93,7 @@ MainWindow *TestFileStore::start()
 
 // Copy A saves ROSSI; copy B opens the file, adds the name BRUNO and saves; A then saves an
 // address: A is asked, and BRUNO is gone only on "Sovrascrivi".
+// clang-format off
 void TestFileStore::secondSaveIsAskedAbout_data()
 {
     QTest::addColumn<QString>("answer");
@@ -102,6 +103,7 @@ void TestFileStore::secondSaveIsAskedAbout_data()
     QTest::newRow("Sovrascrivi") << "Sovrascrivi" << true << false;
     QTest::newRow("Salva con nome…") << "Salva con nome…" << false << true;
 }
+// clang-format on
 
 void TestFileStore::secondSaveIsAskedAbout()
 {
@@ -154,6 +156,7 @@ void TestFileStore::secondSaveIsAskedAbout()
 
 // What another program did to the file since it was opened: the store refuses to save over it,
 // and writes nothing, even when the size and the time were kept.
+// clang-format off
 void TestFileStore::changeOnDiskIsFound_data()
 {
     QTest::addColumn<QString>("change");
@@ -165,6 +168,7 @@ void TestFileStore::changeOnDiskIsFound_data()
     QTest::newRow("only its time") << "time" << true;
     QTest::newRow("removed") << "removed" << false;
 }
+// clang-format on
 
 void TestFileStore::changeOnDiskIsFound()
 {
@@ -216,6 +220,7 @@ void TestFileStore::changeOnDiskIsFound()
 
 // Another running copy of the program has the file open: opening it here asks first. Once that
 // copy ends, its mark goes and nothing is asked.
+// clang-format off
 void TestFileStore::fileOpenInAnotherRunIsSaid_data()
 {
     QTest::addColumn<QString>("answer");
@@ -223,6 +228,7 @@ void TestFileStore::fileOpenInAnotherRunIsSaid_data()
     QTest::newRow("Annulla") << "Annulla" << false;
     QTest::newRow("Apri comunque") << "Apri comunque" << true;
 }
+// clang-format on
 
 void TestFileStore::fileOpenInAnotherRunIsSaid()
 {
@@ -254,8 +260,8 @@ void TestFileStore::fileOpenInAnotherRunIsSaid()
     support::ModalAnswers modal({answer});
     QCOMPARE(w->session().open(declaration::Locator::ofFile(path)), opened);
     QVERIFY(modal.allGiven());
-    QVERIFY2(modal.seen().value(0).startsWith(QStringLiteral("openElsewhere:Il file «%1» è aperto in un'altra copia")
-                                                  .arg(path)),
+    QVERIFY2(modal.seen().value(0).startsWith(
+                 QStringLiteral("openElsewhere:Il file «%1» è aperto in un'altra copia").arg(path)),
              qPrintable(modal.seen().join(u'|')));
     QCOMPARE(front(w, "Text27"), opened ? QStringLiteral("ROSSI") : QString());
     QCOMPARE(w->currentFile(), opened ? path : QString());

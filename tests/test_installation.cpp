@@ -96,6 +96,7 @@ void TestInstallation::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+// clang-format off
 void TestInstallation::installedFiles_data()
 {
     const QString id = installation::ApplicationId;
@@ -118,6 +119,7 @@ void TestInstallation::installedFiles_data()
     QTest::newRow("League Spartan notice")
         << "share/doc/dichiarazione-ici/fonts-league-spartan.copyright" << false;
 }
+// clang-format on
 
 void TestInstallation::installedFiles()
 {
@@ -128,6 +130,7 @@ void TestInstallation::installedFiles()
     QCOMPARE(file.isExecutable(), executable);
 }
 
+// clang-format off
 void TestInstallation::installedDocuments_data()
 {
     QTest::addColumn<QString>("path");
@@ -145,6 +148,7 @@ void TestInstallation::installedDocuments_data()
                                               "\nLicense: EUPL-1.2\n EUROPEAN UNION PUBLIC LICENCE v. 1.2\n",
                                               "\nLicense: CC0-1.0\n Creative Commons", "\n .\n"};
 }
+// clang-format on
 
 void TestInstallation::installedDocuments()
 {
@@ -197,6 +201,7 @@ void TestInstallation::installedProgramFindsItsFontFolder()
 // the fonts given: with none, the PDF's text can only come from the stand-ins of its installed
 // data folder; with only the system's font packages, and no copies of its own (as the Debian
 // package installs it), from those packages through the font system.
+// clang-format off
 void TestInstallation::installedProgramMakesAPdf_data()
 {
     QTest::addColumn<bool>("ownCopies");
@@ -208,6 +213,7 @@ void TestInstallation::installedProgramMakesAPdf_data()
         << QStringList{"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/opentype/league-spartan"}
         << QStringList{"LiberationSans", "LiberationSerif", "LeagueSpartan"};
 }
+// clang-format on
 
 void TestInstallation::installedProgramMakesAPdf()
 {
@@ -285,7 +291,8 @@ void TestInstallation::installedProgramRunsTheArchivesCommands()
     declaration.close();
     QString output;
     QVERIFY2(run(program, {QStringLiteral("--archivio"), archive, QStringLiteral("--importa"), declaration.fileName()},
-                 &output) == 0,
+                 &output)
+                 == 0,
              qPrintable(output));
     QCOMPARE(run(program, {QStringLiteral("--archivio"), archive, QStringLiteral("--cerca"), QStringLiteral("rossi")},
                  &output),
@@ -293,6 +300,7 @@ void TestInstallation::installedProgramRunsTheArchivesCommands()
     QVERIFY2(output.contains(QStringLiteral("\tROSSI\t")), qPrintable(output));
 }
 
+// clang-format off
 void TestInstallation::desktopToolsAcceptTheFiles_data()
 {
     const QString id = installation::ApplicationId;
@@ -304,6 +312,7 @@ void TestInstallation::desktopToolsAcceptTheFiles_data()
     QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net", "--explain"}
                               << "share/metainfo/" + id + ".metainfo.xml";
 }
+// clang-format on
 
 void TestInstallation::desktopToolsAcceptTheFiles()
 {
@@ -334,10 +343,10 @@ void TestInstallation::desktopEntryNamesWhatIsInstalled()
     const QString types = desktopEntryValue(entry, QStringLiteral("MimeType"));
     QCOMPARE(types, QStringLiteral("application/x-dichiarazione-ici;"));
     // A file named *.ici is of the type the entry opens.
-    QVERIFY2(globbed.contains(QStringLiteral(":application/x-dichiarazione-ici:*.ici\n")),
-             qPrintable(globbed));
+    QVERIFY2(globbed.contains(QStringLiteral(":application/x-dichiarazione-ici:*.ici\n")), qPrintable(globbed));
 }
 
+// clang-format off
 void TestInstallation::testsRunByHandLeaveTheHomeAlone_data()
 {
     QTest::addColumn<QString>("executable");
@@ -348,6 +357,7 @@ void TestInstallation::testsRunByHandLeaveTheHomeAlone_data()
     QTest::newRow("the recent files") << "test_declaration_file" << "recentFilesAreTheTenShown";
     QTest::newRow("the program as a child") << "test_file_store" << "fileOpenInAnotherRunIsSaid";
 }
+// clang-format on
 
 // A test executable run from a shell, outside ctest, with nothing set but the user's home: the
 // archive, settings and everything else there stay as they were.
@@ -372,7 +382,8 @@ void TestInstallation::testsRunByHandLeaveTheHomeAlone()
             const QString path = it.next();
             QFile f(path);
             const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            all << path + u' ' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            all << path + u' '
+                       + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         }
         all.sort();
         return all;

@@ -26,6 +26,7 @@ quint16 code(const char16_t c)
 }
 } // namespace
 
+// clang-format off
 void TestKeyFilter::filter_data()
 {
     QTest::addColumn<QString>("flags"); // D, A, U, E or dashes
@@ -69,17 +70,19 @@ void TestKeyFilter::filter_data()
     for (const Row &r : rows)
         QTest::newRow(r.name) << QString::fromLatin1(r.flags) << int(r.in) << int(r.out) << r.moveOn;
 }
+// clang-format on
 
 void TestKeyFilter::filter()
 {
     QFETCH(QString, flags);
     QFETCH(int, in);
-    const FilteredKey k = FiltraTasto(quint16(in), flags[0] == u'D', flags[1] == u'A',
-                                      flags[2] == u'U', flags[3] == u'E');
+    const FilteredKey k =
+        FiltraTasto(quint16(in), flags[0] == u'D', flags[1] == u'A', flags[2] == u'U', flags[3] == u'E');
     QTEST(int(k.code), "out");
     QTEST(k.moveOn, "moveOn");
 }
 
+// clang-format off
 void TestKeyFilter::simpleFilterKeepsThePoint_data()
 {
     QTest::addColumn<QString>("flags");
@@ -90,17 +93,19 @@ void TestKeyFilter::simpleFilterKeepsThePoint_data()
     QTest::newRow("letter upper-cased") << "DAUE" << int(u'b') << int(u'B');
     QTest::newRow("enter moves on") << "DAUE" << 13 << 13;
 }
+// clang-format on
 
 void TestKeyFilter::simpleFilterKeepsThePoint()
 {
     QFETCH(QString, flags);
     QFETCH(int, in);
-    const FilteredKey k = FiltraTastoSemplice(quint16(in), flags[0] == u'D', flags[1] == u'A',
-                                              flags[2] == u'U', flags[3] == u'E');
+    const FilteredKey k =
+        FiltraTastoSemplice(quint16(in), flags[0] == u'D', flags[1] == u'A', flags[2] == u'U', flags[3] == u'E');
     QTEST(int(k.code), "out");
     QCOMPARE(k.moveOn, in == 13);
 }
 
+// clang-format off
 void TestKeyFilter::filterKeepingPoint_data()
 {
     QTest::addColumn<QString>("flags");
@@ -117,17 +122,19 @@ void TestKeyFilter::filterKeepingPoint_data()
     QTest::newRow("nothing on") << "----" << int(u'.') << 0;
     QTest::newRow("enter moves on") << "D-UE" << 13 << 13;
 }
+// clang-format on
 
 void TestKeyFilter::filterKeepingPoint()
 {
     QFETCH(QString, flags);
     QFETCH(int, in);
-    const FilteredKey k = pages::filterKeepingPoint(quint16(in), flags[0] == u'D', flags[1] == u'A',
-                                                   flags[2] == u'U', flags[3] == u'E');
+    const FilteredKey k =
+        pages::filterKeepingPoint(quint16(in), flags[0] == u'D', flags[1] == u'A', flags[2] == u'U', flags[3] == u'E');
     QTEST(int(k.code), "out");
     QCOMPARE(k.moveOn, in == 13);
 }
 
+// clang-format off
 void TestKeyFilter::upperCase_data()
 {
     QTest::addColumn<int>("in");
@@ -144,6 +151,7 @@ void TestKeyFilter::upperCase_data()
     QTest::newRow("Cyrillic zhe") << int(code(u'ж')) << int(code(u'Ж'));
     QTest::newRow("digit") << int(code(u'3')) << int(code(u'3'));
 }
+// clang-format on
 
 void TestKeyFilter::upperCase()
 {

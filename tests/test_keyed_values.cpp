@@ -33,7 +33,9 @@ const QVector<Boxes> &sheetBoxes()
         {"contribuente.codice_fiscale", {QStringLiteral("Text1")}, {}},
         {"contribuente.cognome", {QStringLiteral("Text27")}, {}},
         {"contribuente.nome", {QStringLiteral("Text28")}, {}},
-        {"contribuente.data_nascita", {QStringLiteral("Text35(0)"), QStringLiteral("Text36"), QStringLiteral("Text37")}, {}},
+        {"contribuente.data_nascita",
+         {QStringLiteral("Text35(0)"), QStringLiteral("Text36"), QStringLiteral("Text37")},
+         {}},
         {"contribuente.sesso", {QStringLiteral("Combo3")}, {}},
         {"contribuente.comune_nascita", {QStringLiteral("Text29")}, {}},
         {"contribuente.provincia_nascita", {QStringLiteral("Text30")}, {}},
@@ -49,31 +51,81 @@ const QVector<Boxes> &sheetBoxes()
         {"denunciante.cap", {QStringLiteral("Text32(1)")}, {}},
         {"denunciante.comune", {QStringLiteral("Text33(1)")}, {}},
         {"denunciante.provincia", {QStringLiteral("Text35(1)")}, {}},
-        {"immobile.numero_ordine", {}, {{QStringLiteral("Text64(2)")}, {QStringLiteral("Text64(1)")}, {QStringLiteral("Text64(0)")}}},
-        {"immobile.caratteristiche", {}, {{QStringLiteral("Text16")}, {QStringLiteral("Text17")}, {QStringLiteral("Text43")}}},
-        {"immobile.indirizzo", {}, {{QStringLiteral("Text19")}, {QStringLiteral("Text38")}, {QStringLiteral("Text59")}}},
+        {"immobile.numero_ordine",
+         {},
+         {{QStringLiteral("Text64(2)")}, {QStringLiteral("Text64(1)")}, {QStringLiteral("Text64(0)")}}},
+        {"immobile.caratteristiche",
+         {},
+         {{QStringLiteral("Text16")}, {QStringLiteral("Text17")}, {QStringLiteral("Text43")}}},
+        {"immobile.indirizzo",
+         {},
+         {{QStringLiteral("Text19")}, {QStringLiteral("Text38")}, {QStringLiteral("Text59")}}},
         {"immobile.sezione", {}, {{QStringLiteral("Text5")}, {QStringLiteral("Text33")}, {QStringLiteral("Text54")}}},
         {"immobile.foglio", {}, {{QStringLiteral("Text6")}, {QStringLiteral("Text32")}, {QStringLiteral("Text53")}}},
-        {"immobile.particella", {}, {{QStringLiteral("Text7")}, {QStringLiteral("Text31")}, {QStringLiteral("Text52")}}},
-        {"immobile.subalterno", {}, {{QStringLiteral("Text8")}, {QStringLiteral("Text30")}, {QStringLiteral("Text51")}}},
-        {"immobile.categoria", {}, {{QStringLiteral("Text11")}, {QStringLiteral("Text27")}, {QStringLiteral("Text48")}}},
+        {"immobile.particella",
+         {},
+         {{QStringLiteral("Text7")}, {QStringLiteral("Text31")}, {QStringLiteral("Text52")}}},
+        {"immobile.subalterno",
+         {},
+         {{QStringLiteral("Text8")}, {QStringLiteral("Text30")}, {QStringLiteral("Text51")}}},
+        {"immobile.categoria",
+         {},
+         {{QStringLiteral("Text11")}, {QStringLiteral("Text27")}, {QStringLiteral("Text48")}}},
         {"immobile.classe", {}, {{QStringLiteral("Text12")}, {QStringLiteral("Text26")}, {QStringLiteral("Text47")}}},
-        {"immobile.protocollo_accatastamento", {}, {{QStringLiteral("Text9")}, {QStringLiteral("Text29")}, {QStringLiteral("Text50")}}},
-        {"immobile.anno_accatastamento", {}, {{QStringLiteral("Text10")}, {QStringLiteral("Text28")}, {QStringLiteral("Text49")}}},
-        {"immobile.storico", {}, {{QStringLiteral("ComboStor(0)")}, {QStringLiteral("ComboStor(1)")}, {QStringLiteral("ComboStor(2)")}}},
-        {"immobile.valore", {}, {{QStringLiteral("Text99(0)")}, {QStringLiteral("Text21")}, {QStringLiteral("Text45")}}},
-        {"immobile.valore_provvisorio", {}, {{QStringLiteral("ComboStor(3)")}, {QStringLiteral("ComboStor(4)")}, {QStringLiteral("ComboStor(5)")}}},
-        {"immobile.percentuale_possesso", {}, {{QStringLiteral("Text23")}, {QStringLiteral("Text40")}, {QStringLiteral("Text61")}}},
-        {"immobile.mesi_possesso", {}, {{QStringLiteral("Text24"), QStringLiteral("Text25")}, {QStringLiteral("Text41"), QStringLiteral("Text42")}, {QStringLiteral("Text62"), QStringLiteral("Text63")}}},
-        {"immobile.mesi_esclusione", {}, {{QStringLiteral("Text1"), QStringLiteral("Text2")}, {QStringLiteral("Text37"), QStringLiteral("Text36")}, {QStringLiteral("Text58"), QStringLiteral("Text57")}}},
-        {"immobile.mesi_riduzione", {}, {{QStringLiteral("Text3"), QStringLiteral("Text4")}, {QStringLiteral("Text35"), QStringLiteral("Text34")}, {QStringLiteral("Text56"), QStringLiteral("Text55")}}},
-        {"immobile.detrazione_abitazione_principale", {}, {{QStringLiteral("Text20")}, {QStringLiteral("Text39")}, {QStringLiteral("Text60")}}},
-        {"immobile.posseduto", {}, {{QStringLiteral("Combo1(0)")}, {QStringLiteral("Combo1(2)")}, {QStringLiteral("Combo1(1)")}}},
-        {"immobile.escluso_esente", {}, {{QStringLiteral("Combo2(0)")}, {QStringLiteral("Combo2(2)")}, {QStringLiteral("Combo2(1)")}}},
-        {"immobile.riduzione", {}, {{QStringLiteral("Combo5(0)")}, {QStringLiteral("Combo5(2)")}, {QStringLiteral("Combo5(1)")}}},
-        {"immobile.abitazione_principale", {}, {{QStringLiteral("Combo4(0)")}, {QStringLiteral("Combo4(2)")}, {QStringLiteral("Combo4(1)")}}},
-        {"immobile.titolo", {}, {{QStringLiteral("Combo3(0)")}, {QStringLiteral("Combo3(2)")}, {QStringLiteral("Combo3(1)")}}},
-        {"immobile.estremi_titolo", {}, {{QStringLiteral("Text14(1)")}, {QStringLiteral("Text14(2)")}, {QStringLiteral("Text14(3)")}}},
+        {"immobile.protocollo_accatastamento",
+         {},
+         {{QStringLiteral("Text9")}, {QStringLiteral("Text29")}, {QStringLiteral("Text50")}}},
+        {"immobile.anno_accatastamento",
+         {},
+         {{QStringLiteral("Text10")}, {QStringLiteral("Text28")}, {QStringLiteral("Text49")}}},
+        {"immobile.storico",
+         {},
+         {{QStringLiteral("ComboStor(0)")}, {QStringLiteral("ComboStor(1)")}, {QStringLiteral("ComboStor(2)")}}},
+        {"immobile.valore",
+         {},
+         {{QStringLiteral("Text99(0)")}, {QStringLiteral("Text21")}, {QStringLiteral("Text45")}}},
+        {"immobile.valore_provvisorio",
+         {},
+         {{QStringLiteral("ComboStor(3)")}, {QStringLiteral("ComboStor(4)")}, {QStringLiteral("ComboStor(5)")}}},
+        {"immobile.percentuale_possesso",
+         {},
+         {{QStringLiteral("Text23")}, {QStringLiteral("Text40")}, {QStringLiteral("Text61")}}},
+        {"immobile.mesi_possesso",
+         {},
+         {{QStringLiteral("Text24"), QStringLiteral("Text25")},
+          {QStringLiteral("Text41"), QStringLiteral("Text42")},
+          {QStringLiteral("Text62"), QStringLiteral("Text63")}}},
+        {"immobile.mesi_esclusione",
+         {},
+         {{QStringLiteral("Text1"), QStringLiteral("Text2")},
+          {QStringLiteral("Text37"), QStringLiteral("Text36")},
+          {QStringLiteral("Text58"), QStringLiteral("Text57")}}},
+        {"immobile.mesi_riduzione",
+         {},
+         {{QStringLiteral("Text3"), QStringLiteral("Text4")},
+          {QStringLiteral("Text35"), QStringLiteral("Text34")},
+          {QStringLiteral("Text56"), QStringLiteral("Text55")}}},
+        {"immobile.detrazione_abitazione_principale",
+         {},
+         {{QStringLiteral("Text20")}, {QStringLiteral("Text39")}, {QStringLiteral("Text60")}}},
+        {"immobile.posseduto",
+         {},
+         {{QStringLiteral("Combo1(0)")}, {QStringLiteral("Combo1(2)")}, {QStringLiteral("Combo1(1)")}}},
+        {"immobile.escluso_esente",
+         {},
+         {{QStringLiteral("Combo2(0)")}, {QStringLiteral("Combo2(2)")}, {QStringLiteral("Combo2(1)")}}},
+        {"immobile.riduzione",
+         {},
+         {{QStringLiteral("Combo5(0)")}, {QStringLiteral("Combo5(2)")}, {QStringLiteral("Combo5(1)")}}},
+        {"immobile.abitazione_principale",
+         {},
+         {{QStringLiteral("Combo4(0)")}, {QStringLiteral("Combo4(2)")}, {QStringLiteral("Combo4(1)")}}},
+        {"immobile.titolo",
+         {},
+         {{QStringLiteral("Combo3(0)")}, {QStringLiteral("Combo3(2)")}, {QStringLiteral("Combo3(1)")}}},
+        {"immobile.estremi_titolo",
+         {},
+         {{QStringLiteral("Text14(1)")}, {QStringLiteral("Text14(2)")}, {QStringLiteral("Text14(3)")}}},
     };
     return boxes;
 }
@@ -150,6 +202,7 @@ private slots:
     void coOwnersReadBack();
 };
 
+// clang-format off
 void TestKeyedValues::everyKeyIsOnTheBoxesThatMeanIt_data()
 {
     QTest::addColumn<int>("row");
@@ -157,6 +210,7 @@ void TestKeyedValues::everyKeyIsOnTheBoxesThatMeanIt_data()
         QTest::newRow(sheetBoxes().at(i).key) << i;
     QCOMPARE(sheetBoxes().size(), pages::fieldKeys().size());
 }
+// clang-format on
 
 // Each key on exactly its boxes, on the page it belongs to, in the block it belongs to; and no
 // other box carries it.
@@ -212,8 +266,10 @@ void TestKeyedValues::everyKeyReadsBackFromTwoModels()
             const QStringList &names = b.blocks[p.block - 1];
             for (int box = 0; box < names.size(); ++box)
                 texts << valueFor(backElement(names.at(box)), p.model, p.block, box);
-            QVERIFY2(p.value(key) == joined(b.key, texts),
-                     qPrintable(QStringLiteral("%1, model %2, block %3: %4").arg(key).arg(p.model).arg(p.block).arg(p.value(key))));
+            QVERIFY2(
+                p.value(key) == joined(b.key, texts),
+                qPrintable(
+                    QStringLiteral("%1, model %2, block %3: %4").arg(key).arg(p.model).arg(p.block).arg(p.value(key))));
         }
     }
     QCOMPARE((QVector<std::pair<int, int>>{{properties[0].model, properties[0].block},
@@ -222,6 +278,7 @@ void TestKeyedValues::everyKeyReadsBackFromTwoModels()
              (QVector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 3}}));
 }
 
+// clang-format off
 void TestKeyedValues::boxesOfOneValue_data()
 {
     QTest::addColumn<QString>("tens");
@@ -233,6 +290,7 @@ void TestKeyedValues::boxesOfOneValue_data()
     QTest::newRow("blanks around") << " 1" << "0 " << "10";
     QTest::newRow("neither") << "" << "" << "";
 }
+// clang-format on
 
 void TestKeyedValues::boxesOfOneValue()
 {
@@ -261,6 +319,7 @@ void TestKeyedValues::emptyBlocksAreNoProperty()
              (QHash<QString, QString>{{QStringLiteral("immobile.foglio"), QStringLiteral("14")}}));
 }
 
+// clang-format off
 void TestKeyedValues::taxpayerName_data()
 {
     QTest::addColumn<QString>("surname");
@@ -271,6 +330,7 @@ void TestKeyedValues::taxpayerName_data()
     QTest::newRow("name only") << "" << "MARIO" << "MARIO";
     QTest::newRow("nothing") << "" << "" << "";
 }
+// clang-format on
 
 void TestKeyedValues::taxpayerName()
 {
@@ -289,6 +349,7 @@ void TestKeyedValues::onlyKeysReadOnceAreReadOnce()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, declaration::keyedValue(d, u"contribuente.codicefiscale"));
 }
 
+// clang-format off
 void TestKeyedValues::coOwnerKeysAreOnTheirBlocks_data()
 {
     QTest::addColumn<int>("row");
@@ -296,6 +357,7 @@ void TestKeyedValues::coOwnerKeysAreOnTheirBlocks_data()
         QTest::newRow(coOwnerBoxes().at(i).key) << i;
     QCOMPARE(coOwnerBoxes().size(), pages::coOwnerKeys().size());
 }
+// clang-format on
 
 // Each co-owner key on exactly its boxes of the front, in its block, and on no box of the back;
 // the order-number box, lower than the tax code that opens the block, in the block still.

@@ -1,10 +1,10 @@
 // Start-up and the main window's page switching, clearing and ending.
 
+#include "common/program_settings.h"
 #include "pages/page1/page1_rules.h"
 #include "parametri.h"
 #include "shell/help_menu.h"
 #include "shell/output_commands.h"
-#include "common/program_settings.h"
 #include "support.h"
 
 #include <QDir>
@@ -90,6 +90,7 @@ void TestMainWindow::startUpShowsTheFrontPage()
     QCOMPARE(front->windowTitle(), QStringLiteral("Dichiarazione ICI"));
 }
 
+// clang-format off
 void TestMainWindow::windowIconIsTheDesktopPicture_data()
 {
     // Points of the icon's 32-unit picture (the heading band, the blank sheet, the house, the
@@ -101,6 +102,7 @@ void TestMainWindow::windowIconIsTheDesktopPicture_data()
     QTest::newRow("house") << QPointF(17, 25) << QColor(0x00, 0x5a, 0x8c);
     QTest::newRow("beside the sheet") << QPointF(2, 16) << QColor(Qt::transparent);
 }
+// clang-format on
 
 void TestMainWindow::windowIconIsTheDesktopPicture()
 {
@@ -121,17 +123,24 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     const QList<QAction *> actions = window->toolbar()->actions();
     QCOMPARE(actions.size(), 8);
     const QStringList captions = {"Cancella Modulo", "  Indietro   F1", "Avanti   F2", "Aggiungi modello",
-                                  "Controlla", "Stampa", "PDF", "Archivio"};
-    const QStringList names = {"mnuNew", "mnuPrevious", "mnuNext", "mnuAddModel", "mnuCheck", "mnuPrint", "mnuExportPdf", "mnuArchive"};
-    const QStringList tips = {"", "Pagina Precedente", "Pagina successiva", "Aggiungi un modello (un altro retro)",
-                              "Controlla dichiarazione (F7)", "Stampa Documento", "Esporta PDF",
+                                  "Controlla",       "Stampa",          "PDF",         "Archivio"};
+    const QStringList names = {"mnuNew",   "mnuPrevious", "mnuNext",      "mnuAddModel",
+                               "mnuCheck", "mnuPrint",    "mnuExportPdf", "mnuArchive"};
+    const QStringList tips = {"",
+                              "Pagina Precedente",
+                              "Pagina successiva",
+                              "Aggiungi un modello (un altro retro)",
+                              "Controlla dichiarazione (F7)",
+                              "Stampa Documento",
+                              "Esporta PDF",
                               "Cerca nell'archivio (Ctrl+Maiusc+O)"};
     // The page buttons answer the keys their captions name; a button that is a menu's command
     // too has its key there.
-    const QList<QKeySequence> shortcuts = {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
-                                           QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::Key_F7),
-                                           QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_E),
-                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
+    const QList<QKeySequence> shortcuts = {
+        QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_F1),
+        QKeySequence(Qt::Key_F2),           QKeySequence(Qt::CTRL | Qt::Key_M),
+        QKeySequence(Qt::Key_F7),           QKeySequence(Qt::CTRL | Qt::Key_P),
+        QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)};
     for (int i = 0; i < 8; ++i) {
         // As the toolbar shows it; a command also in a menu has its text there.
         QCOMPARE(actions[i]->text().contains(u'&') ? actions[i]->iconText() : actions[i]->text(), captions[i]);
@@ -150,15 +159,30 @@ void TestMainWindow::toolbarAndMenuAsGiven()
     // The declaration's files first, then the printing commands as the sheet's program has them.
     QStringList shown;
     for (const QAction *a : file->actions())
-        shown << (a->isSeparator() ? QStringLiteral("-")
-                                   : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
+        shown << (a->isSeparator()
+                      ? QStringLiteral("-")
+                      : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
     // Each item has a letter of its own to be chosen by.
-    QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N", "&Apri… Ctrl+O", "&Salva Ctrl+S", "Salva &con nome… Ctrl+Shift+S", "-",
-                                 "Arc&hivio… Ctrl+Shift+O", "Re&gistra nell'archivio", "Importa fi&le…",
-                                 "Esporta CS&V…", "Imposta&zioni dell'archivio…", "-",
-                                 "File &recenti", "-", "Sta&mpa Ctrl+P", "&Opzioni di stampa…", "Scelta S&tampante",
+    QCOMPARE(shown, QStringList({"&Nuovo Ctrl+N",
+                                 "&Apri… Ctrl+O",
+                                 "&Salva Ctrl+S",
+                                 "Salva &con nome… Ctrl+Shift+S",
+                                 "-",
+                                 "Arc&hivio… Ctrl+Shift+O",
+                                 "Re&gistra nell'archivio",
+                                 "Importa fi&le…",
+                                 "Esporta CS&V…",
+                                 "Imposta&zioni dell'archivio…",
+                                 "-",
+                                 "File &recenti",
+                                 "-",
+                                 "Sta&mpa Ctrl+P",
+                                 "&Opzioni di stampa…",
+                                 "Scelta S&tampante",
                                  "Ante&prima di stampa",
-                                 "&Esporta PDF… Ctrl+E", "-", "Esc&i Ctrl+Q"}));
+                                 "&Esporta PDF… Ctrl+E",
+                                 "-",
+                                 "Esc&i Ctrl+Q"}));
     QSet<QChar> letters;
     for (const QAction *a : file->actions()) {
         const qsizetype at = a->text().indexOf(u'&');
@@ -180,6 +204,7 @@ void TestMainWindow::toolbarAndMenuAsGiven()
         QVERIFY2(listed.contains(QString::fromUtf8(row)), row);
 }
 
+// clang-format off
 void TestMainWindow::switchingPages_data()
 {
     QTest::addColumn<QStringList>("keys");
@@ -191,6 +216,7 @@ void TestMainWindow::switchingPages_data()
     QTest::newRow("F2") << QStringList{"F2"} << 2;
     QTest::newRow("F2 then F1") << QStringList{"F2", "F1"} << 1;
 }
+// clang-format on
 
 void TestMainWindow::switchingPages()
 {
@@ -265,6 +291,7 @@ void TestMainWindow::clearingEmptiesBothPages()
     QCOMPARE(text(window->pageWindow(0), "testoprova"), page1::heading());
 }
 
+// clang-format off
 void TestMainWindow::pageWindowsAreNeverClosed_data()
 {
     QTest::addColumn<int>("page");
@@ -274,6 +301,7 @@ void TestMainWindow::pageWindowsAreNeverClosed_data()
                                   "Ctrl+F4", "Ctrl+W", "a button beside the menu bar"})
             QTest::addRow("%s, %s", page ? "back" : "front", means) << page << QString::fromLatin1(means);
 }
+// clang-format on
 
 // A page is part of the declaration: whatever the frame offers to close it, nothing is asked,
 // every value and the unsaved mark stay, and the page stays on screen.
@@ -414,6 +442,7 @@ void TestMainWindow::functionKeysTurnThePages()
     QCOMPARE(text(window->pageWindow(1), "Text64", 2), QStringLiteral("1"));
 }
 
+// clang-format off
 void TestMainWindow::switchingPagesLeavesTheFieldAsItWas_data()
 {
     QTest::addColumn<bool>("back");    // on the back page, or the front
@@ -424,6 +453,7 @@ void TestMainWindow::switchingPagesLeavesTheFieldAsItWas_data()
     QTest::newRow("a share on the front") << false << "Text23" << -1 << "150" << "100";
     QTest::newRow("an amount on the back") << true << "Text99" << 0 << "1234" << "1.234,00";
 }
+// clang-format on
 
 // Switching to the other page and back is not leaving the field: its text as typed, its
 // balloon and the focus are all where they were, and leaving it afterwards runs its rule.
@@ -492,6 +522,7 @@ void TestMainWindow::keysReachTheMenusAndCommands()
     QVERIFY(window.isNull());
 }
 
+// clang-format off
 void TestMainWindow::exportProposesTheDeclarationsName_data()
 {
     QTest::addColumn<QString>("file");    // the declaration's file, relative to a scratch folder
@@ -505,6 +536,7 @@ void TestMainWindow::exportProposesTheDeclarationsName_data()
     QTest::newRow("a name that climbs up") << "" << "../X" << "" << "*/Dichiarazione ICI.pdf";
     QTest::newRow("a name that would hide the file") << "" << "." << "" << "*/Dichiarazione ICI.pdf";
 }
+// clang-format on
 
 void TestMainWindow::exportProposesTheDeclarationsName()
 {
@@ -549,6 +581,7 @@ void TestMainWindow::startsWithoutFontFolder()
     delete other;
 }
 
+// clang-format off
 void TestMainWindow::fontFoldersBesideTheProgramThenInstalled_data()
 {
     // Which Font folders exist: beside the program (in PROGRAM) and in the installed data folder
@@ -561,6 +594,7 @@ void TestMainWindow::fontFoldersBesideTheProgramThenInstalled_data()
     QTest::newRow("both, beside first") << true << true << QStringList{"PROGRAM/Font/", "DATA/Font/"};
     QTest::newRow("neither") << false << false << QStringList{};
 }
+// clang-format on
 
 void TestMainWindow::fontFoldersBesideTheProgramThenInstalled()
 {
@@ -575,6 +609,7 @@ void TestMainWindow::fontFoldersBesideTheProgramThenInstalled()
     QCOMPARE(pages::fontFolders(dir.filePath("PROGRAM"), dir.filePath("DATA")), folders);
 }
 
+// clang-format off
 void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver_data()
 {
     // What takes the name of a Futura file: a FIFO, a folder, or a link to `target` (in the
@@ -588,6 +623,7 @@ void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver_data()
     QTest::newRow("link to a device") << "link" << "/dev/zero" << false;
     QTest::newRow("link to a type file") << "link" << PROGRAM_DIR "/Font/LiberationSans-Regular.ttf" << true;
 }
+// clang-format on
 
 void TestMainWindow::fontNamesThatAreNoRegularFileArePassedOver()
 {

@@ -26,7 +26,7 @@ private:
     static QSet<QString> optionsIn(const QString &text);
 
     QString pagePath_;
-    QString page_;   // the page's text with troff's escapes taken out
+    QString page_;    // the page's text with troff's escapes taken out
     QString options_; // its OPZIONI section
     QSet<QString> parser_;
     QSet<QString> help_;
@@ -73,9 +73,11 @@ void TestManualPage::initTestCase()
     // What --help shows, the parser knows: an option declared in a way the reading above misses
     // fails here rather than going unchecked.
     for (const QString &option : std::as_const(help_))
-        QVERIFY2(parser_.contains(option), qPrintable(option + QStringLiteral(" not found among the parser's options")));
+        QVERIFY2(parser_.contains(option),
+                 qPrintable(option + QStringLiteral(" not found among the parser's options")));
 }
 
+// clang-format off
 void TestManualPage::everyOptionIsInThePage_data()
 {
     QTest::addColumn<QString>("option");
@@ -86,17 +88,20 @@ void TestManualPage::everyOptionIsInThePage_data()
     for (const QString &option : std::as_const(sorted))
         QTest::newRow(qPrintable(option)) << option;
 }
+// clang-format on
 
 void TestManualPage::everyOptionIsInThePage()
 {
     QFETCH(QString, option);
-    QVERIFY2(optionsIn(options_).contains(option), qPrintable(option + QStringLiteral(" is not described under OPZIONI")));
+    QVERIFY2(optionsIn(options_).contains(option),
+             qPrintable(option + QStringLiteral(" is not described under OPZIONI")));
 }
 
 void TestManualPage::thePageNamesNoUnknownOption()
 {
     for (const QString &option : optionsIn(options_))
-        QVERIFY2(parser_.contains(option), qPrintable(option + QStringLiteral(" is described but the parser does not know it")));
+        QVERIFY2(parser_.contains(option),
+                 qPrintable(option + QStringLiteral(" is described but the parser does not know it")));
 }
 
 void TestManualPage::manReadsThePageWithoutWarnings()

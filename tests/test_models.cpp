@@ -127,6 +127,7 @@ MainWindow *TestModels::start()
     return window;
 }
 
+// clang-format off
 void TestModels::sheetsAreNumberedAsTheyComeAndGo_data()
 {
     // "add", "remove N" (a model, from 1), "clear".
@@ -144,6 +145,7 @@ void TestModels::sheetsAreNumberedAsTheyComeAndGo_data()
     QTest::newRow("the last model stays") << QStringList{"remove 1"} << QStringList{"/"};
     QTest::newRow("cleared") << QStringList{"add", "add", "clear"} << QStringList{"/"};
 }
+// clang-format on
 
 void TestModels::sheetsAreNumberedAsTheyComeAndGo()
 {
@@ -239,6 +241,7 @@ void TestModels::threeModelsRoundTripByteForByte()
     QCOMPARE(readAll(second), readAll(first));
 }
 
+// clang-format off
 void TestModels::badSheetIsNamed_data()
 {
     QTest::addColumn<int>("version");
@@ -262,6 +265,7 @@ void TestModels::badSheetIsNamed_data()
         << 1 << QJsonValue(QJsonArray{QJsonObject(), QJsonObject()})
         << "la voce «pagina2» non è un elenco di campi";
 }
+// clang-format on
 
 void TestModels::badSheetIsNamed()
 {
@@ -297,7 +301,9 @@ void TestModels::twoModelsPrintEveryFrontThenEveryBack()
     for (const char *side : {"Fronte", "Retro"})
         for (int model : {1, 2})
             for (const QString &copy : {kComune, kMecc, kContr})
-                expected << QStringLiteral("Dichiarazione ICI - Modello %1 di 2 - %2 - %3").arg(model).arg(QLatin1String(side), copy);
+                expected << QStringLiteral("Dichiarazione ICI - Modello %1 di 2 - %2 - %3")
+                                .arg(model)
+                                .arg(QLatin1String(side), copy);
     QCOMPARE(names(jobs->log), expected);
     for (int n = 0; n < 12; ++n) {
         const JobLog &job = jobs->log.at(n);

@@ -1,9 +1,9 @@
 // The front page as shipped: the drawing of the printed model, its captions and types, the
 // field table, and a layout in which every caption can be read.
 
+#include "page_checks.h"
 #include "pages/model_factory.h"
 #include "pages/page_model.h"
-#include "page_checks.h"
 #include "support.h"
 
 #include <QSet>
@@ -12,11 +12,11 @@
 #include <map>
 
 using namespace pages;
+using support::focusRule;
 using support::inkInside;
 using support::inkOf;
 using support::inputRule;
 using support::leaveRule;
-using support::focusRule;
 using support::rectOf;
 
 Q_DECLARE_METATYPE(pages::FontSpec)
@@ -80,31 +80,39 @@ void TestPage1Definition::elementCountsByKind()
     QCOMPARE(counts[ElementKind::ComboBox], 13);
     QCOMPARE(counts[ElementKind::Line], 74);
     QCOMPARE(counts[ElementKind::Shape], 37);
-    for (ElementKind k : {ElementKind::Frame, ElementKind::PictureBox, ElementKind::VScrollBar,
-                          ElementKind::HScrollBar, ElementKind::CommandButton})
+    for (ElementKind k : {ElementKind::Frame, ElementKind::PictureBox, ElementKind::VScrollBar, ElementKind::HScrollBar,
+                          ElementKind::CommandButton})
         QCOMPARE(counts[k], 1);
 }
 
 void TestPage1Definition::captionsAreThoseOfTheSheet()
 {
     const QStringList sheet = {
-        QStringLiteral("I"), QStringLiteral("C"), QStringLiteral("Copia conforme al modello ministeriale 22 aprile 2004"), QStringLiteral("IMPOSTA COMUNALE"),
-        QStringLiteral("ESTREMI DI PRESENTAZIONE DELLA DICHIARAZIONE"), QStringLiteral("Riservato all'Ufficio"), QStringLiteral("SUGLI IMMOBILI"),
-        QStringLiteral("DICHIARAZIONE PER L'ANNO"), QStringLiteral("2003"), QStringLiteral("€"), QStringLiteral("EURO"), QStringLiteral("CONTRIBUENTE"), QStringLiteral("(compilare sempre)"),
-        QStringLiteral("PREFISSO"), QStringLiteral("NUMERO"), QStringLiteral("Codice fiscale (obbligatorio)"), QStringLiteral("Telefono"), QStringLiteral("Cognome"),
-        QStringLiteral("(ovvero Denominazione o Ragione Sociale e Natura Giuridica)"), QStringLiteral("GIORNO"), QStringLiteral("MESE"), QStringLiteral("ANNO"),
-        QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("Nome"), QStringLiteral("Data di nascita"), QStringLiteral("Sesso"), QStringLiteral("Comune"), QStringLiteral("di nascita"), QStringLiteral("Prov."),
-        QStringLiteral("(o Stato Estero)"), QStringLiteral("Domicilio Fiscale"), QStringLiteral("(o sede legale)"), QStringLiteral("C.A.P."),
-        QStringLiteral("Via, piazza, n. civico"), QStringLiteral("DENUNCIANTE"), QStringLiteral("(compilare se diverso dal contribuente)"),
-        QStringLiteral("Codice fiscale"), QStringLiteral("Natura della carica"), QStringLiteral("Cognome e nome"),
+        QStringLiteral("I"), QStringLiteral("C"),
+        QStringLiteral("Copia conforme al modello ministeriale 22 aprile 2004"), QStringLiteral("IMPOSTA COMUNALE"),
+        QStringLiteral("ESTREMI DI PRESENTAZIONE DELLA DICHIARAZIONE"), QStringLiteral("Riservato all'Ufficio"),
+        QStringLiteral("SUGLI IMMOBILI"), QStringLiteral("DICHIARAZIONE PER L'ANNO"), QStringLiteral("2003"),
+        QStringLiteral("€"), QStringLiteral("EURO"), QStringLiteral("CONTRIBUENTE"),
+        QStringLiteral("(compilare sempre)"), QStringLiteral("PREFISSO"), QStringLiteral("NUMERO"),
+        QStringLiteral("Codice fiscale (obbligatorio)"), QStringLiteral("Telefono"), QStringLiteral("Cognome"),
+        QStringLiteral("(ovvero Denominazione o Ragione Sociale e Natura Giuridica)"), QStringLiteral("GIORNO"),
+        QStringLiteral("MESE"), QStringLiteral("ANNO"), QStringLiteral("M"), QStringLiteral("F"),
+        QStringLiteral("Nome"), QStringLiteral("Data di nascita"), QStringLiteral("Sesso"), QStringLiteral("Comune"),
+        QStringLiteral("di nascita"), QStringLiteral("Prov."), QStringLiteral("(o Stato Estero)"),
+        QStringLiteral("Domicilio Fiscale"), QStringLiteral("(o sede legale)"), QStringLiteral("C.A.P."),
+        QStringLiteral("Via, piazza, n. civico"), QStringLiteral("DENUNCIANTE"),
+        QStringLiteral("(compilare se diverso dal contribuente)"), QStringLiteral("Codice fiscale"),
+        QStringLiteral("Natura della carica"), QStringLiteral("Cognome e nome"),
         QStringLiteral("(ovvero Denominazione o Ragione Sociale)"), QStringLiteral("CONTITOLARI"),
-        QStringLiteral("(compilare in caso di dichiarazione congiunta)"), QStringLiteral("Domicilio fiscale"), QStringLiteral("d'ordine"), QStringLiteral("N."),
-        QStringLiteral("(1)"), QStringLiteral("Situazione al 31 dicembre  2003"), QStringLiteral("Importo"), QStringLiteral("escluso"), QStringLiteral("abitazione"), QStringLiteral("FIRMA"),
-        QStringLiteral("% possesso"), QStringLiteral("Mesi possesso"), QStringLiteral("detrazione abit. principale"), QStringLiteral("posseduto"), QStringLiteral("o esente"),
-        QStringLiteral("riduzione"), QStringLiteral("principale"),
+        QStringLiteral("(compilare in caso di dichiarazione congiunta)"), QStringLiteral("Domicilio fiscale"),
+        QStringLiteral("d'ordine"), QStringLiteral("N."), QStringLiteral("(1)"),
+        QStringLiteral("Situazione al 31 dicembre  2003"), QStringLiteral("Importo"), QStringLiteral("escluso"),
+        QStringLiteral("abitazione"), QStringLiteral("FIRMA"), QStringLiteral("% possesso"),
+        QStringLiteral("Mesi possesso"), QStringLiteral("detrazione abit. principale"), QStringLiteral("posseduto"),
+        QStringLiteral("o esente"), QStringLiteral("riduzione"), QStringLiteral("principale"),
         // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text, longer than a line
         QStringLiteral("(1) indicare il numero d'ordine utilizzato per il quadro descrittivo dell'immobile cui si "
-        "riferisce la contitolarità"),
+                       "riferisce la contitolarità"),
         QStringLiteral("ATTENZIONE: Per le modalità di compilazione leggere attentamente le istruzioni"),
         QStringLiteral("Copia per il contribuente")};
     QSet<QString> used;
@@ -160,8 +168,10 @@ void TestPage1Definition::labelTypes()
 
 void TestPage1Definition::tags()
 {
-    const QSet<QString> untagged = {QStringLiteral("Label50"), QStringLiteral("Label5"), QStringLiteral("Label20"), QStringLiteral("lblCopia"), QStringLiteral("Label77(0)"),
-                                    QStringLiteral("Label77(1)"), QStringLiteral("Label76")};
+    const QSet<QString> untagged = {QStringLiteral("Label50"),    QStringLiteral("Label5"),
+                                    QStringLiteral("Label20"),    QStringLiteral("lblCopia"),
+                                    QStringLiteral("Label77(0)"), QStringLiteral("Label77(1)"),
+                                    QStringLiteral("Label76")};
     int minusOne = 0;
     QSet<QString> without;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
@@ -181,13 +191,16 @@ void TestPage1Definition::tags()
         if (e->tag == u"-1")
             shapesMinusOne.insert(e->displayName());
     }
-    QCOMPARE(shapesMinusOne, (QSet<QString>{QStringLiteral("Shape1(0)"), QStringLiteral("Shape1(1)"), QStringLiteral("Shape9"), QStringLiteral("Shape2"), QStringLiteral("Shape8")}));
+    QCOMPARE(shapesMinusOne,
+             (QSet<QString>{QStringLiteral("Shape1(0)"), QStringLiteral("Shape1(1)"), QStringLiteral("Shape9"),
+                            QStringLiteral("Shape2"), QStringLiteral("Shape8")}));
 
     QSet<QString> neverPrinted;
     for (const PageElement &e : front().elements())
         if (e.tag == u"-2012")
             neverPrinted.insert(e.displayName());
-    QCOMPARE(neverPrinted, (QSet<QString>{QStringLiteral("lblCommento"), QStringLiteral("Shape36"), QStringLiteral("Combo3")}));
+    QCOMPARE(neverPrinted,
+             (QSet<QString>{QStringLiteral("lblCommento"), QStringLiteral("Shape36"), QStringLiteral("Combo3")}));
     for (const PageElement *e : onCanvas(ElementKind::Line))
         QVERIFY2(e->tag.isEmpty(), qPrintable(e->displayName()));
 }
@@ -219,13 +232,15 @@ void TestPage1Definition::backgroundsAlignmentsAndColours()
 void TestPage1Definition::linesAndShapes()
 {
     // Every line shows but the strokes of the sex crosses, which are drawn only on paper.
-    const QSet<QString> crosses = {QStringLiteral("LineX1"), QStringLiteral("LineX2"), QStringLiteral("LineY1"), QStringLiteral("LineY2")};
+    const QSet<QString> crosses = {QStringLiteral("LineX1"), QStringLiteral("LineX2"), QStringLiteral("LineY1"),
+                                   QStringLiteral("LineY2")};
     for (const PageElement *e : onCanvas(ElementKind::Line)) {
         QVERIFY2(!e->borderColor && e->borderWidth == 1, qPrintable(e->displayName()));
         QCOMPARE(e->visible, !crosses.contains(e->name));
         QVERIFY2(QLineF(e->x1, e->y1, e->x2, e->y2).length() > 0, qPrintable(e->displayName()));
     }
-    const QSet<QString> filled = {QStringLiteral("Shape1(0)"), QStringLiteral("Shape9"), QStringLiteral("Shape1(1)"), QStringLiteral("Shape26"), QStringLiteral("Shape16"), QStringLiteral("Shape17")};
+    const QSet<QString> filled = {QStringLiteral("Shape1(0)"), QStringLiteral("Shape9"),  QStringLiteral("Shape1(1)"),
+                                  QStringLiteral("Shape26"),   QStringLiteral("Shape16"), QStringLiteral("Shape17")};
     const std::optional<Colour> green = Colour::fixed(QColor(192, 255, 192));
     int outlines = 0;
     for (const PageElement *e : onCanvas(ElementKind::Shape)) {
@@ -234,8 +249,7 @@ void TestPage1Definition::linesAndShapes()
             QCOMPARE(e->backColor, green);
             QCOMPARE(e->borderColor, green);
         } else {
-            QVERIFY2(e->backStyle == 0 && !e->borderColor && e->borderWidth == 1,
-                     qPrintable(e->displayName()));
+            QVERIFY2(e->backStyle == 0 && !e->borderColor && e->borderWidth == 1, qPrintable(e->displayName()));
             ++outlines;
         }
     }
@@ -262,10 +276,27 @@ const char *const kH16 = "indicare il numero d'ordine utilizzato per il quadro d
                          "dell'immobile cui si riferisce la contitolarità";
 
 const FieldRow kFields[] = {
-    {"Text1", -1, {2250, 4890, 4425, 285}, 16, "DAUE", nullptr, 0, "scroll 0.2; help", "none", "Codice fiscale contribuente"},
+    {"Text1",
+     -1,
+     {2250, 4890, 4425, 285},
+     16,
+     "DAUE",
+     nullptr,
+     0,
+     "scroll 0.2; help",
+     "none",
+     "Codice fiscale contribuente"},
     {"Text38", -1, {8730, 4815, 510, 285}, 5, "D-UE", nullptr, 1, "help", "none", "Prefisso"},
     {"Text39", -1, {9315, 4815, 1455, 285}, 15, "D-UE", nullptr, 2, "help", "none", "Telefono"},
-    {"Text27", -1, {1215, 5310, 9510, 285}, 70, "DAUE", nullptr, 3, "help", "none",
+    {"Text27",
+     -1,
+     {1215, 5310, 9510, 285},
+     70,
+     "DAUE",
+     nullptr,
+     3,
+     "help",
+     "none",
      "Cognome ovvero denominazione o ragione sociale e natura giuridica"},
     {"Text28", -1, {945, 5850, 5775, 240}, 40, "DAUE", nullptr, 4, "help", "none", ""},
     {"Text35", 0, {8340, 5850, 330, 240}, 2, "D-UE", nullptr, 5, "help", "hide help", "Data di nascita"},
@@ -274,11 +305,28 @@ const FieldRow kFields[] = {
     {"Combo3", -1, {10260, 5700, 585, 360}, 0, "-AUE", "M|F", 8, "help", "none", "Sesso"},
     {"Text29", -1, {2430, 6255, 4335, 285}, 35, "-AUE", nullptr, 9, "help", "none", "Comune di nascita"},
     {"Text30", -1, {10305, 6210, 465, 285}, 2, "-AUE", nullptr, 10, "help", "none", "Provincia di nascita"},
-    {"Text31", 0, {540, 7200, 5595, 285}, 40, "DAUE", nullptr, 11, "help", "none",
+    {"Text31",
+     0,
+     {540, 7200, 5595, 285},
+     40,
+     "DAUE",
+     nullptr,
+     11,
+     "help",
+     "none",
      "Domicilio Fiscale Frazione,via,piazza,civico"},
     {"Text32", 0, {6330, 7200, 510, 285}, 5, "D-UE", nullptr, 12, "help", "none", " C.A.P."},
     {"Text33", 0, {6975, 7200, 3210, 285}, 22, "-AUE", nullptr, 13, "help", "none", "Comune di residenza"},
-    {"Text34", 0, {10320, 7200, 420, 285}, 2, "-AUE", nullptr, 14, "scroll 0.2; help", "none", "Provincia di residenza"},
+    {"Text34",
+     0,
+     {10320, 7200, 420, 285},
+     2,
+     "-AUE",
+     nullptr,
+     14,
+     "scroll 0.2; help",
+     "none",
+     "Provincia di residenza"},
     {"Text2", -1, {1485, 8595, 4425, 285}, 16, "DAUE", nullptr, 15, "scroll 0.5; help", "none", ""},
     {"Text40", -1, {7530, 8550, 3255, 285}, 30, "-AUE", nullptr, 16, "help", "none", "Natura della carica"},
     {"Text41", -1, {1665, 9045, 9105, 285}, 80, "-AUE", nullptr, 17, "help", "none", ""},
@@ -294,12 +342,29 @@ const FieldRow kFields[] = {
     {"Text23", -1, {1035, 12600, 645, 285}, 5, "D-UE", nullptr, 27, "help", "cap 100", "% di possesso"},
     {"Text24", -1, {1890, 12600, 285, 285}, 1, "D-UE", nullptr, 28, "help", "none", "mesi di possesso"},
     {"Text25", -1, {2250, 12600, 285, 285}, 1, "D-UE", nullptr, 29, "none", "none", "mesi di possesso"},
-    {"Text26", -1, {2760, 12630, 1005, 285}, 11, "D-UE", nullptr, 30, "help", "none",
+    {"Text26",
+     -1,
+     {2760, 12630, 1005, 285},
+     11,
+     "D-UE",
+     nullptr,
+     30,
+     "help",
+     "none",
      "importo detrazione abitazione principale"},
     {"Combo1", 0, {5040, 12540, 570, 315}, 0, "-AUE", kYesNo, 31, "help", "none", "Posseduto"},
     {"Combo2", 0, {5700, 12540, 570, 315}, 0, "-AUE", kYesNo, 32, "help", "none", "Escluso o esente"},
     {"Combo5", 0, {6300, 12540, 570, 315}, 0, "-AUE", kYesNo, 33, "help", "none", "Riduzione"},
-    {"Combo4", 0, {6960, 12540, 570, 315}, 0, "-AUE", kYesNo, 34, "scroll 0.8; help", "hide help", "abitazione principale"},
+    {"Combo4",
+     0,
+     {6960, 12540, 570, 315},
+     0,
+     "-AUE",
+     kYesNo,
+     34,
+     "scroll 0.8; help",
+     "hide help",
+     "abitazione principale"},
     {"Text35", 3, {450, 13500, 330, 285}, 2, "D-UE", nullptr, 35, "help", "hide help", kH16},
     {"Text3", -1, {990, 13260, 3525, 285}, 16, "DAUE", nullptr, 36, "none", "none", ""},
     {"Text4", -1, {4770, 13275, 2715, 285}, 20, "DAUE", nullptr, 37, "none", "none", ""},
@@ -312,7 +377,16 @@ const FieldRow kFields[] = {
     {"Combo1", 1, {5040, 14160, 570, 315}, 0, "-AUE", kYesNo, 44, "help", "none", "Posseduto"},
     {"Combo2", 1, {5670, 14160, 570, 315}, 0, "-AUE", kYesNo, 45, "help", "none", "Esente o escluso"},
     {"Combo5", 1, {6300, 14160, 570, 315}, 0, "-AUE", kYesNo, 46, "help", "none", "Riduzione"},
-    {"Combo4", 1, {6960, 14160, 570, 315}, 0, "-AUE", kYesNo, 47, "scroll 0.8; help", "hide help", "abitazione principale"},
+    {"Combo4",
+     1,
+     {6960, 14160, 570, 315},
+     0,
+     "-AUE",
+     kYesNo,
+     47,
+     "scroll 0.8; help",
+     "hide help",
+     "abitazione principale"},
     {"Text35", 4, {450, 15120, 330, 285}, 2, "D-UE", nullptr, 48, "help", "hide help", kH16},
     {"Text11", -1, {990, 14895, 3525, 285}, 16, "DAUE", nullptr, 49, "none", "none", ""},
     {"Text12", -1, {4770, 14895, 2715, 285}, 20, "DAUE", nullptr, 50, "none", "none", ""},
@@ -325,12 +399,21 @@ const FieldRow kFields[] = {
     {"Combo1", 2, {5040, 15780, 570, 315}, 0, "-AUE", kYesNo, 57, "help", "none", "Posseduto"},
     {"Combo2", 2, {5670, 15780, 570, 315}, 0, "-AUE", kYesNo, 58, "help", "none", "Esente o escluso"},
     {"Combo5", 2, {6300, 15780, 570, 315}, 0, "-AUE", kYesNo, 59, "help", "none", "Riduzione"},
-    {"Combo4", 2, {6960, 15780, 570, 315}, 0, "-AUE", kYesNo, 60, "scroll 0.8; help",
-     "hide help; show other page", "Abitazione Principale"},
+    {"Combo4",
+     2,
+     {6960, 15780, 570, 315},
+     0,
+     "-AUE",
+     kYesNo,
+     60,
+     "scroll 0.8; help",
+     "hide help; show other page",
+     "Abitazione Principale"},
     {"testoprova", -1, {3600, 3040, 6345, 330}, 0, "none", nullptr, -1, "none", "none", ""},
 };
 } // namespace
 
+// clang-format off
 void TestPage1Definition::fieldTable_data()
 {
     QTest::addColumn<int>("row");
@@ -341,6 +424,7 @@ void TestPage1Definition::fieldTable_data()
         QTest::newRow(qPrintable(name)) << i;
     }
 }
+// clang-format on
 
 void TestPage1Definition::fieldTable()
 {
@@ -391,6 +475,7 @@ void TestPage1Definition::fieldsWithoutHelpAreNamedForScreenReaders()
     QCOMPARE(element(u"Text3").accessibleName, QStringLiteral("Codice fiscale contitolare 2"));
 }
 
+// clang-format off
 void TestPage1Definition::namedDrawingElements_data()
 {
     QTest::addColumn<QString>("name");
@@ -450,6 +535,7 @@ void TestPage1Definition::namedDrawingElements_data()
     line("LineX1", QPointF(10590, 5730), QPointF(10800, 6120));
     line("LineX2", QPointF(10800, 5715), QPointF(10575, 6120));
 }
+// clang-format on
 
 void TestPage1Definition::namedDrawingElements()
 {
@@ -502,8 +588,7 @@ void TestPage1Definition::labelsKeepClearOfFieldsAndOfEachOther()
     for (const PageElement *e : onCanvas(ElementKind::Label))
         if (!isLargeLetter(*e))
             labels.append(e);
-    const QVector<const PageElement *> fields =
-        onCanvas(ElementKind::TextBox) + onCanvas(ElementKind::ComboBox);
+    const QVector<const PageElement *> fields = onCanvas(ElementKind::TextBox) + onCanvas(ElementKind::ComboBox);
     for (const PageElement *l : labels) {
         for (const PageElement *f : fields) {
             // "M" and "F" lie under the sex list box, which hides them while the page is shown.
@@ -515,26 +600,29 @@ void TestPage1Definition::labelsKeepClearOfFieldsAndOfEachOther()
     }
     // The model stacks its title lines and puts "EURO" against the euro sign a little closer
     // than their boxes: there only the ink must stay apart.
-    const QSet<QSet<QString>> inkOnly = {
-        {QStringLiteral("Label1"), QStringLiteral("Label2")}, {QStringLiteral("Label2"), QStringLiteral("Label3")}, {QStringLiteral("Label3"), QStringLiteral("Label4")}, {QStringLiteral("Label5"), QStringLiteral("Label20")}};
+    const QSet<QSet<QString>> inkOnly = {{QStringLiteral("Label1"), QStringLiteral("Label2")},
+                                         {QStringLiteral("Label2"), QStringLiteral("Label3")},
+                                         {QStringLiteral("Label3"), QStringLiteral("Label4")},
+                                         {QStringLiteral("Label5"), QStringLiteral("Label20")}};
     for (int i = 0; i < labels.size(); ++i) {
         for (int j = i + 1; j < labels.size(); ++j) {
             const PageElement &a = *labels[i];
             const PageElement &b = *labels[j];
             const bool close = inkOnly.contains({a.displayName(), b.displayName()});
-            const bool crossing =
-                close ? inkOf(a).intersects(inkOf(b)) : rectOf(a).intersects(rectOf(b));
+            const bool crossing = close ? inkOf(a).intersects(inkOf(b)) : rectOf(a).intersects(rectOf(b));
             QVERIFY2(!crossing, qPrintable(a.displayName() + QStringLiteral(" crosses ") + b.displayName()));
         }
     }
 }
 
+// clang-format off
 void TestPage1Definition::captionsFitTheirLabels_data()
 {
     QTest::addColumn<int>("element");
     for (const PageElement *e : onCanvas(ElementKind::Label))
         QTest::newRow(qPrintable(e->displayName())) << front().find(e->name, e->index);
 }
+// clang-format on
 
 void TestPage1Definition::captionsFitTheirLabels()
 {

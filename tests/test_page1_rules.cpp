@@ -40,7 +40,11 @@ private:
                 qWarning("the main window never became active");
             support::settle();
         }
-        ~Window() { delete w.data(); support::settle(); }
+        ~Window()
+        {
+            delete w.data();
+            support::settle();
+        }
         PageModel &front() { return w->pageWindow(0)->model(); }
         QWidget *widget(const char *name, int index = -1)
         {
@@ -55,10 +59,7 @@ private:
             widget(name, index)->setFocus(Qt::TabFocusReason);
             support::settle();
         }
-        void type(const char *name, int index, const QString &text)
-        {
-            support::type(widget(name, index), text);
-        }
+        void type(const char *name, int index, const QString &text) { support::type(widget(name, index), text); }
     };
 };
 
@@ -89,6 +90,7 @@ void TestPage1Rules::loadStylesThePageInBlue()
     QCOMPARE(at("Shape1", 1).borderColor->resolved(), QColor(147, 198, 224));
 }
 
+// clang-format off
 void TestPage1Rules::yesNoRulesOnTheModel_data()
 {
     // Picks in order, as "list(index)=item"; then the state of the three lists of each block.
@@ -112,6 +114,7 @@ void TestPage1Rules::yesNoRulesOnTheModel_data()
     QTest::newRow("NO under riduzione changes nothing")
         << QStringList{QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo5(0)=NO")} << "SI,NO," << ",,";
 }
+// clang-format on
 
 void TestPage1Rules::yesNoRulesOnTheModel()
 {
@@ -154,6 +157,7 @@ void TestPage1Rules::notOwnedLocksTheBlockOnScreen()
     QVERIFY(!fieldOf(w.widget("Combo4", 0))->locked());
 }
 
+// clang-format off
 void TestPage1Rules::percentageCappedOnLeave_data()
 {
     QTest::addColumn<QString>("field");
@@ -166,6 +170,7 @@ void TestPage1Rules::percentageCappedOnLeave_data()
     QTest::newRow("100.0 typed with a point") << "Text7" << "100.0" << "100,0";
     QTest::newRow("empty stays") << "Text15" << "" << "";
 }
+// clang-format on
 
 void TestPage1Rules::percentageCappedOnLeave()
 {
@@ -179,6 +184,7 @@ void TestPage1Rules::percentageCappedOnLeave()
     QTEST(w.text(name.constData()), "kept");
 }
 
+// clang-format off
 void TestPage1Rules::fieldsFilterAsTheirRow_data()
 {
     QTest::addColumn<QString>("field");
@@ -195,6 +201,7 @@ void TestPage1Rules::fieldsFilterAsTheirRow_data()
     QTest::newRow("place of birth drops digits") << "Text29" << -1 << "roma 1" << "ROMA ";
     QTest::newRow("telephone drops letters") << "Text39" << -1 << "06a.5" << "06,5";
 }
+// clang-format on
 
 void TestPage1Rules::fieldsFilterAsTheirRow()
 {

@@ -2,9 +2,9 @@
 // blocks, its captions, types and tags, the bands and the crosses, the field table, and a
 // layout in which every caption can be read.
 
+#include "page_checks.h"
 #include "pages/model_factory.h"
 #include "pages/page_model.h"
-#include "page_checks.h"
 #include "support.h"
 
 #include <QSet>
@@ -143,10 +143,10 @@ QString help(int label)
     return QString::fromUtf8(kHelp[label]);
 }
 
-const QString kFootnote = QStringLiteral(
-    "(*)Indicare:        1 Se si tratta di terreno agricolo.     2 Se si tratta di area "
-    "fabbricabile.     3 Se si tratta di fabbricato con valore determinato sulla base della "
-    "rendita catastale.     4 Se si tratta di fabbricato con valore");
+const QString kFootnote =
+    QStringLiteral("(*)Indicare:        1 Se si tratta di terreno agricolo.     2 Se si tratta di area "
+                   "fabbricabile.     3 Se si tratta di fabbricato con valore determinato sulla base della "
+                   "rendita catastale.     4 Se si tratta di fabbricato con valore");
 
 } // namespace
 
@@ -185,8 +185,8 @@ void TestPage2Definition::elementCountsByKind()
     QCOMPARE(counts[ElementKind::ComboBox], 21);
     QCOMPARE(counts[ElementKind::Line], 49);
     QCOMPARE(counts[ElementKind::Shape], 92);
-    for (ElementKind k : {ElementKind::Frame, ElementKind::PictureBox, ElementKind::VScrollBar,
-                          ElementKind::HScrollBar, ElementKind::CommandButton})
+    for (ElementKind k : {ElementKind::Frame, ElementKind::PictureBox, ElementKind::VScrollBar, ElementKind::HScrollBar,
+                          ElementKind::CommandButton})
         QCOMPARE(counts[k], 1);
 }
 
@@ -214,18 +214,72 @@ void TestPage2Definition::pageAndBalloonAsDesigned()
 
 void TestPage2Definition::captionsAreThoseOfTheSheet()
 {
-    const QStringList sheet = {
-        QStringLiteral("N."), QStringLiteral("Caratteristiche (*)"), QStringLiteral("d'ordine"), QStringLiteral("INDIRIZZO"), QStringLiteral("1"), QStringLiteral("2"),
-        QStringLiteral("Dati identificativi catastali immobili"), QStringLiteral("sezione"), QStringLiteral("foglio"), QStringLiteral("particella"), QStringLiteral("subalterno"),
-        QStringLiteral("categoria / qualità"), QStringLiteral("classe"), QStringLiteral("n. protocollo"), QStringLiteral("anno"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-        QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("Valore"), QStringLiteral("Immobile"), QStringLiteral("Mesi esclusione"), QStringLiteral("% possesso"), QStringLiteral("Mesi possesso"),
-        QStringLiteral("storico"), QStringLiteral("provvisorio"), QStringLiteral("o esenzione"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),
-        QStringLiteral("Situazione al 31 dicembre  2003"), QStringLiteral("Mesi riduzione (inagibilità"), QStringLiteral("Importo detrazione abitazione"),
-        QStringLiteral("escluso"), QStringLiteral("abitazione"), QStringLiteral("posseduto"), QStringLiteral("o esente"), QStringLiteral("riduzione"), QStringLiteral("principale"),
-        QStringLiteral("o conduzione agricola diretta)"), QStringLiteral("19"), QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("17"), QStringLiteral("18"),
-        QStringLiteral("Estremi del titolo :"), QStringLiteral("di acquisto"), QStringLiteral("di cessione"), QStringLiteral("23"), QStringLiteral("24"), QStringLiteral("Annotazioni"), kFootnote,
-        QStringLiteral("determinato sulla base delle scritture contabili"), QStringLiteral("MODELLO N."),
-        QStringLiteral("TOTALE MODELLI UTILIZZATI N."), QStringLiteral("Data"), QStringLiteral("Firma"), QStringLiteral("Copia per il contribuente")};
+    const QStringList sheet = {QStringLiteral("N."),
+                               QStringLiteral("Caratteristiche (*)"),
+                               QStringLiteral("d'ordine"),
+                               QStringLiteral("INDIRIZZO"),
+                               QStringLiteral("1"),
+                               QStringLiteral("2"),
+                               QStringLiteral("Dati identificativi catastali immobili"),
+                               QStringLiteral("sezione"),
+                               QStringLiteral("foglio"),
+                               QStringLiteral("particella"),
+                               QStringLiteral("subalterno"),
+                               QStringLiteral("categoria / qualità"),
+                               QStringLiteral("classe"),
+                               QStringLiteral("n. protocollo"),
+                               QStringLiteral("anno"),
+                               QStringLiteral("3"),
+                               QStringLiteral("4"),
+                               QStringLiteral("5"),
+                               QStringLiteral("6"),
+                               QStringLiteral("7"),
+                               QStringLiteral("8"),
+                               QStringLiteral("9"),
+                               QStringLiteral("10"),
+                               QStringLiteral("Valore"),
+                               QStringLiteral("Immobile"),
+                               QStringLiteral("Mesi esclusione"),
+                               QStringLiteral("% possesso"),
+                               QStringLiteral("Mesi possesso"),
+                               QStringLiteral("storico"),
+                               QStringLiteral("provvisorio"),
+                               QStringLiteral("o esenzione"),
+                               QStringLiteral("11"),
+                               QStringLiteral("12"),
+                               QStringLiteral("13"),
+                               QStringLiteral("14"),
+                               QStringLiteral("15"),
+                               QStringLiteral("16"),
+                               QStringLiteral("Situazione al 31 dicembre  2003"),
+                               QStringLiteral("Mesi riduzione (inagibilità"),
+                               QStringLiteral("Importo detrazione abitazione"),
+                               QStringLiteral("escluso"),
+                               QStringLiteral("abitazione"),
+                               QStringLiteral("posseduto"),
+                               QStringLiteral("o esente"),
+                               QStringLiteral("riduzione"),
+                               QStringLiteral("principale"),
+                               QStringLiteral("o conduzione agricola diretta)"),
+                               QStringLiteral("19"),
+                               QStringLiteral("20"),
+                               QStringLiteral("21"),
+                               QStringLiteral("22"),
+                               QStringLiteral("17"),
+                               QStringLiteral("18"),
+                               QStringLiteral("Estremi del titolo :"),
+                               QStringLiteral("di acquisto"),
+                               QStringLiteral("di cessione"),
+                               QStringLiteral("23"),
+                               QStringLiteral("24"),
+                               QStringLiteral("Annotazioni"),
+                               kFootnote,
+                               QStringLiteral("determinato sulla base delle scritture contabili"),
+                               QStringLiteral("MODELLO N."),
+                               QStringLiteral("TOTALE MODELLI UTILIZZATI N."),
+                               QStringLiteral("Data"),
+                               QStringLiteral("Firma"),
+                               QStringLiteral("Copia per il contribuente")};
     QSet<QString> used;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
         QVERIFY2(sheet.contains(e->caption),
@@ -243,7 +297,8 @@ void TestPage2Definition::labelTypesTagsAndAlignment()
     int minusOne = 0;
     for (const PageElement *e : onCanvas(ElementKind::Label)) {
         const FontSpec &f = e->font;
-        ++types[QStringLiteral("%1 %2%3").arg(f.face).arg(f.size).arg(f.bold ? QStringLiteral(" bold") : QStringLiteral(""))];
+        ++types[QStringLiteral("%1 %2%3").arg(f.face).arg(f.size).arg(f.bold ? QStringLiteral(" bold")
+                                                                             : QStringLiteral(""))];
         QVERIFY2(!f.italic && e->backStyle == 0 && !e->foreColor, qPrintable(e->displayName()));
         if (e->tag == u"-1")
             ++minusOne;
@@ -269,8 +324,9 @@ void TestPage2Definition::labelTypesTagsAndAlignment()
     QCOMPARE(minusOne, 180);
     QCOMPARE(untagged, (QSet<QString>{QStringLiteral("Annotazioni"), kFootnote,
                                       QStringLiteral("determinato sulla base delle scritture contabili"),
-                                      QStringLiteral("MODELLO N."), QStringLiteral("TOTALE MODELLI UTILIZZATI N."), QStringLiteral("Data"),
-                                      QStringLiteral("Firma"), QStringLiteral("Copia per il contribuente")}));
+                                      QStringLiteral("MODELLO N."), QStringLiteral("TOTALE MODELLI UTILIZZATI N."),
+                                      QStringLiteral("Data"), QStringLiteral("Firma"),
+                                      QStringLiteral("Copia per il contribuente")}));
     QCOMPARE(rightAligned.size(), 3);
     for (const QString &name : rightAligned) {
         const PageElement *e = nullptr;
@@ -311,8 +367,7 @@ void TestPage2Definition::theThreeBlocksAreDrawnAlike()
     const int canvas = back().require(u"piccanvas");
     QVector<QStringList> blocks(3);
     for (const PageElement &e : back().elements()) {
-        const bool artwork = e.kind == ElementKind::Label
-                             || (e.kind == ElementKind::Shape && !isBand(e))
+        const bool artwork = e.kind == ElementKind::Label || (e.kind == ElementKind::Shape && !isBand(e))
                              || (e.kind == ElementKind::Line && !isCross(e));
         const int b = blockOf(topOf(e));
         if (!artwork || e.parent != canvas || b < 0)
@@ -327,9 +382,18 @@ void TestPage2Definition::theThreeBlocksAreDrawnAlike()
         }
         blocks[b] << QStringLiteral("%1 '%2' %3,%4 %5x%6 %7,%8-%9,%10 %11 %12 %13 %14 %15")
                          .arg(kindName(up.kind), up.caption)
-                         .arg(up.left).arg(up.top).arg(up.width).arg(up.height)
-                         .arg(up.x1).arg(up.y1).arg(up.x2).arg(up.y2)
-                         .arg(up.font.face).arg(up.font.size).arg(up.tag).arg(up.alignment)
+                         .arg(up.left)
+                         .arg(up.top)
+                         .arg(up.width)
+                         .arg(up.height)
+                         .arg(up.x1)
+                         .arg(up.y1)
+                         .arg(up.x2)
+                         .arg(up.y2)
+                         .arg(up.font.face)
+                         .arg(up.font.size)
+                         .arg(up.tag)
+                         .arg(up.alignment)
                          .arg(up.toolTip.isEmpty() ? QString() : QStringLiteral("tip"));
     }
     QCOMPARE(blocks[0].size(), 60 + 25 + 6); // captions and numbers, boxes, rules and dividers
@@ -337,6 +401,7 @@ void TestPage2Definition::theThreeBlocksAreDrawnAlike()
     QCOMPARE(blocks[2], blocks[0]);
 }
 
+// clang-format off
 void TestPage2Definition::bands_data()
 {
     QTest::addColumn<QString>("name");
@@ -354,6 +419,7 @@ void TestPage2Definition::bands_data()
     QTest::newRow("Shape26(5)") << "Shape26" << 5 << QRectF(570, 7755, 150, 2850);
     QTest::newRow("Shape26(7)") << "Shape26" << 7 << QRectF(150, 9480, 570, 3495);
 }
+// clang-format on
 
 // Filled, in the model's design colour until the page is loaded; only the four bands across
 // the sheet carry the Tag -1.
@@ -403,10 +469,10 @@ void TestPage2Definition::outlinesAndRules()
     const PageElement &date = element(u"Line10");
     QCOMPARE(QLineF(date.x1, date.y1, date.x2, date.y2), QLineF(5130, 15840, 6450, 15840));
     const PageElement &signature = element(u"Line11");
-    QCOMPARE(QLineF(signature.x1, signature.y1, signature.x2, signature.y2),
-             QLineF(7410, 15840, 10620, 15840));
+    QCOMPARE(QLineF(signature.x1, signature.y1, signature.x2, signature.y2), QLineF(7410, 15840, 10620, 15840));
 }
 
+// clang-format off
 void TestPage2Definition::crosses_data()
 {
     QTest::addColumn<QString>("name");
@@ -441,6 +507,7 @@ void TestPage2Definition::crosses_data()
     row("LineX1", 2, {2550, 12420, 2790, 12630}, true);
     row("LineX1", 3, {2580, 12630, 2820, 12420}, true);
 }
+// clang-format on
 
 // Each cross lies beneath the list that sets it.
 void TestPage2Definition::crosses()
@@ -454,8 +521,7 @@ void TestPage2Definition::crosses()
     QCOMPARE(e.visible, visibleAsDesigned);
     QVERIFY(e.tag.isEmpty());
     const bool title = name == u"Liney1" || name == u"LineX1";
-    const PageElement &list =
-        title ? element(u"Combo3", index / 2) : element(u"ComboStor", index);
+    const PageElement &list = title ? element(u"Combo3", index / 2) : element(u"ComboStor", index);
     QVERIFY2(rectOf(list).adjusted(-60, -60, 60, 60).contains(QRectF(line.p1(), line.p2()).normalized()),
              qPrintable(list.displayName()));
 }
@@ -578,6 +644,7 @@ const FieldRow kFields[] = {
 };
 } // namespace
 
+// clang-format off
 void TestPage2Definition::fieldTable_data()
 {
     QTest::addColumn<int>("row");
@@ -589,6 +656,7 @@ void TestPage2Definition::fieldTable_data()
             QTest::addRow("%d %s(%d)", i, f.name, f.index) << i;
     }
 }
+// clang-format on
 
 void TestPage2Definition::fieldTable()
 {
@@ -624,18 +692,18 @@ void TestPage2Definition::fieldsAreNamedForScreenReaders()
         if (e.toolTip.isEmpty())
             withoutHelp[e.displayName()] = e.accessibleName;
     }
-    const std::map<QString, QString> expected = {
-        {QStringLiteral("Text14(8)"), QStringLiteral("Annotazioni, riga 1")}, {QStringLiteral("Text14(9)"), QStringLiteral("Annotazioni, riga 2")},
-        {QStringLiteral("Text14(5)"), QStringLiteral("Annotazioni, riga 3")}, {QStringLiteral("Text14(7)"), QStringLiteral("Annotazioni, riga 4")},
-        {QStringLiteral("Text65"), QStringLiteral("Data")}};
+    const std::map<QString, QString> expected = {{QStringLiteral("Text14(8)"), QStringLiteral("Annotazioni, riga 1")},
+                                                 {QStringLiteral("Text14(9)"), QStringLiteral("Annotazioni, riga 2")},
+                                                 {QStringLiteral("Text14(5)"), QStringLiteral("Annotazioni, riga 3")},
+                                                 {QStringLiteral("Text14(7)"), QStringLiteral("Annotazioni, riga 4")},
+                                                 {QStringLiteral("Text65"), QStringLiteral("Data")}};
     QCOMPARE(withoutHelp, expected);
 }
 
 void TestPage2Definition::labelsKeepClearOfFieldsAndOfEachOther()
 {
     const QVector<const PageElement *> labels = onCanvas(ElementKind::Label);
-    const QVector<const PageElement *> fields =
-        onCanvas(ElementKind::TextBox) + onCanvas(ElementKind::ComboBox);
+    const QVector<const PageElement *> fields = onCanvas(ElementKind::TextBox) + onCanvas(ElementKind::ComboBox);
     for (const PageElement *l : labels)
         for (const PageElement *f : fields)
             QVERIFY2(!rectOf(*l).intersects(rectOf(*f)),
@@ -646,12 +714,14 @@ void TestPage2Definition::labelsKeepClearOfFieldsAndOfEachOther()
                      qPrintable(labels[i]->displayName() + QStringLiteral(" crosses ") + labels[j]->displayName()));
 }
 
+// clang-format off
 void TestPage2Definition::captionsFitTheirLabels_data()
 {
     QTest::addColumn<int>("element");
     for (const PageElement *e : onCanvas(ElementKind::Label))
         QTest::newRow(qPrintable(e->displayName())) << back().find(e->name, e->index);
 }
+// clang-format on
 
 void TestPage2Definition::captionsFitTheirLabels()
 {

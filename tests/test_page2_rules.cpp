@@ -25,9 +25,10 @@ namespace {
 const QColor kBandBlue(147, 198, 224);
 
 // The bands the page recolours when it is loaded.
-const QStringList kBands = {QStringLiteral("Shape1(0)"),  QStringLiteral("Shape1(1)"),  QStringLiteral("Shape1(2)"),  QStringLiteral("Shape1(3)"),
-                            QStringLiteral("Shape26(0)"), QStringLiteral("Shape26(1)"), QStringLiteral("Shape26(2)"), QStringLiteral("Shape26(3)"),
-                            QStringLiteral("Shape26(4)"), QStringLiteral("Shape26(5)"), QStringLiteral("Shape26(7)")};
+const QStringList kBands = {QStringLiteral("Shape1(0)"),  QStringLiteral("Shape1(1)"),  QStringLiteral("Shape1(2)"),
+                            QStringLiteral("Shape1(3)"),  QStringLiteral("Shape26(0)"), QStringLiteral("Shape26(1)"),
+                            QStringLiteral("Shape26(2)"), QStringLiteral("Shape26(3)"), QStringLiteral("Shape26(4)"),
+                            QStringLiteral("Shape26(5)"), QStringLiteral("Shape26(7)")};
 
 // The crosses over boxes 11, 13, 23 and 24: six of each kind.
 QStringList crossLines()
@@ -38,7 +39,6 @@ QStringList crossLines()
             lines << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(j);
     return lines;
 }
-
 
 // "Combo1(2)=NO": picks the item as a click on the list does.
 void pick(PageModel &m, const QString &pick)
@@ -124,7 +124,11 @@ private:
             w->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
             support::settle();
         }
-        ~Window() { delete w.data(); support::settle(); }
+        ~Window()
+        {
+            delete w.data();
+            support::settle();
+        }
         PageModel &back() { return w->pageWindow(1)->model(); }
         QWidget *widget(const QString &ref)
         {
@@ -162,6 +166,7 @@ void TestPage2Rules::loadHidesTheTitleCrossesAndColoursTheBands()
     QVERIFY(m.at(outline).borderColor == drawn.borderColor);
 }
 
+// clang-format off
 void TestPage2Rules::yesNoRulesOnTheModel_data()
 {
     // Picks in order, as "list(index)=item"; then boxes 20, 21 and 22 of each block as
@@ -200,6 +205,7 @@ void TestPage2Rules::yesNoRulesOnTheModel_data()
         << QStringList{QStringLiteral("Combo2(0)=SI"), QStringLiteral("Combo5(1)=SI"), QStringLiteral("Combo4(0)=SI"), QStringLiteral("Combo4(1)=NO")}
         << "SI, ,SI" << ",," << " ,SI,NO";
 }
+// clang-format on
 
 void TestPage2Rules::yesNoRulesOnTheModel()
 {
@@ -221,6 +227,7 @@ void TestPage2Rules::yesNoRulesOnTheModel()
     QTEST(state(1), "block3");
 }
 
+// clang-format off
 void TestPage2Rules::listsShowTheirCrosses_data()
 {
     QTest::addColumn<QStringList>("picks");
@@ -248,6 +255,7 @@ void TestPage2Rules::listsShowTheirCrosses_data()
         << QStringList{QStringLiteral("ComboStor(0)=SI"), QStringLiteral("ComboStor(0)= ")} << QStringList{};
     QTest::newRow("NO alone shows nothing") << QStringList{QStringLiteral("ComboStor(2)=NO")} << QStringList{};
 }
+// clang-format on
 
 void TestPage2Rules::listsShowTheirCrosses()
 {
@@ -312,6 +320,7 @@ void TestPage2Rules::eachPickReachesTheRulesOnce()
     }
 }
 
+// clang-format off
 void TestPage2Rules::enterMovesOn_data()
 {
     QTest::addColumn<QString>("from");
@@ -327,6 +336,7 @@ void TestPage2Rules::enterMovesOn_data()
     QTest::newRow("total of models leads to the date") << "Text22" << "" << "Text65";
     QTest::newRow("Enter stays in the date") << "Text65" << "" << "Text65";
 }
+// clang-format on
 
 void TestPage2Rules::enterMovesOn()
 {
@@ -341,6 +351,7 @@ void TestPage2Rules::enterMovesOn()
     QCOMPARE(QApplication::focusWidget(), w.widget(to));
 }
 
+// clang-format off
 void TestPage2Rules::focusScrollsThePage_data()
 {
     QTest::addColumn<QString>("field");
@@ -356,6 +367,7 @@ void TestPage2Rules::focusScrollsThePage_data()
     QTest::newRow("title, block 3") << "Combo3(1)" << 0.5;
     QTest::newRow("first annotation line") << "Text14(8)" << 0.8;
 }
+// clang-format on
 
 void TestPage2Rules::focusScrollsThePage()
 {
@@ -389,14 +401,15 @@ void TestPage2Rules::focusScrollsThePage()
     const PageElement &f = m.at(support::element(m, field));
     const int frame = m.require(u"frmCommento");
     if (!f.toolTip.isEmpty()) {
-        const BalloonPlacement p = placeBalloon(m.definition().balloon, m.at(frame).width, f.toolTip,
-                                                QRectF(f.left, f.top, f.width, f.height),
-                                                w.w->pageWindow(1)->viewState());
+        const BalloonPlacement p =
+            placeBalloon(m.definition().balloon, m.at(frame).width, f.toolTip, QRectF(f.left, f.top, f.width, f.height),
+                         w.w->pageWindow(1)->viewState());
         QVERIFY(m.at(frame).visible);
         QCOMPARE(m.at(frame).top, p.frameTop);
     }
 }
 
+// clang-format off
 void TestPage2Rules::balloonOnFocusAndLeave_data()
 {
     // Two fields focused in turn. The help is about the field being typed into: it goes when
@@ -419,6 +432,7 @@ void TestPage2Rules::balloonOnFocusAndLeave_data()
     QTest::newRow("leaving box 21") << "Combo5(2)" << "Text65";
     QTest::newRow("leaving a text field") << "Text14(1)" << "Text65";
 }
+// clang-format on
 
 void TestPage2Rules::balloonOnFocusAndLeave()
 {
@@ -431,6 +445,7 @@ void TestPage2Rules::balloonOnFocusAndLeave()
     QVERIFY(!w.balloonShown());
 }
 
+// clang-format off
 void TestPage2Rules::fieldsFilterAsTheirRow_data()
 {
     QTest::addColumn<QString>("field");
@@ -447,6 +462,7 @@ void TestPage2Rules::fieldsFilterAsTheirRow_data()
     QTest::newRow("date takes digits and points") << "Text65" << "1.gen/03 x" << "1.03";
     QTest::newRow("date holds ten") << "Text65" << "31.12.20031" << "31.12.2003";
 }
+// clang-format on
 
 void TestPage2Rules::fieldsFilterAsTheirRow()
 {
@@ -458,6 +474,7 @@ void TestPage2Rules::fieldsFilterAsTheirRow()
     QTEST(w.text(field), "shown");
 }
 
+// clang-format off
 void TestPage2Rules::leavingReformats_data()
 {
     QTest::addColumn<QString>("field");
@@ -476,6 +493,7 @@ void TestPage2Rules::leavingReformats_data()
     QTest::newRow("share empty stays") << "Text40" << "" << "";
     QTest::newRow("characteristics is no amount") << "Text16" << "1234" << "1234";
 }
+// clang-format on
 
 void TestPage2Rules::leavingReformats()
 {
@@ -488,6 +506,7 @@ void TestPage2Rules::leavingReformats()
     QTEST(w.text(field), "kept");
 }
 
+// clang-format off
 void TestPage2Rules::dateTypedAsDigits_data()
 {
     QTest::addColumn<QString>("typed");
@@ -502,6 +521,7 @@ void TestPage2Rules::dateTypedAsDigits_data()
     QTest::newRow("4 digits stay") << "2003" << "2003" << "data da scrivere come gg/mm/aaaa";
     QTest::newRow("letters refused") << "20 mar" << "20" << "data da scrivere come gg/mm/aaaa";
 }
+// clang-format on
 
 // The date at the foot, typed with the keys and left with Tab as the clerk does.
 void TestPage2Rules::dateTypedAsDigits()
@@ -549,8 +569,8 @@ void TestPage2Rules::filledBackOnPaper()
     declaration::Document pages;
     PageModel &back = pages.page(1);
     back.setText(back.require(u"Text19"), QStringLiteral("VIA ROMA 12"));
-    for (const char *p : {"Combo3(0)=acquisto", "Combo3(1)=cessione", "ComboStor(1)=SI",
-                          "ComboStor(5)=NO", "Combo1(0)=SI", "Combo2(0)=NO", "Combo1(2)=NO"})
+    for (const char *p : {"Combo3(0)=acquisto", "Combo3(1)=cessione", "ComboStor(1)=SI", "ComboStor(5)=NO",
+                          "Combo1(0)=SI", "Combo2(0)=NO", "Combo1(2)=NO"})
         pick(back, QString::fromLatin1(p));
     RecordingSurface printer;
     StampaPagina(pages, 1, printer, QStringLiteral("Copia per il Comune"));
@@ -572,7 +592,8 @@ void TestPage2Rules::filledBackOnPaper()
              blank.log().filter(QRegularExpression(QStringLiteral("^line "))).size() + crosses.size());
 
     QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^text \\S+ (SI|NO)$"))),
-             QStringList({QStringLiteral("text 8140,3740 SI"), QStringLiteral("text 8740,3725 NO"), QStringLiteral("text 8035,7940 NO")}));
+             QStringList({QStringLiteral("text 8140,3740 SI"), QStringLiteral("text 8740,3725 NO"),
+                          QStringLiteral("text 8035,7940 NO")}));
     QVERIFY(log.filter(QRegularExpression(QStringLiteral("^text \\S+ (acquisto|cessione)$"))).isEmpty());
     QVERIFY(log.contains(QStringLiteral("text 1990,1190 VIA ROMA 12")));
     QVERIFY(log.contains(QStringLiteral("text 5050,16580 Copia per il Comune")));

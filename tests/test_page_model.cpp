@@ -1,9 +1,9 @@
 // The page definition files and their loader.
 
 #include "pages/model_factory.h"
-#include "pages/settled_value.h"
 #include "pages/page_model.h"
 #include "pages/page_window.h"
+#include "pages/settled_value.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +36,7 @@ private slots:
     void missingFileIsNamed();
 };
 
+// clang-format off
 void TestPageModel::shippedPagesLoad_data()
 {
     QTest::addColumn<int>("page");
@@ -47,6 +48,7 @@ void TestPageModel::shippedPagesLoad_data()
     QTest::newRow("back") << backKind().index << "piccanvas" << QSizeF(11265, 18155)
                           << QPointF(4800, 16080);
 }
+// clang-format on
 
 void TestPageModel::shippedPagesLoad()
 {
@@ -84,15 +86,18 @@ PictureBox pic size=100x100 {
   Label C at=0,0 size=1x1
 }
 VScrollBar V
-)"), QStringLiteral("fixture.def"));
+)"),
+                                                   QStringLiteral("fixture.def"));
     QStringList names;
     for (const PageElement &e : def.elements)
         names << e.name;
-    QCOMPARE(names, QStringList({QStringLiteral("pic"), QStringLiteral("A"), QStringLiteral("F"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("V")}));
+    QCOMPARE(names, QStringList({QStringLiteral("pic"), QStringLiteral("A"), QStringLiteral("F"), QStringLiteral("B"),
+                                 QStringLiteral("C"), QStringLiteral("V")}));
     QCOMPARE(def.elements[3].parent, 2); // B inside F
     QCOMPARE(def.elements[4].parent, 0); // C back on the canvas
 }
 
+// clang-format off
 void TestPageModel::numbersReadAsWritten_data()
 {
     QTest::addColumn<QString>("written");
@@ -106,6 +111,7 @@ void TestPageModel::numbersReadAsWritten_data()
     QTest::newRow("exponent") << "1e3" << 1000.0;
     QTest::newRow("plus sign") << "+7" << 7.0;
 }
+// clang-format on
 
 // Whole numbers, most of a definition, are read by a shorter way than the rest: both give the
 // value as written.
@@ -133,7 +139,8 @@ PictureBox pic size=100x100 {
   Label L(0) at=0,0 size=1x1
   Label M at=0,0 size=1x1
 }
-)"), QStringLiteral("fixture.def"));
+)"),
+                                                   QStringLiteral("fixture.def"));
     PageModel m(def);
     QCOMPARE(m.find(u"L", 1000), 1);
     QCOMPARE(m.find(u"L", 0), 2);
@@ -157,13 +164,15 @@ PictureBox pic size=100x100 {
   Label M at=0,0 size=1x1
   place row index=100 dy=50
 }
-)"), QStringLiteral("fixture.def"));
+)"),
+                                                   QStringLiteral("fixture.def"));
     QCOMPARE(def.windowName, QStringLiteral("frmX"));
     QCOMPARE(def.rules, QStringLiteral("back"));
     QStringList placed;
     for (const PageElement &e : def.elements)
         placed << QStringLiteral("%1 %2,%3 %4,%5").arg(e.displayName()).arg(e.top).arg(e.y1).arg(e.y2).arg(e.parent);
-    QCOMPARE(placed, QStringList({QStringLiteral("pic 0,0 0,-1"), QStringLiteral("L(1) 20,0 0,0"), QStringLiteral("R(0) 0,5 5,0"), QStringLiteral("M 0,0 0,0"),
+    QCOMPARE(placed, QStringList({QStringLiteral("pic 0,0 0,-1"), QStringLiteral("L(1) 20,0 0,0"),
+                                  QStringLiteral("R(0) 0,5 5,0"), QStringLiteral("M 0,0 0,0"),
                                   QStringLiteral("L(101) 70,0 0,0"), QStringLiteral("R(100) 0,55 55,0")}));
     // Left, size and every other property stay as written.
     const PageElement &copy = def.elements[4];
@@ -183,7 +192,8 @@ style caption style=small bold tag=-1
 PictureBox pic size=100x100 {
   Label L at=0,0 size=1x1 style=caption style=band italic
 }
-)"), QStringLiteral("fixture.def"));
+)"),
+                                                   QStringLiteral("fixture.def"));
     const PageElement &l = def.elements[1];
     QCOMPARE(l.font, (FontSpec{QStringLiteral("Small Fonts"), 5.25, true, true}));
     QCOMPARE(l.tag, QStringLiteral("-1"));
@@ -191,6 +201,7 @@ PictureBox pic size=100x100 {
     QCOMPARE(l.backColor, Colour::fixed(QColor(0xC0, 0xFF, 0xC0)));
 }
 
+// clang-format off
 void TestPageModel::fieldsNameTheirChecks_data()
 {
     QTest::addColumn<QString>("row");
@@ -204,18 +215,20 @@ void TestPageModel::fieldsNameTheirChecks_data()
     QTest::newRow("through a style") << "style code check=taxcode\nTextBox T1 at=0,0 size=1x1 style=code"
                                      << QStringList{QStringLiteral("taxcode")};
 }
+// clang-format on
 
 void TestPageModel::fieldsNameTheirChecks()
 {
     QFETCH(QString, row);
-    const PageDefinition def = parsePageDefinition(
-        QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
-                       "PictureBox pic size=100x100 {\n")
-            + row + QStringLiteral("\n}\n"),
-        QStringLiteral("fixture.def"));
+    const PageDefinition def =
+        parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
+                                           "PictureBox pic size=100x100 {\n")
+                                + row + QStringLiteral("\n}\n"),
+                            QStringLiteral("fixture.def"));
     QTEST(def.elements.last().field.checks, "checks");
 }
 
+// clang-format off
 void TestPageModel::leaveFormatsSettleTheValue_data()
 {
     QTest::addColumn<QString>("leave");
@@ -232,22 +245,24 @@ void TestPageModel::leaveFormatsSettleTheValue_data()
     // Named twice, the last parameter holds.
     QTest::newRow("named twice") << "\"cap 100; cap 10\"" << "50" << "10";
 }
+// clang-format on
 
 // What a field's value becomes when it is left, as its leave column names the format.
 void TestPageModel::leaveFormatsSettleTheValue()
 {
     QFETCH(QString, leave);
     QFETCH(QString, typed);
-    PageDefinition def = parsePageDefinition(
-        QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
-                       "PictureBox pic size=100x100 {\nTextBox T1 at=0,0 size=1x1 leave=%1\n}\n")
-            .arg(leave),
-        QStringLiteral("fixture.def"));
+    PageDefinition def =
+        parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
+                                           "PictureBox pic size=100x100 {\nTextBox T1 at=0,0 size=1x1 leave=%1\n}\n")
+                                .arg(leave),
+                            QStringLiteral("fixture.def"));
     PageElement e = def.elements.last();
     e.text = typed;
     QTEST(settledValue(e), "settled");
 }
 
+// clang-format off
 void TestPageModel::fieldsNameTheirKeys_data()
 {
     QTest::addColumn<QString>("body");
@@ -276,15 +291,16 @@ void TestPageModel::fieldsNameTheirKeys_data()
         << QStringList{QStringLiteral("C1 contitolare.codice_fiscale 1"), QStringLiteral("O1 contitolare.numero_ordine 1"), QStringLiteral("N1 immobile.numero_ordine 1"),
                        QStringLiteral("C2 contitolare.codice_fiscale 2"), QStringLiteral("O2 contitolare.numero_ordine 2")};
 }
+// clang-format on
 
 void TestPageModel::fieldsNameTheirKeys()
 {
     QFETCH(QString, body);
-    const PageDefinition def = parsePageDefinition(
-        QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
-                       "PictureBox pic size=100x100 {\n")
-            + body + QStringLiteral("\n}\n"),
-        QStringLiteral("fixture.def"));
+    const PageDefinition def =
+        parsePageDefinition(QStringLiteral("page caption=\"x\" window=100x100\nballoon short=1,1,1 tall=2,2,2\n"
+                                           "PictureBox pic size=100x100 {\n")
+                                + body + QStringLiteral("\n}\n"),
+                            QStringLiteral("fixture.def"));
     QStringList keyed;
     for (const PageElement &e : def.elements)
         if (!e.field.key.isEmpty())
@@ -292,6 +308,7 @@ void TestPageModel::fieldsNameTheirKeys()
     QTEST(keyed, "keyed");
 }
 
+// clang-format off
 void TestPageModel::malformedFilesAreRefused_data()
 {
     QTest::addColumn<QString>("body"); // the canvas's contents
@@ -475,6 +492,7 @@ void TestPageModel::malformedFilesAreRefused_data()
                                              << "fixture.def:5: element L(1): placed at 100005: places lie from -100000 to 100000 twips (placed by line 11)";
     QTest::newRow("placement property twice") << "place t1 dy=5 dy=5" << "fixture.def:11: dy= given twice";
 }
+// clang-format on
 
 void TestPageModel::malformedFilesAreRefused()
 {
@@ -502,6 +520,7 @@ void TestPageModel::malformedFilesAreRefused()
     }
 }
 
+// clang-format off
 void TestPageModel::textThatIsNotUtf8IsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -513,6 +532,7 @@ void TestPageModel::textThatIsNotUtf8IsRefused_data()
     QTest::newRow("overlong slash") << QByteArray("# \xC0\xAF\n") + head << ":1: the text is not UTF-8";
     QTest::newRow("cut short at the end") << head + "# \xC3" << ":3: the text is not UTF-8";
 }
+// clang-format on
 
 void TestPageModel::textThatIsNotUtf8IsRefused()
 {
@@ -533,6 +553,7 @@ void TestPageModel::textThatIsNotUtf8IsRefused()
     }
 }
 
+// clang-format off
 void TestPageModel::pageWindowNeedsItsOwnParts_data()
 {
     QTest::addColumn<QString>("line"); // a line of the page below
@@ -547,6 +568,7 @@ void TestPageModel::pageWindowNeedsItsOwnParts_data()
     QTest::newRow("no balloon border") << "    Shape Shape36 at=0,0 size=50x50" << ""
                                        << "fixture.def: the page has no element Shape36";
 }
+// clang-format on
 
 void TestPageModel::pageWindowNeedsItsOwnParts()
 {

@@ -13,8 +13,8 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSettings>
-#include <QStyleOptionComboBox>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <functional>
@@ -56,6 +56,7 @@ private slots:
 };
 
 // Pure arithmetic, to the twip.
+// clang-format off
 void TestPageView::barLayout_data()
 {
     QTest::addColumn<QSizeF>("inner");
@@ -78,6 +79,7 @@ void TestPageView::barLayout_data()
     // Shown at 200%, the canvas is measured as drawn: twice as large, the ranges with it.
     QTest::newRow("zoomed to 200%") << QSizeF(12000, 9000) << canvas * 2 << true << 10740 << true << 28210 << true << 11400 << 8400;
 }
+// clang-format on
 
 void TestPageView::barLayout()
 {
@@ -101,6 +103,7 @@ void TestPageView::barLayout()
     QTEST(int(b.vLarge), "vLarge");
 }
 
+// clang-format off
 void TestPageView::roundingGoesToEven_data()
 {
     QTest::addColumn<double>("value");
@@ -112,6 +115,7 @@ void TestPageView::roundingGoesToEven_data()
     QTest::newRow("-2.5") << -2.5 << -2;
     QTest::newRow("above 16 bits") << 70000.0 << 32767;
 }
+// clang-format on
 
 void TestPageView::roundingGoesToEven()
 {
@@ -136,6 +140,7 @@ struct Fixture {
 };
 } // namespace
 
+// clang-format off
 void TestPageView::restoredWindowTakesItsWidth_data()
 {
     QTest::addColumn<QSize>("requested"); // pixels, at 96 dpi a pixel is 15 twips
@@ -144,6 +149,7 @@ void TestPageView::restoredWindowTakesItsWidth_data()
     QTest::newRow("wide and tall") << QSize(950, 600) << QSize(800, 600);
     QTest::newRow("exact minimum height") << QSize(800, 434) << QSize(800, 434);
 }
+// clang-format on
 
 void TestPageView::restoredWindowTakesItsWidth()
 {
@@ -183,6 +189,7 @@ void TestPageView::maximisedWindowFollowsTheFrame()
     QVERIFY(f.view()->width() > 1200);
 }
 
+// clang-format off
 void TestPageView::barsFollowTheInnerSize_data()
 {
     QTest::addColumn<QSize>("inner"); // pixels of the page's inside
@@ -195,6 +202,7 @@ void TestPageView::barsFollowTheInnerSize_data()
     QTest::newRow("one pixel short") << QSize(767, 600) << true << 15 << true << true;
     QTest::newRow("whole canvas fits") << QSize(800, 1300) << false << 0 << false << false;
 }
+// clang-format on
 
 void TestPageView::barsFollowTheInnerSize()
 {
@@ -221,12 +229,14 @@ void TestPageView::barsFollowTheInnerSize()
     QCOMPARE(f.view()->vScroll()->pageStep(), (seen - 20) * 15);
 }
 
+// clang-format off
 void TestPageView::endOfVerticalBarLeavesTheStrip_data()
 {
     QTest::addColumn<int>("innerWidth");
     QTest::newRow("horizontal bar shown") << 600;
     QTest::newRow("horizontal bar hidden") << 800;
 }
+// clang-format on
 
 void TestPageView::endOfVerticalBarLeavesTheStrip()
 {
@@ -269,6 +279,7 @@ void TestPageView::canvasMovesAsOneWidget()
     QCOMPARE(field->pos(), before); // elements keep their place on the canvas
 }
 
+// clang-format off
 void TestPageView::barsLookAsTheDesktopDrawsThem_data()
 {
     QTest::addColumn<Qt::Orientation>("orientation");
@@ -279,6 +290,7 @@ void TestPageView::barsLookAsTheDesktopDrawsThem_data()
     QTest::newRow("horizontal") << Qt::Horizontal << QSize(1200, 16) << true;
     QTest::newRow("vertical, disabled") << Qt::Vertical << QSize(16, 600) << false;
 }
+// clang-format on
 
 // The pictures kept between paints show what the desktop's style draws, wherever the value puts
 // the slider and whatever the bar went through before: a slider moved from the picture of
@@ -297,8 +309,8 @@ void TestPageView::barsLookAsTheDesktopDrawsThem()
     struct Step {
         int maximum, pageStep, value;
     };
-    const Step steps[] = {{1000, 500, 0}, {1000, 500, 1}, {1000, 500, 333}, {1000, 500, 1000},
-                          {1000, 500, 0},  {5000, 200, 2500}, {5000, 200, 4999}, {40, 39, 20}};
+    const Step steps[] = {{1000, 500, 0}, {1000, 500, 1},    {1000, 500, 333},  {1000, 500, 1000},
+                          {1000, 500, 0}, {5000, 200, 2500}, {5000, 200, 4999}, {40, 39, 20}};
     for (const Step &s : steps) {
         for (QScrollBar *bar : {&ours, &theirs}) {
             bar->setRange(0, s.maximum);
@@ -315,8 +327,10 @@ void TestPageView::barsLookAsTheDesktopDrawsThem()
                                   std::abs(qBlue(p) - qBlue(q))});
             }
         // A translucent outline laid on the groove in two steps rounds a unit apart at most.
-        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("maximum %1, value %2: a pixel differs by %3")
-                                            .arg(s.maximum).arg(s.value).arg(worst)));
+        QVERIFY2(
+            worst <= 1,
+            qPrintable(
+                QStringLiteral("maximum %1, value %2: a pixel differs by %3").arg(s.maximum).arg(s.value).arg(worst)));
     }
 }
 
@@ -352,12 +366,14 @@ void TestPageView::listBoxLooksAreKeptApart()
             QCOMPARE(draw(looks[i].state, looks[i].size), alone.at(qsizetype(i)));
 }
 
+// clang-format off
 void TestPageView::scrollSteps_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::newRow("100%") << 1.0;
     QTest::newRow("200%") << 2.0;
 }
+// clang-format on
 
 // The sheet moves as far on screen at every zoom: a line of 20 pixels for a bar's arrow, the
 // desktop's three lines for a notch of the wheel, the view less a line for Page Down.
@@ -396,6 +412,7 @@ void TestPageView::scrollSteps()
     QCOMPARE(movedBy([&] { v->triggerAction(QAbstractSlider::SliderPageStepSub); }, 9000), -(480 - 20));
 }
 
+// clang-format off
 void TestPageView::zoomKeepsEveryFieldOverItsBox_data()
 {
     QTest::addColumn<int>("id");
@@ -405,6 +422,7 @@ void TestPageView::zoomKeepsEveryFieldOverItsBox_data()
         QTest::addRow("back at %g%%", zoom * 100) << backKind().index << zoom;
     }
 }
+// clang-format on
 
 // Every field lies where its box is drawn at the zoom, and its type grows with the sheet: a
 // field placed at the real size and a drawing zoomed would part company box by box.
@@ -435,8 +453,7 @@ void TestPageView::zoomKeepsEveryFieldOverItsBox()
         const QRectF box(e.left, e.top, e.width, e.height);
         const QByteArray name = e.displayName().toUtf8();
         QVERIFY2(qAbs(w->x() - t.toPxX(box.left())) < 1 && qAbs(w->y() - t.toPxY(box.top())) < 1
-                     && qAbs(w->width() - t.toPxX(box.width())) < 1
-                     && qAbs(w->height() - t.toPxY(box.height())) < 1,
+                     && qAbs(w->width() - t.toPxX(box.width())) < 1 && qAbs(w->height() - t.toPxY(box.height())) < 1,
                  name.constData());
         QCOMPARE(w->font().pointSizeF(), fontFor(e.font).pointSizeF() * zoom);
         // Inside the smallest drawn box around it, to the pixel.
@@ -452,6 +469,7 @@ void TestPageView::zoomKeepsEveryFieldOverItsBox()
     QVERIFY(checked > 0);
 }
 
+// clang-format off
 void TestPageView::zoomSteps_data()
 {
     QTest::addColumn<double>("from");
@@ -468,6 +486,7 @@ void TestPageView::zoomSteps_data()
     QTest::newRow("beyond the range comes back into it") << 3.0 << -1 << 1.75;
     QTest::newRow("not a number is the real size") << qQNaN() << 1 << 1.1;
 }
+// clang-format on
 
 void TestPageView::zoomSteps()
 {
@@ -487,8 +506,8 @@ void TestPageView::zoomHoldsForEveryPage()
     support::settle();
     QWidget *field = f.view()->canvas()->fieldWidgets().first();
     const QPoint at = field->rect().center();
-    QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(field, &wheel);
     QCOMPARE(preferences.zoom(), 1.25);
     QCOMPARE(f.view()->zoom(), 1.25);
@@ -541,6 +560,7 @@ struct ProgramWindow {
 
 } // namespace
 
+// clang-format off
 void TestPageView::statusBarShowsTheZoom_data()
 {
     QTest::addColumn<double>("from");
@@ -555,6 +575,7 @@ void TestPageView::statusBarShowsTheZoom_data()
     QTest::newRow("Ctrl+wheel") << 1.0 << "Ctrl+wheel" << 1.25;
     QTest::newRow("Adatta alla larghezza") << 2.0 << "mnuAdattaLarghezza" << 0.0;
 }
+// clang-format on
 
 // The status bar says the zoom the pages are shown at, however it was chosen.
 void TestPageView::statusBarShowsTheZoom()
@@ -569,8 +590,8 @@ void TestPageView::statusBarShowsTheZoom()
         w.action(how.toLatin1().constData())->trigger();
     } else if (how == u"Ctrl+wheel") {
         const QPoint at = w.field()->rect().center();
-        QWheelEvent wheel(at, w.field()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, w.field()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(w.field(), &wheel);
     } else if (!how.isEmpty()) {
         QTest::keyClick(w.field(), how.endsWith(u'+') ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);

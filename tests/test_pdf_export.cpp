@@ -2,16 +2,16 @@
 // poppler's tools; what a failure leaves behind; the menu, toolbar and preview commands of the
 // window.
 
+#include "archive/archive.h"
+#include "archive_ui/archive_place.h"
+#include "counted_jobs.h"
 #include "declaration/document.h"
 #include "pages/model_factory.h"
 #include "pages/page_rules.h"
 #include "parametri.h"
 #include "printing/pdf_export.h"
 #include "printing/preview_dialog.h"
-#include "counted_jobs.h"
 #include "shell/output_commands.h"
-#include "archive/archive.h"
-#include "archive_ui/archive_place.h"
 #include "support.h"
 
 #include <QDir>
@@ -25,13 +25,13 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QThread>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -117,9 +117,8 @@ QString run(const QString &tool, const QStringList &args)
 // The text of page `n` (from 1).
 QString pageText(const QString &pdf, int n)
 {
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n),
-                pdf, QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                                             QString::number(n), pdf, QStringLiteral("-")});
 }
 
 // Every page's size as pdfinfo gives it ("595 x 842 pts (A4)"), and the title.
@@ -130,9 +129,8 @@ struct Info {
 
 Info info(const QString &pdf)
 {
-    const QString text = run(QStringLiteral("pdfinfo"),
-                             {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                              QStringLiteral("1000"), pdf});
+    const QString text = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                         QStringLiteral("-l"), QStringLiteral("1000"), pdf});
     Info i;
     static const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(.*)$"),
                                          QRegularExpression::MultilineOption);
@@ -146,12 +144,12 @@ Info info(const QString &pdf)
 // Each page rendered small and grey, to compare drawings.
 QVector<QImage> rendered(const QString &pdf, const QString &prefix)
 {
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
-                                     QStringLiteral("-png"), pdf, prefix});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
     QVector<QImage> pages;
     const QFileInfo base(prefix);
-    const QStringList files = QDir(base.absolutePath()).entryList({base.fileName() + QStringLiteral("-*.png")},
-                                                                   QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(base.absolutePath()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
     for (const QString &f : files)
         pages << QImage(base.absolutePath() + u'/' + f);
     return pages;
@@ -253,6 +251,7 @@ MainWindow *TestPdfExport::openWindow(std::shared_ptr<Jobs> jobs)
     return window;
 }
 
+// clang-format off
 void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
 {
     QTest::addColumn<QVector<JobSpec>>("jobs");
@@ -273,13 +272,15 @@ void TestPdfExport::holdsEachCopyOfTheRunInOrder_data()
     one.kinds = {false, true};
     QTest::newRow("one copy of one side") << chosenRun(one, model);
 }
+// clang-format on
 
 // One A4 page per copy in the order of the run, each with its own caption and its side's typed
 // texts, found by text search; the preview shows as many pages.
 void TestPdfExport::holdsEachCopyOfTheRunInOrder()
 {
     QFETCH(QVector<JobSpec>, jobs);
-    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")});
+        !missing.isEmpty())
         QSKIP(qPrintable(missing));
     ModelPages pages;
     fillDeclaration(pages);
@@ -345,6 +346,7 @@ void TestPdfExport::fontsAreEmbeddedAsSubsets()
     QCOMPARE(programs, lines.size() - 2);
 }
 
+// clang-format off
 void TestPdfExport::crossesReachTheirSideOnly_data()
 {
     QTest::addColumn<QString>("pick");
@@ -356,6 +358,7 @@ void TestPdfExport::crossesReachTheirSideOnly_data()
     QTest::newRow("box 23 acquisto") << "Combo3(0)=acquisto" << 1 << true;
     QTest::newRow("box 11 NO leaves no mark") << "ComboStor(0)=NO" << 1 << false;
 }
+// clang-format on
 
 // A pick that stands for a cross changes the copies of its side, every one of them, and nothing
 // on the other side.
@@ -368,7 +371,8 @@ void TestPdfExport::crossesReachTheirSideOnly()
         QSKIP(qPrintable(missing));
     ModelPages plain, marked;
     fill(marked.page(side == 0 ? 0 : 1), pick);
-    const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
+    const QString name = QString::fromUtf8(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"));
     const QString plainPdf = dir.filePath(name + QStringLiteral("-plain.pdf"));
     const QString markedPdf = dir.filePath(name + QStringLiteral("-marked.pdf"));
     QVERIFY(exportPdf(plainPdf, fullRun(plain), plain));
@@ -383,12 +387,14 @@ void TestPdfExport::crossesReachTheirSideOnly()
     }
 }
 
+// clang-format off
 void TestPdfExport::writesTheFileWhole_data()
 {
     QTest::addColumn<int>("existingMode"); // -1: no file there before
     QTest::newRow("new file") << -1;
     QTest::newRow("over a file, its permissions kept") << 0640;
 }
+// clang-format on
 
 // The document takes the file's place, with the file's permissions, or its owner's alone for a
 // new file; nothing else is left in the folder.
@@ -417,6 +423,7 @@ void TestPdfExport::writesTheFileWhole()
              QStringList{QStringLiteral("dichiarazione.pdf")});
 }
 
+// clang-format off
 void TestPdfExport::failureLeavesWhatWasThere_data()
 {
     QTest::addColumn<QString>("target");  // under a fresh folder
@@ -434,6 +441,7 @@ void TestPdfExport::failureLeavesWhatWasThere_data()
         << "la Copia per il Comune del fronte non si è potuta disegnare (errore interno (pagina mancante))";
     QTest::newRow("no name") << "manca/" << "" << false << "nome del file mancante";
 }
+// clang-format on
 
 // A failed export says which file and why, in one sentence, and leaves the folder exactly as it
 // was: an old file byte for byte, no half-written document beside it.
@@ -480,13 +488,15 @@ void TestPdfExport::failureLeavesWhatWasThere()
     const QString path = root + u'/' + target;
     QString error;
     QVERIFY(!exportPdf(path, fullRun(pages), drawingFails ? static_cast<PageSource &>(failing) : pages, &error));
-    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2").arg(path, QString(reason).replace(QStringLiteral("%1"), root)));
+    QCOMPARE(error, QStringLiteral("Impossibile scrivere «%1»: %2")
+                        .arg(path, QString(reason).replace(QStringLiteral("%1"), root)));
     const QByteArray after = snapshot().join(u'\n').toUtf8();
     for (const QString &dirName : {QStringLiteral("chiusa")})
         ::chmod(QFile::encodeName(root + u'/' + dirName).constData(), 0755);
     QCOMPARE(after, before);
 }
 
+// clang-format off
 void TestPdfExport::refusesWhatItWouldDestroy_data()
 {
     QTest::addColumn<QString>("standing"); // what stands at the output's name
@@ -502,6 +512,7 @@ void TestPdfExport::refusesWhatItWouldDestroy_data()
     QTest::newRow("a device node") << "device" << "è un dispositivo, non un file: non viene sostituito";
     QTest::newRow("a read-only file") << "read-only file" << "il file è in sola lettura";
 }
+// clang-format on
 
 // A rename replaces whatever holds the name: the declaration being exported, /dev/null, a file
 // set read-only. Each is refused, named, and left exactly as it was, whoever runs the program.
@@ -548,8 +559,8 @@ void TestPdfExport::refusesWhatItWouldDestroy()
     // Each entry of the folder as the system has it, and a regular file's bytes.
     const auto snapshot = [&folder] {
         QStringList all;
-        for (const QString &entry : QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                  | QDir::NoDotAndDotDot)) {
+        for (const QString &entry :
+             QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             struct stat st {};
             const QString path = folder.filePath(entry);
             ::lstat(QFile::encodeName(path).constData(), &st);
@@ -569,6 +580,7 @@ void TestPdfExport::refusesWhatItWouldDestroy()
     QCOMPARE(snapshot(), before);
 }
 
+// clang-format off
 void TestPdfExport::commandsExportTheWindowsPages_data()
 {
     QTest::addColumn<QString>("how");
@@ -579,6 +591,7 @@ void TestPdfExport::commandsExportTheWindowsPages_data()
     QTest::newRow("over a file, replaced") << "menu" << "replace";
     QTest::newRow("over a file, kept") << "menu" << "keep";
 }
+// clang-format on
 
 // Each way in asks for a PDF file name in Italian, then writes the six copies of the window's
 // pages with the field being edited settled first, the focus left in it. A file already there
@@ -587,7 +600,8 @@ void TestPdfExport::commandsExportTheWindowsPages()
 {
     QFETCH(QString, how);
     QFETCH(QString, existing);
-    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}); !missing.isEmpty())
+    if (const QString missing = missingTools({QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")});
+        !missing.isEmpty())
         QSKIP(qPrintable(missing));
     openWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -627,8 +641,8 @@ void TestPdfExport::commandsExportTheWindowsPages()
                 return;
             }
             seen << d->windowTitle() << d->nameFilters() << d->defaultSuffix()
-                 << QString::number(d->acceptMode() == QFileDialog::AcceptSave)
-                 << d->labelText(QFileDialog::Accept) << d->labelText(QFileDialog::Reject);
+                 << QString::number(d->acceptMode() == QFileDialog::AcceptSave) << d->labelText(QFileDialog::Accept)
+                 << d->labelText(QFileDialog::Reject);
             // In place of the name offered, without the suffix, which comes by itself.
             auto *name = qobject_cast<QLineEdit *>(d->focusWidget());
             QVERIFY(name);
@@ -663,7 +677,10 @@ void TestPdfExport::commandsExportTheWindowsPages()
     answer.stop();
     support::settle();
 
-    QStringList expected = {QStringLiteral("file dialog"), QStringLiteral("Esporta PDF"), QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), QStringLiteral("1"), QStringLiteral("Salva"), QStringLiteral("Annulla")};
+    QStringList expected = {
+        QStringLiteral("file dialog"), QStringLiteral("Esporta PDF"), QStringLiteral("Documenti PDF (*.pdf)"),
+        QStringLiteral("pdf"),         QStringLiteral("1"),           QStringLiteral("Salva"),
+        QStringLiteral("Annulla")};
     if (!existing.isEmpty())
         expected << QStringLiteral("Il file «%1» esiste già.\nSostituirlo?").arg(pdf);
     if (existing == u"keep")
@@ -710,12 +727,14 @@ void TestPdfExport::fieldsLeaveTheWindowsKeysToIt()
     QCOMPARE(field->selectedText(), QStringLiteral("ROSSINI"));
 }
 
+// clang-format off
 void TestPdfExport::exportLeavesTheWindowAsItWas_data()
 {
     QTest::addColumn<bool>("writable");
     QTest::newRow("written") << true;
     QTest::newRow("refused") << false;
 }
+// clang-format on
 
 // Whether the file is written or refused, the pages show what they showed, captions included,
 // to the pixel ("EURO" once moved right against the € sign until the file was opened again);
@@ -728,8 +747,8 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
     const QStringList front = shown(window->pageWindow(0)->model());
     const QStringList back = shown(window->pageWindow(1)->model());
     const QImage before = drawing(window->pageWindow(0)->canvas());
-    const QString pdf = writable ? dir.filePath(QStringLiteral("finestra.pdf"))
-                                 : dir.filePath(QStringLiteral("manca/finestra.pdf"));
+    const QString pdf =
+        writable ? dir.filePath(QStringLiteral("finestra.pdf")) : dir.filePath(QStringLiteral("manca/finestra.pdf"));
     QCOMPARE(shell::exportPdfTo(*window, pdf), writable);
     support::settle();
     QCOMPARE(shown(window->pageWindow(0)->model()), front);
@@ -744,6 +763,7 @@ void TestPdfExport::exportLeavesTheWindowAsItWas()
     }
 }
 
+// clang-format off
 void TestPdfExport::windowExportNeverReplacesTheArchive_data()
 {
     QTest::addColumn<QString>("aim"); // what the PDF's name reaches
@@ -752,6 +772,7 @@ void TestPdfExport::windowExportNeverReplacesTheArchive_data()
     QTest::newRow("a link to the archive") << "link";
     QTest::newRow("a second name of the archive") << "hard link";
 }
+// clang-format on
 
 // "Esporta PDF…" in the window keeps off the archive's files as the command line does, by
 // whatever name the file dialog was given them.
@@ -772,7 +793,9 @@ void TestPdfExport::windowExportNeverReplacesTheArchive()
     else if (aim == u"link" || aim == u"hard link") {
         pdf = folder.filePath(QStringLiteral("finestra.pdf"));
         const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(pdf);
-        QCOMPARE(aim == u"link" ? ::symlink(from.constData(), to.constData()) : ::link(from.constData(), to.constData()), 0);
+        QCOMPARE(aim == u"link" ? ::symlink(from.constData(), to.constData())
+                                : ::link(from.constData(), to.constData()),
+                 0);
     }
     const QByteArray before = support::readAll(file), walBefore = support::readAll(file + QStringLiteral("-wal"));
     openWindow();
@@ -813,10 +836,10 @@ void TestPdfExport::previewPagesThrough()
     QVERIFY(pages->zoomFactor() > zoom);
     // The captions on screen are the pages' own again once the copies are drawn.
     for (PageWindow *p : {window->pageWindow(0), window->pageWindow(1)})
-        QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption,
-                 QStringLiteral("Copia per il contribuente"));
+        QCOMPARE(p->model().at(p->model().require(u"lblCopia")).caption, QStringLiteral("Copia per il contribuente"));
 }
 
+// clang-format off
 void TestPdfExport::previewPrintsTheRunAsJobs_data()
 {
     QTest::addColumn<int>("failAt");
@@ -824,6 +847,7 @@ void TestPdfExport::previewPrintsTheRunAsJobs_data()
     QTest::newRow("every copy goes out") << -1 << 6;
     QTest::newRow("a copy refused") << 2 << 3;
 }
+// clang-format on
 
 // The preview's Stampa is the print run: each copy a job of its own on the current printer, the
 // preview closed once all went out, left open under the message when the run stopped.
@@ -848,12 +872,14 @@ void TestPdfExport::previewPrintsTheRunAsJobs()
 }
 
 QTEST_MAIN(TestPdfExport)
+// clang-format off
 void TestPdfExport::longRunsShowProgressAndStopOnAnnulla_data()
 {
     QTest::addColumn<QString>("run");
     QTest::newRow("export") << "export";
     QTest::newRow("preview") << "preview";
 }
+// clang-format on
 
 // An export or a preview of 99 models takes seconds: it shows how far it is, with the window
 // answering, and "Annulla" stops it: no file is written, the preview closes.

@@ -1,10 +1,10 @@
 // Print runs, the print-options dialog and the printer choice, with jobs counted on recording
 // surfaces instead of a printer.
 
+#include "counted_jobs.h"
 #include "declaration/document.h"
 #include "printing/print_options_dialog.h"
 #include "printing/printer_jobs.h"
-#include "counted_jobs.h"
 #include "support.h"
 
 #include <QCheckBox>
@@ -33,7 +33,6 @@ QPushButton *button(const QWidget *d, const char *name)
 {
     return d->findChild<QPushButton *>(QLatin1String(name));
 }
-
 
 QString doc(const char *side, const QString &copy)
 {
@@ -129,6 +128,7 @@ void TestPrintRuns::dialogAsGiven()
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
+// clang-format off
 void TestPrintRuns::dialogPrintsTheChosenRun_data()
 {
     // The boxes in dialog order: Contribuente, Comune, meccanografica, Fronte, Retro, Fronte e
@@ -159,6 +159,7 @@ void TestPrintRuns::dialogPrintsTheChosenRun_data()
         << QStringList{doc("Fronte", kComune), doc("Retro", kComune), doc("Fronte", kContr),
                        doc("Retro", kContr)};
 }
+// clang-format on
 
 // Each press prints the run the boxes show, and the dialog stays open for another.
 void TestPrintRuns::dialogPrintsTheChosenRun()
@@ -178,8 +179,8 @@ void TestPrintRuns::dialogPrintsTheChosenRun()
     for (int i = 0; i < 6; ++i) {
         copyBox(&d, i)->setTristate(boxes[i] == u'h');
         copyBox(&d, i)->setCheckState(boxes[i] == u'1'   ? Qt::Checked
-                                  : boxes[i] == u'h' ? Qt::PartiallyChecked
-                                                     : Qt::Unchecked);
+                                      : boxes[i] == u'h' ? Qt::PartiallyChecked
+                                                         : Qt::Unchecked);
     }
     QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
     QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
@@ -194,9 +195,8 @@ void TestPrintRuns::toolbarPrintsEveryCopyAsAJobOfItsOwn()
     window->findChild<QAction *>(QStringLiteral("mnuNext"))->trigger();
     PageWindow *shown = window->visiblePage();
     window->findChild<QAction *>(QStringLiteral("mnuPrint"))->trigger();
-    QCOMPARE(names(jobs->log),
-             QStringList({doc("Fronte", kComune), doc("Fronte", kMecc), doc("Fronte", kContr),
-                          doc("Retro", kComune), doc("Retro", kMecc), doc("Retro", kContr)}));
+    QCOMPARE(names(jobs->log), QStringList({doc("Fronte", kComune), doc("Fronte", kMecc), doc("Fronte", kContr),
+                                            doc("Retro", kComune), doc("Retro", kMecc), doc("Retro", kContr)}));
     // One page a job, each with its own caption, each job ended.
     const QStringList copies = {kComune, kMecc, kContr, kComune, kMecc, kContr};
     for (int i = 0; i < 6; ++i) {
@@ -250,6 +250,7 @@ void TestPrintRuns::menuDialogPrintsTheChoiceAndReopensChecked()
     QVERIFY(allChecked);
 }
 
+// clang-format off
 void TestPrintRuns::failedJobStopsTheRunWithOneMessage_data()
 {
     QTest::addColumn<int>("failAt");
@@ -263,6 +264,7 @@ void TestPrintRuns::failedJobStopsTheRunWithOneMessage_data()
         << 4 << true << "Copia per l'elaborazione meccanografica del retro" << false;
     QTest::newRow("third job, sent with no answer") << 2 << false << "Copia per il Contribuente del fronte" << true;
 }
+// clang-format on
 
 void TestPrintRuns::failedJobStopsTheRunWithOneMessage()
 {
@@ -370,6 +372,7 @@ void TestPrintRuns::aSecondStampaDuringARunIsDropped()
     QTRY_VERIFY(stampa->isEnabled() && options->isEnabled());
 }
 
+// clang-format off
 void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce_data()
 {
     QTest::addColumn<int>("apart"); // milliseconds between the clicks; -1: the second queued during the run
@@ -377,6 +380,7 @@ void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce_data()
     QTest::newRow("two clicks 100 ms apart") << 100;
     QTest::newRow("a click queued while the copies go out") << -1;
 }
+// clang-format on
 
 // A double click on the toolbar's Stampa, or an impatient second click, is one request: six
 // jobs, not twelve. Once the run is over and a double click's time has passed, a click is a
@@ -392,9 +396,10 @@ void TestPrintRuns::clicksOnStampaInQuickSuccessionPrintOnce()
             if (job != 2)
                 return;
             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(button, new QMouseEvent(type, QPointF(middle), button->mapToGlobal(QPointF(middle)),
-                                                                    Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                                    Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    button,
+                    new QMouseEvent(type, QPointF(middle), button->mapToGlobal(QPointF(middle)), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
         };
     }
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
@@ -423,7 +428,8 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
             progress->cancel();
     };
     const RunResult result = window->print(fullRun(window->document()));
-    QCOMPARE(said, QStringList({QStringLiteral("Stampa in corso: copia 1 di 6"), QStringLiteral("Stampa in corso: copia 2 di 6")}));
+    QCOMPARE(said, QStringList({QStringLiteral("Stampa in corso: copia 1 di 6"),
+                                QStringLiteral("Stampa in corso: copia 2 di 6")}));
     QCOMPARE(jobs->log.size(), 2);
     QVERIFY(!result.ok && result.cancelled);
     QCOMPARE(result.printed, 2);
@@ -435,6 +441,7 @@ void TestPrintRuns::annullaStopsBeforeTheNextCopy()
 
 // A run that is over quickly shows no progress at all; one whose copies take their time shows
 // it once half a second has gone, not before.
+// clang-format off
 void TestPrintRuns::progressShowsAfterHalfASecond_data()
 {
     QTest::addColumn<int>("copyMs");
@@ -442,6 +449,7 @@ void TestPrintRuns::progressShowsAfterHalfASecond_data()
     QTest::newRow("quick") << 0 << QVector<bool>(6, false);
     QTest::newRow("slow") << 300 << QVector<bool>{false, false, true, true, true, true};
 }
+// clang-format on
 
 void TestPrintRuns::progressShowsAfterHalfASecond()
 {
@@ -460,6 +468,7 @@ void TestPrintRuns::progressShowsAfterHalfASecond()
 
 // What is typed while the copies go out changes nothing on the form and is not lost without a
 // word: the progress comes up at once and the status bar says why the key was not taken.
+// clang-format off
 void TestPrintRuns::keysDuringARunAreHeldAndSaidSo_data()
 {
     // Through the window system a key is first offered as a shortcut, and once the progress is
@@ -468,6 +477,7 @@ void TestPrintRuns::keysDuringARunAreHeldAndSaidSo_data()
     QTest::newRow("sent to the field") << false;
     QTest::newRow("through the window system") << true;
 }
+// clang-format on
 
 void TestPrintRuns::keysDuringARunAreHeldAndSaidSo()
 {

@@ -1,9 +1,9 @@
 // Printing on real print queues: a private CUPS scheduler with three file-backed queues, the
 // second of them the default.
 
-#include "declaration/document.h"
 #include "cups_scheduler.h"
 #include "declaration/declaration.h"
+#include "declaration/document.h"
 #include "printing/printer_jobs.h"
 #include "support.h"
 
@@ -118,7 +118,8 @@ QString ppdWith(const QStringList &papers)
             const QString size = QStringLiteral("%1 %2").arg(p.width).arg(p.height);
             sizes += QStringLiteral("*PageSize %1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(name, size);
             regions += QStringLiteral("*PageRegion %1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(name, size);
-            areas += QStringLiteral("*ImageableArea %1: \"18 18 %2 %3\"\n").arg(name).arg(p.width - 18).arg(p.height - 18);
+            areas +=
+                QStringLiteral("*ImageableArea %1: \"18 18 %2 %3\"\n").arg(name).arg(p.width - 18).arg(p.height - 18);
             dimensions += QStringLiteral("*PaperDimension %1: \"%2\"\n").arg(name, size);
         }
     }
@@ -148,6 +149,7 @@ QString pageSize(const QString &pdf)
     return size.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).trimmed();
 }
 
+// clang-format off
 void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -167,6 +169,7 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy_data()
                                       << "dichiarazione-ici: la stampante «pausa» è in pausa: le 6 copie "
                                          "restano in coda finché non viene riattivata.";
 }
+// clang-format on
 
 // The program run from a shell with no display: the same run of jobs as the window's.
 void TestPrintingCups::commandLinePrintsOneJobPerCopy()
@@ -184,8 +187,12 @@ void TestPrintingCups::commandLinePrintsOneJobPerCopy()
     QTemporaryDir dir;
     declaration::Declaration d;
     // A person's declaration with nothing missing: no warnings on standard error.
-    for (const auto &[field, value] : {std::pair{"Text1", "RSSMRA80A01H501U"}, {"Text27", "ROSSI"},
-                                      {"Text35(0)", "01"}, {"Text36", "01"}, {"Text37", "80"}, {"Combo3", "M"}})
+    for (const auto &[field, value] : {std::pair{"Text1", "RSSMRA80A01H501U"},
+                                       {"Text27", "ROSSI"},
+                                       {"Text35(0)", "01"},
+                                       {"Text36", "01"},
+                                       {"Text37", "80"},
+                                       {"Combo3", "M"}})
         support::frontOf(d).insert(QString::fromLatin1(field), QString::fromLatin1(value));
     QFile file(dir.filePath(QStringLiteral("rossi.ici")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -238,7 +245,8 @@ void TestPrintingCups::queuePausedWhileTheCopiesGoOutIsSaid()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(QStringLiteral("dichiarazione-ici: la stampante «%1» è in pausa: ").arg(queue)),
              qPrintable(lines.first()));
-    QVERIFY2(lines.first().contains(QStringLiteral("restano in coda finché non viene riattivata")), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(QStringLiteral("restano in coda finché non viene riattivata")),
+             qPrintable(lines.first()));
     QCOMPARE(cups->jobs(queue).size(), kModels * 6);
 }
 
@@ -249,7 +257,8 @@ void TestPrintingCups::initTestCase()
     cups = std::make_unique<support::CupsScheduler>();
     // Before anything in this process asks for a printer.
     qputenv("CUPS_SERVER", cups->server().toLatin1());
-    const QString failed = cups->start({QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")}, QStringLiteral("beta"));
+    const QString failed =
+        cups->start({QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")}, QStringLiteral("beta"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
@@ -304,8 +313,8 @@ void TestPrintingCups::settaSendsTheRunToThePickedQueue()
         names << cups->jobName(id);
     QStringList expected;
     for (const char *side : {"Fronte", "Retro"})
-        for (const char *copy : {"Copia per il Comune", "Copia per l'elaborazione meccanografica",
-                                 "Copia per il Contribuente"})
+        for (const char *copy :
+             {"Copia per il Comune", "Copia per l'elaborazione meccanografica", "Copia per il Contribuente"})
             expected << kJobName.arg(QLatin1String(side), QString::fromUtf8(copy));
     QCOMPARE(names, expected);
     QVERIFY(cups->jobs(QStringLiteral("alfa")).isEmpty());
@@ -353,8 +362,8 @@ void TestPrintingCups::twoModelsReachTheQueueFrontsFirst()
         names << cups->jobName(id);
     for (const char *side : {"Fronte", "Retro"})
         for (int model : {1, 2})
-            for (const char *copy : {"Copia per il Comune", "Copia per l'elaborazione meccanografica",
-                                     "Copia per il Contribuente"})
+            for (const char *copy :
+                 {"Copia per il Comune", "Copia per l'elaborazione meccanografica", "Copia per il Contribuente"})
                 expected << QStringLiteral("Dichiarazione ICI - Modello %1 di 2 - %2 - %3")
                                 .arg(model)
                                 .arg(QLatin1String(side), QString::fromUtf8(copy));
@@ -369,6 +378,7 @@ void TestPrintingCups::twoModelsReachTheQueueFrontsFirst()
     }
 }
 
+// clang-format off
 void TestPrintingCups::queueFaults_data()
 {
     QTest::addColumn<QString>("queue"); // a queue of its own for each fault
@@ -380,6 +390,7 @@ void TestPrintingCups::queueFaults_data()
     QTest::newRow("stopped") << "ferma" << "cupsdisable" << true << "";
     QTest::newRow("removed") << "tolta" << "removed" << false << "non è più installata";
 }
+// clang-format on
 
 // A queue that cannot print says so: a refusal is never taken for a copy sent.
 void TestPrintingCups::queueFaults()
@@ -392,7 +403,7 @@ void TestPrintingCups::queueFaults()
     window->printerChoice()->setCurrent(queue);
     typeTaxCode();
     const QString done = fault == u"removed" ? cups->command("lpadmin", {QStringLiteral("-x"), queue})
-                                              : cups->command(fault.toLatin1().constData(), {queue});
+                                             : cups->command(fault.toLatin1().constData(), {queue});
     QCOMPARE(done, QString());
 
     const RunResult result = window->print(fullRun(window->document()));
@@ -413,6 +424,7 @@ void TestPrintingCups::queueFaults()
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
 }
 
+// clang-format off
 void TestPrintingCups::jobsAskForA4_data()
 {
     QTest::addColumn<QString>("queue");
@@ -430,6 +442,7 @@ void TestPrintingCups::jobsAskForA4_data()
     // A queue that says nothing of its paper is asked for the sheet's.
     QTest::newRow("raw queue") << "grezza" << QStringList{} << "iso_a4_210x297mm" << "595 x 842 pts (A4)";
 }
+// clang-format on
 
 // Every job of a run asks its queue for A4 through its media option, and is drawn on the paper
 // it asks for.
@@ -543,8 +556,7 @@ void TestPrintingCups::stoppedSchedulerShowsTheFailure()
     const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
     QCOMPARE(boxes.size(), 1);
     const QString message = boxes.first()->text();
-    QVERIFY2(message.contains(QStringLiteral("Copia per il Comune del fronte")),
-             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Copia per il Comune del fronte")), qPrintable(message));
     // Nothing had asked the scheduler yet: which printer is the default, it alone could say.
     QVERIFY2(message.contains(QStringLiteral("il servizio di stampa non risponde")), qPrintable(message));
     QCOMPARE(taxCode(), QStringLiteral("RSSMRA80A01H501U"));
@@ -552,6 +564,7 @@ void TestPrintingCups::stoppedSchedulerShowsTheFailure()
              QStringLiteral("Comune di VELDRIA"));
 }
 
+// clang-format off
 void TestPrintingCups::printerDialogListsAndSets_data()
 {
     QTest::addColumn<QString>("current");
@@ -566,6 +579,7 @@ void TestPrintingCups::printerDialogListsAndSets_data()
     QTest::newRow("picked printer removed meanwhile") << "beta" << 1 << 2 << true << "beta";
     QTest::newRow("names differing in case") << "Beta" << 0 << -1 << false << "Beta";
 }
+// clang-format on
 
 void TestPrintingCups::printerDialogListsAndSets()
 {

@@ -35,24 +35,22 @@ constexpr int kDefaultEvents = 20000;
 // accented letters, the rest of Latin-1 with its odd cases (ß and µ have no capital in the 8-bit
 // table, ÿ has its capital among the table's additions to Latin-1), those additions, letters of
 // no 8-bit table at all, and characters beyond 16 bits.
-const QString kTypeable = QStringLiteral(
-    u"abcdefghijklmnopqrstuvwxyzasncmf   ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789012345678901234"
-    u"..,,..,,-/'°&()àèéìòùàèéìòùÀÈÉÌÒÙçñüöäßÿµþðšœž€ŸŠŒŽłğıαж𝒜😀");
+const QString kTypeable =
+    QStringLiteral(u"abcdefghijklmnopqrstuvwxyzasncmf   ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789012345678901234"
+                   u"..,,..,,-/'°&()àèéìòùàèéìòùÀÈÉÌÒÙçñüöäßÿµþðšœž€ŸŠŒŽłğıαж𝒜😀");
 
 // The characters of the Western European 8-bit table (Windows-1252) that Latin-1 lacks, at
 // 0x80 to 0x9F; the five places the table leaves empty are not listed.
 constexpr char16_t kWindows1252Extras[] = {
-    0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-    0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178,
+    0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+    0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178,
 };
 
 bool inWindows1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return true;
-    return std::find(std::begin(kWindows1252Extras), std::end(kWindows1252Extras), c)
-           != std::end(kWindows1252Extras);
+    return std::find(std::begin(kWindows1252Extras), std::end(kWindows1252Extras), c) != std::end(kWindows1252Extras);
 }
 
 // A letter an upper-casing field must not hold: a lower-case letter whose capital is another
@@ -91,8 +89,7 @@ void checkSituation(const PageModel &m, const QString &page, QStringList &faults
             const PageElement &e = at(m, list, i);
             if (notOwned && (e.enabled || e.currentText() != u" "))
                 faults << QStringLiteral("%1: %2 is %3 and shows '%4' under Combo1(%5) = NO")
-                              .arg(page, e.displayName(), e.enabled ? "enabled" : "disabled",
-                                   e.currentText())
+                              .arg(page, e.displayName(), e.enabled ? "enabled" : "disabled", e.currentText())
                               .arg(i);
             if (!notOwned && !e.enabled)
                 faults << QStringLiteral("%1: %2 disabled under Combo1(%3) = '%4'")
@@ -121,10 +118,8 @@ void checkBack(const PageModel &m, QStringList &faults)
     checkSituation(m, QStringLiteral("back"), faults);
     auto crossed = [&](QStringView line, int j, bool expected, const QString &why) {
         if (at(m, line, j).visible != expected)
-            faults << QStringLiteral("back: %1(%2) %3 with %4")
-                          .arg(line)
-                          .arg(j)
-                          .arg(expected ? "hidden" : "shown", why);
+            faults
+                << QStringLiteral("back: %1(%2) %3 with %4").arg(line).arg(j).arg(expected ? "hidden" : "shown", why);
     };
     for (int i = 0; i < 3; ++i) {
         const QString title = shown(m, u"Combo3", i);
@@ -230,8 +225,7 @@ void checkFresh(const PageModel &m, const QString &page, QStringList &faults)
             faults << QStringLiteral("%1: %2 still filled after clearing: '%3'")
                           .arg(page, e.displayName(), e.currentText());
         if (e.isField() && !e.enabled)
-            faults << QStringLiteral("%1: %2 still locked after clearing")
-                          .arg(page, e.displayName());
+            faults << QStringLiteral("%1: %2 still locked after clearing").arg(page, e.displayName());
     }
 }
 
@@ -348,8 +342,7 @@ void TestRandomEvents::typeCharacter(QWidget *target)
 
 void TestRandomEvents::pressKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    note(QStringLiteral("%1 in %2")
-             .arg(QKeySequence(key | modifiers).toString(), target->objectName()));
+    note(QStringLiteral("%1 in %2").arg(QKeySequence(key | modifiers).toString(), target->objectName()));
     QTest::keyClick(target, key, modifiers);
 }
 
@@ -413,8 +406,7 @@ void TestRandomEvents::click(QWidget *w)
     if (!list)
         return;
     if (list->view()->isVisible() && !list->isVisible())
-        eventFaults << QStringLiteral("the list of %1 opened with its own page hidden")
-                           .arg(w->objectName());
+        eventFaults << QStringLiteral("the list of %1 opened with its own page hidden").arg(w->objectName());
     if (locked && list->view()->isVisible())
         eventFaults << QStringLiteral("clicking the locked %1 opened its list").arg(w->objectName());
     if (locked || turnsPage)
@@ -428,12 +420,10 @@ void TestRandomEvents::click(QWidget *w)
                                 window->visiblePage() == window->pageWindow(0) ? "front" : "back");
     const PageElement *e = elementOf(w);
     const bool shown = m.at(balloon).visible;
-    const bool expected = from == w             ? balloonBefore
-                          : e->field.helpOnFocus ? !e->toolTip.isEmpty()
-                                                 : shown;
+    const bool expected = from == w ? balloonBefore : e->field.helpOnFocus ? !e->toolTip.isEmpty() : shown;
     if (shown != expected)
-        eventFaults << QStringLiteral("clicking %1 %2 the help balloon")
-                           .arg(w->objectName(), expected ? "hid" : "showed");
+        eventFaults
+            << QStringLiteral("clicking %1 %2 the help balloon").arg(w->objectName(), expected ? "hid" : "showed");
 }
 
 void TestRandomEvents::clickField()
@@ -448,8 +438,8 @@ void TestRandomEvents::clickField()
 
 void TestRandomEvents::pickByLetter()
 {
-    auto *list = qobject_cast<QComboBox *>(
-        randomField([](QWidget *w) { return qobject_cast<QComboBox *>(w) != nullptr; }));
+    auto *list =
+        qobject_cast<QComboBox *>(randomField([](QWidget *w) { return qobject_cast<QComboBox *>(w) != nullptr; }));
     if (!list)
         return;
     // Reached with the mouse, which opens the list; closed again, the list keeps the keyboard.
@@ -474,13 +464,10 @@ void TestRandomEvents::turnWheel()
     static constexpr int kTurns[] = {120, -120, 240, -240, 40, -40, 60, -60};
     const int turn = kTurns[rng.bounded(int(std::size(kTurns)))];
     const Qt::KeyboardModifiers mods = rng.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-    note(QStringLiteral("wheel %1%2 over %3")
-             .arg(turn)
-             .arg(mods ? " with Shift" : "", w->objectName()));
+    note(QStringLiteral("wheel %1%2 over %3").arg(turn).arg(mods ? " with Shift" : "", w->objectName()));
     const QStringList before = values();
     const QPointF pos = w->rect().center();
-    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, turn), Qt::NoButton, mods,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, turn), Qt::NoButton, mods, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
     QCoreApplication::processEvents();
     // A turn of the wheel scrolls the page; it never types or picks.
@@ -587,8 +574,7 @@ QStringList TestRandomEvents::faults() const
     QWidget *focus = QApplication::focusWidget();
     for (PageWindow *p : {front, back})
         if (focus && !p->isVisible() && p->isAncestorOf(focus))
-            found << QStringLiteral("the keyboard is in %1 of the hidden page")
-                         .arg(focus->objectName());
+            found << QStringLiteral("the keyboard is in %1 of the hidden page").arg(focus->objectName());
     return found;
 }
 
@@ -597,8 +583,7 @@ QString TestRandomEvents::report(const QStringList &found) const
     return QStringLiteral("after event %1 of the run with seed %2 (replay: RANDOM_EVENTS_SEED=%2)")
                .arg(stepNo)
                .arg(seed)
-           + u'\n' + found.join(u'\n') + QStringLiteral("\nlast events:\n  ")
-           + trail.join(QStringLiteral("\n  "));
+           + u'\n' + found.join(u'\n') + QStringLiteral("\nlast events:\n  ") + trail.join(QStringLiteral("\n  "));
 }
 
 void TestRandomEvents::randomEventsKeepBothPagesConsistent()

@@ -3,8 +3,8 @@
 // kept on a logout or a kill, never written through a link, and offered at the next start.
 
 #include "counted_jobs.h"
-#include "declaration/document.h"
 #include "declaration/declaration_file.h"
+#include "declaration/document.h"
 #include "pages/page_window.h"
 #include "shell/main_window.h"
 #include "shell/output_commands.h"
@@ -16,8 +16,8 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStatusBar>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -59,7 +59,8 @@ QStringList locksIn(const QString &folder)
 QStringList copiesIn(const QString &folder, const QByteArray &text)
 {
     QStringList found;
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*ripristino-*.ici")}, QDir::Files | QDir::Hidden))
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*ripristino-*.ici")}, QDir::Files | QDir::Hidden))
         if (readAll(folder + u'/' + name).contains(text))
             found << name;
     return found;
@@ -165,6 +166,7 @@ QProcess *TestRecovery::child(const QString &name, const QString &moment, const 
     return p;
 }
 
+// clang-format off
 void TestRecovery::pageSwitchKeepsTheDeclarationModified_data()
 {
     QTest::addColumn<QString>("where");  // front, back, both
@@ -173,6 +175,7 @@ void TestRecovery::pageSwitchKeepsTheDeclarationModified_data()
         for (const char *action : {"Cancella Modulo", "Nuovo", "Apri…", "Esci", "close"})
             QTest::addRow("%s, %s", where, action) << QString::fromLatin1(where) << QString::fromUtf8(action);
 }
+// clang-format on
 
 // Typed on one page, then the other page shown (F1/F2 go through the same command): every way
 // of discarding the declaration asks first, and the title keeps its mark.
@@ -253,12 +256,14 @@ void TestRecovery::everyRunningCopyKeepsItsOwnCopy()
     QCOMPARE(copies(), QStringList());
 }
 
+// clang-format off
 void TestRecovery::endedFromOutsideLeavesACopy_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
 }
+// clang-format on
 
 // A logout or a shutdown ends the program at once, before any copy was due: the work goes to
 // the recovery copy on the way out, and the next start offers it.
@@ -295,7 +300,8 @@ void TestRecovery::firstCopySoonThenEveryFewSeconds()
         QTest::qWait(100);
     }
     QVERIFY2(writes.size() >= 2, qPrintable(QString::number(writes.size())));
-    QVERIFY2(writes.first() <= declaration::Document::kFirstWriteMs + kLate, qPrintable(QString::number(writes.first())));
+    QVERIFY2(writes.first() <= declaration::Document::kFirstWriteMs + kLate,
+             qPrintable(QString::number(writes.first())));
     for (int i = 1; i < writes.size(); ++i) {
         const qint64 gap = writes[i] - writes[i - 1];
         QVERIFY2(gap <= declaration::Document::kWriteSpacingMs + kLate, qPrintable(QString::number(gap)));
@@ -327,12 +333,14 @@ void TestRecovery::aLinkAtTheCopysPlaceIsReplaced()
     QVERIFY(readAll(copy).contains("MARIO"));
 }
 
+// clang-format off
 void TestRecovery::unwritableFolderIsSaidOnce_data()
 {
     QTest::addColumn<bool>("fileInItsPlace");
     QTest::newRow("a file in the folder's place") << true;
     QTest::newRow("a folder made read-only") << false;
 }
+// clang-format on
 
 // Said once in the status line, naming the folder; a folder the user made read-only stays so,
 // whoever runs the program.
@@ -376,7 +384,8 @@ void TestRecovery::unreadableCopyIsSetAside()
     MainWindow *w = start();
     w->session().offerRecovery();
     QVERIFY(!QFileInfo::exists(copy));
-    const QStringList aside = QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-illeggibile-*.ici")});
+    const QStringList aside =
+        QDir(declaration::recoveryFolder()).entryList({QStringLiteral("ripristino-illeggibile-*.ici")});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readAll(declaration::recoveryFolder() + u'/' + aside.first()),
              QByteArray("{\"formato\": \"dichiarazione-ici\", \"vers"));
@@ -387,6 +396,7 @@ void TestRecovery::unreadableCopyIsSetAside()
     QVERIFY(!w->isModified());
 }
 
+// clang-format off
 void TestRecovery::signalsEndTheProgramKeepingTheWork_data()
 {
     QTest::addColumn<int>("signal");
@@ -399,6 +409,7 @@ void TestRecovery::signalsEndTheProgramKeepingTheWork_data()
         for (const char *moment : {"offer", "question", "export", "print"})
             QTest::addRow("%s during the %s", s.name, moment) << s.number << QString::fromLatin1(moment);
 }
+// clang-format on
 
 // A logout, a shutdown or Ctrl+C at any moment: during the recovery offer at start (before the
 // event loop runs), during a question, during an export or a print run. The work is kept for
@@ -441,8 +452,9 @@ void TestRecovery::signalsEndTheProgramKeepingTheWork()
     QCOMPARE(locksIn(data), QStringList());
     // Stopped, the export leaves no file behind, whole or half; the print run stops at the
     // next copy.
-    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.pdf"), QStringLiteral(".dici-*")}, QDir::Files | QDir::Hidden),
-             QStringList());
+    QCOMPARE(
+        QDir(dir->path()).entryList({QStringLiteral("*.pdf"), QStringLiteral(".dici-*")}, QDir::Files | QDir::Hidden),
+        QStringList());
     if (moment == u"print")
         QVERIFY2(readAll(dir->filePath(QStringLiteral("jobs-") + name)).toInt() <= 2,
                  readAll(dir->filePath(QStringLiteral("jobs-") + name)).constData());
@@ -454,6 +466,7 @@ void TestRecovery::signalsEndTheProgramKeepingTheWork()
     QCOMPARE(textOf(w->pageWindow(0)->model(), "Text27"), name);
 }
 
+// clang-format off
 void TestRecovery::copyGoesElsewhereWhenItsFolderCannotBeWritten_data()
 {
     QTest::addColumn<bool>("withFile");    // the declaration has a file of its own
@@ -463,6 +476,7 @@ void TestRecovery::copyGoesElsewhereWhenItsFolderCannotBeWritten_data()
     QTest::newRow("in the runtime folder") << false << true << "runtime";
     QTest::newRow("nowhere") << false << false << "nowhere";
 }
+// clang-format on
 
 // The data folder cannot be written (a file lies at its place): a signal puts the work beside
 // the declaration's file, or in the runtime folder, and the next start offers it from there;
@@ -573,7 +587,8 @@ static int childRun(int argc, char **argv)
     if (moment.startsWith(QLatin1String("typed"))) {
         writeAll(at, "now");
     } else if (moment == u"question") {
-        sayWhenReached(&app, at, [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; });
+        sayWhenReached(&app, at,
+                       [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; });
         QTimer::singleShot(0, w, [w] { w->close(); });
     } else if (moment == u"export") {
         // As many as a declaration may have: on a fast machine fewer are written before the
@@ -584,7 +599,8 @@ static int childRun(int argc, char **argv)
             auto *progress = w->findChild<QProgressDialog *>(QStringLiteral("runProgress"));
             return progress && progress->isVisible();
         });
-        QTimer::singleShot(0, w, [w, folder] { shell::exportPdfTo(*w, folder + QStringLiteral("/dichiarazione.pdf")); });
+        QTimer::singleShot(0, w,
+                           [w, folder] { shell::exportPdfTo(*w, folder + QStringLiteral("/dichiarazione.pdf")); });
     } else if (moment == u"print") {
         jobs->whileSent = [at](int job) {
             if (job == 0)

@@ -1,14 +1,14 @@
 // The page renderer and page printing, on the recording surface and on an image.
 
-#include "pages/window_factory.h"
 #include "pages/page_model.h"
 #include "pages/page_window.h"
-#include "pages/view_preferences.h"
 #include "pages/typefaces.h"
+#include "pages/view_preferences.h"
+#include "pages/window_factory.h"
 #include "printing/page_printing.h"
 #include "printing/painter_surface.h"
-#include "recording_surface.h"
 #include "printing/renderer.h"
+#include "recording_surface.h"
 #include "support.h"
 
 #include <QImage>
@@ -39,8 +39,7 @@ class FixturePages : public PageSource {
 public:
     FixturePages(const QString &front, const QString &back)
         : front_(fixture(front, QStringLiteral("front"))), back_(fixture(back))
-    {
-    }
+    {}
     int pageCount() const override { return 2; }
     const PageKind &kindOf(int index) const override { return pageKinds().at(index); }
     PageModel &page(int index) override { return index == 0 ? front_ : back_; }
@@ -118,6 +117,7 @@ void TestRenderer::passesInPageOrderWithOffsets()
                   }));
 }
 
+// clang-format off
 void TestRenderer::whatReachesThePaper_data()
 {
     QTest::addColumn<QString>("element");
@@ -153,6 +153,7 @@ void TestRenderer::whatReachesThePaper_data()
     QTest::newRow("empty text box") << "TextBox T at=1,2 size=900x9" << -1 << none;
     QTest::newRow("frame") << "Frame F at=1,2 size=3x4 back=#FF0000" << -1 << none;
 }
+// clang-format on
 
 void TestRenderer::whatReachesThePaper()
 {
@@ -168,6 +169,7 @@ void TestRenderer::whatReachesThePaper()
 }
 
 // Every character is 100 units wide on the recording surface.
+// clang-format off
 void TestRenderer::fieldTextsAreCutToTheField_data()
 {
     QTest::addColumn<QString>("element");
@@ -191,6 +193,7 @@ void TestRenderer::fieldTextsAreCutToTheField_data()
     QTest::newRow("a character beyond 16 bits stays whole")
         << QString::fromUtf8("TextBox T at=0,0 size=200x9 text=\"A\xF0\x9F\x98\x80" "B\"") << "A";
 }
+// clang-format on
 
 void TestRenderer::fieldTextsAreCutToTheField()
 {
@@ -242,6 +245,7 @@ void TestRenderer::euroLabelIsRightAlignedAtEveryCall()
     QCOMPARE(front.at(euro).alignment, int(AlignRight));
 }
 
+// clang-format off
 void TestRenderer::sexBecomesACross_data()
 {
     QTest::addColumn<int>("choice"); // list index, -1 for none
@@ -252,13 +256,13 @@ void TestRenderer::sexBecomesACross_data()
     QTest::newRow("F") << 1
                        << QStringList{QStringLiteral("line 10840,5530 11050,5920"), QStringLiteral("line 11050,5515 10825,5920")};
 }
+// clang-format on
 
 void TestRenderer::sexBecomesACross()
 {
     QFETCH(int, choice);
     QFETCH(QStringList, lines);
-    FixturePages pages(QString::fromLatin1(kFrontWithSex),
-                       QStringLiteral("Label lblCopia at=0,0 size=1x1"));
+    FixturePages pages(QString::fromLatin1(kFrontWithSex), QStringLiteral("Label lblCopia at=0,0 size=1x1"));
     PageModel &front = pages.page(0);
     const int list = front.require(u"Combo3");
     front.setListIndex(list, choice);
@@ -280,10 +284,10 @@ void TestRenderer::sexBecomesACross()
     RecordingSurface again;
     StampaPagina(pages, 0, again, QStringLiteral("Copia per il Contribuente"));
     QVERIFY(again.log().filter(QRegularExpression(QStringLiteral("^line "))).isEmpty());
-    QCOMPARE(front.at(front.require(u"lblCopia")).caption,
-             QStringLiteral("Copia per il Contribuente"));
+    QCOMPARE(front.at(front.require(u"lblCopia")).caption, QStringLiteral("Copia per il Contribuente"));
 }
 
+// clang-format off
 void TestRenderer::pagePrintingSetsUpThePrinter_data()
 {
     QTest::addColumn<int>("side");
@@ -291,20 +295,19 @@ void TestRenderer::pagePrintingSetsUpThePrinter_data()
     QTest::newRow("front") << 0 << "text 4810,16546 Copia per il Comune";
     QTest::newRow("back") << 1 << "text 5050,16580 Copia per il Comune";
 }
+// clang-format on
 
 void TestRenderer::pagePrintingSetsUpThePrinter()
 {
     QFETCH(int, side);
     QFETCH(QString, caption);
-    FixturePages pages(
-        QString::fromLatin1(kFrontWithSex),
-        QStringLiteral("Label lblCopia at=4800,16080 size=4965x195 caption=\"x\" bold"));
+    FixturePages pages(QString::fromLatin1(kFrontWithSex),
+                       QStringLiteral("Label lblCopia at=4800,16080 size=4965x195 caption=\"x\" bold"));
     RecordingSurface printer(100, QSizeF(11905.5, 16837.8));
     printer.setScale(100, 100, 50, 50);
     StampaPagina(pages, side, printer, QStringLiteral("Copia per il Comune"));
     QCOMPARE(printer.lineWidth(), 2);
-    QCOMPARE(QRectF(printer.scaleLeft(), printer.scaleTop(), printer.scaleWidth(),
-                    printer.scaleHeight()),
+    QCOMPARE(QRectF(printer.scaleLeft(), printer.scaleTop(), printer.scaleWidth(), printer.scaleHeight()),
              QRectF(0, 0, 11905, 16837));
     QVERIFY(printer.log().contains(caption));
     QVERIFY(printer.texts().last().font.bold);
@@ -342,6 +345,7 @@ void TestRenderer::paperSpansThePrintableAreaAndTypeKeepsItsSize()
     QCOMPARE(image.pixelColor(image.width() / 2 - 4, image.height() / 2 - 4), QColor(Qt::white));
 }
 
+// clang-format off
 void TestRenderer::linesAreAsThickOnEveryDevice_data()
 {
     QTest::addColumn<int>("dpi");
@@ -349,6 +353,7 @@ void TestRenderer::linesAreAsThickOnEveryDevice_data()
     QTest::newRow("600 dpi") << 600;
     QTest::newRow("1200 dpi") << 1200;
 }
+// clang-format on
 
 // The line width of 2 is taken at 600 dpi: 2/600 inch on every device, never a hairline.
 void TestRenderer::linesAreAsThickOnEveryDevice()
@@ -372,6 +377,7 @@ void TestRenderer::linesAreAsThickOnEveryDevice()
     QCOMPARE(thickness, 2 * dpi / 600);
 }
 
+// clang-format off
 void TestRenderer::shorterPaperTakesTheWholeSheet_data()
 {
     QTest::addColumn<QSizeF>("paper"); // twips
@@ -383,6 +389,7 @@ void TestRenderer::shorterPaperTakesTheWholeSheet_data()
     QTest::newRow("Letter, shorter") << QSizeF(12240, 15840) << true;
     QTest::newRow("A5, smaller both ways") << QSizeF(8391, 11906) << true;
 }
+// clang-format on
 
 // On paper shorter or narrower than the sheet, the copy's caption, the lowest element, still
 // lands inside the printable area, the sheet shrunk alike in both directions; A4 prints as the

@@ -61,7 +61,9 @@ public:
     DespiteWarnings askOutputDespiteWarnings(session::Output, const QVector<declaration::Warning> &) override
     {
         const QString a = answer(QStringLiteral("despiteWarnings"));
-        return a == u"Anyway" ? DespiteWarnings::Anyway : a == u"Show" ? DespiteWarnings::ShowWarnings : DespiteWarnings::Cancel;
+        return a == u"Anyway" ? DespiteWarnings::Anyway
+               : a == u"Show" ? DespiteWarnings::ShowWarnings
+                              : DespiteWarnings::Cancel;
     }
     QString askWhereToSave(const QString &) override { return answer(QStringLiteral("whereToSave")); }
 
@@ -86,9 +88,11 @@ class Revision : public declaration::Store {
 public:
     Revision(archive::Archive &a, const archive::Protocol &p, int number, bool readOnly = false)
         : archive_(a), protocol_(p), number_(number), readOnly_(readOnly)
+    {}
+    QString title() const override
     {
+        return QStringLiteral("Archivio %1, revisione %2").arg(protocol_.toString()).arg(number_);
     }
-    QString title() const override { return QStringLiteral("Archivio %1, revisione %2").arg(protocol_.toString()).arg(number_); }
     Locator locator() const override
     {
         return Locator::ofArchive(archive_.location().toString(), protocol_.toString(), number_);
@@ -242,6 +246,7 @@ void TestSession::cleanup()
     dir_.reset();
 }
 
+// clang-format off
 void TestSession::locatorsKeepEveryCharacter_data()
 {
     QTest::addColumn<Locator>("where");
@@ -269,6 +274,7 @@ void TestSession::locatorsKeepEveryCharacter_data()
     QTest::newRow("a service") << Locator::ofArchive(QStringLiteral("service=ufficio"), QStringLiteral("2004/000123"), 2)
                                << "archivio:service%3Dufficio?protocollo=2004/000123&revisione=2";
 }
+// clang-format on
 
 // What a locator writes reads back as the same store, whatever its names hold.
 void TestSession::locatorsKeepEveryCharacter()
@@ -285,6 +291,7 @@ void TestSession::locatorsKeepEveryCharacter()
     QCOMPARE(Locator::fromRecord(written).value_or(Locator{}).toString(), written);
 }
 
+// clang-format off
 void TestSession::locatorsOfNothingAreRefused_data()
 {
     QTest::addColumn<QString>("text");
@@ -310,6 +317,7 @@ void TestSession::locatorsOfNothingAreRefused_data()
     QTest::newRow("a key not known") << "archivio:/a.sqlite?protocollo=2004/000123&revisione=3&autore=x";
     QTest::newRow("a raw ampersand in the place") << "archivio:/a&b.sqlite?protocollo=2004/000123&revisione=3";
 }
+// clang-format on
 
 // Anything else is no store: nothing is opened in its place.
 void TestSession::locatorsOfNothingAreRefused()
@@ -318,6 +326,7 @@ void TestSession::locatorsOfNothingAreRefused()
     QVERIFY(!Locator::parse(text));
 }
 
+// clang-format off
 void TestSession::everyWayInReportsWhatTheRulesChanged_data()
 {
     QTest::addColumn<QString>("way");
@@ -326,6 +335,7 @@ void TestSession::everyWayInReportsWhatTheRulesChanged_data()
     QTest::newRow("the archive") << "archive" << int(session::ReadFrom::Archive);
     QTest::newRow("a recovery copy") << "recovery" << int(session::ReadFrom::Recovery);
 }
+// clang-format on
 
 // A share of 99999 comes onto the pages as 100 however the declaration came in: each way in
 // reports the change and what the checks find, and takes the store the declaration came from.
@@ -368,6 +378,7 @@ void TestSession::everyWayInReportsWhatTheRulesChanged()
     QCOMPARE(s.isModified(), way == u"recovery");
 }
 
+// clang-format off
 void TestSession::savingOverAChangeElsewhere_data()
 {
     QTest::addColumn<QString>("store");
@@ -393,6 +404,7 @@ void TestSession::savingOverAChangeElsewhere_data()
     QTest::newRow("a revision left") << "archive" << QStringList{QStringLiteral("changedInArchive=Cancel")} << false
                                      << "VERDI" << "";
 }
+// clang-format on
 
 // Somebody else stored the declaration after it was opened here: nothing of theirs goes unless
 // the user says so, and the work goes where the user says.
@@ -422,8 +434,9 @@ void TestSession::savingOverAChangeElsewhere()
         QVERIFY(archive_->saveRevision(protocol, declarationOf(QStringLiteral("VERDI")), 1).saved);
     QCOMPARE(s.save(), saved);
     QVERIFY2(user.allGiven(), qPrintable(user.unforeseen()));
-    QCOMPARE(store == u"file" ? surnameIn(path)
-                              : archive_->load(protocol).declaration.values(pages::frontKind()).value(QStringLiteral("Text27")),
+    QCOMPARE(store == u"file"
+                 ? surnameIn(path)
+                 : archive_->load(protocol).declaration.values(pages::frontKind()).value(QStringLiteral("Text27")),
              inStore);
     const QString otherFile = file(QStringLiteral("altro.ici"));
     QCOMPARE(QFile::exists(otherFile), !elsewhere.isEmpty());
@@ -435,6 +448,7 @@ void TestSession::savingOverAChangeElsewhere()
     QCOMPARE(surnameIn(s.document()), QStringLiteral("BIANCHI"));
 }
 
+// clang-format off
 void TestSession::changesAreNeverPutAwayUnasked_data()
 {
     QTest::addColumn<QString>("how");
@@ -447,6 +461,7 @@ void TestSession::changesAreNeverPutAwayUnasked_data()
         QTest::addRow("%s, given up", how) << how << "Cancel" << false << "ROSSI";
     }
 }
+// clang-format on
 
 // "Nuovo", another declaration opened, the program closed: changes not saved are asked about,
 // and kept, saved or dropped as answered.
@@ -470,7 +485,10 @@ void TestSession::changesAreNeverPutAwayUnasked()
     QCOMPARE(went, goesOn);
     QVERIFY2(user.allGiven(), qPrintable(user.unforeseen()));
     QCOMPARE(surnameIn(path), inFile);
-    const QString expected = !goesOn ? QStringLiteral("BIANCHI") : how == u"new" ? QString() : how == u"open" ? QStringLiteral("VERDI") : QStringLiteral("BIANCHI");
+    const QString expected = !goesOn          ? QStringLiteral("BIANCHI")
+                             : how == u"new"  ? QString()
+                             : how == u"open" ? QStringLiteral("VERDI")
+                                              : QStringLiteral("BIANCHI");
     QCOMPARE(surnameIn(s.document()), expected);
     QCOMPARE(s.fileName(), !goesOn || how == u"close" ? path : how == u"open" ? next : QString());
     QCOMPARE(s.isModified(), !goesOn);
@@ -479,6 +497,7 @@ void TestSession::changesAreNeverPutAwayUnasked()
         QVERIFY(s.maySaveChanges());
 }
 
+// clang-format off
 void TestSession::recoveryCopiesGoAsTheUserSays_data()
 {
     QTest::addColumn<QString>("answer");
@@ -490,6 +509,7 @@ void TestSession::recoveryCopiesGoAsTheUserSays_data()
     QTest::newRow("for later") << "Later" << false << true
                                << "Un'altra dichiarazione non salvata sarà offerta al prossimo avvio.";
 }
+// clang-format on
 
 // A copy is removed only when the user discards it; one restored becomes this run's own, its
 // declaration back on its file with the changes still to be saved.
@@ -527,6 +547,7 @@ void TestSession::recoveryCopiesGoAsTheUserSays()
     }
 }
 
+// clang-format off
 void TestSession::recoveryCopiesOfEarlierEditionsGoBackWhereTheyCameFrom_data()
 {
     QTest::addColumn<QString>("origin");
@@ -535,6 +556,7 @@ void TestSession::recoveryCopiesOfEarlierEditionsGoBackWhereTheyCameFrom_data()
     QTest::newRow("the archive, a file beside it") << "both";
     QTest::newRow("nowhere yet") << "none";
 }
+// clang-format on
 
 // Earlier editions wrote where the work came from as "origine" and "origine_archivio": such a
 // copy is still offered, and restored to that file or revision.
@@ -574,7 +596,8 @@ void TestSession::recoveryCopiesOfEarlierEditionsGoBackWhereTheyCameFrom()
     } else {
         const archive::StoredDeclaration latest = archive_->load(protocol);
         QCOMPARE(latest.revision.number, 2);
-        QCOMPARE(latest.declaration.values(pages::frontKind()).value(QStringLiteral("Text27")), QStringLiteral("BIANCHI"));
+        QCOMPARE(latest.declaration.values(pages::frontKind()).value(QStringLiteral("Text27")),
+                 QStringLiteral("BIANCHI"));
     }
     // Its copy is written again as this edition writes it, with the locator.
     retype(s.document(), QStringLiteral("NERI"));

@@ -142,6 +142,7 @@ void TestTypingFlow::cleanup()
     support::settle();
 }
 
+// clang-format off
 void TestTypingFlow::bothHabitsFillTheSameBoxes_data()
 {
     QTest::addColumn<int>("page");
@@ -173,6 +174,7 @@ void TestTypingFlow::bothHabitsFillTheSameBoxes_data()
     QTest::newRow("a box not full: Tab moves on") << 0 << "Text35(0)" << "1\t" << Values{"Text35(0)=1"} << "Text36";
     QTest::newRow("Tab, Tab: the second moves on") << 0 << "Text35(0)" << "01\t\t" << Values{"Text36="} << "Text37";
 }
+// clang-format on
 
 void TestTypingFlow::bothHabitsFillTheSameBoxes()
 {
@@ -187,6 +189,7 @@ void TestTypingFlow::bothHabitsFillTheSameBoxes()
     QTEST(focused(), "focus");
 }
 
+// clang-format off
 void TestTypingFlow::oneDigitInACountIsTheUnits_data()
 {
     QTest::addColumn<int>("page");
@@ -210,6 +213,7 @@ void TestTypingFlow::oneDigitInACountIsTheUnits_data()
     QTest::newRow("Shift+Tab out of a count settles it too") << 1 << "Text24" << "Text25" << "6\x19\x19" << "|6";
     QTest::newRow("6 is the count at once, back within it too") << 1 << "Text24" << "Text25" << "6\x19" << "|6";
 }
+// clang-format on
 
 void TestTypingFlow::oneDigitInACountIsTheUnits()
 {
@@ -222,9 +226,11 @@ void TestTypingFlow::oneDigitInACountIsTheUnits()
     QTEST(value(page, tens) + u'|' + value(page, units), "shown");
     // Read as the checks read it: six months, no problem.
     const PageModel &m = this->page(page)->model();
-    QVERIFY2(!m.problem(support::element(m, units)), qPrintable(m.problem(support::element(m, units)).value_or(QString())));
+    QVERIFY2(!m.problem(support::element(m, units)),
+             qPrintable(m.problem(support::element(m, units)).value_or(QString())));
 }
 
+// clang-format off
 void TestTypingFlow::everyCountTakesTheKeysItMeans_data()
 {
     QTest::addColumn<int>("page");
@@ -263,6 +269,7 @@ void TestTypingFlow::everyCountTakesTheKeysItMeans_data()
         }
     }
 }
+// clang-format on
 
 // Box by box with a Tab after each, or letting each box move on: a count holds what was typed,
 // the keyboard is on the field after it, and that field has nothing.
@@ -285,6 +292,7 @@ void TestTypingFlow::everyCountTakesTheKeysItMeans()
     QCOMPARE(m.at(next).currentText().trimmed(), QString());
 }
 
+// clang-format off
 void TestTypingFlow::lockedBoxesKeepTheirPlace_data()
 {
     QTest::addColumn<int>("models");
@@ -313,6 +321,7 @@ void TestTypingFlow::lockedBoxesKeepTheirPlace_data()
     QTest::newRow("back, the sheet numbers of two models")
         << 2 << 1 << "Text14(7)" << "\t\t\t" << Values{"Text46=1", "Text22=2"} << "Text65";
 }
+// clang-format on
 
 void TestTypingFlow::lockedBoxesKeepTheirPlace()
 {
@@ -331,6 +340,7 @@ void TestTypingFlow::lockedBoxesKeepTheirPlace()
     QTEST(focused(), "focus");
 }
 
+// clang-format off
 void TestTypingFlow::aLockedBoxSaysWhyOnce_data()
 {
     QTest::addColumn<int>("models");
@@ -345,6 +355,7 @@ void TestTypingFlow::aLockedBoxSaysWhyOnce_data()
     QTest::newRow("back, the model's number, a digit") << 2 << 1 << "" << "Text46" << "5" << "due o più modelli";
     QTest::newRow("back, the total of models, Backspace") << 2 << 1 << "" << "Text22" << "" << "due o più modelli";
 }
+// clang-format on
 
 // A key in a locked box changes nothing; the status bar says why once while the keyboard stays,
 // and again after it comes back. A locked list opens for neither key nor click.
@@ -417,6 +428,7 @@ void TestTypingFlow::aLockedBoxLooksDisabled()
         QVERIFY(locked != open);
 }
 
+// clang-format off
 void TestTypingFlow::theFieldWithTheKeyboardIsInView_data()
 {
     QTest::addColumn<double>("zoom");
@@ -427,6 +439,7 @@ void TestTypingFlow::theFieldWithTheKeyboardIsInView_data()
             QTest::addRow("%d%%, %s", int(zoom * 100), move) << zoom << QString::fromLatin1(move);
     }
 }
+// clang-format on
 
 // After every move the whole field and a line around it are in view.
 void TestTypingFlow::theFieldWithTheKeyboardIsInView()
@@ -444,8 +457,12 @@ void TestTypingFlow::theFieldWithTheKeyboardIsInView()
         const QRect seen = p->view()->viewport()->rect();
         QVERIFY2(seen.contains(at), qPrintable(QStringLiteral("%1: %2 at %3,%4 %5x%6 outside %7x%8")
                                                    .arg(when, p->model().at(f->element()).displayName())
-                                                   .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
-                                                   .arg(seen.width()).arg(seen.height())));
+                                                   .arg(at.x())
+                                                   .arg(at.y())
+                                                   .arg(at.width())
+                                                   .arg(at.height())
+                                                   .arg(seen.width())
+                                                   .arg(seen.height())));
         ++checked;
     };
     if (move.startsWith(u"Tab down")) {
@@ -490,7 +507,8 @@ void TestTypingFlow::theFieldWithTheKeyboardIsInView()
         window->checkDeclaration();
         QListWidget *lines = window->checksPanel()->lines();
         for (int row = 0; row < lines->count(); ++row) {
-            if (!lines->item(row)->text().contains(QStringLiteral("immobile 3"))) continue;
+            if (!lines->item(row)->text().contains(QStringLiteral("immobile 3")))
+                continue;
             lines->setCurrentRow(row);
             QTest::keyClick(lines, Qt::Key_Return);
             support::settle();
@@ -501,6 +519,7 @@ void TestTypingFlow::theFieldWithTheKeyboardIsInView()
     QVERIFY(checked > 0);
 }
 
+// clang-format off
 void TestTypingFlow::balloonsNeverHideTheWork_data()
 {
     QTest::addColumn<int>("page");
@@ -509,6 +528,7 @@ void TestTypingFlow::balloonsNeverHideTheWork_data()
         for (double zoom : {1.0, 1.5})
             QTest::addRow("%s at %d%%", p ? "back" : "front", int(zoom * 100)) << p << zoom;
 }
+// clang-format on
 
 // Tab through a whole page: wherever a balloon shows, it covers neither the field with the
 // keyboard, nor the one just left, nor the next in keyboard order; it goes when its field is left.
@@ -590,7 +610,8 @@ void TestTypingFlow::keptBalloonPicturesShowTheirOwnHelp()
             if (a.value().size() != b.value().size() || m.at(a.key()).toolTip == m.at(b.key()).toolTip)
                 continue;
             ++alike;
-            QVERIFY2(a.value() != b.value(), qPrintable(m.at(a.key()).displayName() + u' ' + m.at(b.key()).displayName()));
+            QVERIFY2(a.value() != b.value(),
+                     qPrintable(m.at(a.key()).displayName() + u' ' + m.at(b.key()).displayName()));
         }
     }
     QVERIFY(again > 10);
@@ -635,7 +656,8 @@ void TestTypingFlow::thePanelFollowsTheDeclaration()
     startIn(1, QStringLiteral("Text16"));
     press(QStringLiteral("9\t"));
     QVERIFY2(listed().contains(QStringLiteral("caratteristica da 1 a 4")), qPrintable(listed()));
-    press(QStringLiteral("\x19" "\b3\t"));
+    press(QStringLiteral("\x19"
+                         "\b3\t"));
     QVERIFY2(!listed().contains(QStringLiteral("caratteristica")), qPrintable(listed()));
     // Nothing left to list: the panel gives the page its width back and the status bar says why.
     QVERIFY(!window->checksPanel()->isVisible());

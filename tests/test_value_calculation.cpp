@@ -29,6 +29,7 @@ private slots:
     void onlyInAValueBox();
 };
 
+// clang-format off
 void TestValueCalculation::everyGroup_data()
 {
     QTest::addColumn<int>("basis"); // ValueBasis
@@ -59,6 +60,7 @@ void TestValueCalculation::everyGroup_data()
     QTest::newRow("no amount") << rent << "A/2" << "" << "" << "";
     QTest::newRow("not an amount") << rent << "A/2" << "12a" << "" << "";
 }
+// clang-format on
 
 void TestValueCalculation::everyGroup()
 {
@@ -70,6 +72,7 @@ void TestValueCalculation::everyGroup()
     QTEST(v ? v->working : QString(), "working");
 }
 
+// clang-format off
 void TestValueCalculation::categoriesRead_data()
 {
     QTest::addColumn<QString>("box");
@@ -84,6 +87,7 @@ void TestValueCalculation::categoriesRead_data()
     QTest::newRow("a farmland quality") << "SEMINATIVO" << "";
     QTest::newRow("empty") << "" << "";
 }
+// clang-format on
 
 void TestValueCalculation::categoriesRead()
 {
@@ -91,6 +95,7 @@ void TestValueCalculation::categoriesRead()
     QTEST(cadastralCategory(box).value_or(QString()), "category");
 }
 
+// clang-format off
 void TestValueCalculation::calculatedInTheValueBox_data()
 {
     QTest::addColumn<QString>("characteristic"); // box 1
@@ -106,6 +111,7 @@ void TestValueCalculation::calculatedInTheValueBox_data()
     QTest::newRow("farmland: no category") << "1" << "SEMINATIVO" << "" << "" << "100" << "9.375,00";
     QTest::newRow("both asked") << "" << "" << "Terreno agricolo" << "" << "100" << "9.375,00";
 }
+// clang-format on
 
 // F4 in the value box of the first property: the dialog asks for what is missing, shows the
 // computation, and the value lands in the box formatted as typing it would.

@@ -9,7 +9,6 @@
 // rows and --version alone); make bench builds and runs it; it needs a display or
 // QT_QPA_PLATFORM=offscreen).
 
-
 #include "archive/archive.h"
 #include "archive/search_text.h"
 #include "declaration/declaration.h"
@@ -38,8 +37,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -169,8 +168,7 @@ KeyTimes typeKeys(QWidget *field, int keys)
         drain();
         latency.push_back(wall.nsecsElapsed() / 1e6);
     }
-    return {(cpuMs() - start) / keys, median(latency),
-            *std::max_element(latency.begin(), latency.end())};
+    return {(cpuMs() - start) / keys, median(latency), *std::max_element(latency.begin(), latency.end())};
 }
 
 double cpuPer(int times, const std::function<void(int)> &step)
@@ -222,8 +220,7 @@ public:
 
     Side side()
     {
-        return {[this] { showOnly(&single_); },
-                [this] { return single_.centralWidget(); },
+        return {[this] { showOnly(&single_); }, [this] { return single_.centralWidget(); },
                 [this] {
                     QWidget *at = QApplication::focusWidget();
                     sendKey(at ? at : many_.centralWidget()->findChild<QLineEdit *>(), Qt::Key_Tab);
@@ -291,8 +288,8 @@ public:
         if (!painter_.begin(&printer_))
             return nullptr;
         const QSizeF paper = printer_.pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
-        surface_ = std::make_unique<printing::PainterSurface>(
-            painter_, paper, QSizeF(printer_.width(), printer_.height()));
+        surface_ =
+            std::make_unique<printing::PainterSurface>(painter_, paper, QSizeF(printer_.width(), printer_.height()));
         return surface_.get();
     }
     bool finish() override
@@ -361,20 +358,19 @@ public:
     QSizeF paperSize() const override { return paper_; }
     void line(double x1, double y1, double x2, double y2) override
     {
-        copy_.drawn.push_back(Primitive::shape(Primitive::Line, QLineF(map(x1, y1), map(x2, y2)), {},
-                                               foreColor(), lineWidth()));
+        copy_.drawn.push_back(
+            Primitive::shape(Primitive::Line, QLineF(map(x1, y1), map(x2, y2)), {}, foreColor(), lineWidth()));
     }
     void rectangle(double x, double y, double w, double h) override
     {
         copy_.drawn.push_back(Primitive::shape(Primitive::Outline, {},
-                                               QRectF(map(x, y), map(x + w, y + h)).normalized(),
-                                               foreColor(), lineWidth()));
+                                               QRectF(map(x, y), map(x + w, y + h)).normalized(), foreColor(),
+                                               lineWidth()));
     }
     void filledRectangle(double x, double y, double w, double h, const QColor &c) override
     {
-        copy_.drawn.push_back(Primitive::shape(Primitive::Fill, {},
-                                               QRectF(map(x, y), map(x + w, y + h)).normalized(), c,
-                                               lineWidth()));
+        copy_.drawn.push_back(
+            Primitive::shape(Primitive::Fill, {}, QRectF(map(x, y), map(x + w, y + h)).normalized(), c, lineWidth()));
     }
     double textWidth(const QString &text) const override
     {
@@ -575,8 +571,9 @@ std::pair<Startup, Startup> startups(int rounds, const QString &file = {})
             QProcess child;
             QElapsedTimer t;
             t.start();
-            QStringList arguments = {QStringLiteral("--first-paint"),
-                                     which == 0 || !file.isEmpty() ? QStringLiteral("program") : QStringLiteral("minimal")};
+            QStringList arguments = {QStringLiteral("--first-paint"), which == 0 || !file.isEmpty()
+                                                                          ? QStringLiteral("program")
+                                                                          : QStringLiteral("minimal")};
             if (which == 0 && !file.isEmpty())
                 arguments << file;
             child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -677,8 +674,7 @@ std::optional<std::pair<double, double>> launches(int rounds)
     return std::pair{median(ms[0]), median(ms[1])};
 }
 
-void add(const QString &what, double program, double baseline, const QString &unit,
-         double goal, double absolute = -1)
+void add(const QString &what, double program, double baseline, const QString &unit, double goal, double absolute = -1)
 {
     figures.append({what, program, baseline, unit, goal, absolute});
 }
@@ -735,7 +731,8 @@ struct CommandCost {
 };
 CommandCost commandLineCost(const QStringList &arguments)
 {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"));
+    const QByteArray program =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"));
     std::vector<QByteArray> held{program};
     for (const QString &a : arguments)
         held.push_back(QFile::encodeName(a));
@@ -758,8 +755,8 @@ CommandCost commandLineCost(const QStringList &arguments)
     rusage used{};
     if (wait4(pid, &status, 0, &used) != pid)
         return {};
-    return {double(used.ru_maxrss),
-            (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3};
+    return {double(used.ru_maxrss), (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3
+                                        + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3};
 }
 
 // `count` declarations with both pages filled, each a little different and of `models` models,
@@ -797,12 +794,12 @@ constexpr int kArchived = 100000;
 
 QString archivedSurname(int i)
 {
-    static const char *const roots[] = {"ROSS", "BIANCH", "FERRAR", "RUSS", "ROMAN", "COLOMB", "RICC", "MARIN",
-                                        "GRECO", "BRUN", "GALL", "CONT", "DE LUC", "MANCIN", "COST", "GIORDAN",
-                                        "RIZZ", "LOMBARD", "MORETT", "BARBIER", "FONTAN", "SANTOR", "MARIOTT",
-                                        "RINALD", "CARUS", "FERR", "GALLI", "MARTIN", "LEON", "LONG", "GENTIL",
-                                        "MARTINELL", "VITAL", "SERR", "COPPOL", "DE SANTIS", "D'ANGEL", "MARCHETT",
-                                        "PARRIN", "VILLA"};
+    static const char *const roots[] = {"ROSS",      "BIANCH",  "FERRAR",   "RUSS",      "ROMAN",  "COLOMB",  "RICC",
+                                        "MARIN",     "GRECO",   "BRUN",     "GALL",      "CONT",   "DE LUC",  "MANCIN",
+                                        "COST",      "GIORDAN", "RIZZ",     "LOMBARD",   "MORETT", "BARBIER", "FONTAN",
+                                        "SANTOR",    "MARIOTT", "RINALD",   "CARUS",     "FERR",   "GALLI",   "MARTIN",
+                                        "LEON",      "LONG",    "GENTIL",   "MARTINELL", "VITAL",  "SERR",    "COPPOL",
+                                        "DE SANTIS", "D'ANGEL", "MARCHETT", "PARRIN",    "VILLA"};
     static const char *const endings[] = {"I", "INI", "ETTI", "ONE", "ELLO"};
     return QString::fromLatin1(roots[i % 40]) + QString::fromLatin1(endings[(i / 40) % 5]);
 }
@@ -829,10 +826,10 @@ QString archivedParcel(int i, int k)
 
 declaration::Declaration archivedDeclaration(int i)
 {
-    static const char *const names[] = {"MARIO", "ANNA", "GIUSEPPE", "MARIA", "LUIGI", "GIOVANNA", "FRANCESCO",
-                                        "ROSA", "ANTONIO", "LUCIA"};
-    static const char *const streets[] = {"VIA ROMA", "VIA GARIBALDI", "CORSO MAZZINI", "PIAZZA DEL DUOMO",
-                                          "VIA CAVOUR", "VIA VERDI", "VICOLO STRETTO", "VIA DANTE"};
+    static const char *const names[] = {"MARIO",    "ANNA",      "GIUSEPPE", "MARIA",   "LUIGI",
+                                        "GIOVANNA", "FRANCESCO", "ROSA",     "ANTONIO", "LUCIA"};
+    static const char *const streets[] = {"VIA ROMA",   "VIA GARIBALDI", "CORSO MAZZINI",  "PIAZZA DEL DUOMO",
+                                          "VIA CAVOUR", "VIA VERDI",     "VICOLO STRETTO", "VIA DANTE"};
     struct Block {
         const char *address, *sheet, *parcel, *value, *share, *category;
     };
@@ -856,7 +853,8 @@ declaration::Declaration archivedDeclaration(int i)
         sheet.insert(QString::fromLatin1(b.sheet), archivedSheet(i, k));
         sheet.insert(QString::fromLatin1(b.parcel), archivedParcel(i, k));
         sheet.insert(QString::fromLatin1(b.category), QStringLiteral("A/2"));
-        sheet.insert(QString::fromLatin1(b.value), QStringLiteral("%1.%2,00").arg(10 + i % 90).arg(i % 1000, 3, 10, QLatin1Char('0')));
+        sheet.insert(QString::fromLatin1(b.value),
+                     QStringLiteral("%1.%2,00").arg(10 + i % 90).arg(i % 1000, 3, 10, QLatin1Char('0')));
         sheet.insert(QString::fromLatin1(b.share), QStringLiteral("100"));
     }
     return d;
@@ -923,7 +921,8 @@ void archiveRows(int rounds)
         std::printf("(generated in %.1f s)\n", t.nsecsElapsed() / 1e9);
     }
     const qint64 bytes = QFileInfo(where.path).size();
-    add(QStringLiteral("archive size per declaration (SQLite)"), bytes / 1024.0 / kArchived, 0, QStringLiteral("KB"), 0, 4);
+    add(QStringLiteral("archive size per declaration (SQLite)"), bytes / 1024.0 / kArchived, 0, QStringLiteral("KB"), 0,
+        4);
 
     std::printf("upgrading it from the schema before the register of holders...\n");
     {
@@ -942,8 +941,8 @@ void archiveRows(int rounds)
         QElapsedTimer t;
         t.start();
         archive::Archive upgraded(where);
-        add(QStringLiteral("schema upgrade of %1 declarations (SQLite): wall").arg(kArchived), t.nsecsElapsed() / 1e6, 0,
-            QStringLiteral("ms"), 0, 60000);
+        add(QStringLiteral("schema upgrade of %1 declarations (SQLite): wall").arg(kArchived), t.nsecsElapsed() / 1e6,
+            0, QStringLiteral("ms"), 0, 60000);
     }
 
     archive::Archive a(where);
@@ -957,11 +956,13 @@ void archiveRows(int rounds)
         return medianMs(searches, [&](int r) { a.search({text(chosen[size_t(r)])}, 0, 50); });
     };
     std::printf("searching...\n");
-    add(QStringLiteral("archive search by tax code: median"), searchMs(archivedTaxCode), 0, QStringLiteral("ms"), 0, 20);
+    add(QStringLiteral("archive search by tax code: median"), searchMs(archivedTaxCode), 0, QStringLiteral("ms"), 0,
+        20);
     add(QStringLiteral("archive search by surname prefix: median"),
         searchMs([](int i) { return archivedSurname(i).left(4).toLower(); }), 0, QStringLiteral("ms"), 0, 20);
     add(QStringLiteral("archive search by sheet/parcel: median"),
-        searchMs([](int i) { return archivedSheet(i, 0) + u'/' + archivedParcel(i, 0); }), 0, QStringLiteral("ms"), 0, 20);
+        searchMs([](int i) { return archivedSheet(i, 0) + u'/' + archivedParcel(i, 0); }), 0, QStringLiteral("ms"), 0,
+        20);
 
     if (sqliteShellFound()) {
         // The command a clerk's script runs, as a process, against SQLite's own shell running the
@@ -973,10 +974,11 @@ void archiveRows(int rounds)
             const QString code = archivedTaxCode(chosen[size_t(r)]);
             const QString word = archive::readSearchText(code).words.value(0);
             const QString statement =
-                QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, d.contribuente_nome, "
-                               "d.contribuente_codice_fiscale, d.immobili, d.revisioni FROM dichiarazioni d WHERE "
-                               "(d.ultima IN (SELECT revisione FROM parole WHERE parola >= '%1' AND parola < '%2')) "
-                               "ORDER BY d.anno ASC, d.numero ASC, d.anno DESC, d.numero DESC LIMIT 500 OFFSET 0")
+                QStringLiteral(
+                    "SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, d.contribuente_nome, "
+                    "d.contribuente_codice_fiscale, d.immobili, d.revisioni FROM dichiarazioni d WHERE "
+                    "(d.ultima IN (SELECT revisione FROM parole WHERE parola >= '%1' AND parola < '%2')) "
+                    "ORDER BY d.anno ASC, d.numero ASC, d.anno DESC, d.numero DESC LIMIT 500 OFFSET 0")
                     .arg(word, archive::prefixEnd(word));
             program.push_back(processMs(QCoreApplication::applicationDirPath() + QStringLiteral("/dichiarazione-ici"),
                                         {QStringLiteral("--archivio"), where.path, QStringLiteral("--cerca"), code}));
@@ -993,9 +995,11 @@ void archiveRows(int rounds)
         QVector<declaration::Declaration> checked;
         for (const int i : chosen)
             checked.append(archivedDeclaration(i));
-        add(QStringLiteral("checks across declarations of one declaration: median"), medianMs(searches, [&](int r) {
-                a.checkAcrossDeclarations(checked.at(r), archive::Protocol{2004, chosen[size_t(r)] + 1});
-            }),
+        add(QStringLiteral("checks across declarations of one declaration: median"),
+            medianMs(searches,
+                     [&](int r) {
+                         a.checkAcrossDeclarations(checked.at(r), archive::Protocol{2004, chosen[size_t(r)] + 1});
+                     }),
             0, QStringLiteral("ms"), 0, 20);
     }
 
@@ -1038,12 +1042,13 @@ void archiveRows(int rounds)
     // Each file is a transaction of its own, on disk before the next: by the clock, an import
     // waits for the disk once a file, whatever the program does.
     const ImportTimes sqlite = importTimes(inputs.filePath(QStringLiteral("importate.sqlite")), files);
-    std::printf("(SQLite: %.0f declarations a CPU second, %.0f a second by the clock)\n", kImported / (sqlite.cpu / 1e3),
-                kImported / (sqlite.wall / 1e3));
+    std::printf("(SQLite: %.0f declarations a CPU second, %.0f a second by the clock)\n",
+                kImported / (sqlite.cpu / 1e3), kImported / (sqlite.wall / 1e3));
     // At least 300 declarations a second on one core: at most 3.33 ms of CPU each.
-    add(QStringLiteral("--importa into SQLite, CPU per declaration"), sqlite.cpu / kImported, 0, QStringLiteral("ms"), 0,
-        1000.0 / 300);
-    add(QStringLiteral("--importa into SQLite, wall per declaration"), sqlite.wall / kImported, 0, QStringLiteral("ms"), 0);
+    add(QStringLiteral("--importa into SQLite, CPU per declaration"), sqlite.cpu / kImported, 0, QStringLiteral("ms"),
+        0, 1000.0 / 300);
+    add(QStringLiteral("--importa into SQLite, wall per declaration"), sqlite.wall / kImported, 0, QStringLiteral("ms"),
+        0);
     if (const QString why = support::PostgresServer::unavailable(); !why.isEmpty()) {
         std::printf("(PostgreSQL: not measured, %s)\n", qPrintable(why));
         return;
@@ -1077,8 +1082,8 @@ void report()
             met = f.program <= f.absolute;
         }
         all = all && met;
-        std::printf("%-44s %9.2f %-2s %9.2f %-2s %7.2fx   %s%s\n", qPrintable(f.what), f.program,
-                    qPrintable(f.unit), f.baseline, qPrintable(f.unit), ratio, qPrintable(goal),
+        std::printf("%-44s %9.2f %-2s %9.2f %-2s %7.2fx   %s%s\n", qPrintable(f.what), f.program, qPrintable(f.unit),
+                    f.baseline, qPrintable(f.unit), ratio, qPrintable(goal),
                     goal.isEmpty() ? "" : (met ? "  met" : "  MISSED"));
     }
     std::printf("\n%s\n", all ? "every goal met" : "some goals missed");
@@ -1119,10 +1124,10 @@ int main(int argc, char **argv)
     if (!viewOnly) {
         std::printf("start-up to the first painted page, %d runs each...\n", rounds * 4 + 1);
         const auto [programStart, minimalStart] = startups(rounds * 4 + 1);
-        add(QStringLiteral("start-up to first paint: wall"), programStart.wall, minimalStart.wall,
-            QStringLiteral("ms"), 1.3);
-        add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu,
-            QStringLiteral("ms"), 0);
+        add(QStringLiteral("start-up to first paint: wall"), programStart.wall, minimalStart.wall, QStringLiteral("ms"),
+            1.3);
+        add(QStringLiteral("start-up to first paint: CPU"), programStart.cpu, minimalStart.cpu, QStringLiteral("ms"),
+            0);
         std::printf("launch to a viewable window, %d runs each...\n", rounds * 4 + 1);
         if (const auto launched = launches(rounds * 4 + 1))
             add(QStringLiteral("launch to a viewable window: wall"), launched->first, launched->second,
@@ -1133,9 +1138,11 @@ int main(int argc, char **argv)
             // What every command pays before its work: the program's start, to its version,
             // against SQLite's shell starting and answering one statement.
             std::printf("--version as a process, against sqlite3, %d runs each...\n", rounds * 20 + 1);
-            const auto [version, shell] = sideBySide(rounds * 20 + 1, {QStringLiteral("--version")}, QStringLiteral("sqlite3"),
-                                                     {QStringLiteral(":memory:"), QStringLiteral("select 1")});
-            add(QStringLiteral("--version, process (baseline: sqlite3 :memory:)"), version, shell, QStringLiteral("ms"), 5);
+            const auto [version, shell] =
+                sideBySide(rounds * 20 + 1, {QStringLiteral("--version")}, QStringLiteral("sqlite3"),
+                           {QStringLiteral(":memory:"), QStringLiteral("select 1")});
+            add(QStringLiteral("--version, process (baseline: sqlite3 :memory:)"), version, shell, QStringLiteral("ms"),
+                5);
         } else {
             std::printf("(--version against sqlite3: not measured, no sqlite3 in PATH)\n");
         }
@@ -1156,7 +1163,8 @@ int main(int argc, char **argv)
         const double oneModel = childMemory(1), tenModels = childMemory(10);
         add(QStringLiteral("resident memory, 1 model"), oneModel, 0, QStringLiteral("MB"), 0);
         add(QStringLiteral("resident memory, 10 models"), tenModels, 0, QStringLiteral("MB"), 0);
-        add(QStringLiteral("resident memory per added model"), (tenModels - oneModel) / 9, 0, QStringLiteral("MB"), 0, 3);
+        add(QStringLiteral("resident memory per added model"), (tenModels - oneModel) / 9, 0, QStringLiteral("MB"), 0,
+            3);
         {
             // An opened sheet on the command line, without a window: what each back sheet of a
             // declaration of 99 models costs over one of one model, checked whole by --controlla.
@@ -1172,7 +1180,8 @@ int main(int argc, char **argv)
                 kb.push_back((b.kb - a.kb) / (pages::kMostModels - 1));
                 ms.push_back((b.cpuMs - a.cpuMs) / (pages::kMostModels - 1));
             }
-            add(QStringLiteral("--controlla, resident memory per back sheet"), median(kb), 0, QStringLiteral("KB"), 0, 20);
+            add(QStringLiteral("--controlla, resident memory per back sheet"), median(kb), 0, QStringLiteral("KB"), 0,
+                20);
             add(QStringLiteral("--controlla, CPU per back sheet"), median(ms), 0, QStringLiteral("ms"), 0, 0.5);
         }
     }
@@ -1215,8 +1224,8 @@ int main(int argc, char **argv)
             minimal.side().show();
             idleMinimal.push_back(idleCpu(3000) / 3);
         }
-        add(QStringLiteral("idle, caret blinking: CPU per second"), median(idleProgram),
-            median(idleMinimal), QStringLiteral("ms"), 1.3);
+        add(QStringLiteral("idle, caret blinking: CPU per second"), median(idleProgram), median(idleMinimal),
+            QStringLiteral("ms"), 1.3);
     }
 
     std::printf("typing...\n");
@@ -1235,8 +1244,7 @@ int main(int argc, char **argv)
         maxM.push_back(m.maxLatency);
     }
     add(QStringLiteral("one key typed: CPU"), median(keyCpuP), median(keyCpuM), QStringLiteral("ms"), 1.3);
-    add(QStringLiteral("one key typed: latency, median"), median(latP), median(latM),
-        QStringLiteral("ms"), 0, 2.0);
+    add(QStringLiteral("one key typed: latency, median"), median(latP), median(latM), QStringLiteral("ms"), 0, 2.0);
     add(QStringLiteral("one key typed: latency, worst"), median(maxP), median(maxM), QStringLiteral("ms"), 0);
 
     // Tab through the first forty fields of the front, each entered as the user enters it.
@@ -1278,7 +1286,9 @@ int main(int argc, char **argv)
             int pixels = 0;
             (large ? scrollLargeP : scrollP).push_back(programScroll(large, &pixels));
             minimal.showForScroll();
-            (large ? scrollLargeM : scrollM).push_back(cpuPer(60, [&m, pixels](int i) { m.scroll(i < 30 ? pixels : -pixels); }));
+            (large ? scrollLargeM : scrollM).push_back(cpuPer(60, [&m, pixels](int i) {
+                m.scroll(i < 30 ? pixels : -pixels);
+            }));
         }
 
         switchP.push_back(programSwitch());
@@ -1287,7 +1297,8 @@ int main(int argc, char **argv)
     }
     add(QStringLiteral("Tab to the next field: CPU"), median(tabP), median(tabM), QStringLiteral("ms"), 1.5);
     add(QStringLiteral("one scroll step (small): CPU"), median(scrollP), median(scrollM), QStringLiteral("ms"), 2);
-    add(QStringLiteral("one scroll step (large): CPU"), median(scrollLargeP), median(scrollLargeM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("one scroll step (large): CPU"), median(scrollLargeP), median(scrollLargeM),
+        QStringLiteral("ms"), 2);
     add(QStringLiteral("page switch: CPU"), median(switchP), median(switchM), QStringLiteral("ms"), 2);
 
     // Ten models built as a clerk builds them, a sheet at a time, then walked from the first
@@ -1341,10 +1352,11 @@ int main(int argc, char **argv)
     }
     view.setZoom(1.0);
     add(QStringLiteral("at 150%: one key typed: CPU"), median(keyZ), median(keyCpuM), QStringLiteral("ms"), 1.3);
-    add(QStringLiteral("at 150%: one key typed: latency, median"), median(latZ), median(latM),
-        QStringLiteral("ms"), 0, 2.0);
+    add(QStringLiteral("at 150%: one key typed: latency, median"), median(latZ), median(latM), QStringLiteral("ms"), 0,
+        2.0);
     add(QStringLiteral("at 150%: Tab to the next field: CPU"), median(tabZ), median(tabM), QStringLiteral("ms"), 1.5);
-    add(QStringLiteral("at 150%: one scroll step (small): CPU"), median(scrollZ), median(scrollM), QStringLiteral("ms"), 2);
+    add(QStringLiteral("at 150%: one scroll step (small): CPU"), median(scrollZ), median(scrollM), QStringLiteral("ms"),
+        2);
     add(QStringLiteral("at 150%: one scroll step (large): CPU"), median(scrollLargeZ), median(scrollLargeM),
         QStringLiteral("ms"), 2);
     add(QStringLiteral("at 150%: page switch: CPU"), median(switchZ), median(switchM), QStringLiteral("ms"), 2);
@@ -1383,8 +1395,8 @@ int main(int argc, char **argv)
                 copies.emplace_back();
                 auto job = std::make_unique<Job>();
                 const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point) * 20.0;
-                job->surface = std::make_unique<Capture>(copies.back(), device, a4,
-                                                         QSizeF(device.width(), device.height()));
+                job->surface =
+                    std::make_unique<Capture>(copies.back(), device, a4, QSizeF(device.width(), device.height()));
                 return job;
             }
         } capture(copies, reference);
@@ -1436,8 +1448,8 @@ int main(int argc, char **argv)
         drawRawDocument(copies, out.filePath(QStringLiteral("raw-export.pdf")));
         exportM.push_back(cpuMs() - start);
     }
-    figures.append({QStringLiteral("PDF export, six copies: CPU (baseline: raw)"), median(exportP),
-                    median(exportM), QStringLiteral("ms"), 1.2});
+    figures.append({QStringLiteral("PDF export, six copies: CPU (baseline: raw)"), median(exportP), median(exportM),
+                    QStringLiteral("ms"), 1.2});
 
     // `--pdf-dir` over `files` into `folder`, the program itself with no display, on one core:
     // the CPU it took and the time by the clock, in milliseconds; infinite when it failed.
@@ -1476,8 +1488,8 @@ int main(int argc, char **argv)
         batchCpu.push_back(b.cpu);
         batchWall.push_back(b.wall);
     }
-    std::printf("(%.1f declarations a second by the clock, %.1f per CPU second)\n",
-                kBatch / (median(batchWall) / 1e3), kBatch / (median(batchCpu) / 1e3));
+    std::printf("(%.1f declarations a second by the clock, %.1f per CPU second)\n", kBatch / (median(batchWall) / 1e3),
+                kBatch / (median(batchCpu) / 1e3));
     // At least 20 declarations a second on one core: at most 50 ms of CPU each. A batch that
     // failed made no PDFs: its time is infinite, and the goal is not met.
     add(QStringLiteral("--pdf-dir, CPU per declaration"), median(batchCpu) / kBatch, 0, QStringLiteral("ms"), 0, 50);

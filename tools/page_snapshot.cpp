@@ -1,7 +1,7 @@
 // Renders the canvas of each page, as loaded, to page1.png and page2.png at 96 dpi.
 
-#include "pages/window_factory.h"
 #include "pages/program_fonts.h"
+#include "pages/window_factory.h"
 
 #include <QApplication>
 #include <QDir>

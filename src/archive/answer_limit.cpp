@@ -27,8 +27,7 @@ QStringList timeLimitOptions(Engine engine)
         return {QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs)};
     // `options` sets the statement timeout for the session at its start, a reconnection
     // included; its value holds no space, so the driver's option text needs no quoting.
-    return {QStringLiteral("options=-cstatement_timeout=%1").arg(statementTimeoutMs()),
-            QStringLiteral("keepalives=1"),
+    return {QStringLiteral("options=-cstatement_timeout=%1").arg(statementTimeoutMs()), QStringLiteral("keepalives=1"),
             QStringLiteral("keepalives_idle=%1").arg(kKeepaliveIdleSeconds),
             QStringLiteral("keepalives_interval=%1").arg(kKeepaliveIntervalSeconds),
             QStringLiteral("keepalives_count=%1").arg(kKeepaliveCount),

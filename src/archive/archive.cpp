@@ -109,8 +109,8 @@ void checkSqliteFile(const QString &path)
             throw ArchiveError(ErrorKind::Unavailable, files::systemReason(errno));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
-            throw ArchiveError(ErrorKind::Unavailable, QStringLiteral("il file non si può creare: %1")
-                                                           .arg(files::systemReason(errno)));
+            throw ArchiveError(ErrorKind::Unavailable,
+                               QStringLiteral("il file non si può creare: %1").arg(files::systemReason(errno)));
         if (fd >= 0)
             ::close(fd);
         return;
@@ -124,7 +124,8 @@ void checkSqliteFile(const QString &path)
         throw ArchiveError(ErrorKind::Unavailable, file.errorString());
     static const QByteArray magic("SQLite format 3", 16); // with its closing zero
     if (file.read(magic.size()) != magic)
-        throw ArchiveError(ErrorKind::NotAnArchive, QStringLiteral("il file non è un archivio (non è un database SQLite)"));
+        throw ArchiveError(ErrorKind::NotAnArchive,
+                           QStringLiteral("il file non è un archivio (non è un database SQLite)"));
 }
 
 // An SQLite archive its user may not write, or whose folder the user may not write (SQLite keeps
@@ -216,8 +217,10 @@ QStringList csvHeader()
 }
 
 Archive::Archive(const Location &where, const QString &password, const SchemaProgress &upgradeProgress)
-    : where_(where), password_(password),
-      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1))), upgradeProgress_(upgradeProgress)
+    : where_(where),
+      password_(password),
+      connection_(QStringLiteral("archivio-%1").arg(connections.fetch_add(1))),
+      upgradeProgress_(upgradeProgress)
 {
     try {
         connect();
@@ -227,7 +230,8 @@ Archive::Archive(const Location &where, const QString &password, const SchemaPro
         QSqlDatabase::removeDatabase(connection_);
         const QString what = QStringLiteral("Impossibile aprire l'archivio «%1»").arg(shown(where_.toString()));
         // SQLite says only "disk I/O error" when the room for its shared-memory file runs out.
-        if (where_.engine == Engine::SQLite && e.kind() == ErrorKind::Failed && noRoomLeft(QFileInfo(where_.path).path()))
+        if (where_.engine == Engine::SQLite && e.kind() == ErrorKind::Failed
+            && noRoomLeft(QFileInfo(where_.path).path()))
             throw ArchiveError(ErrorKind::Full, QStringLiteral("spazio esaurito sul disco dell'archivio")).during(what);
         throw explained(e).during(what);
     }
@@ -250,10 +254,10 @@ void Archive::connect()
     const Dialect &dialect = dialectOf(where_.engine);
     db_ = QSqlDatabase::addDatabase(dialect.driver, connection_);
     if (!db_.isValid())
-        throw ArchiveError(ErrorKind::Failed,
-                           QStringLiteral("manca il driver %1 delle librerie Qt (pacchetto %2)")
-                               .arg(dialect.driver, where_.engine == Engine::SQLite ? QStringLiteral("libqt6sql6-sqlite")
-                                                                                   : QStringLiteral("libqt6sql6-psql")));
+        throw ArchiveError(ErrorKind::Failed, QStringLiteral("manca il driver %1 delle librerie Qt (pacchetto %2)")
+                                                  .arg(dialect.driver, where_.engine == Engine::SQLite
+                                                                           ? QStringLiteral("libqt6sql6-sqlite")
+                                                                           : QStringLiteral("libqt6sql6-psql")));
     if (where_.engine == Engine::SQLite) {
         if (where_ == Location::defaultLocation())
             makeDataFolder(Location::dataFolder());
@@ -337,7 +341,8 @@ int socketOf(const QSqlDatabase &db)
         return -1;
     const QVariant handle = db.driver()->handle();
     // The driver names the type as libpq's struct is named.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return -1;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     // libpq is the driver's, loaded with it: found there rather than linked, so that work on an
@@ -356,7 +361,6 @@ int Archive::socket()
 {
     return where_.engine == Engine::PostgreSQL ? socketOf(db_) : -1;
 }
-
 
 void Archive::noteBackend()
 {
@@ -406,9 +410,10 @@ Archive::Left Archive::leftByCut(const QDateTime &saved)
                 sql.run(QStringLiteral("SELECT pg_terminate_backend(?)"), {backendPid_});
                 bool gone = false;
                 for (int waited = 0; !gone && waited <= kCutSessionEndMs; waited += 50) {
-                    gone = sql.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {backendPid_})
-                               .toInt()
-                           == 0;
+                    gone =
+                        sql.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {backendPid_})
+                            .toInt()
+                        == 0;
                     if (!gone)
                         QThread::msleep(50);
                 }
@@ -463,15 +468,17 @@ auto Archive::guarded(const QString &what, Work &&work)
     }
 }
 
-void Archive::insertRevision(qint64 declarationId, int number, const declaration::Declaration &d, const QDateTime &saved)
+void Archive::insertRevision(qint64 declarationId, int number, const declaration::Declaration &d,
+                             const QDateTime &saved)
 {
     const Record r = recordOf(d);
-    static const QString revision = QStringLiteral(
-                                        "INSERT INTO revisioni (dichiarazione, numero, salvata, autore, contenuto, "
-                                        "immobili, csv, %1) VALUES (%2) RETURNING id")
-                                        .arg(keyColumnList(declarationKeys(), {}), placeholders(7 + int(declarationKeys().size())));
-    QVariantList values{declarationId, number, isoTime(saved), user_, QString::fromUtf8(r.json),
-                        int(r.properties.size()), text(r.declarationCsv)};
+    static const QString revision =
+        QStringLiteral("INSERT INTO revisioni (dichiarazione, numero, salvata, autore, contenuto, "
+                       "immobili, csv, %1) VALUES (%2) RETURNING id")
+            .arg(keyColumnList(declarationKeys(), {}), placeholders(7 + int(declarationKeys().size())));
+    QVariantList values{
+        declarationId,         number, isoTime(saved), user_, QString::fromUtf8(r.json), int(r.properties.size()),
+        text(r.declarationCsv)};
     for (const QString &v : r.declarationValues)
         values << text(v);
     QSqlQuery &inserted = sql_->runPrepared(revision, values);
@@ -480,10 +487,10 @@ void Archive::insertRevision(qint64 declarationId, int number, const declaration
     const qint64 id = inserted.value(0).toLongLong();
     inserted.finish();
 
-    static const QString property = QStringLiteral(
-                                        "INSERT INTO immobili (revisione, modello, quadro, csv, %1, foglio_cerca, "
-                                        "particella_cerca) VALUES (%2)")
-                                        .arg(keyColumnList(propertyKeys(), {}), placeholders(6 + int(propertyKeys().size())));
+    static const QString property =
+        QStringLiteral("INSERT INTO immobili (revisione, modello, quadro, csv, %1, foglio_cerca, "
+                       "particella_cerca) VALUES (%2)")
+            .arg(keyColumnList(propertyKeys(), {}), placeholders(6 + int(propertyKeys().size())));
     for (const Record::Property &p : r.properties) {
         QVariantList row{id, p.model, p.block, text(p.csv)};
         for (const QString &v : p.values)
@@ -500,8 +507,9 @@ void Archive::insertRevision(qint64 declarationId, int number, const declaration
     auto value = [&r](const char16_t *key) {
         return text(r.declarationValues.at(declarationKeys().indexOf(pages::findFieldKey(key))));
     };
-    sql_->runPrepared(QStringLiteral("UPDATE dichiarazioni SET revisioni = ?, ultima = ?, contribuente_codice_fiscale = ?, "
-                                     "contribuente_cognome = ?, contribuente_nome = ?, immobili = ? WHERE id = ?"),
+    sql_->runPrepared(QStringLiteral(
+                          "UPDATE dichiarazioni SET revisioni = ?, ultima = ?, contribuente_codice_fiscale = ?, "
+                          "contribuente_cognome = ?, contribuente_nome = ?, immobili = ? WHERE id = ?"),
                       {number, id, value(u"contribuente.codice_fiscale"), value(u"contribuente.cognome"),
                        value(u"contribuente.nome"), int(r.properties.size()), declarationId})
         .finish();
@@ -510,10 +518,11 @@ void Archive::insertRevision(qint64 declarationId, int number, const declaration
 Revision Archive::registerOne(const declaration::Declaration &d, const QDate &received, const QDateTime &saved)
 {
     const int year = received.year();
-    QSqlQuery &counter = sql_->runPrepared(QStringLiteral("INSERT INTO protocolli (anno, ultimo) VALUES (?, 1) "
-                                                          "ON CONFLICT (anno) DO UPDATE SET ultimo = protocolli.ultimo + 1 "
-                                                          "RETURNING ultimo"),
-                                           {year});
+    QSqlQuery &counter =
+        sql_->runPrepared(QStringLiteral("INSERT INTO protocolli (anno, ultimo) VALUES (?, 1) "
+                                         "ON CONFLICT (anno) DO UPDATE SET ultimo = protocolli.ultimo + 1 "
+                                         "RETURNING ultimo"),
+                          {year});
     if (!counter.next())
         sql_->fail(counter.lastError());
     const int number = counter.value(0).toInt();
@@ -521,9 +530,10 @@ Revision Archive::registerOne(const declaration::Declaration &d, const QDate &re
     if (number > Protocol::kLargestNumber)
         throw ArchiveError(ErrorKind::Exhausted,
                            QStringLiteral("i numeri di protocollo dell'anno %1 sono esauriti").arg(year));
-    QSqlQuery &made = sql_->runPrepared(QStringLiteral("INSERT INTO dichiarazioni (anno, numero, data_ricezione, revisioni) "
-                                                       "VALUES (?, ?, ?, 1) RETURNING id"),
-                                        {year, number, received.toString(Qt::ISODate)});
+    QSqlQuery &made =
+        sql_->runPrepared(QStringLiteral("INSERT INTO dichiarazioni (anno, numero, data_ricezione, revisioni) "
+                                         "VALUES (?, ?, ?, 1) RETURNING id"),
+                          {year, number, received.toString(Qt::ISODate)});
     if (!made.next())
         sql_->fail(made.lastError());
     const qint64 id = made.value(0).toLongLong();
@@ -573,8 +583,9 @@ bool Archive::onlyUnsureSince(const Protocol &protocol, qint64 id, int basedOn)
             mine << stamp;
     if (mine.isEmpty())
         return false;
-    QSqlQuery q = sql_->run(QStringLiteral("SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero > ?"),
-                            {id, basedOn});
+    QSqlQuery q =
+        sql_->run(QStringLiteral("SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero > ?"),
+                  {id, basedOn});
     bool any = false;
     while (q.next()) {
         if (q.value(1).toString() != user_ || !mine.contains(q.value(0).toString()))
@@ -586,7 +597,8 @@ bool Archive::onlyUnsureSince(const Protocol &protocol, qint64 id, int basedOn)
 
 SaveResult Archive::saveRevision(const Protocol &protocol, const declaration::Declaration &d, int basedOn, bool force)
 {
-    const QString what = QStringLiteral("Impossibile salvare la dichiarazione %1 nell'archivio").arg(protocol.toString());
+    const QString what =
+        QStringLiteral("Impossibile salvare la dichiarazione %1 nell'archivio").arg(protocol.toString());
     // The time the revision is saved with is also how it is told apart after a cut.
     const QDateTime saved = QDateTime::currentDateTimeUtc();
     try {
@@ -615,9 +627,10 @@ SaveResult Archive::savedRevision(const Protocol &protocol, const declaration::D
         qint64 id = 0;
         int latest = 0;
         {
-            QSqlQuery q = sql_->run(QStringLiteral("SELECT id, revisioni FROM dichiarazioni WHERE anno = ? AND numero = ?")
-                                        + sql_->dialect().lockRow,
-                                    {protocol.year, protocol.number});
+            QSqlQuery q =
+                sql_->run(QStringLiteral("SELECT id, revisioni FROM dichiarazioni WHERE anno = ? AND numero = ?")
+                              + sql_->dialect().lockRow,
+                          {protocol.year, protocol.number});
             if (!q.next())
                 throw ArchiveError(ErrorKind::NotFound, QStringLiteral("nell'archivio non c'è la dichiarazione %1")
                                                             .arg(protocol.toString()));
@@ -625,7 +638,8 @@ SaveResult Archive::savedRevision(const Protocol &protocol, const declaration::D
             latest = q.value(1).toInt();
         }
         if (latest != basedOn && !force && !onlyUnsureSince(protocol, id, basedOn)) {
-            QSqlQuery q = sql_->run(QStringLiteral("SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero = ?"),
+            QSqlQuery q = sql_->run(QStringLiteral(
+                                        "SELECT salvata, autore FROM revisioni WHERE dichiarazione = ? AND numero = ?"),
                                     {id, latest});
             if (!q.next())
                 sql_->fail(q.lastError());
@@ -640,57 +654,62 @@ SaveResult Archive::savedRevision(const Protocol &protocol, const declaration::D
 
 QVector<Revision> Archive::revisions(const Protocol &protocol)
 {
-    return guarded(QStringLiteral("Impossibile leggere le revisioni della dichiarazione %1").arg(protocol.toString()), [&] {
-        QVector<Revision> found;
-        QSqlQuery q = sql_->run(QStringLiteral("SELECT r.numero, r.salvata, r.autore FROM revisioni r "
-                                               "JOIN dichiarazioni d ON d.id = r.dichiarazione "
-                                               "WHERE d.anno = ? AND d.numero = ? ORDER BY r.numero"),
-                                {protocol.year, protocol.number});
-        while (q.next())
-            found.append({protocol, q.value(0).toInt(), fromIsoTime(q.value(1).toString()), q.value(2).toString()});
-        if (found.isEmpty())
-            throw ArchiveError(ErrorKind::NotFound,
-                               QStringLiteral("nell'archivio non c'è la dichiarazione %1").arg(protocol.toString()));
-        return found;
-    });
+    return guarded(
+        QStringLiteral("Impossibile leggere le revisioni della dichiarazione %1").arg(protocol.toString()), [&] {
+            QVector<Revision> found;
+            QSqlQuery q = sql_->run(QStringLiteral("SELECT r.numero, r.salvata, r.autore FROM revisioni r "
+                                                   "JOIN dichiarazioni d ON d.id = r.dichiarazione "
+                                                   "WHERE d.anno = ? AND d.numero = ? ORDER BY r.numero"),
+                                    {protocol.year, protocol.number});
+            while (q.next())
+                found.append({protocol, q.value(0).toInt(), fromIsoTime(q.value(1).toString()), q.value(2).toString()});
+            if (found.isEmpty())
+                throw ArchiveError(ErrorKind::NotFound, QStringLiteral("nell'archivio non c'è la dichiarazione %1")
+                                                            .arg(protocol.toString()));
+            return found;
+        });
 }
 
 StoredDeclaration Archive::load(const Protocol &protocol, int revision)
 {
-    return guarded(QStringLiteral("Impossibile aprire la dichiarazione %1 dall'archivio").arg(protocol.toString()), [&] {
-        const QString statement = QStringLiteral("SELECT r.contenuto, r.numero, r.salvata, r.autore, d.data_ricezione, "
-                                                 "d.revisioni FROM dichiarazioni d JOIN revisioni r ON %1 "
-                                                 "WHERE d.anno = ? AND d.numero = ?")
-                                      .arg(revision > 0 ? QStringLiteral("r.dichiarazione = d.id AND r.numero = ?")
-                                                        : QStringLiteral("r.id = d.ultima"));
-        QVariantList values;
-        if (revision > 0)
-            values << revision;
-        values << protocol.year << protocol.number;
-        QSqlQuery &q = sql_->runPrepared(statement, values);
-        if (!q.next()) {
+    return guarded(
+        QStringLiteral("Impossibile aprire la dichiarazione %1 dall'archivio").arg(protocol.toString()), [&] {
+            const QString statement =
+                QStringLiteral("SELECT r.contenuto, r.numero, r.salvata, r.autore, d.data_ricezione, "
+                               "d.revisioni FROM dichiarazioni d JOIN revisioni r ON %1 "
+                               "WHERE d.anno = ? AND d.numero = ?")
+                    .arg(revision > 0 ? QStringLiteral("r.dichiarazione = d.id AND r.numero = ?")
+                                      : QStringLiteral("r.id = d.ultima"));
+            QVariantList values;
+            if (revision > 0)
+                values << revision;
+            values << protocol.year << protocol.number;
+            QSqlQuery &q = sql_->runPrepared(statement, values);
+            if (!q.next()) {
+                q.finish();
+                throw ArchiveError(
+                    ErrorKind::NotFound,
+                    revision > 0
+                        ? QStringLiteral("nell'archivio non c'è la revisione %1 della dichiarazione %2")
+                              .arg(revision)
+                              .arg(protocol.toString())
+                        : QStringLiteral("nell'archivio non c'è la dichiarazione %1").arg(protocol.toString()));
+            }
+            StoredDeclaration stored;
+            stored.revision = {protocol, q.value(1).toInt(), fromIsoTime(q.value(2).toString()), q.value(3).toString()};
+            stored.received = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+            stored.latest = q.value(5).toInt();
+            const QByteArray content = q.value(0).toString().toUtf8();
             q.finish();
-            throw ArchiveError(ErrorKind::NotFound,
-                               revision > 0 ? QStringLiteral("nell'archivio non c'è la revisione %1 della dichiarazione %2")
-                                                  .arg(revision)
-                                                  .arg(protocol.toString())
-                                            : QStringLiteral("nell'archivio non c'è la dichiarazione %1").arg(protocol.toString()));
-        }
-        StoredDeclaration stored;
-        stored.revision = {protocol, q.value(1).toInt(), fromIsoTime(q.value(2).toString()), q.value(3).toString()};
-        stored.received = QDate::fromString(q.value(4).toString(), Qt::ISODate);
-        stored.latest = q.value(5).toInt();
-        const QByteArray content = q.value(0).toString().toUtf8();
-        q.finish();
-        try {
-            stored.declaration = declaration::fromJson(content);
-        } catch (const declaration::DeclarationError &e) {
-            throw ArchiveError(ErrorKind::Damaged, QStringLiteral("la revisione %1 non si può leggere: %2")
-                                                       .arg(stored.revision.number)
-                                                       .arg(e.message()));
-        }
-        return stored;
-    });
+            try {
+                stored.declaration = declaration::fromJson(content);
+            } catch (const declaration::DeclarationError &e) {
+                throw ArchiveError(ErrorKind::Damaged, QStringLiteral("la revisione %1 non si può leggere: %2")
+                                                           .arg(stored.revision.number)
+                                                           .arg(e.message()));
+            }
+            return stored;
+        });
 }
 
 QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int limit)
@@ -726,9 +745,10 @@ QVector<SearchRow> Archive::search(const SearchQuery &query, int offset, int lim
         }
         // The register alone: the search words and properties of the latest revisions find the
         // rows, which say what is shown.
-        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, "
-                                           "d.contribuente_nome, d.contribuente_codice_fiscale, d.immobili, d.revisioni "
-                                           "FROM dichiarazioni d");
+        QString statement =
+            QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.contribuente_cognome, "
+                           "d.contribuente_nome, d.contribuente_codice_fiscale, d.immobili, d.revisioni "
+                           "FROM dichiarazioni d");
         QStringList where;
         if (!either.isEmpty())
             where << u'(' + either.join(QStringLiteral(" OR ")) + u')';
@@ -772,15 +792,16 @@ QVector<RegisterProblem> Archive::checkAcrossDeclarations(const declaration::Dec
         QVector<StatedFact> others;
         {
             Transaction t(*sql_, Transaction::Read);
-            QSqlQuery q = sql_->run(QStringLiteral("SELECT d.anno, d.numero, p.modello, p.quadro, p.contitolare, p.immobile, "
-                                                   "p.identita, p.contribuente, p.codice_fiscale, p.quota, p.mesi, "
-                                                   "p.mesi_esclusione, p.mesi_riduzione, p.posseduto, p.titolo, "
-                                                   "p.abitazione_principale FROM possessi p "
-                                                   "JOIN dichiarazioni d ON d.id = p.dichiarazione "
-                                                   "WHERE p.immobile IN (%1) AND NOT (d.anno = ? AND d.numero = ?) "
-                                                   "ORDER BY d.anno, d.numero, p.modello, p.quadro, p.contitolare")
-                                        .arg(placeholders(int(properties.size()))),
-                                    values);
+            QSqlQuery q =
+                sql_->run(QStringLiteral("SELECT d.anno, d.numero, p.modello, p.quadro, p.contitolare, p.immobile, "
+                                         "p.identita, p.contribuente, p.codice_fiscale, p.quota, p.mesi, "
+                                         "p.mesi_esclusione, p.mesi_riduzione, p.posseduto, p.titolo, "
+                                         "p.abitazione_principale FROM possessi p "
+                                         "JOIN dichiarazioni d ON d.id = p.dichiarazione "
+                                         "WHERE p.immobile IN (%1) AND NOT (d.anno = ? AND d.numero = ?) "
+                                         "ORDER BY d.anno, d.numero, p.modello, p.quadro, p.contitolare")
+                              .arg(placeholders(int(properties.size()))),
+                          values);
             auto optional = [&q](int column) {
                 return q.isNull(column) ? std::optional<qint64>() : std::optional<qint64>(q.value(column).toLongLong());
             };
@@ -831,9 +852,10 @@ int Archive::exportCsv(const QString &path, int year)
     const int rows = guarded(what, [&] {
         Transaction t(*sql_, Transaction::Read);
         // Rows as the revisions keep them: what is left is the register's four fields.
-        QString statement = QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.revisioni, i.modello, r.csv, i.csv "
-                                           "FROM dichiarazioni d JOIN revisioni r ON r.id = d.ultima "
-                                           "LEFT JOIN immobili i ON i.revisione = r.id");
+        QString statement =
+            QStringLiteral("SELECT d.anno, d.numero, d.data_ricezione, d.revisioni, i.modello, r.csv, i.csv "
+                           "FROM dichiarazioni d JOIN revisioni r ON r.id = d.ultima "
+                           "LEFT JOIN immobili i ON i.revisione = r.id");
         QVariantList values;
         if (year > 0) {
             statement += QStringLiteral(" WHERE d.anno = ?");
@@ -870,7 +892,8 @@ int Archive::exportCsv(const QString &path, int year)
     return rows;
 }
 
-ImportResult Archive::importFiles(const QStringList &files, const std::function<void(int, int, const QString &)> &progress,
+ImportResult Archive::importFiles(const QStringList &files,
+                                  const std::function<void(int, int, const QString &)> &progress,
                                   const std::atomic_bool *cancel, const std::function<void(const ImportResult &)> &done)
 {
     ImportResult result;
@@ -908,21 +931,24 @@ ImportResult Archive::importFiles(const QStringList &files, const std::function<
                 // The server gives no answer: the next file would wait as long.
                 const Left left = watch_.commitSent() ? leftByCut(saved) : Left{};
                 const int notTried = total - n - 1;
-                const QString rest = notTried == 1 ? QStringLiteral("; l'importazione si ferma: 1 file non tentato")
-                                     : notTried > 1
-                                         ? QStringLiteral("; l'importazione si ferma: %1 file non tentati").arg(counted(notTried))
-                                         : QString();
+                const QString rest =
+                    notTried == 1 ? QStringLiteral("; l'importazione si ferma: 1 file non tentato")
+                    : notTried > 1
+                        ? QStringLiteral("; l'importazione si ferma: %1 file non tentati").arg(counted(notTried))
+                        : QString();
                 if (left.what == Left::Stored)
                     result.registered.append({file, left.revision.protocol, changes});
                 result.refused.append(
-                    {file, ArchiveError(e.kind(), e.reason()
-                                                      + (left.what == Left::Stored ? QStringLiteral("; il file è stato registrato")
-                                                         : watch_.commitSent() && left.what == Left::Unknown
-                                                             ? QStringLiteral("; non si sa se il file sia stato registrato")
-                                                             : QStringLiteral("; il file non è stato registrato"))
-                                                      + rest)
-                               .during(what)
-                               .message()});
+                    {file,
+                     ArchiveError(e.kind(),
+                                  e.reason()
+                                      + (left.what == Left::Stored ? QStringLiteral("; il file è stato registrato")
+                                         : watch_.commitSent() && left.what == Left::Unknown
+                                             ? QStringLiteral("; non si sa se il file sia stato registrato")
+                                             : QStringLiteral("; il file non è stato registrato"))
+                                      + rest)
+                         .during(what)
+                         .message()});
                 result.cancelled = notTried > 0;
                 if (done)
                     done(result);
@@ -962,8 +988,9 @@ QString ImportResult::summary(int asked) const
 {
     const int in = int(registered.size());
     const int out = std::max(0, asked - in);
-    QString said = (in == 1 ? QStringLiteral("1 registrata") : QStringLiteral("%1 registrate").arg(counted(in)))
-                   + (out == 1 ? QStringLiteral(", 1 non importata") : QStringLiteral(", %1 non importate").arg(counted(out)));
+    QString said =
+        (in == 1 ? QStringLiteral("1 registrata") : QStringLiteral("%1 registrate").arg(counted(in)))
+        + (out == 1 ? QStringLiteral(", 1 non importata") : QStringLiteral(", %1 non importate").arg(counted(out)));
     if (const int changed = changes(); changed > 0)
         said += changed == 1 ? QStringLiteral("; 1 valore cambiato dalle regole del modulo")
                              : QStringLiteral("; %1 valori cambiati dalle regole del modulo").arg(counted(changed));

@@ -59,8 +59,8 @@ struct SaveResult {
 enum class SortColumn { Protocol, Received, Taxpayer, TaxCode, Properties, Revisions };
 
 struct SearchQuery {
-    QString text;     // what the clerk typed (search_text.h says how it is read)
-    int year = 0;     // of receipt; 0 for every year
+    QString text; // what the clerk typed (search_text.h says how it is read)
+    int year = 0; // of receipt; 0 for every year
     SortColumn sort = SortColumn::Protocol;
     Qt::SortOrder order = Qt::DescendingOrder;
 };

@@ -30,10 +30,11 @@ enum class ErrorKind {
 class ArchiveError : public std::runtime_error {
 public:
     ArchiveError(ErrorKind kind, const QString &reason, const QString &message = {})
-        : std::runtime_error(reason.toStdString()), kind_(kind), reason_(reason),
+        : std::runtime_error(reason.toStdString()),
+          kind_(kind),
+          reason_(reason),
           message_(message.isEmpty() ? sentence(reason) : message)
-    {
-    }
+    {}
     ErrorKind kind() const { return kind_; }
     // "l'archivio è in sola lettura"
     const QString &reason() const { return reason_; }

@@ -65,7 +65,8 @@ quint64 ArchiveFront::dispatch(std::function<Delivery(quint64)> work)
                 };
             } catch (const std::exception &e) {
                 deliver = [ticket, what = QString::fromLocal8Bit(e.what())](ArchiveFront &front) {
-                    emit front.failed(ticket, ErrorKind::Failed, QStringLiteral("Errore imprevisto dell'archivio: %1.").arg(what));
+                    emit front.failed(ticket, ErrorKind::Failed,
+                                      QStringLiteral("Errore imprevisto dell'archivio: %1.").arg(what));
                 };
             }
             {
@@ -147,7 +148,9 @@ quint64 ArchiveFront::revisions(const Protocol &protocol)
 quint64 ArchiveFront::load(const Protocol &protocol, int revision)
 {
     return post<StoredDeclaration>([=](Archive &a, quint64) { return a.load(protocol, revision); },
-                                   [](ArchiveFront &f, quint64 ticket, const StoredDeclaration &s) { emit f.loaded(ticket, s); });
+                                   [](ArchiveFront &f, quint64 ticket, const StoredDeclaration &s) {
+                                       emit f.loaded(ticket, s);
+                                   });
 }
 
 quint64 ArchiveFront::search(const SearchQuery &query, int offset, int limit)

@@ -88,7 +88,7 @@ private:
     void replace(std::unique_ptr<Archive> archive);
 
     QThread thread_;
-    QObject *worker_; // lives on thread_
+    QObject *worker_;                  // lives on thread_
     std::unique_ptr<Archive> archive_; // touched only on thread_, but for interrupt() under mutex_
     // The job under way on thread_ (0 between jobs) and the jobs cancelled before they started.
     std::mutex mutex_;

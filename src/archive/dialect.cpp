@@ -30,10 +30,10 @@ ArchiveError sqliteError(const QSqlError &error)
     if (!ok)
         return {ErrorKind::Failed, QStringLiteral("errore dell'archivio: %1").arg(detail(error))};
     switch (code) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
         return {ErrorKind::Busy, kBusy};
-    case 8:  // SQLITE_READONLY
+    case 8: // SQLITE_READONLY
         return {ErrorKind::ReadOnly, kReadOnly};
     case 13: // SQLITE_FULL
         return {ErrorKind::Full, kFull};
@@ -55,7 +55,8 @@ ArchiveError sqliteError(const QSqlError &error)
 // "connection to server at ... failed:" and the server's "FATAL:", which say nothing more.
 QString ownWords(const QString &text)
 {
-    static const QRegularExpression lead(QStringLiteral("^(?:connection to server (?:at|on) .*? failed: )?(?:FATAL: )?"));
+    static const QRegularExpression lead(
+        QStringLiteral("^(?:connection to server (?:at|on) .*? failed: )?(?:FATAL: )?"));
     return text.simplified().remove(lead);
 }
 
@@ -68,31 +69,31 @@ std::optional<ArchiveError> connectionRefusal(const QString &state, const QStrin
         return ArchiveError(ErrorKind::Location,
                             QStringLiteral("il servizio «%1» non è definito in ~/.pg_service.conf").arg(m.captured(1)));
     if (text.contains(QStringLiteral("service file")) && text.contains(QStringLiteral("not found")))
-        return ArchiveError(ErrorKind::Location, QStringLiteral("il file dei servizi non c'è: %1")
-                                                     .arg(ownWords(text)));
+        return ArchiveError(ErrorKind::Location, QStringLiteral("il file dei servizi non c'è: %1").arg(ownWords(text)));
     if (text.contains(QStringLiteral("server does not support SSL")))
         return ArchiveError(ErrorKind::Failed, QStringLiteral("il server non accetta connessioni SSL"));
     for (const char *certificate : {"certificate verify failed", "does not match host name", "root certificate file",
                                     "certificate revocation list", "certificate has expired", "self-signed certificate",
                                     "self signed certificate", "unable to get local issuer certificate"})
         if (text.contains(QLatin1String(certificate)))
-            return ArchiveError(ErrorKind::Failed,
-                                QStringLiteral("il certificato del server non è stato verificato: %1")
-                                    .arg(ownWords(text)));
+            return ArchiveError(
+                ErrorKind::Failed,
+                QStringLiteral("il certificato del server non è stato verificato: %1").arg(ownWords(text)));
     if (text.contains(QStringLiteral("pg_hba.conf")))
         // Not the user's password: asking for one would not help.
-        return ArchiveError(ErrorKind::Failed, QStringLiteral("il server rifiuta la connessione (pg_hba.conf): %1")
-                                                   .arg(ownWords(text)));
+        return ArchiveError(ErrorKind::Failed,
+                            QStringLiteral("il server rifiuta la connessione (pg_hba.conf): %1").arg(ownWords(text)));
     if (text.contains(QStringLiteral("password authentication failed")) || state == u"28P01")
-        return ArchiveError(ErrorKind::Denied, QStringLiteral("la password non è stata accettata: %1")
-                                                   .arg(ownWords(text)));
-    if (text.contains(QStringLiteral("no password supplied")))
-        return ArchiveError(ErrorKind::Denied, QStringLiteral("manca la password: va indicata in ~/.pgpass, nella "
-                                                              "variabile PGPASSWORD, in un file di servizio o quando il "
-                                                              "programma la chiede"));
-    if (state.startsWith(QStringLiteral("28")))
         return ArchiveError(ErrorKind::Denied,
-                            QStringLiteral("il server dell'archivio non ha accettato l'utente: %1").arg(ownWords(text)));
+                            QStringLiteral("la password non è stata accettata: %1").arg(ownWords(text)));
+    if (text.contains(QStringLiteral("no password supplied")))
+        return ArchiveError(ErrorKind::Denied,
+                            QStringLiteral("manca la password: va indicata in ~/.pgpass, nella "
+                                           "variabile PGPASSWORD, in un file di servizio o quando il "
+                                           "programma la chiede"));
+    if (state.startsWith(QStringLiteral("28")))
+        return ArchiveError(ErrorKind::Denied, QStringLiteral("il server dell'archivio non ha accettato l'utente: %1")
+                                                   .arg(ownWords(text)));
     return std::nullopt;
 }
 
@@ -108,8 +109,9 @@ ArchiveError postgresError(const QSqlError &error)
         return {ErrorKind::Busy, kBusy};
     // The server's own statement limit (timeLimitOptions()); the transaction is rolled back.
     if (state == u"57014")
-        return {ErrorKind::TimedOut, QStringLiteral("il server dell'archivio non ha finito l'operazione entro %1 secondi")
-                                         .arg((statementTimeoutMs() + 999) / 1000)};
+        return {ErrorKind::TimedOut,
+                QStringLiteral("il server dell'archivio non ha finito l'operazione entro %1 secondi")
+                    .arg((statementTimeoutMs() + 999) / 1000)};
     // libpq's message alone: Qt's driver adds "Unable to connect".
     if (const std::optional<ArchiveError> refusal = connectionRefusal(state, error.databaseText()))
         return *refusal;

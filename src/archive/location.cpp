@@ -16,8 +16,8 @@ namespace archive {
 
 namespace {
 
-const QStringList kSslModes = {QStringLiteral("disable"),  QStringLiteral("allow"),     QStringLiteral("prefer"),
-                               QStringLiteral("require"),  QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+                               QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 
 [[noreturn]] void refuse(const QString &why)
 {
@@ -45,7 +45,8 @@ int seconds(const QString &name, const QString &value, int largest)
     bool ok = false;
     const int n = value.toInt(&ok);
     if (!ok || n < 0 || n > largest || value.startsWith(u'+'))
-        refuse(QStringLiteral("nell'indirizzo dell'archivio %1 è un numero di secondi da 0 a %2").arg(name).arg(largest));
+        refuse(
+            QStringLiteral("nell'indirizzo dell'archivio %1 è un numero di secondi da 0 a %2").arg(name).arg(largest));
     return n;
 }
 
@@ -53,7 +54,8 @@ int seconds(const QString &name, const QString &value, int largest)
 // a line break or a control character has no place in either.
 QString plainValue(const QString &name, const QString &value)
 {
-    const bool control = std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    const bool control =
+        std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (value.isEmpty() || value.contains(u';') || control)
         refuse(QStringLiteral("nell'indirizzo dell'archivio il valore di %1 è vuoto o contiene «;» o un carattere "
                               "di controllo")

@@ -121,10 +121,11 @@ void writePropertyFacts(Sql &sql, qint64 declarationId, qint64 revisionId, const
 {
     sql.runPrepared(QStringLiteral("DELETE FROM possessi WHERE dichiarazione = ?"), {declarationId}).finish();
     for (const PropertyFact &f : facts)
-        sql.runPrepared(QStringLiteral("INSERT INTO possessi (dichiarazione, revisione, modello, quadro, contitolare, "
-                                       "immobile, identita, contribuente, codice_fiscale, quota, mesi, mesi_esclusione, "
-                                       "mesi_riduzione, posseduto, titolo, abitazione_principale) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        sql.runPrepared(QStringLiteral(
+                            "INSERT INTO possessi (dichiarazione, revisione, modello, quadro, contitolare, "
+                            "immobile, identita, contribuente, codice_fiscale, quota, mesi, mesi_esclusione, "
+                            "mesi_riduzione, posseduto, titolo, abitazione_principale) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {declarationId, revisionId, f.model, f.block, f.coOwner, text(f.property.key),
                          text(kindName(f.property.kind)), text(f.taxpayer), text(f.holder), nullable(f.share),
                          nullable(f.months), nullable(f.exemptMonths), nullable(f.reducedMonths),
@@ -148,9 +149,10 @@ void buildPropertyFacts(Sql &sql, const std::function<void(int, int)> &progress)
         };
         QVector<Latest> page;
         {
-            QSqlQuery q = sql.run(QStringLiteral("SELECT d.id, r.id, r.contenuto FROM dichiarazioni d "
-                                                 "JOIN revisioni r ON r.id = d.ultima WHERE d.id > ? ORDER BY d.id LIMIT ?"),
-                                  {after, kBuildBatch});
+            QSqlQuery q =
+                sql.run(QStringLiteral("SELECT d.id, r.id, r.contenuto FROM dichiarazioni d "
+                                       "JOIN revisioni r ON r.id = d.ultima WHERE d.id > ? ORDER BY d.id LIMIT ?"),
+                        {after, kBuildBatch});
             while (q.next())
                 page.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString().toUtf8()});
             if (q.lastError().isValid())

@@ -26,8 +26,8 @@ struct PropertyFact {
     int model = 0, block = 0; // the property's block on the back sheets, 1-based
     int coOwner = 0;          // 0 for the taxpayer, else the co-owner's block on the front
     PropertyIdentity property;
-    QString taxpayer; // the declaration's taxpayer, by tax code
-    QString holder;   // who holds this part: the taxpayer, or the co-owner, by tax code
+    QString taxpayer;            // the declaration's taxpayer, by tax code
+    QString holder;              // who holds this part: the taxpayer, or the co-owner, by tax code
     std::optional<qint64> share; // nothing when not given, or not a number
     std::optional<int> months, exemptMonths, reducedMonths;
     QString ownedAtYearEnd; // "SI", "NO" or ""

@@ -102,8 +102,8 @@ QString kindName(PropertyIdentity::Kind kind)
 
 PropertyIdentity::Kind identityKindOf(const QString &name)
 {
-    for (const PropertyIdentity::Kind kind : {PropertyIdentity::Kind::Cadastral, PropertyIdentity::Kind::Request,
-                                              PropertyIdentity::Kind::Address})
+    for (const PropertyIdentity::Kind kind :
+         {PropertyIdentity::Kind::Cadastral, PropertyIdentity::Kind::Request, PropertyIdentity::Kind::Address})
         if (kindName(kind) == name)
             return kind;
     return PropertyIdentity::Kind::None;

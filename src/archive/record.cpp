@@ -122,7 +122,8 @@ Record recordOf(const declaration::Declaration &d, const QDate &today)
     const pages::FieldKey *address = pages::findFieldKey(u"immobile.indirizzo");
     const QVector<declaration::KeyedProperty> properties = declaration::keyedProperties(d);
     for (const declaration::KeyedProperty &p : properties) {
-        Record::Property row{p.model, p.block, {}, {}, cadastralForm(p.value(sheet->name)), cadastralForm(p.value(parcel->name))};
+        Record::Property row{
+            p.model, p.block, {}, {}, cadastralForm(p.value(sheet->name)), cadastralForm(p.value(parcel->name))};
         for (const pages::FieldKey *key : propertyKeys())
             row.values.append(dataForm(*key, p.value(key->name), today));
         row.csv = csvFields(row.values);

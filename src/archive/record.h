@@ -32,13 +32,13 @@ QString dataForm(const pages::FieldKey &key, const QString &typed, const QDate &
 QString csvField(const QString &value);
 
 struct Record {
-    QByteArray json; // the declaration file's text, without blanks
+    QByteArray json;               // the declaration file's text, without blanks
     QStringList declarationValues; // one per declarationKeys()
     QString declarationCsv;        // the same as fields of a CSV row, joined by ';'
     struct Property {
         int model = 0, block = 0;
-        QStringList values; // one per propertyKeys()
-        QString csv;        // the same as fields of a CSV row
+        QStringList values;    // one per propertyKeys()
+        QString csv;           // the same as fields of a CSV row
         QString sheet, parcel; // cadastral forms, for the search
     };
     QVector<Property> properties;

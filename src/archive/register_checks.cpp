@@ -65,7 +65,8 @@ QString named(const QVector<Claim> &claims)
             involved.emplace(*c.protocol, c.fact->taxpayer);
     QStringList each;
     for (const auto &[protocol, taxpayer] : involved)
-        each << (taxpayer.isEmpty() ? protocol.toString() : QStringLiteral("%1 (%2)").arg(protocol.toString(), taxpayer));
+        each << (taxpayer.isEmpty() ? protocol.toString()
+                                    : QStringLiteral("%1 (%2)").arg(protocol.toString(), taxpayer));
     return each.join(QStringLiteral(", "));
 }
 
@@ -166,8 +167,9 @@ QVector<RegisterProblem> checkAgainstRegister(const QVector<PropertyFact> &mine,
             RegisterProblem p{RegisterProblem::Kind::SharesOverWhole, property, {}, {}, {}};
             name(p, holdingAtYearEnd);
             const QString with = named(holdingAtYearEnd);
-            p.text = QStringLiteral("%1: le quote possedute al 31 dicembre sommano al %2%3")
-                         .arg(property, percent(atYearEnd), with.isEmpty() ? QString() : QStringLiteral(" con ") + with);
+            p.text =
+                QStringLiteral("%1: le quote possedute al 31 dicembre sommano al %2%3")
+                    .arg(property, percent(atYearEnd), with.isEmpty() ? QString() : QStringLiteral(" con ") + with);
             errors.append(p);
         } else if (overYear > kWholeShare * 12) {
             // Shares over the whole at the year's end are over it in its months too: said once.
@@ -176,9 +178,11 @@ QVector<RegisterProblem> checkAgainstRegister(const QVector<PropertyFact> &mine,
             const QString with = named(holdingMonths);
             // The months held at the whole share, in tenths: "19" for 100% × 12 and 100% × 7.
             const qint64 tenths = overYear * 10 / kWholeShare;
-            const QString months = QString::number(tenths / 10) + (tenths % 10 ? u',' + QString::number(tenths % 10) : QString());
-            p.text = QStringLiteral("%1: i mesi di possesso per le quote sommano a %2 mesi al 100%, oltre i 12 dell'anno%3")
-                         .arg(property, months, with.isEmpty() ? QString() : QStringLiteral(" con ") + with);
+            const QString months =
+                QString::number(tenths / 10) + (tenths % 10 ? u',' + QString::number(tenths % 10) : QString());
+            p.text =
+                QStringLiteral("%1: i mesi di possesso per le quote sommano a %2 mesi al 100%, oltre i 12 dell'anno%3")
+                    .arg(property, months, with.isEmpty() ? QString() : QStringLiteral(" con ") + with);
             errors.append(p);
         }
 
@@ -192,10 +196,11 @@ QVector<RegisterProblem> checkAgainstRegister(const QVector<PropertyFact> &mine,
                     const auto [said, stated] = differences(a, b);
                     if (said.isEmpty())
                         continue;
-                    text = QStringLiteral("%1: questa dichiarazione indica per il contitolare %2 %3; la sua dichiarazione "
-                                          "%4 indica %5")
-                               .arg(property, a.holder, said.join(QStringLiteral(", ")), t.protocol->toString(),
-                                    stated.join(QStringLiteral(", ")));
+                    text =
+                        QStringLiteral("%1: questa dichiarazione indica per il contitolare %2 %3; la sua dichiarazione "
+                                       "%4 indica %5")
+                            .arg(property, a.holder, said.join(QStringLiteral(", ")), t.protocol->toString(),
+                                 stated.join(QStringLiteral(", ")));
                 } else if (ownClaim(a) && b.coOwner > 0 && b.holder == a.holder) {
                     const auto [said, stated] = differences(b, a);
                     if (said.isEmpty())
@@ -227,7 +232,8 @@ QVector<RegisterProblem> checkAgainstRegister(const QVector<PropertyFact> &mine,
                 protocols << pr.toString();
             p.text = QStringLiteral("%1: %2 lo dichiara anche %3 %4")
                          .arg(property, first.taxpayer,
-                              protocols.size() == 1 ? QStringLiteral("nella dichiarazione") : QStringLiteral("nelle dichiarazioni"),
+                              protocols.size() == 1 ? QStringLiteral("nella dichiarazione")
+                                                    : QStringLiteral("nelle dichiarazioni"),
                               protocols.join(QStringLiteral(", ")));
             errors.append(p);
         }
@@ -237,15 +243,23 @@ QVector<RegisterProblem> checkAgainstRegister(const QVector<PropertyFact> &mine,
         auto anyThere = [&there](auto &&test) {
             return std::any_of(there.cbegin(), there.cend(), [&test](const Claim &c) { return test(*c.fact); });
         };
-        const bool sold = std::any_of(here.cbegin(), here.cend(), [](const Claim &c) { return c.fact->title == kCession; });
-        const bool bought = std::any_of(here.cbegin(), here.cend(), [](const Claim &c) { return c.fact->title == kAcquisition; });
+        const bool sold =
+            std::any_of(here.cbegin(), here.cend(), [](const Claim &c) { return c.fact->title == kCession; });
+        const bool bought =
+            std::any_of(here.cbegin(), here.cend(), [](const Claim &c) { return c.fact->title == kAcquisition; });
         if (sold && !anyThere([](const PropertyFact &f) { return f.title == kAcquisition; }))
-            leads.append({RegisterProblem::Kind::CessionWithoutAcquisition, property, {}, {},
+            leads.append({RegisterProblem::Kind::CessionWithoutAcquisition,
+                          property,
+                          {},
+                          {},
                           QStringLiteral("nessuna dichiarazione di acquisto di %1").arg(property)});
         if (bought && !anyThere([&first](const PropertyFact &f) {
                 return f.title == kCession || (f.title != kAcquisition && f.holder != first.taxpayer);
             }))
-            leads.append({RegisterProblem::Kind::AcquisitionWithoutCession, property, {}, {},
+            leads.append({RegisterProblem::Kind::AcquisitionWithoutCession,
+                          property,
+                          {},
+                          {},
                           QStringLiteral("nessuna dichiarazione di cessione di %1").arg(property)});
     }
     return errors + leads;

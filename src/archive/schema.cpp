@@ -61,8 +61,7 @@ QStringList versionStatements(int version)
                            "  contenuto TEXT NOT NULL,\n"
                            "  immobili INTEGER NOT NULL,\n"
                            "  csv TEXT NOT NULL,\n")
-                + keyColumns(declarationKeys())
-                + QStringLiteral(",\n  UNIQUE (dichiarazione, numero))"),
+                + keyColumns(declarationKeys()) + QStringLiteral(",\n  UNIQUE (dichiarazione, numero))"),
             QStringLiteral("CREATE TABLE immobili (\n"
                            "  revisione INTEGER NOT NULL REFERENCES revisioni (id),\n"
                            "  modello INTEGER NOT NULL,\n"
@@ -82,8 +81,9 @@ QStringList versionStatements(int version)
             QStringLiteral("CREATE INDEX parole_per_parola ON parole (parola, revisione)"),
             QStringLiteral("CREATE INDEX immobili_per_foglio ON immobili (foglio_cerca, particella_cerca)"),
             // Every column a search shows or sorts by: the search reads this index alone.
-            QStringLiteral("CREATE INDEX dichiarazioni_per_ultima ON dichiarazioni (ultima, anno, numero, data_ricezione, "
-                           "contribuente_cognome, contribuente_nome, contribuente_codice_fiscale, immobili, revisioni)"),
+            QStringLiteral(
+                "CREATE INDEX dichiarazioni_per_ultima ON dichiarazioni (ultima, anno, numero, data_ricezione, "
+                "contribuente_cognome, contribuente_nome, contribuente_codice_fiscale, immobili, revisioni)"),
         };
     case 3:
         return {
@@ -158,7 +158,8 @@ int versionHeld(const Sql &sql)
 {
     if (sql.value(sql.dialect().countObjects).toInt() == 0)
         return 0;
-    const ArchiveError foreign(ErrorKind::NotAnArchive, QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
+    const ArchiveError foreign(ErrorKind::NotAnArchive,
+                               QStringLiteral("il database non è un archivio di dichiarazioni ICI"));
     QStringList tables;
     {
         QSqlQuery q = sql.run(sql.dialect().listTables);

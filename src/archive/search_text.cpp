@@ -73,9 +73,9 @@ SearchCriteria readSearchText(const QString &text)
         return c;
     c.protocol = Protocol::parse(f);
     static const QRegularExpression slash(QStringLiteral("^(\\d[A-Z0-9]*) ?/ ?(\\d[A-Z0-9]*)$"));
-    static const QRegularExpression named(
-        QStringLiteral("^(?:FOGLIO|FGL|FG|F)\\.? ?(\\d[A-Z0-9]*)"
-                       "(?:[ ,;]+(?:PARTICELLA|PARTIC|PART|PAR|P|MAPPALE|MAPP|MAP|NUMERO|NUM|N)\\.? ?(\\d[A-Z0-9]*))?$"));
+    static const QRegularExpression named(QStringLiteral(
+        "^(?:FOGLIO|FGL|FG|F)\\.? ?(\\d[A-Z0-9]*)"
+        "(?:[ ,;]+(?:PARTICELLA|PARTIC|PART|PAR|P|MAPPALE|MAPP|MAP|NUMERO|NUM|N)\\.? ?(\\d[A-Z0-9]*))?$"));
     auto m = slash.match(f);
     if (!m.hasMatch())
         m = named.match(f);

@@ -45,14 +45,11 @@ QString cadastralForm(const QString &text);
 inline constexpr int kMostSearchWords = 20;
 struct SearchCriteria {
     std::optional<Protocol> protocol;
-    QString sheet, parcel; // cadastral forms; a sheet alone matches every parcel of it
-    QStringList words;     // each the start of a stored word; all of them must match
+    QString sheet, parcel;      // cadastral forms; a sheet alone matches every parcel of it
+    QStringList words;          // each the start of a stored word; all of them must match
     bool nothingToFind = false; // something typed, but not a letter or a digit
     int wordsLeftOut = 0;       // words typed beyond kMostSearchWords
-    bool matchesEverything() const
-    {
-        return !nothingToFind && !protocol && sheet.isEmpty() && words.isEmpty();
-    }
+    bool matchesEverything() const { return !nothingToFind && !protocol && sheet.isEmpty() && words.isEmpty(); }
     // Why the search finds nothing or not all of what was typed, as a sentence that starts in
     // lower case ("il testo cercato..."); empty when it looks for all of it.
     QString note() const;

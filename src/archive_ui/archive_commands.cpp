@@ -21,7 +21,10 @@
 namespace archive_ui {
 
 ArchiveCommands::ArchiveCommands(QWidget *window)
-    : QObject(window), window_(window), desk_(new ArchiveDesk(window)), import_(new QAction(QStringLiteral("Importa fi&le…"), this)),
+    : QObject(window),
+      window_(window),
+      desk_(new ArchiveDesk(window)),
+      import_(new QAction(QStringLiteral("Importa fi&le…"), this)),
       csv_(new QAction(QStringLiteral("Esporta CS&V…"), this)),
       settings_(new QAction(QStringLiteral("Imposta&zioni dell'archivio…"), this))
 {
@@ -86,7 +89,8 @@ void ArchiveCommands::exportArchivedPdf(const archive::Protocol &protocol, int r
     // Read as any opening is, but into a declaration of its own (below), away from the one on
     // screen and from its recovery copy.
     ArchiveStores stores([this]() -> ArchiveDesk & { return *desk_; });
-    const session::Opened stored = stores.open(declaration::Locator::ofArchive({}, protocol.toString(), revision), true);
+    const session::Opened stored =
+        stores.open(declaration::Locator::ofArchive({}, protocol.toString(), revision), true);
     // Over the search when it is still open, so that the answer is seen where it was asked.
     QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.data();
     if (!stored.declaration) {
@@ -94,8 +98,9 @@ void ArchiveCommands::exportArchivedPdf(const archive::Protocol &protocol, int r
         return;
     }
     const int number = stored.store->locator().revision;
-    const QString name =
-        QStringLiteral("Archivio %1 revisione %2.pdf").arg(QString(protocol.toString()).replace(u'/', u'-')).arg(number);
+    const QString name = QStringLiteral("Archivio %1 revisione %2.pdf")
+                             .arg(QString(protocol.toString()).replace(u'/', u'-'))
+                             .arg(number);
     const QString path = QFileDialog::getSaveFileName(over, QStringLiteral("Esporta PDF"),
                                                       files::rememberedFolder(QStringLiteral("pdf")) + u'/' + name,
                                                       QStringLiteral("Documenti PDF (*.pdf)"));

@@ -1,8 +1,8 @@
 #include "archive_ui/archive_csv_export.h"
 
 #include "archive_ui/archive_years.h"
-#include "progress/job_progress.h"
 #include "common/program_settings.h"
+#include "progress/job_progress.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,8 +19,8 @@
 
 namespace archive_ui {
 
-using files::rememberFolder;
 using files::rememberedFolder;
+using files::rememberFolder;
 
 namespace {
 
@@ -117,7 +117,8 @@ void CsvExportDialog::accept()
         return;
     }
     if (!info.absoluteDir().exists()) {
-        message_->setText(QStringLiteral("La cartella «%1» non esiste.").arg(QDir::toNativeSeparators(info.absolutePath())));
+        message_->setText(
+            QStringLiteral("La cartella «%1» non esiste.").arg(QDir::toNativeSeparators(info.absolutePath())));
         return;
     }
     if (info.exists()
@@ -149,10 +150,11 @@ work::Job<CsvAnswer> csvJob(archive::ArchiveFront &front, const QString &path, i
         promise->addResult(std::move(a));
         promise->finish();
     };
-    *connections << QObject::connect(&front, &archive::ArchiveFront::exported, context, [ticket, answer](quint64 t, int written) {
-        if (t == *ticket)
-            answer({written, {}});
-    });
+    *connections << QObject::connect(&front, &archive::ArchiveFront::exported, context,
+                                     [ticket, answer](quint64 t, int written) {
+                                         if (t == *ticket)
+                                             answer({written, {}});
+                                     });
     *connections << QObject::connect(&front, &archive::ArchiveFront::failed, context,
                                      [ticket, answer](quint64 t, archive::ErrorKind, const QString &message) {
                                          if (t == *ticket)

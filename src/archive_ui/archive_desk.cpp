@@ -12,10 +12,10 @@ namespace archive_ui {
 ArchiveDesk::ArchiveDesk(QWidget *window) : QObject(window), window_(window)
 {
     using archive::ArchiveFront;
-    connect(&front_, &ArchiveFront::opened, this, [this](quint64 t, const QString &location, const QString &) {
-        answer(t, of(location));
-    });
-    connect(&front_, &ArchiveFront::registered, this, [this](quint64 t, const archive::Revision &r) { answer(t, of(r)); });
+    connect(&front_, &ArchiveFront::opened, this,
+            [this](quint64 t, const QString &location, const QString &) { answer(t, of(location)); });
+    connect(&front_, &ArchiveFront::registered, this,
+            [this](quint64 t, const archive::Revision &r) { answer(t, of(r)); });
     connect(&front_, &ArchiveFront::saved, this, [this](quint64 t, const archive::SaveResult &r) { answer(t, of(r)); });
     connect(&front_, &ArchiveFront::loaded, this,
             [this](quint64 t, const archive::StoredDeclaration &s) { answer(t, of(s)); });
@@ -49,8 +49,9 @@ work::Job<ArchiveDesk::Answer> ArchiveDesk::job(quint64 ticket)
 
 ArchiveDesk::Answer ArchiveDesk::ask(quint64 ticket, const QString &doing)
 {
-    progress::JobProgress shown(window_, {QStringLiteral("archiveProgress"), QStringLiteral("Archivio"), doing,
-                                          doing + QStringLiteral("\nAnnullamento: si verifica che cosa è stato scritto…")});
+    progress::JobProgress shown(window_,
+                                {QStringLiteral("archiveProgress"), QStringLiteral("Archivio"), doing,
+                                 doing + QStringLiteral("\nAnnullamento: si verifica che cosa è stato scritto…")});
     const work::Job<Answer> asked = job(ticket);
     if (std::optional<Answer> a = shown.wait(asked))
         return std::move(*a);

@@ -1,7 +1,7 @@
 #include "archive_ui/archive_import.h"
 
-#include "progress/job_progress.h"
 #include "common/program_settings.h"
+#include "progress/job_progress.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,8 +17,8 @@
 
 namespace archive_ui {
 
-using files::rememberFolder;
 using files::rememberedFolder;
+using files::rememberFolder;
 
 namespace {
 
@@ -55,12 +55,13 @@ work::Job<ImportAnswer> importJob(archive::ArchiveFront &front, const QStringLis
         promise->addResult(std::move(a));
         promise->finish();
     };
-    *connections << QObject::connect(&front, &archive::ArchiveFront::importProgress, context,
-                                     [promise, ticket](quint64 t, int n, int total, const QString &file) {
-                                         if (t == *ticket)
-                                             promise->setProgressValueAndText(
-                                                 n - 1, QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName()));
-                                     });
+    *connections << QObject::connect(
+        &front, &archive::ArchiveFront::importProgress, context,
+        [promise, ticket](quint64 t, int n, int total, const QString &file) {
+            if (t == *ticket)
+                promise->setProgressValueAndText(
+                    n - 1, QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(file).fileName()));
+        });
     *connections << QObject::connect(&front, &archive::ArchiveFront::imported, context,
                                      [ticket, answer](quint64 t, const archive::ImportResult &r) {
                                          if (t == *ticket)
@@ -112,9 +113,9 @@ ImportSummaryDialog::ImportSummaryDialog(const archive::ImportResult &result, in
     auto *layout = new QVBoxLayout(this);
     const int registered = int(result.registered.size());
     const int refused = int(result.refused.size());
-    headline_ = countOf(registered, QStringLiteral("Registrata 1 dichiarazione"),
-                        QStringLiteral("Registrate %1 dichiarazioni"))
-                + QStringLiteral(" su %1 file").arg(asked);
+    headline_ =
+        countOf(registered, QStringLiteral("Registrata 1 dichiarazione"), QStringLiteral("Registrate %1 dichiarazioni"))
+        + QStringLiteral(" su %1 file").arg(asked);
     if (refused > 0)
         headline_ += countOf(refused, QStringLiteral("; 1 file rifiutato"), QStringLiteral("; %1 file rifiutati"));
     if (result.changes() > 0)
@@ -185,9 +186,10 @@ QString ImportSummaryDialog::headline() const
 
 void importIntoArchive(QWidget *parent, archive::ArchiveFront &front, QAction *command)
 {
-    const QStringList files = QFileDialog::getOpenFileNames(parent, QStringLiteral("Importa file"),
-                                                            rememberedFolder(QStringLiteral("dichiarazioni")),
-                                                            QStringLiteral("Dichiarazioni ICI (*.ici);;Tutti i file (*)"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(parent, QStringLiteral("Importa file"),
+                                      rememberedFolder(QStringLiteral("dichiarazioni")),
+                                      QStringLiteral("Dichiarazioni ICI (*.ici);;Tutti i file (*)"));
     if (files.isEmpty())
         return;
     rememberFolder(QStringLiteral("dichiarazioni"), files.constFirst());

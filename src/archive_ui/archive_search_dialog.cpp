@@ -23,11 +23,19 @@ namespace archive_ui {
 
 namespace {
 
-enum Column { ProtocolColumn, ReceivedColumn, TaxpayerColumn, TaxCodeColumn, PropertiesColumn, RevisionsColumn, Columns };
+enum Column {
+    ProtocolColumn,
+    ReceivedColumn,
+    TaxpayerColumn,
+    TaxCodeColumn,
+    PropertiesColumn,
+    RevisionsColumn,
+    Columns
+};
 
-const archive::SortColumn kSortOf[Columns] = {archive::SortColumn::Protocol, archive::SortColumn::Received,
-                                             archive::SortColumn::Taxpayer, archive::SortColumn::TaxCode,
-                                             archive::SortColumn::Properties, archive::SortColumn::Revisions};
+const archive::SortColumn kSortOf[Columns] = {archive::SortColumn::Protocol,   archive::SortColumn::Received,
+                                              archive::SortColumn::Taxpayer,   archive::SortColumn::TaxCode,
+                                              archive::SortColumn::Properties, archive::SortColumn::Revisions};
 
 QString dayOf(const QDate &date)
 {
@@ -51,15 +59,16 @@ ArchiveSearchModel::ArchiveSearchModel(archive::ArchiveFront &front, QObject *pa
     : QAbstractTableModel(parent), front_(front)
 {
     connect(&front_, &archive::ArchiveFront::found, this, &ArchiveSearchModel::onFound);
-    connect(&front_, &archive::ArchiveFront::failed, this, [this](quint64 ticket, archive::ErrorKind, const QString &message) {
-        if (ticket != asked_)
-            return;
-        asked_ = 0;
-        // Asking again would fail again: the clerk changes the search, or closes.
-        complete_ = true;
-        emit waitingChanged(false);
-        emit failed(message);
-    });
+    connect(&front_, &archive::ArchiveFront::failed, this,
+            [this](quint64 ticket, archive::ErrorKind, const QString &message) {
+                if (ticket != asked_)
+                    return;
+                asked_ = 0;
+                // Asking again would fail again: the clerk changes the search, or closes.
+                complete_ = true;
+                emit waitingChanged(false);
+                emit failed(message);
+            });
 }
 
 void ArchiveSearchModel::setQuery(const archive::SearchQuery &query)
@@ -143,8 +152,8 @@ QVariant ArchiveSearchModel::headerData(int section, Qt::Orientation orientation
         return int(section == TaxpayerColumn || section == TaxCodeColumn ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const titles[Columns] = {"Protocollo", "Data", "Contribuente", "Codice fiscale", "Immobili",
-                                                "Revisioni"};
+    static const char *const titles[Columns] = {"Protocollo",     "Data",     "Contribuente",
+                                                "Codice fiscale", "Immobili", "Revisioni"};
     return section >= 0 && section < Columns ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
@@ -178,9 +187,10 @@ ArchiveRevisionsDialog::ArchiveRevisionsDialog(archive::ArchiveFront &front, con
     setObjectName(QStringLiteral("archiveRevisions"));
     setWindowTitle(QStringLiteral("Revisioni di %1").arg(protocol_.toString()));
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Dichiarazione %1 — %2")
-                                 .arg(protocol_.toString(), (declaration.surname + u' ' + declaration.name).simplified()),
-                             this);
+    auto *title =
+        new QLabel(QStringLiteral("Dichiarazione %1 — %2")
+                       .arg(protocol_.toString(), (declaration.surname + u' ' + declaration.name).simplified()),
+                   this);
     layout->addWidget(title);
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("revisionList"));
@@ -237,10 +247,11 @@ ArchiveRevisionsDialog::ArchiveRevisionsDialog(archive::ArchiveFront &front, con
                 for (int c = 0; c < 3; ++c)
                     list_->resizeColumnToContents(c);
             });
-    connect(&front, &archive::ArchiveFront::failed, this, [this](quint64 ticket, archive::ErrorKind, const QString &message) {
-        if (ticket == asked_)
-            message_->setText(message);
-    });
+    connect(&front, &archive::ArchiveFront::failed, this,
+            [this](quint64 ticket, archive::ErrorKind, const QString &message) {
+                if (ticket == asked_)
+                    message_->setText(message);
+            });
     asked_ = front.revisions(protocol_);
     list_->setFocus();
     resize(560, 320);
@@ -273,7 +284,8 @@ ArchiveSearchDialog::ArchiveSearchDialog(archive::ArchiveFront &front, ExportFro
     auto *boxLabel = new QLabel(QStringLiteral("&Cerca:"), this);
     box_ = new QLineEdit(this);
     box_->setObjectName(QStringLiteral("searchBox"));
-    box_->setPlaceholderText(QStringLiteral("codice fiscale, cognome o nome, protocollo, indirizzo, foglio/particella"));
+    box_->setPlaceholderText(
+        QStringLiteral("codice fiscale, cognome o nome, protocollo, indirizzo, foglio/particella"));
     box_->setClearButtonEnabled(true);
     boxLabel->setBuddy(box_);
     auto *yearLabel = new QLabel(QStringLiteral("&Anno di ricezione:"), this);
@@ -416,8 +428,8 @@ void ArchiveSearchDialog::updateMessage(bool first)
                                                    : QStringLiteral("%1 dichiarazioni.").arg(model_->rowCount()))
                           + note);
     else
-        message_->setText(QStringLiteral("Più di %1 dichiarazioni: le altre scorrendo l'elenco.").arg(model_->rowCount())
-                          + note);
+        message_->setText(
+            QStringLiteral("Più di %1 dichiarazioni: le altre scorrendo l'elenco.").arg(model_->rowCount()) + note);
     if (first && openWhenFound_) {
         openWhenFound_ = false;
         openSelected();
@@ -509,7 +521,8 @@ bool ArchiveSearchDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, const OpenFromArchive &open, ExportFromArchive exportPdf)
+void showArchiveSearch(QWidget *parent, archive::ArchiveFront &front, const OpenFromArchive &open,
+                       ExportFromArchive exportPdf)
 {
     ArchiveSearchDialog dialog(front, std::move(exportPdf), parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.choice() || !open)

@@ -43,7 +43,8 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
     path_ = new QLineEdit(sqlitePart_);
     path_->setObjectName(QStringLiteral("path"));
     path_->setPlaceholderText(archive::Location::defaultLocation().path);
-    path_->setToolTip(QStringLiteral("Vuoto: l'archivio di questo computer, %1").arg(archive::Location::defaultLocation().path));
+    path_->setToolTip(
+        QStringLiteral("Vuoto: l'archivio di questo computer, %1").arg(archive::Location::defaultLocation().path));
     auto *browse = new QPushButton(QStringLiteral("S&foglia…"), sqlitePart_);
     browse->setAutoDefault(false);
     sqliteRow->addWidget(path_, 1);
@@ -81,8 +82,9 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
     rootCertRow->addWidget(rootCert_, 1);
     rootCertRow->addWidget(browseCert);
     service_ = field("service");
-    service_->setToolTip(QStringLiteral("Un servizio di ~/.pg_service.conf: ciò che il servizio indica vale per i campi "
-                                        "lasciati vuoti"));
+    service_->setToolTip(
+        QStringLiteral("Un servizio di ~/.pg_service.conf: ciò che il servizio indica vale per i campi "
+                       "lasciati vuoti"));
     form->addRow(QStringLiteral("Ser&ver:"), host_);
     form->addRow(QStringLiteral("P&orta:"), port_);
     form->addRow(QStringLiteral("&Database:"), database_);
@@ -90,9 +92,10 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
     form->addRow(QStringLiteral("SS&L:"), sslMode_);
     form->addRow(QStringLiteral("&Certificato dell'autorità:"), rootCertRow);
     form->addRow(QStringLiteral("Se&rvizio:"), service_);
-    auto *noPassword = new QLabel(QStringLiteral("La password non viene conservata: se il server la chiede, il programma "
-                                                 "la domanda all'apertura dell'archivio (oppure si indica in ~/.pgpass)."),
-                                  postgresPart_);
+    auto *noPassword =
+        new QLabel(QStringLiteral("La password non viene conservata: se il server la chiede, il programma "
+                                  "la domanda all'apertura dell'archivio (oppure si indica in ~/.pgpass)."),
+                   postgresPart_);
     noPassword->setWordWrap(true);
     form->addRow(noPassword);
     layout->addWidget(postgresPart_);
@@ -116,17 +119,19 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(const archive::Location &current, Q
     engines->addButton(postgres_);
     connect(sqlite_, &QRadioButton::toggled, this, &ArchiveSettingsDialog::showEngine);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString start = path_->text().trimmed().isEmpty() ? archive::Location::defaultLocation().path : path_->text();
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("File dell'archivio"), start,
-                                                          QStringLiteral("Archivio SQLite (*.sqlite *.db);;Tutti i file (*)"),
-                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        const QString start =
+            path_->text().trimmed().isEmpty() ? archive::Location::defaultLocation().path : path_->text();
+        const QString file =
+            QFileDialog::getSaveFileName(this, QStringLiteral("File dell'archivio"), start,
+                                         QStringLiteral("Archivio SQLite (*.sqlite *.db);;Tutti i file (*)"), nullptr,
+                                         QFileDialog::DontConfirmOverwrite);
         if (!file.isEmpty())
             path_->setText(QDir::toNativeSeparators(file));
     });
     connect(browseCert, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Certificato dell'autorità"),
-                                                          rootCert_->text().trimmed(),
-                                                          QStringLiteral("Certificati (*.crt *.pem);;Tutti i file (*)"));
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Certificato dell'autorità"), rootCert_->text().trimmed(),
+                                         QStringLiteral("Certificati (*.crt *.pem);;Tutti i file (*)"));
         if (!file.isEmpty())
             rootCert_->setText(QDir::toNativeSeparators(file));
     });
@@ -196,7 +201,8 @@ std::optional<archive::Location> ArchiveSettingsDialog::written(QString *why) co
         if (file.isDir())
             return refuse(QStringLiteral("«%1» è una cartella: indicare il file dell'archivio.").arg(text));
         if (!file.absoluteDir().exists())
-            return refuse(QStringLiteral("La cartella «%1» non esiste.").arg(QDir::toNativeSeparators(file.absolutePath())));
+            return refuse(
+                QStringLiteral("La cartella «%1» non esiste.").arg(QDir::toNativeSeparators(file.absolutePath())));
         try {
             return archive::Location::parse(file.absoluteFilePath());
         } catch (const archive::ArchiveError &e) {
@@ -234,14 +240,15 @@ std::optional<archive::Location> ArchiveSettingsDialog::written(QString *why) co
         bool ok = false;
         const int number = port.toInt(&ok);
         if (!ok || number < 1 || number > 65535 || !port.front().isDigit())
-            return refuse(QStringLiteral("La porta «%1» non è valida: un numero da 1 a 65535 (di solito 5432).").arg(port));
+            return refuse(
+                QStringLiteral("La porta «%1» non è valida: un numero da 1 a 65535 (di solito 5432).").arg(port));
         l.port = number;
     }
     if (l.database.isEmpty() && !byService)
         return refuse(QStringLiteral("Manca il nome del database."));
     if (!l.sslRootCert.isEmpty() && !(QFileInfo(l.sslRootCert).isFile() && QFileInfo(l.sslRootCert).isReadable()))
-        return refuse(QStringLiteral("Il certificato dell'autorità «%1» non è un file che si possa leggere.")
-                          .arg(l.sslRootCert));
+        return refuse(
+            QStringLiteral("Il certificato dell'autorità «%1» non è un file che si possa leggere.").arg(l.sslRootCert));
     // What is kept is the address: it must read back as these same fields.
     try {
         if (archive::Location::parse(l.toString()) != l)
@@ -287,20 +294,22 @@ void ArchiveSettingsDialog::testConnection()
     }
     // A front of its own, so that the window's archive stays as it is; gone with the answer.
     trial_ = std::make_unique<archive::ArchiveFront>();
-    connect(trial_.get(), &archive::ArchiveFront::opened, this, [this](quint64 ticket, const QString &, const QString &user) {
-        if (ticket != trialTicket_)
-            return;
-        say(QStringLiteral("Connessione riuscita: l'archivio è pronto (utente %1).").arg(user), false);
-        test_->setEnabled(true);
-        trial_.release()->deleteLater();
-    });
+    connect(trial_.get(), &archive::ArchiveFront::opened, this,
+            [this](quint64 ticket, const QString &, const QString &user) {
+                if (ticket != trialTicket_)
+                    return;
+                say(QStringLiteral("Connessione riuscita: l'archivio è pronto (utente %1).").arg(user), false);
+                test_->setEnabled(true);
+                trial_.release()->deleteLater();
+            });
     connect(trial_.get(), &archive::ArchiveFront::failed, this,
             [this](quint64 ticket, archive::ErrorKind kind, const QString &message) {
                 if (ticket != trialTicket_)
                     return;
                 say(kind == archive::ErrorKind::Denied
-                        ? message + QStringLiteral(" Se il server chiede una password, il programma la domanderà "
-                                                   "all'apertura dell'archivio.")
+                        ? message
+                              + QStringLiteral(" Se il server chiede una password, il programma la domanderà "
+                                               "all'apertura dell'archivio.")
                         : message,
                     true);
                 test_->setEnabled(true);

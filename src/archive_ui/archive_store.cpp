@@ -10,8 +10,7 @@ namespace archive_ui {
 ArchiveStore::ArchiveStore(ArchiveDesk &desk, const archive::Protocol &protocol, int revision, const QString &archive,
                            bool readOnly)
     : desk_(desk), protocol_(protocol), revision_(revision), archive_(archive), readOnly_(readOnly)
-{
-}
+{}
 
 QString ArchiveStore::title() const
 {
@@ -36,7 +35,7 @@ declaration::SaveOutcome ArchiveStore::save(const declaration::Declaration &d, b
                                              "(«%3»): salvarla in un file, o tornare a quell'archivio.")
                                   .arg(protocol_.toString(), archive_, desk_.openLocation())};
     const ArchiveDesk::Answer a = desk_.ask(desk_.front().saveRevision(protocol_, d, revision_, force),
-                                             QStringLiteral("Salvataggio nell'archivio…"));
+                                            QStringLiteral("Salvataggio nell'archivio…"));
     if (a.failed)
         return {Kind::Failed, a.message};
     const archive::SaveResult &result = std::get<archive::SaveResult>(a.value);
@@ -68,7 +67,8 @@ session::Opened ArchiveStores::open(const declaration::Locator &where, bool read
     const std::optional<archive::Protocol> protocol = archive::Protocol::parse(where.protocol);
     if (!protocol)
         return {std::nullopt, nullptr, QStringLiteral("«%1» non è un numero di protocollo.").arg(where.protocol)};
-    const ArchiveDesk::Answer a = desk.ask(desk.front().load(*protocol, where.revision), QStringLiteral("Lettura dall'archivio…"));
+    const ArchiveDesk::Answer a =
+        desk.ask(desk.front().load(*protocol, where.revision), QStringLiteral("Lettura dall'archivio…"));
     if (a.failed)
         return {std::nullopt, nullptr, a.message};
     const archive::StoredDeclaration &stored = std::get<archive::StoredDeclaration>(a.value);

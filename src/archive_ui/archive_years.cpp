@@ -36,15 +36,16 @@ void fillReceiptYears(QComboBox *combo, archive::ArchiveFront &front)
     // The oldest declaration is the first in ascending protocol order: one row, by the index.
     auto ticket = std::make_shared<quint64>(0);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&front, &archive::ArchiveFront::found, combo,
-                                   [combo, ticket, connection](quint64 t, const QVector<archive::SearchRow> &rows, int) {
-                                       if (t != *ticket)
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       if (!rows.isEmpty())
-                                           putYears(combo, std::min(rows.constFirst().protocol.year,
-                                                                    QDate::currentDate().year() - 2));
-                                   });
+    *connection =
+        QObject::connect(&front, &archive::ArchiveFront::found, combo,
+                         [combo, ticket, connection](quint64 t, const QVector<archive::SearchRow> &rows, int) {
+                             if (t != *ticket)
+                                 return;
+                             QObject::disconnect(*connection);
+                             if (!rows.isEmpty())
+                                 putYears(combo,
+                                          std::min(rows.constFirst().protocol.year, QDate::currentDate().year() - 2));
+                         });
     *ticket = front.search({QString(), 0, archive::SortColumn::Protocol, Qt::AscendingOrder}, 0, 1);
 }
 

@@ -49,8 +49,7 @@ std::optional<int> yearOf(const QString &text, const QDate &today)
     return year <= today.year() ? year : year - 100;
 }
 
-Problem checkBirthDate(const QString &day, const QString &month, const QString &year,
-                       const QDate &today)
+Problem checkBirthDate(const QString &day, const QString &month, const QString &year, const QDate &today)
 {
     const QString d = day.trimmed();
     const QString m = month.trimmed();
@@ -76,8 +75,7 @@ Problem checkDeclarationDate(const QString &text, const QDate &today)
     if (typed.isEmpty())
         return std::nullopt;
     // The same sign between day and month as between month and year.
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{2}|\d{4})$)"));
+    static const QRegularExpression form(QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{2}|\d{4})$)"));
     const auto match = form.match(typed);
     if (!match.hasMatch())
         return QStringLiteral("data da scrivere come gg/mm/aaaa");

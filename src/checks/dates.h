@@ -19,8 +19,7 @@ std::optional<int> yearOf(const QString &text, const QDate &today);
 
 // No problem when the three boxes are empty; "data incompleta" when only some of them are
 // filled; otherwise the boxes must form a day that exists.
-Problem checkBirthDate(const QString &day, const QString &month, const QString &year,
-                       const QDate &today);
+Problem checkBirthDate(const QString &day, const QString &month, const QString &year, const QDate &today);
 
 // Day, month and year separated by "/", "-" or "." (gg/mm/aaaa, the year may have two digits):
 // a day that exists and is not after today.

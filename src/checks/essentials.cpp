@@ -32,8 +32,7 @@ Problem checkRequiredForPerson(const QString &box, const QString &taxCode)
     return std::nullopt;
 }
 
-Problem checkBirthDateGiven(const QString &day, const QString &month, const QString &year,
-                            const QString &taxCode)
+Problem checkBirthDateGiven(const QString &day, const QString &month, const QString &year, const QString &taxCode)
 {
     if (isBlank(day) && isBlank(month) && isBlank(year) && isPersonsCode(taxCode))
         return QStringLiteral("manca la data di nascita, obbligatoria per una persona fisica");

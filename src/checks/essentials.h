@@ -18,8 +18,7 @@ Problem checkRequired(const QString &box);
 Problem checkRequiredForPerson(const QString &box, const QString &taxCode);
 // A person's date of birth, in three boxes: given when the code is a person's. A date typed in
 // part is the date check's to point out.
-Problem checkBirthDateGiven(const QString &day, const QString &month, const QString &year,
-                            const QString &taxCode);
+Problem checkBirthDateGiven(const QString &day, const QString &month, const QString &year, const QString &taxCode);
 // The date of a back sheet that describes at least one property.
 Problem checkSheetDated(const QString &date, bool describesProperty);
 

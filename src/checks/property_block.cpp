@@ -59,8 +59,8 @@ Problem checkMonths(const QString &tens, const QString &units)
     return std::nullopt;
 }
 
-Problem checkMonthsWithinPossession(const QString &tens, const QString &units,
-                                    const QString &possessionTens, const QString &possessionUnits)
+Problem checkMonthsWithinPossession(const QString &tens, const QString &units, const QString &possessionTens,
+                                    const QString &possessionUnits)
 {
     const auto months = monthsOf(tens, units);
     const auto possession = monthsOf(possessionTens, possessionUnits);
@@ -103,8 +103,7 @@ Problem checkProvince(const QString &box)
     const QString text = box.trimmed().toUpper();
     if (text.isEmpty())
         return std::nullopt;
-    if (text.size() == 2 && text[0] >= u'A' && text[0] <= u'Z' && text[1] >= u'A' &&
-        text[1] <= u'Z')
+    if (text.size() == 2 && text[0] >= u'A' && text[0] <= u'Z' && text[1] >= u'A' && text[1] <= u'Z')
         return std::nullopt;
     return QStringLiteral("sigla della provincia non di due lettere");
 }

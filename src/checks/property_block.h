@@ -19,8 +19,8 @@ std::optional<int> monthsOf(const QString &tens, const QString &units);
 Problem checkMonths(const QString &tens, const QString &units);
 // Months of exclusion or reduction (boxes 16, 17) not more than the months of possession (box
 // 15); skipped while either pair is empty.
-Problem checkMonthsWithinPossession(const QString &tens, const QString &units,
-                                    const QString &possessionTens, const QString &possessionUnits);
+Problem checkMonthsWithinPossession(const QString &tens, const QString &units, const QString &possessionTens,
+                                    const QString &possessionUnits);
 
 // A block holds a property once its address or its value is typed.
 bool holdsProperty(const QString &address, const QString &value);

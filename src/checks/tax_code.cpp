@@ -123,9 +123,9 @@ std::optional<QString> impossibleLetters(QStringView letters)
 
 QString monthName(int month)
 {
-    static const std::array<const char *, 12> names = {
-        "gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
-        "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+    static const std::array<const char *, 12> names = {"gennaio",   "febbraio", "marzo",    "aprile",
+                                                       "maggio",    "giugno",   "luglio",   "agosto",
+                                                       "settembre", "ottobre",  "novembre", "dicembre"};
     return QString::fromLatin1(names[std::size_t(month - 1)]);
 }
 
@@ -143,9 +143,7 @@ Problem impossibleDay(const QString &code, const QDate &today)
         return std::nullopt;
     const QString named = QStringLiteral("%1 %2").arg(day).arg(monthName(month));
     if (month == 2 && day == 29)
-        return QStringLiteral("giorno di nascita inesistente (%1 %2, anno non bisestile)")
-            .arg(named)
-            .arg(year);
+        return QStringLiteral("giorno di nascita inesistente (%1 %2, anno non bisestile)").arg(named).arg(year);
     return QStringLiteral("giorno di nascita inesistente (%1)").arg(named);
 }
 

@@ -22,21 +22,51 @@ struct Letters {
 QString spelledOut(QChar c)
 {
     switch (c.unicode()) {
-    case u'Æ': case u'æ': return QStringLiteral("AE");
-    case u'Ð': case u'ð': case u'Đ': case u'đ': return QStringLiteral("D");
-    case u'Ø': case u'ø': return QStringLiteral("O");
-    case u'Þ': case u'þ': return QStringLiteral("TH");
-    case u'ß': return QStringLiteral("SS");
-    case u'Ħ': case u'ħ': return QStringLiteral("H");
-    case u'ı': return QStringLiteral("I");
-    case u'Ĳ': case u'ĳ': return QStringLiteral("IJ");
-    case u'ĸ': return QStringLiteral("K");
-    case u'Ŀ': case u'ŀ': case u'Ł': case u'ł': return QStringLiteral("L");
-    case u'ŉ': case u'Ŋ': case u'ŋ': return QStringLiteral("N");
-    case u'Œ': case u'œ': return QStringLiteral("OE");
-    case u'ſ': return QStringLiteral("S");
-    case u'Ŧ': case u'ŧ': return QStringLiteral("T");
-    default: return QString(c);
+    case u'Æ':
+    case u'æ':
+        return QStringLiteral("AE");
+    case u'Ð':
+    case u'ð':
+    case u'Đ':
+    case u'đ':
+        return QStringLiteral("D");
+    case u'Ø':
+    case u'ø':
+        return QStringLiteral("O");
+    case u'Þ':
+    case u'þ':
+        return QStringLiteral("TH");
+    case u'ß':
+        return QStringLiteral("SS");
+    case u'Ħ':
+    case u'ħ':
+        return QStringLiteral("H");
+    case u'ı':
+        return QStringLiteral("I");
+    case u'Ĳ':
+    case u'ĳ':
+        return QStringLiteral("IJ");
+    case u'ĸ':
+        return QStringLiteral("K");
+    case u'Ŀ':
+    case u'ŀ':
+    case u'Ł':
+    case u'ł':
+        return QStringLiteral("L");
+    case u'ŉ':
+    case u'Ŋ':
+    case u'ŋ':
+        return QStringLiteral("N");
+    case u'Œ':
+    case u'œ':
+        return QStringLiteral("OE");
+    case u'ſ':
+        return QStringLiteral("S");
+    case u'Ŧ':
+    case u'ŧ':
+        return QStringLiteral("T");
+    default:
+        return QString(c);
     }
 }
 
@@ -70,16 +100,15 @@ QString threeLetters(const Letters &letters)
     return (letters.consonants + letters.vowels + QStringLiteral("XXX")).left(3);
 }
 
-Problem compareLetters(const QString &code, qsizetype at, const QString &typed,
-                       const QString &given, const QString &what)
+Problem compareLetters(const QString &code, qsizetype at, const QString &typed, const QString &given,
+                       const QString &what)
 {
     if (!isValidPersonalCode(code) || !hasLetters(lettersOf(typed)))
         return std::nullopt;
     const QString inCode = normalisedTaxCode(code).mid(at, 3);
     if (given == inCode)
         return std::nullopt;
-    return QStringLiteral("%1 non corrisponde al codice fiscale (%2, nel codice %3)")
-        .arg(what, given, inCode);
+    return QStringLiteral("%1 non corrisponde al codice fiscale (%2, nel codice %3)").arg(what, given, inCode);
 }
 
 } // namespace
@@ -107,8 +136,7 @@ Problem checkNameAgainstTaxCode(const QString &code, const QString &name)
     return compareLetters(code, 3, name, nameLetters(name), QStringLiteral("il nome"));
 }
 
-Problem checkBirthDateAgainstTaxCode(const QString &code, const QString &day, const QString &month,
-                                     const QString &year)
+Problem checkBirthDateAgainstTaxCode(const QString &code, const QString &day, const QString &month, const QString &year)
 {
     const auto birth = birthInPersonalCode(code);
     if (!birth)

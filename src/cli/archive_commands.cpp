@@ -82,7 +82,7 @@ public:
 
 private:
     static constexpr int kCaught[] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction before_[std::size(kCaught)] {};
+    struct sigaction before_[std::size(kCaught)]{};
     struct sigaction pipeBefore_ {};
 };
 
@@ -261,7 +261,8 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
         return usage(QStringLiteral("--importa, --cerca e --esporta-csv non vanno insieme."));
     for (const char *other : {"pdf", "pdf-dir", "stampa", "controlla", "copie", "stampante", "fronte-retro"})
         if (parser.isSet(QLatin1String(other)))
-            return usage(QStringLiteral("--%1 non va con --importa, --cerca o --esporta-csv.").arg(QLatin1String(other)));
+            return usage(
+                QStringLiteral("--%1 non va con --importa, --cerca o --esporta-csv.").arg(QLatin1String(other)));
     if (parser.isSet(o.protocol))
         return usage(QStringLiteral("--protocollo vale solo con --pdf."));
     const QStringList files = parser.positionalArguments();
@@ -273,7 +274,8 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
         return usage(QStringLiteral("--anno-ricezione vale con --esporta-csv o --cerca."));
     const std::optional<int> year = yearOf(parser, o);
     if (!year)
-        return usage(QStringLiteral("--anno-ricezione «%1»: l'anno si scrive con quattro cifre.").arg(parser.value(o.year)));
+        return usage(
+            QStringLiteral("--anno-ricezione «%1»: l'anno si scrive con quattro cifre.").arg(parser.value(o.year)));
     try {
         const archive::Location where = locationOf(parser, o);
         if (parser.isSet(o.exportCsv))
@@ -295,8 +297,7 @@ std::optional<int> runArchiveCommand(const QCommandLineParser &parser, const Arc
 
 ArchiveCheck::ArchiveCheck(const QCommandLineParser &parser, const ArchiveOptions &options)
     : archive_(std::make_unique<archive::Archive>(locationOf(parser, options)))
-{
-}
+{}
 
 ArchiveCheck::~ArchiveCheck() = default;
 

@@ -25,7 +25,7 @@ struct Declaration;
 namespace archive {
 class Archive;
 class ArchiveError;
-}
+} // namespace archive
 
 namespace cli {
 

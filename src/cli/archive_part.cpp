@@ -27,7 +27,7 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_archivio(int argc, char **argv,
-                                                                                  bool outputClosed)
+                                                                                 bool outputClosed)
 {
     static_assert(std::is_same_v<decltype(dichiarazione_ici_archivio), cli::PartEntry>);
     cli::rememberOutputClosed(outputClosed);

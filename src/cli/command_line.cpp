@@ -67,8 +67,7 @@ int checkFiles(const QStringList &files, ArchiveCheck *against)
 
 } // namespace
 
-QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes,
-                       declaration::Document &d)
+QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes, declaration::Document &d)
 {
     QStringList lines;
     const QString name = linePart(file);
@@ -136,8 +135,9 @@ std::optional<int> drawingMistake(const QCommandLineParser &parser, const Option
     const QString shownFolder = QDir::toNativeSeparators(folder);
     struct stat st {};
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return usage(errno == ENOENT ? QStringLiteral("la cartella «%1» non esiste.").arg(shownFolder)
-                                     : QStringLiteral("la cartella «%1»: %2.").arg(shownFolder, files::systemReason(errno)));
+        return usage(errno == ENOENT
+                         ? QStringLiteral("la cartella «%1» non esiste.").arg(shownFolder)
+                         : QStringLiteral("la cartella «%1»: %2.").arg(shownFolder, files::systemReason(errno)));
     if (!S_ISDIR(st.st_mode))
         return usage(QStringLiteral("«%1» non è una cartella.").arg(shownFolder));
     return std::nullopt;
@@ -162,8 +162,8 @@ std::optional<int> runDrawingWith(Drawing draw, const QStringList &arguments, co
     QCommandLineParser parser;
     const Options options(parser);
     const QCommandLineOption &pdf = options.pdf, &pdfDir = options.pdfDir, &copies = options.copies,
-                             &printOut = options.printOut, &printer = options.printer,
-                             &together = options.together, &check = options.check;
+                             &printOut = options.printOut, &printer = options.printer, &together = options.together,
+                             &check = options.check;
     if (const std::optional<int> answer = answeredByForm(parser, options, arguments))
         return *answer;
     // Work without an event loop: a signal that ends it takes its unfinished files with it.
@@ -172,8 +172,8 @@ std::optional<int> runDrawingWith(Drawing draw, const QStringList &arguments, co
     if (const std::optional<int> code = runArchiveCommand(parser, options.archive, options.all(), importDeclarations))
         return *code;
     const QStringList files = parser.positionalArguments();
-    const int modes = int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut))
-                      + int(parser.isSet(check));
+    const int modes =
+        int(parser.isSet(pdf)) + int(parser.isSet(pdfDir)) + int(parser.isSet(printOut)) + int(parser.isSet(check));
     if (modes > 1)
         return usage(QStringLiteral("--pdf, --pdf-dir, --stampa e --controlla non vanno insieme."));
     if (parser.isSet(check)) {
@@ -192,7 +192,8 @@ std::optional<int> runDrawingWith(Drawing draw, const QStringList &arguments, co
     }
     if (modes == 0) {
         if (parser.isSet(copies) || parser.isSet(printer) || parser.isSet(together))
-            return usage(QStringLiteral("--copie, --fronte-retro e --stampante valgono con --pdf, --pdf-dir o --stampa."));
+            return usage(
+                QStringLiteral("--copie, --fronte-retro e --stampante valgono con --pdf, --pdf-dir o --stampa."));
         if (files.size() > 1)
             return usage(QStringLiteral("la finestra apre una dichiarazione sola."));
         *fileToOpen = files.value(0);

@@ -15,7 +15,7 @@ struct Location;
 namespace declaration {
 class Document;
 struct RuleChange;
-}
+} // namespace declaration
 
 namespace cli {
 
@@ -36,8 +36,7 @@ std::optional<QString> outputRefused(const QString &path, const QStringList &inp
 // What is wrong with the declaration of `file`, one line each, "file: campo: problema": every
 // value the pages' rules changed as it was put on them (`changes`: paper shows the value changed,
 // not the file's), then what the checks find.
-QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes,
-                       declaration::Document &d);
+QStringList problemsOf(const QString &file, const QVector<declaration::RuleChange> &changes, declaration::Document &d);
 
 // The copies --copie names ("comune,contribuente"), or all three when it names none (`list`
 // null); nothing when a name is not a copy.

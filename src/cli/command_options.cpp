@@ -16,9 +16,12 @@ namespace {
 
 // The toolkit's own options, which the application object takes off the command line before
 // the program reads it: those that take a value, and those that do not.
-const char *const kToolkitValued[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                      "qwindowgeometry", "qwindowtitle", "qwindowicon", "session",
-                                      "display", "style", "stylesheet"};
+const char *const kToolkitValued[] = {"platform",        "platformpluginpath",
+                                      "platformtheme",   "plugin",
+                                      "qwindowgeometry", "qwindowtitle",
+                                      "qwindowicon",     "session",
+                                      "display",         "style",
+                                      "stylesheet"};
 const char *const kToolkitFlags[] = {"reverse", "widgetcount"};
 
 // The toolkit takes its options with one dash or two.
@@ -95,47 +98,47 @@ QString archiveHelp()
 QString helpText()
 {
     return QStringLiteral(
-        "Uso: dichiarazione-ici [FILE.ici]\n"
-        "     dichiarazione-ici --pdf USCITA.pdf [--copie COPIE] [--fronte-retro] FILE.ici\n"
-        "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] [--fronte-retro] FILE.ici...\n"
-        "     dichiarazione-ici --controlla FILE.ici...\n"
-        "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] [--fronte-retro] FILE.ici\n"
-        "     dichiarazione-ici [--archivio DSN] --importa FILE.ici...\n"
-        "     dichiarazione-ici [--archivio DSN] --cerca TESTO [--anno-ricezione ANNO]\n"
-        "     dichiarazione-ici [--archivio DSN] --esporta-csv USCITA.csv [--anno-ricezione ANNO]\n"
-        "     dichiarazione-ici [--archivio DSN] --pdf USCITA.pdf [--copie COPIE] --protocollo NUMERO\n"
-        "\n"
-        "Compila e stampa la dichiarazione ICI (Comune di %1, anno %2).\n"
-        "Senza opzioni apre la finestra, con la dichiarazione FILE.ici se indicata.\n"
-        "\n"
-        "Opzioni:\n"
-        "  --pdf USCITA.pdf     scrive il PDF di FILE.ici in USCITA.pdf, senza finestra\n"
-        "  --pdf-dir CARTELLA   scrive un PDF per ogni FILE.ici in CARTELLA, con lo stesso nome\n"
-        "  --stampa             stampa FILE.ici, una copia per lavoro di stampa, senza finestra\n"
-        "  --stampante NOME     la stampante per --stampa (altrimenti quella predefinita)\n"
-        "  --copie COPIE        le copie, separate da virgole: comune, meccanografica,\n"
-        "                       contribuente (predefinito: tutte e tre, fronte e retro)\n"
-        "  --fronte-retro       ogni copia con il retro subito dopo il fronte (per la stampa\n"
-        "                       su due facciate); altrimenti tutti i fronti, poi tutti i retro\n"
-        "  --controlla          controlla ogni FILE.ici e scrive una riga per problema\n"
-        "                       (FILE: campo: problema), anche per ogni valore che le\n"
-        "                       regole del modulo cambiano; esce con 1 se ne trova, con 3\n"
-        "                       se un file non si può leggere (non c'è, è una cartella,\n"
-        "                       manca il permesso)\n"
-        "%3"
-        "  -h, --help           mostra questo aiuto\n"
-        "  -v, --version        mostra la versione\n"
-        "\n"
-        "--pdf, --pdf-dir e --stampa scrivono gli stessi avvisi sullo standard error e fanno\n"
-        "comunque il loro lavoro.\n"
-        "\n"
-        "Nelle righe FILE: campo: problema, il nome del file e il campo si scrivono così:\n"
-        "\\ come \\\\, i due punti come \\:, un a capo come \\n, un ritorno a capo come \\r, ogni\n"
-        "altro carattere di controllo come \\xHH; la riga si divide ai primi due \": \".\n"
-        "\n"
-        "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito (o, con --controlla,\n"
-        "qualche problema trovato; con --cerca, nessuna dichiarazione trovata), 2 uso errato,\n"
-        "3 (con --controlla) qualche file che non si può leggere.\n")
+               "Uso: dichiarazione-ici [FILE.ici]\n"
+               "     dichiarazione-ici --pdf USCITA.pdf [--copie COPIE] [--fronte-retro] FILE.ici\n"
+               "     dichiarazione-ici --pdf-dir CARTELLA [--copie COPIE] [--fronte-retro] FILE.ici...\n"
+               "     dichiarazione-ici --controlla FILE.ici...\n"
+               "     dichiarazione-ici --stampa [--stampante NOME] [--copie COPIE] [--fronte-retro] FILE.ici\n"
+               "     dichiarazione-ici [--archivio DSN] --importa FILE.ici...\n"
+               "     dichiarazione-ici [--archivio DSN] --cerca TESTO [--anno-ricezione ANNO]\n"
+               "     dichiarazione-ici [--archivio DSN] --esporta-csv USCITA.csv [--anno-ricezione ANNO]\n"
+               "     dichiarazione-ici [--archivio DSN] --pdf USCITA.pdf [--copie COPIE] --protocollo NUMERO\n"
+               "\n"
+               "Compila e stampa la dichiarazione ICI (Comune di %1, anno %2).\n"
+               "Senza opzioni apre la finestra, con la dichiarazione FILE.ici se indicata.\n"
+               "\n"
+               "Opzioni:\n"
+               "  --pdf USCITA.pdf     scrive il PDF di FILE.ici in USCITA.pdf, senza finestra\n"
+               "  --pdf-dir CARTELLA   scrive un PDF per ogni FILE.ici in CARTELLA, con lo stesso nome\n"
+               "  --stampa             stampa FILE.ici, una copia per lavoro di stampa, senza finestra\n"
+               "  --stampante NOME     la stampante per --stampa (altrimenti quella predefinita)\n"
+               "  --copie COPIE        le copie, separate da virgole: comune, meccanografica,\n"
+               "                       contribuente (predefinito: tutte e tre, fronte e retro)\n"
+               "  --fronte-retro       ogni copia con il retro subito dopo il fronte (per la stampa\n"
+               "                       su due facciate); altrimenti tutti i fronti, poi tutti i retro\n"
+               "  --controlla          controlla ogni FILE.ici e scrive una riga per problema\n"
+               "                       (FILE: campo: problema), anche per ogni valore che le\n"
+               "                       regole del modulo cambiano; esce con 1 se ne trova, con 3\n"
+               "                       se un file non si può leggere (non c'è, è una cartella,\n"
+               "                       manca il permesso)\n"
+               "%3"
+               "  -h, --help           mostra questo aiuto\n"
+               "  -v, --version        mostra la versione\n"
+               "\n"
+               "--pdf, --pdf-dir e --stampa scrivono gli stessi avvisi sullo standard error e fanno\n"
+               "comunque il loro lavoro.\n"
+               "\n"
+               "Nelle righe FILE: campo: problema, il nome del file e il campo si scrivono così:\n"
+               "\\ come \\\\, i due punti come \\:, un a capo come \\n, un ritorno a capo come \\r, ogni\n"
+               "altro carattere di controllo come \\xHH; la riga si divide ai primi due \": \".\n"
+               "\n"
+               "Codici di uscita: 0 tutto riuscito, 1 qualche file non riuscito (o, con --controlla,\n"
+               "qualche problema trovato; con --cerca, nessuna dichiarazione trovata), 2 uso errato,\n"
+               "3 (con --controlla) qualche file che non si può leggere.\n")
         .arg(Parametri::NomeComune, Parametri::AnnoDichiarazione, archiveHelp());
 }
 

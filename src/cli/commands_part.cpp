@@ -32,7 +32,7 @@ int drawingLeftToItsPart(const QCommandLineParser &parser, const cli::Options &o
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_comandi(int argc, char **argv,
-                                                                                 bool outputClosed)
+                                                                                bool outputClosed)
 {
     static_assert(std::is_same_v<decltype(dichiarazione_ici_comandi), cli::PartEntry>);
     cli::rememberOutputClosed(outputClosed);

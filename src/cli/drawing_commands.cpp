@@ -61,8 +61,8 @@ std::optional<printing::RunChoice> chosenCopies(const QString &list, bool frontA
 
 // `inputs`: every declaration of the command, none of which a PDF may take the place of, nor
 // may it take the archive's.
-bool writePdf(const QString &file, const QString &out, const printing::RunChoice &choice,
-              const QStringList &inputs, const archive::Location &archive)
+bool writePdf(const QString &file, const QString &out, const printing::RunChoice &choice, const QStringList &inputs,
+              const archive::Location &archive)
 {
     if (const std::optional<QString> refusal = outputRefused(out, inputs, archive)) {
         say(*refusal);
@@ -135,8 +135,7 @@ int printFile(const QString &file, const QString &printer, const printing::RunCh
         // A paused queue takes the jobs and holds them: done, but not everything comes out yet.
         // Asked once the run is over, for a queue paused while the copies went out too.
         if (const QString queue = choice->current(); choice->look().stopped.contains(queue))
-            sayHeld(queue, printing::chosenRun(chosen, *pages), *pages,
-                    printing::jobsWaiting(factory.accepted()));
+            sayHeld(queue, printing::chosenRun(chosen, *pages), *pages, printing::jobsWaiting(factory.accepted()));
         return kDone;
     } catch (const declaration::DeclarationError &e) {
         say(e.message());
@@ -187,8 +186,7 @@ int pdfFromArchive(const QCommandLineParser &parser, const ArchiveOptions &o, co
 int drawingCommand(const QCommandLineParser &parser, const Options &options, const QString &programDir)
 {
     const QCommandLineOption &pdf = options.pdf, &pdfDir = options.pdfDir, &copies = options.copies,
-                             &printOut = options.printOut, &printer = options.printer,
-                             &together = options.together;
+                             &printOut = options.printOut, &printer = options.printer, &together = options.together;
     const QStringList files = parser.positionalArguments();
     if (const std::optional<int> mistake = drawingMistake(parser, options))
         return *mistake;
@@ -215,7 +213,8 @@ int drawingCommand(const QCommandLineParser &parser, const Options &options, con
     for (int n = 0; n < files.size(); ++n) {
         const QString &file = files.at(n);
         if (progress)
-            std::fprintf(stderr, "%d/%d %s\n", n + 1, int(files.size()), qPrintable(linePart(QFileInfo(file).fileName())));
+            std::fprintf(stderr, "%d/%d %s\n", n + 1, int(files.size()),
+                         qPrintable(linePart(QFileInfo(file).fileName())));
         if (names.count(names.at(n)) > 1) {
             say(QStringLiteral("«%1»: un altro file dà lo stesso nome al PDF; non scritto.").arg(file));
             ++failed;
@@ -227,8 +226,7 @@ int drawingCommand(const QCommandLineParser &parser, const Options &options, con
     return failed == 0 ? kDone : kSomeFailed;
 }
 
-std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen,
-                       QString *archive)
+std::optional<int> run(const QStringList &arguments, const QString &programDir, QString *fileToOpen, QString *archive)
 {
     return runDrawingWith(drawingCommand, arguments, programDir, fileToOpen, archive);
 }

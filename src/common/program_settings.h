@@ -15,7 +15,9 @@ namespace files {
 // the toolkit first writes it, which then keeps the file's permissions.
 inline QSettings programSettings()
 {
-    const auto open = [] { return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici")); };
+    const auto open = [] {
+        return QSettings(QStringLiteral("dichiarazione-ici"), QStringLiteral("dichiarazione-ici"));
+    };
     makePrivateFile(open().fileName());
     return open();
 }

@@ -16,8 +16,14 @@ namespace queued {
 #ifdef QUEUED_HANDOFF_SEEN_BY_TSAN
 extern "C" void __tsan_release(void *addr);
 extern "C" void __tsan_acquire(void *addr);
-inline void handedOver(const void *channel) { __tsan_release(const_cast<void *>(channel)); }
-inline void takenOver(const void *channel) { __tsan_acquire(const_cast<void *>(channel)); }
+inline void handedOver(const void *channel)
+{
+    __tsan_release(const_cast<void *>(channel));
+}
+inline void takenOver(const void *channel)
+{
+    __tsan_acquire(const_cast<void *>(channel));
+}
 #else
 inline void handedOver(const void *) {}
 inline void takenOver(const void *) {}

@@ -79,8 +79,7 @@ class Scanner {
 public:
     Scanner(const QByteArray &text, const QString &itemWord)
         : s_(text.constData()), n_(text.size()), itemWord_(itemWord)
-    {
-    }
+    {}
 
     std::optional<QString> run()
     {
@@ -282,8 +281,8 @@ private:
             return fail(QStringLiteral("un testo contiene %1, metà di un carattere senza l'altra metà (%2)")
                             .arg(escape, where()));
         if (within.isEmpty())
-            return fail(QStringLiteral("la voce «%1» contiene %2, metà di un carattere senza l'altra metà")
-                            .arg(whose, escape));
+            return fail(
+                QStringLiteral("la voce «%1» contiene %2, metà di un carattere senza l'altra metà").arg(whose, escape));
         return fail(QStringLiteral("la voce «%1» in %2 contiene %3, metà di un carattere senza l'altra metà")
                         .arg(whose, within, escape));
     }
@@ -355,11 +354,21 @@ private:
                 break;
             const char e = p[1];
             switch (e) {
-            case 'b': text += u'\b'; break;
-            case 'f': text += u'\f'; break;
-            case 'n': text += u'\n'; break;
-            case 'r': text += u'\r'; break;
-            case 't': text += u'\t'; break;
+            case 'b':
+                text += u'\b';
+                break;
+            case 'f':
+                text += u'\f';
+                break;
+            case 'n':
+                text += u'\n';
+                break;
+            case 'r':
+                text += u'\r';
+                break;
+            case 't':
+                text += u'\t';
+                break;
             case 'u': {
                 int v = 0;
                 for (int k = 2; k < 6; ++k)
@@ -368,7 +377,9 @@ private:
                 p += 6;
                 continue;
             }
-            default: text += QLatin1Char(e); break;
+            default:
+                text += QLatin1Char(e);
+                break;
             }
             p += 2;
         }

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -180,8 +180,8 @@ WholeFile::WholeFile(const QString &path, Link link) : link_(link), named_(path)
 {
     // Through a link to a file, the file is what gets replaced, as a save in place does.
     const QFileInfo info(path);
-    target_ = link == Link::Follow && info.isSymLink() && info.exists() ? info.canonicalFilePath()
-                                                                        : info.absoluteFilePath();
+    target_ =
+        link == Link::Follow && info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
 
 WholeFile::~WholeFile()
@@ -196,7 +196,8 @@ WholeFile::~WholeFile()
 void WholeFile::keepApart(const QStringList &paths, const QString &why)
 {
     for (const QString &path : paths)
-        apart_.append({path, why.isEmpty() ? QStringLiteral("è il file da cui si legge: non viene sovrascritto") : why});
+        apart_.append(
+            {path, why.isEmpty() ? QStringLiteral("è il file da cui si legge: non viene sovrascritto") : why});
 }
 
 bool WholeFile::targetRefused()
@@ -352,7 +353,8 @@ void removeTemporariesOnSignal()
 
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     const bool firstThere = ::stat(QFile::encodeName(a).constData(), &first) == 0;
     const bool secondThere = ::stat(QFile::encodeName(b).constData(), &second) == 0;
     if (firstThere && secondThere)

@@ -140,7 +140,9 @@ void checkValue(const PageModel &fresh, int element, const QString &value, const
     const int longest = e.maxLength > 0 ? e.maxLength : kLongestText;
     if (value.size() > longest)
         refuse(QStringLiteral("%1 contiene %2 caratteri, più dei %3 che ammette")
-                   .arg(field).arg(value.size()).arg(longest));
+                   .arg(field)
+                   .arg(value.size())
+                   .arg(longest));
     if (const auto c = refusedCharacter(e, value))
         refuse(QStringLiteral("%1 contiene un carattere che non ammette: %2").arg(field, *c));
 }
@@ -150,7 +152,8 @@ PageValues readPage(const QJsonValue &json, const Where &where)
     if (!json.isObject())
         refuse(where.sheets < 2 ? QStringLiteral("la voce «%1» non è un elenco di campi").arg(where.kind.fileKey)
                                 : QStringLiteral("il modello %2 della voce «%1» non è un elenco di campi")
-                                      .arg(where.kind.fileKey).arg(where.sheet + 1));
+                                      .arg(where.kind.fileKey)
+                                      .arg(where.sheet + 1));
     const PageModel &fresh = freshPage(where.kind);
     const QJsonObject o = json.toObject();
     PageValues values;
@@ -319,8 +322,8 @@ Declaration fromJson(const QByteArray &bytes)
         const QString &k = it.key();
         const bool pageKey = std::any_of(pages::pageKinds().cbegin(), pages::pageKinds().cend(),
                                          [&k](const PageKind &kind) { return kind.fileKey == k; });
-        if (k != kFormatKey && k != kVersionKey && k != kMunicipalityKey && k != kYearKey
-            && k != kLocatorKey && k != kOriginKey && k != kArchiveOriginKey && !pageKey)
+        if (k != kFormatKey && k != kVersionKey && k != kMunicipalityKey && k != kYearKey && k != kLocatorKey
+            && k != kOriginKey && k != kArchiveOriginKey && !pageKey)
             refuse(QStringLiteral("contiene la voce sconosciuta «%1»").arg(k));
     }
     Declaration d;
@@ -364,9 +367,7 @@ QString RuleChange::field() const
 
 QString RuleChange::change() const
 {
-    const auto shown = [](const QString &value) {
-        return value.isEmpty() ? QStringLiteral("(vuoto)") : value;
-    };
+    const auto shown = [](const QString &value) { return value.isEmpty() ? QStringLiteral("(vuoto)") : value; };
     return QStringLiteral("%1 diventa %2").arg(shown(before), shown(after));
 }
 

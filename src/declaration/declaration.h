@@ -57,8 +57,7 @@ public:
     // against read and found to be no declaration of this edition.
     explicit DeclarationError(const QString &message, bool unreadable = false)
         : std::runtime_error(message.toStdString()), message_(message), unreadable_(unreadable)
-    {
-    }
+    {}
     const QString &message() const { return message_; }
     bool unreadable() const { return unreadable_; }
 

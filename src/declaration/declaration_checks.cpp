@@ -94,7 +94,8 @@ QString fieldCaption(const pages::PageElement &e)
     if (!e.accessibleName.isEmpty())
         return e.accessibleName;
     // A colon would read as the end of the field's name in a line "file: field: problem".
-    const QString help = e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).section(u':', 0, 0).trimmed();
+    const QString help =
+        e.toolTip.section(u';', 0, 0).section(QStringLiteral(". "), 0, 0).section(u':', 0, 0).trimmed();
     return help.isEmpty() ? e.displayName() : help;
 }
 

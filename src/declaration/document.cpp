@@ -5,8 +5,8 @@
 #include "pages/page_rules.h"
 
 #include <QDir>
-#include <QScopedValueRollback>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 

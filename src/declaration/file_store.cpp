@@ -80,7 +80,8 @@ bool FileStore::changedOnDisk() const
 SaveOutcome FileStore::save(const Declaration &d, bool force)
 {
     if (!force && changedOnDisk())
-        return {SaveOutcome::Kind::Changed, QStringLiteral("Il file è stato modificato da un altro programma dopo l'apertura")};
+        return {SaveOutcome::Kind::Changed,
+                QStringLiteral("Il file è stato modificato da un altro programma dopo l'apertura")};
     try {
         const QByteArray bytes = writeFile(path_, d);
         stamp_ = FileStamp::of(path_, bytes);

@@ -113,8 +113,8 @@ Locator Locator::ofArchive(const QString &archive, const QString &protocol, int 
 QString Locator::toString() const
 {
     if (fromArchive())
-        return kArchiveScheme + encoded(archive, "/:@") + u'?' + kProtocolKey + u'=' + encoded(protocol, "/")
-               + u'&' + kRevisionKey + u'=' + QString::number(revision);
+        return kArchiveScheme + encoded(archive, "/:@") + u'?' + kProtocolKey + u'=' + encoded(protocol, "/") + u'&'
+               + kRevisionKey + u'=' + QString::number(revision);
     if (!file.isEmpty())
         return kFileScheme + encoded(file, "/");
     return {};

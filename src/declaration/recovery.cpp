@@ -31,8 +31,7 @@ constexpr char16_t kHiddenPrefix[] = u".dichiarazione-ici-";
 // file the same name, hidden: ".dichiarazione-ici-ripristino-20261216-104512-034-4711.ici".
 const QRegularExpression &copyName()
 {
-    static const QRegularExpression name(
-        QStringLiteral("^ripristino(-\\d{8}-\\d{6}-\\d{3}-\\d+)?\\.ici$"));
+    static const QRegularExpression name(QStringLiteral("^ripristino(-\\d{8}-\\d{6}-\\d{3}-\\d+)?\\.ici$"));
     return name;
 }
 
@@ -58,8 +57,7 @@ std::unique_ptr<QLockFile> lockFor(const QString &copy)
 bool ownFolder(const QString &folder)
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-           && st.st_uid == ::getuid();
+    return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
 // Makes `folder` (mode 0700) when it is missing; false when it cannot be had.
@@ -122,8 +120,7 @@ void collect(const QString &folder, const QRegularExpression &name, bool ownedFo
 
 QString recoveryFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/dichiarazione-ici");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dichiarazione-ici");
 }
 
 bool makeRecoveryFolder(QString *why)
@@ -164,8 +161,7 @@ QString runtimeRecoveryFolder()
 
 RecoveryCopy::RecoveryCopy(QString path, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path)), lock_(std::move(lock))
-{
-}
+{}
 
 RecoveryCopy::~RecoveryCopy() = default;
 
@@ -226,16 +222,15 @@ std::vector<LeftCopy> leftCopies(const QStringList &declarationFolders)
             collect(absolute, hiddenCopyName(), false, left);
         seen << absolute;
     }
-    std::sort(left.begin(), left.end(),
-              [](const LeftCopy &a, const LeftCopy &b) { return a.written > b.written; });
+    std::sort(left.begin(), left.end(), [](const LeftCopy &a, const LeftCopy &b) { return a.written > b.written; });
     return left;
 }
 
 QString setAside(const RecoveryCopy &copy)
 {
-    const QString aside = QStringLiteral("%1/%2ripristino-illeggibile-%3.ici")
-                              .arg(QFileInfo(copy.path()).path(),
-                                   copy.hidden() ? QString::fromUtf16(kHiddenPrefix) : QString(), stamp());
+    const QString aside =
+        QStringLiteral("%1/%2ripristino-illeggibile-%3.ici")
+            .arg(QFileInfo(copy.path()).path(), copy.hidden() ? QString::fromUtf16(kHiddenPrefix) : QString(), stamp());
     return QFile::rename(copy.path(), aside) ? aside : QString();
 }
 

@@ -31,9 +31,7 @@ void paintLabel(QPainter &p, const PageElement &e, const QRectF &r, const Twips 
     p.setFont(type);
     p.setPen(textColour(e));
     int flags = Qt::TextWordWrap | Qt::AlignTop;
-    flags |= e.alignment == AlignRight    ? Qt::AlignRight
-             : e.alignment == AlignCenter ? Qt::AlignHCenter
-                                          : Qt::AlignLeft;
+    flags |= e.alignment == AlignRight ? Qt::AlignRight : e.alignment == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     p.drawText(QRectF(0, 0, e.width, e.height), flags, e.caption);
     p.restore();
 }
@@ -42,8 +40,7 @@ void paintShape(QPainter &p, const PageElement &e, const QRectF &r, double zoom)
 {
     if (e.backStyle != 0 && e.backColor)
         p.fillRect(r, e.backColor->resolved());
-    const QColor border = e.borderColor ? e.borderColor->resolved()
-                                        : QGuiApplication::palette().color(QPalette::Text);
+    const QColor border = e.borderColor ? e.borderColor->resolved() : QGuiApplication::palette().color(QPalette::Text);
     // The border lies inside the shape, however wide it is.
     const int w = borderPixels(e, zoom);
     QPen pen(border, w);
@@ -78,8 +75,7 @@ void paintElement(QPainter &p, const PageElement &e, const Twips &t, QPointF ori
         paintShape(p, e, t.toPx(QRectF(e.left - origin.x(), e.top - origin.y(), e.width, e.height)), t.zoom);
         break;
     case ElementKind::Line: {
-        const QColor c = e.borderColor ? e.borderColor->resolved()
-                                       : QGuiApplication::palette().color(QPalette::Text);
+        const QColor c = e.borderColor ? e.borderColor->resolved() : QGuiApplication::palette().color(QPalette::Text);
         p.setPen(QPen(c, linePixels(t.zoom)));
         p.drawLine(QPointF(t.toPxX(e.x1 - origin.x()), t.toPxY(e.y1 - origin.y())),
                    QPointF(t.toPxX(e.x2 - origin.x()), t.toPxY(e.y2 - origin.y())));

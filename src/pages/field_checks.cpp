@@ -31,38 +31,45 @@ const std::vector<FieldCheck> &registry()
     using N = Neighbour;
     static const std::vector<FieldCheck> table = {
         {u"taxcode", {}, [](const Values &v, const QDate &today) { return checks::checkTaxCode(v[0], today); }},
-        {u"surname-in-code", {N::TaxpayerCode},
+        {u"surname-in-code",
+         {N::TaxpayerCode},
          [](const Values &v, const QDate &) { return checks::checkSurnameAgainstTaxCode(v[1], v[0]); }},
-        {u"name-in-code", {N::TaxpayerCode},
+        {u"name-in-code",
+         {N::TaxpayerCode},
          [](const Values &v, const QDate &) { return checks::checkNameAgainstTaxCode(v[1], v[0]); }},
-        {u"birth-date", {N::BirthDay, N::BirthMonth},
+        {u"birth-date",
+         {N::BirthDay, N::BirthMonth},
          [](const Values &v, const QDate &today) { return checks::checkBirthDate(v[1], v[2], v[0], today); }},
-        {u"birth-in-code", {N::TaxpayerCode, N::BirthDay, N::BirthMonth},
-         [](const Values &v, const QDate &) {
-             return checks::checkBirthDateAgainstTaxCode(v[1], v[2], v[3], v[0]);
-         }},
-        {u"sex-in-code", {N::TaxpayerCode},
+        {u"birth-in-code",
+         {N::TaxpayerCode, N::BirthDay, N::BirthMonth},
+         [](const Values &v, const QDate &) { return checks::checkBirthDateAgainstTaxCode(v[1], v[2], v[3], v[0]); }},
+        {u"sex-in-code",
+         {N::TaxpayerCode},
          [](const Values &v, const QDate &) { return checks::checkSexAgainstTaxCode(v[1], v[0]); }},
         {u"date", {}, [](const Values &v, const QDate &today) { return checks::checkDeclarationDate(v[0], today); }},
         {u"characteristic", {}, [](const Values &v, const QDate &) { return checks::checkCharacteristic(v[0]); }},
         {u"months", {N::Tens}, [](const Values &v, const QDate &) { return checks::checkMonths(v[1], v[0]); }},
-        {u"within-possession", {N::Tens, N::PossessionTens, N::PossessionUnits},
-         [](const Values &v, const QDate &) {
-             return checks::checkMonthsWithinPossession(v[1], v[0], v[2], v[3]);
-         }},
-        {u"share", {N::Address, N::Value},
+        {u"within-possession",
+         {N::Tens, N::PossessionTens, N::PossessionUnits},
+         [](const Values &v, const QDate &) { return checks::checkMonthsWithinPossession(v[1], v[0], v[2], v[3]); }},
+        {u"share",
+         {N::Address, N::Value},
          [](const Values &v, const QDate &) {
              return checks::checkPossessionShare(v[0], checks::holdsProperty(v[1], v[2]));
          }},
-        {u"half-filled", {N::Address},
+        {u"half-filled",
+         {N::Address},
          [](const Values &v, const QDate &) { return checks::checkHalfFilledBlock(v[1], v[0]); }},
         {u"formula", {}, [](const Values &v, const QDate &) { return checks::checkNotFormula(v[0]); }},
         {u"province", {}, [](const Values &v, const QDate &) { return checks::checkProvince(v[0]); }},
         {u"postcode", {}, [](const Values &v, const QDate &) { return checks::checkPostcode(v[0]); }},
         {u"required", {}, [](const Values &v, const QDate &) { return checks::checkRequired(v[0]); }, true},
-        {u"required-for-person", {N::TaxpayerCode},
-         [](const Values &v, const QDate &) { return checks::checkRequiredForPerson(v[0], v[1]); }, true},
-        {u"birth-date-given", {N::TaxpayerCode, N::BirthDay, N::BirthMonth},
+        {u"required-for-person",
+         {N::TaxpayerCode},
+         [](const Values &v, const QDate &) { return checks::checkRequiredForPerson(v[0], v[1]); },
+         true},
+        {u"birth-date-given",
+         {N::TaxpayerCode, N::BirthDay, N::BirthMonth},
          [](const Values &v, const QDate &) { return checks::checkBirthDateGiven(v[2], v[3], v[0], v[1]); },
          true},
         {u"sheet-dated",
@@ -105,9 +112,10 @@ QVector<int> boxesFor(const PageModel &m, int element, const FieldCheck &check)
     for (Neighbour n : check.reads) {
         const int box = rules.neighbour(m, element, n);
         if (box < 0)
-            throw PageDefinitionError(QStringLiteral("%1: element %2: check '%3' reads a box the page does not have beside it")
-                                          .arg(m.definition().source, m.at(element).displayName(), check.name)
-                                          .toStdString());
+            throw PageDefinitionError(
+                QStringLiteral("%1: element %2: check '%3' reads a box the page does not have beside it")
+                    .arg(m.definition().source, m.at(element).displayName(), check.name)
+                    .toStdString());
         boxes.append(box);
     }
     return boxes;

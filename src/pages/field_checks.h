@@ -46,16 +46,16 @@ namespace pages {
 
 // A box a check reads beside the field it belongs to, as the page's rules find it.
 enum class Neighbour {
-    Tens,            // the tens box of the month count whose units box the field is
-    PossessionTens,  // the block's months of possession
+    Tens,           // the tens box of the month count whose units box the field is
+    PossessionTens, // the block's months of possession
     PossessionUnits,
-    Address,         // the block's address
-    Value,           // the block's value
+    Address, // the block's address
+    Value,   // the block's value
     TaxpayerCode,
-    BirthDay,        // the taxpayer's birth date
+    BirthDay, // the taxpayer's birth date
     BirthMonth,
-    Characteristic,  // the block's box 1
-    Category,        // the block's box 7, its cadastral category
+    Characteristic, // the block's box 1
+    Category,       // the block's box 7, its cadastral category
     // The address and value of each property a back sheet describes, read by the sheet's date.
     PropertyAddress1,
     PropertyValue1,

@@ -66,8 +66,8 @@ std::optional<quint16> FieldInput::code(const QKeyEvent *e) const
 {
     // Whatever the keyboard's layout puts on it, the keypad's decimal key is the decimal mark,
     // which an amount writes with the comma.
-    const bool keypadDecimal = (e->modifiers() & Qt::KeypadModifier)
-                               && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
+    const bool keypadDecimal =
+        (e->modifiers() & Qt::KeypadModifier) && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
     if (keypadDecimal && e_.field.hasFormat(u"amount") && !isCommandKey(e))
         return quint16(',');
     return typedCode(e);

@@ -55,7 +55,8 @@ const QVector<FieldKey> &fieldKeys()
         perBlock("immobile.subalterno", "Subalterno (riquadro 6)"),
         perBlock("immobile.categoria", "Categoria catastale o qualità (riquadro 7)"),
         perBlock("immobile.classe", "Classe (riquadro 8)"),
-        perBlock("immobile.protocollo_accatastamento", "Numero di protocollo della domanda di accatastamento (riquadro 9)"),
+        perBlock("immobile.protocollo_accatastamento",
+                 "Numero di protocollo della domanda di accatastamento (riquadro 9)"),
         perBlock("immobile.anno_accatastamento", "Anno della domanda di accatastamento (riquadro 10)"),
         perBlock("immobile.storico", "Immobile storico (riquadro 11): SI o NO"),
         perBlock("immobile.valore", "Valore dell'immobile (riquadro 12)", KeyForm::Amount),
@@ -64,8 +65,8 @@ const QVector<FieldKey> &fieldKeys()
         perBlock("immobile.mesi_possesso", "Mesi di possesso (riquadro 15)", KeyForm::Count, 2),
         perBlock("immobile.mesi_esclusione", "Mesi di esclusione o esenzione (riquadro 16)", KeyForm::Count, 2),
         perBlock("immobile.mesi_riduzione", "Mesi di riduzione (riquadro 17)", KeyForm::Count, 2),
-        perBlock("immobile.detrazione_abitazione_principale", "Importo della detrazione per l'abitazione principale (riquadro 18)",
-                 KeyForm::Amount),
+        perBlock("immobile.detrazione_abitazione_principale",
+                 "Importo della detrazione per l'abitazione principale (riquadro 18)", KeyForm::Amount),
         perBlock("immobile.posseduto", "Posseduto al 31 dicembre (riquadro 19): SI o NO"),
         perBlock("immobile.escluso_esente", "Escluso o esente al 31 dicembre (riquadro 20): SI o NO"),
         perBlock("immobile.riduzione", "Riduzione al 31 dicembre (riquadro 21): SI o NO"),
@@ -91,7 +92,8 @@ const QVector<FieldKey> &coOwnerKeys()
         perCoOwner("contitolare.posseduto", "Posseduto al 31 dicembre dal contitolare: SI o NO"),
         perCoOwner("contitolare.escluso_esente", "Escluso o esente al 31 dicembre per il contitolare: SI o NO"),
         perCoOwner("contitolare.riduzione", "Riduzione al 31 dicembre per il contitolare: SI o NO"),
-        perCoOwner("contitolare.abitazione_principale", "Abitazione principale del contitolare al 31 dicembre: SI o NO"),
+        perCoOwner("contitolare.abitazione_principale",
+                   "Abitazione principale del contitolare al 31 dicembre: SI o NO"),
     };
     return keys;
 }

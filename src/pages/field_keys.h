@@ -35,10 +35,10 @@ enum class KeyForm {
 struct FieldKey {
     QString name;
     KeyScope scope = KeyScope::Declaration;
-    int boxes = 1;    // how many boxes hold the value, each keyed alike
-    QString joiner;   // what goes between the texts of two boxes
+    int boxes = 1;  // how many boxes hold the value, each keyed alike
+    QString joiner; // what goes between the texts of two boxes
     KeyForm form = KeyForm::Text;
-    QString meaning;  // in Italian, as the tax office names the box
+    QString meaning; // in Italian, as the tax office names the box
 };
 
 // Every key that leaves in the archive's columns and the CSV for the tax system, the taxpayer's

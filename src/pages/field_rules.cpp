@@ -1,10 +1,10 @@
 #include "pages/field_rules.h"
 
 #include "pages/amount.h"
-#include "pages/field_formats.h"
 #include "pages/field.h"
 #include "pages/field_checks.h"
 #include "pages/field_flow.h"
+#include "pages/field_formats.h"
 #include "pages/help_balloon.h"
 #include "pages/page_window.h"
 #include "pages/settled_value.h"
@@ -102,8 +102,8 @@ void FieldRules::onLeave(int element)
     // Going from one box of a count to the other is not leaving the count.
     Field *now = fieldOf(QApplication::focusWidget());
     const std::optional<CountBoxes> count = countOf(m, element);
-    const bool withinCount = count && now && now->widget()->parentWidget() == page_.canvas()
-                             && count->contains(now->element());
+    const bool withinCount =
+        count && now && now->widget()->parentWidget() == page_.canvas() && count->contains(now->element());
     if (!withinCount && settleCount(m, element))
         recheckAfterLeaving(m, count->units, today());
     settleValue(element);

@@ -5,9 +5,9 @@
 #include "pages/page_window.h"
 #include "pages/typefaces.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -137,9 +137,9 @@ bool changesText(const QKeyEvent *e)
         return true;
     if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
         return true;
-    for (QKeySequence::StandardKey k : {QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
-                                        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteStartOfWord,
-                                        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteCompleteLine})
+    for (QKeySequence::StandardKey k :
+         {QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteEndOfLine,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteCompleteLine})
         if (e->matches(k))
             return true;
     return false;
@@ -180,8 +180,7 @@ FieldLineEdit::FieldLineEdit(PageModel &model, int element, FieldFlow &flow, QWi
     setText(e.text);
     setTextMargins(0, 0, 0, 0);
     applyLock();
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString &t) { model_.setText(this->element(), t); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { model_.setText(this->element(), t); });
 }
 
 void FieldLineEdit::sync(Property what)
@@ -230,9 +229,8 @@ bool windowCommandKey(const QWidget *field, const QKeyEvent *e)
         return false;
     const QKeySequence typed(e->keyCombination());
     const QList<QAction *> commands = field->window()->findChildren<QAction *>();
-    return std::any_of(commands.begin(), commands.end(), [&typed](const QAction *a) {
-        return a->isEnabled() && a->shortcuts().contains(typed);
-    });
+    return std::any_of(commands.begin(), commands.end(),
+                       [&typed](const QAction *a) { return a->isEnabled() && a->shortcuts().contains(typed); });
 }
 
 } // namespace
@@ -348,8 +346,7 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *e)
         // Looked at by whole characters: the first half of a character beyond 16 bits is not
         // printable by itself, and such a character must pass the filter all the same.
         const QList<uint> typed = e->text().toUcs4();
-        const bool typesText =
-            !isCommandKey(e) && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front()));
+        const bool typesText = !isCommandKey(e) && !typed.isEmpty() && QChar::isPrint(char32_t(typed.front()));
         if (typesText) {
             // Several characters in one key event (a character beyond 16 bits, a dead key
             // resolving): each passes the filter.
@@ -418,14 +415,12 @@ void FieldLineEdit::contextMenuEvent(QContextMenuEvent *e)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The menu's paste item is known by its name where the toolkit gives one, else by the
     // shortcut it shows.
-    const QString pasteKeys =
-        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const QString pasteKeys = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction *a : menu->actions()) {
         if (a->objectName() == u"edit-paste" || a->text().endsWith(pasteKeys)) {
             a->setObjectName(QStringLiteral("edit-paste"));
             disconnect(a, &QAction::triggered, this, nullptr);
-            connect(a, &QAction::triggered, this,
-                    [this] { pasteFiltered(QGuiApplication::clipboard()->text()); });
+            connect(a, &QAction::triggered, this, [this] { pasteFiltered(QGuiApplication::clipboard()->text()); });
         }
     }
     // The window's commands on this field ("Calcola valore…").
@@ -478,8 +473,7 @@ void FieldLineEdit::inputMethodEvent(QInputMethodEvent *e)
         return;
     }
     QInputMethodEvent changed(e->preeditString(), e->attributes());
-    changed.setCommitString(input.filterText(e->commitString()), e->replacementStart(),
-                            e->replacementLength());
+    changed.setCommitString(input.filterText(e->commitString()), e->replacementStart(), e->replacementLength());
     QLineEdit::inputMethodEvent(&changed);
 }
 

@@ -53,8 +53,7 @@ BalloonPlacement placeBalloon(const BalloonSizes &sizes, double frameWidth, cons
     QVector<QPointF> tries;
     const double tops[] = {fitsBelow ? below : above, fitsBelow ? above : below};
     for (double top : tops) {
-        tries << QPointF(across, top) << QPointF(field.left(), top)
-              << QPointF(field.right() - frameWidth, top);
+        tries << QPointF(across, top) << QPointF(field.left(), top) << QPointF(field.right() - frameWidth, top);
         for (const QRectF &other : {view.leftField, view.nextField})
             if (!other.isEmpty())
                 tries << QPointF(other.right() + kGap, top) << QPointF(other.left() - frameWidth - kGap, top);
@@ -101,9 +100,8 @@ void MostraCommento(PageModel &page, int field, const ViewState &view)
 {
     const auto [frame, label, shape] = balloonParts(page);
     const PageElement &f = page.at(field);
-    const BalloonPlacement p =
-        placeBalloon(page.definition().balloon, page.at(frame).width, f.toolTip,
-                     QRectF(f.left, f.top, f.width, f.height), view);
+    const BalloonPlacement p = placeBalloon(page.definition().balloon, page.at(frame).width, f.toolTip,
+                                            QRectF(f.left, f.top, f.width, f.height), view);
     if (!p.visible) {
         page.setVisible(frame, false);
         return;

@@ -34,8 +34,8 @@ int ListBoxStyle::arrowWidth(const QWidget *widget)
     return qMax(7, qRound(9.0 * dpi / 96.0 * zoomOf(widget)));
 }
 
-QRect ListBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                                   SubControl sub, const QWidget *widget) const
+QRect ListBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                                   const QWidget *widget) const
 {
     if (control != CC_ComboBox)
         return QProxyStyle::subControlRect(control, option, sub, widget);
@@ -75,8 +75,8 @@ void drawFrame(QPainter &painter, const QRect &r, const QRect &arrow, const QPal
 
 } // namespace
 
-void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                      QPainter *painter, const QWidget *widget) const
+void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                      const QWidget *widget) const
 {
     if (control != CC_ComboBox || option->rect.isEmpty()) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -96,10 +96,10 @@ void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOption
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     // Made at every paint of a list: one pass of formatting.
-    const QString key = QString::asprintf("dici-list %dx%d@%g %c%c a%d,%d,%d,%d ", option->rect.width(),
-                                          option->rect.height(), ratio, enabled ? 'e' : 'd', focused ? 'f' : 'n',
-                                          arrow.x(), arrow.y(), arrow.width(), arrow.height())
-                        + paletteKey(option->palette);
+    const QString key =
+        QString::asprintf("dici-list %dx%d@%g %c%c a%d,%d,%d,%d ", option->rect.width(), option->rect.height(), ratio,
+                          enabled ? 'e' : 'd', focused ? 'f' : 'n', arrow.x(), arrow.y(), arrow.width(), arrow.height())
+        + paletteKey(option->palette);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(option->rect.size() * ratio);
@@ -112,8 +112,8 @@ void ListBoxStyle::drawComplexControl(ComplexControl control, const QStyleOption
     painter->drawPixmap(option->rect.topLeft(), picture);
 }
 
-void ListBoxStyle::drawControl(ControlElement element, const QStyleOption *option,
-                               QPainter *painter, const QWidget *widget) const
+void ListBoxStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
 {
     const auto *box = qstyleoption_cast<const QStyleOptionComboBox *>(option);
     if (element != CE_ComboBoxLabel || !box) {
@@ -123,8 +123,7 @@ void ListBoxStyle::drawControl(ControlElement element, const QStyleOption *optio
     const QRect field = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, widget);
     const bool enabled = option->state & State_Enabled;
     painter->save();
-    painter->setPen(option->palette.color(enabled ? QPalette::Active : QPalette::Disabled,
-                                          QPalette::Text));
+    painter->setPen(option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, box->currentText);
     painter->restore();
 }

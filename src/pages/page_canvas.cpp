@@ -6,8 +6,8 @@
 #include "pages/typefaces.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,8 +21,7 @@
 
 namespace pages {
 
-FramePanel::FramePanel(PageModel &model, int frame, QWidget *parent)
-    : QWidget(parent), model_(model), frame_(frame)
+FramePanel::FramePanel(PageModel &model, int frame, QWidget *parent) : QWidget(parent), model_(model), frame_(frame)
 {
     setObjectName(model.at(frame).displayName());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -36,12 +35,11 @@ namespace {
 // What decides an element's ink on the sheet, as drawn.
 bool drawnAlike(const PageElement &a, const PageElement &b)
 {
-    return a.visible == b.visible && a.left == b.left && a.top == b.top && a.width == b.width
-           && a.height == b.height && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2
-           && a.caption == b.caption && a.text == b.text && a.font == b.font && a.foreColor == b.foreColor
-           && a.backColor == b.backColor && a.backStyle == b.backStyle && a.borderColor == b.borderColor
-           && a.borderWidth == b.borderWidth && a.alignment == b.alignment && a.bordered == b.bordered
-           && a.listIndex == b.listIndex && a.items == b.items && a.enabled == b.enabled;
+    return a.visible == b.visible && a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height
+           && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.caption == b.caption && a.text == b.text
+           && a.font == b.font && a.foreColor == b.foreColor && a.backColor == b.backColor && a.backStyle == b.backStyle
+           && a.borderColor == b.borderColor && a.borderWidth == b.borderWidth && a.alignment == b.alignment
+           && a.bordered == b.bordered && a.listIndex == b.listIndex && a.items == b.items && a.enabled == b.enabled;
 }
 
 } // namespace
@@ -288,9 +286,8 @@ void PageCanvas::onChanged(int element, Property what)
 
 QRect PageCanvas::pixelsOf(const PageElement &e, const Twips &t) const
 {
-    const QRectF box = e.kind == ElementKind::Line
-                           ? QRectF(QPointF(e.x1, e.y1), QPointF(e.x2, e.y2)).normalized()
-                           : QRectF(e.left, e.top, e.width, e.height);
+    const QRectF box = e.kind == ElementKind::Line ? QRectF(QPointF(e.x1, e.y1), QPointF(e.x2, e.y2)).normalized()
+                                                   : QRectF(e.left, e.top, e.width, e.height);
     // A pen half a pixel wide either side, and rounding, reach one pixel beyond.
     const int pen = e.kind == ElementKind::Shape ? borderPixels(e, zoom_) : linePixels(zoom_);
     return t.toPx(box).toAlignedRect().adjusted(-pen - 1, -pen - 1, pen + 1, pen + 1);

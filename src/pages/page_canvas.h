@@ -11,9 +11,9 @@
 #include "pages/twips.h"
 
 #include <QHash>
-#include <QSet>
 #include <QPixmap>
 #include <QRegion>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>

@@ -70,8 +70,7 @@ private:
     void checkWhole();
 
     double number(const QString &text);
-    double bounded(const Token &t, const QString &text, double low, double high, bool aboveLow,
-                   const QString &rule);
+    double bounded(const Token &t, const QString &text, double low, double high, bool aboveLow, const QString &rule);
     int whole(const Token &t, int high, const QString &rule);
     std::pair<QString, QString> pair(const QString &text, QChar sep);
     std::pair<double, double> places(const Token &t);
@@ -94,7 +93,7 @@ private:
     // The properties the statement being read has given so far, each with the style that gave
     // it, or with nothing when it is written on the statement itself.
     QHash<QString, QString> given_;
-    QVector<int> open_; // containers whose closing brace is still to come
+    QVector<int> open_;                     // containers whose closing brace is still to come
     QSet<std::pair<QString, int>> defined_; // every element so far, by name and index
     QHash<QString, bool> grouped_;          // whether a name is that of a group
 
@@ -201,8 +200,7 @@ double Parser::number(const QString &text)
 }
 
 // A number of property `t` that lies from `low` to `high`, or above `low` when `aboveLow`.
-double Parser::bounded(const Token &t, const QString &text, double low, double high, bool aboveLow,
-                       const QString &rule)
+double Parser::bounded(const Token &t, const QString &text, double low, double high, bool aboveLow, const QString &rule)
 {
     const double v = number(text);
     if (v > high || v < low || (aboveLow && v == low))
@@ -291,8 +289,7 @@ KeyFlags Parser::flags(const QString &text)
         else if (text[i] == u'-')
             on[i] = false;
         else
-            fail(QStringLiteral("input rule '%1' is not four letters D, A, U, E or dashes")
-                     .arg(text));
+            fail(QStringLiteral("input rule '%1' is not four letters D, A, U, E or dashes").arg(text));
     }
     return KeyFlags{on[0], on[1], on[2], on[3]};
 }
@@ -403,8 +400,8 @@ void Parser::applyProperty(PageElement &e, const Token &t, const QString &style)
     } else if (k == u"item") {
         e.items.append(v);
     } else if (k == u"max") {
-        e.maxLength = whole(t, kMaxLength,
-                            QStringLiteral("a maximum length is a whole number from 0 to %1").arg(kMaxLength));
+        e.maxLength =
+            whole(t, kMaxLength, QStringLiteral("a maximum length is a whole number from 0 to %1").arg(kMaxLength));
     } else if (k == u"help") {
         if (v != u"-") {
             if (!help_.contains(v))
@@ -436,8 +433,8 @@ void Parser::applyProperty(PageElement &e, const Token &t, const QString &style)
     } else if (k == u"tag") {
         e.tag = v;
     } else if (k == u"order") {
-        e.field.order = whole(t, kMaxOrder,
-                              QStringLiteral("a keyboard order is a whole number from 0 to %1").arg(kMaxOrder));
+        e.field.order =
+            whole(t, kMaxOrder, QStringLiteral("a keyboard order is a whole number from 0 to %1").arg(kMaxOrder));
     } else if (k == u"input") {
         e.field.filtered = v != u"none";
         if (e.field.filtered)
@@ -500,9 +497,7 @@ void Parser::balloonStatement(const QVector<Token> &tokens)
         const auto parts = t.value.split(u',');
         if (parts.size() != 3)
             fail(QStringLiteral("balloon heights '%1' are not label,shape,frame").arg(t.value));
-        auto height = [&](const QString &text) {
-            return bounded(t, text, 0, kMaxSize, true, kSizeRule);
-        };
+        auto height = [&](const QString &text) { return bounded(t, text, 0, kMaxSize, true, kSizeRule); };
         return BalloonHeights{height(parts[0]), height(parts[1]), height(parts[2])};
     };
     given_.clear();
@@ -514,8 +509,7 @@ void Parser::balloonStatement(const QVector<Token> &tokens)
         else if (t.key == u"tall")
             b.tallHeights = heights(t);
         else
-            fail(QStringLiteral("unknown balloon property '%1'")
-                     .arg(t.key.isEmpty() ? t.value : t.key));
+            fail(QStringLiteral("unknown balloon property '%1'").arg(t.key.isEmpty() ? t.value : t.key));
     }
     if (!given_.contains(QStringLiteral("short=")) || !given_.contains(QStringLiteral("tall=")))
         fail(QStringLiteral("the balloon needs both its heights (short= and tall=)"));
@@ -570,8 +564,7 @@ void Parser::elementStatement(const QVector<Token> &tokens)
 
     PageElement e;
     e.kind = *kind;
-    static const QRegularExpression nameRe(
-        QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)(?:\\((\\d+)\\))?$"));
+    static const QRegularExpression nameRe(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)(?:\\((\\d+)\\))?$"));
     const auto m = nameRe.match(tokens[1].value);
     if (!m.hasMatch())
         fail(QStringLiteral("'%1' is not an element name").arg(tokens[1].value));
@@ -652,9 +645,9 @@ void Parser::placeStatement(const QVector<Token> &tokens)
         const Token &t = tokens[i];
         given(t, {});
         if (t.key == u"index")
-            where.index = whole(t, kMaxIndex,
-                                QStringLiteral("a placement raises indexes by a whole number from 0 to %1")
-                                    .arg(kMaxIndex));
+            where.index =
+                whole(t, kMaxIndex,
+                      QStringLiteral("a placement raises indexes by a whole number from 0 to %1").arg(kMaxIndex));
         else if (t.key == u"dy")
             where.dy = bounded(t, t.value, -kMaxPlace, kMaxPlace, false, kPlaceRule);
         else
@@ -701,9 +694,8 @@ void Parser::checkElement(const PageElement &e)
             fail(QStringLiteral("a list box needs its items"));
         if (e.field.simpleFilter && !e.field.filtered)
             fail(QStringLiteral("filter=simple without an input rule"));
-    } else if (e.field.order >= 0 || e.field.filtered || e.field.helpOnFocus
-               || e.field.scrollOnFocus || e.maxLength || !e.items.isEmpty()
-               || !e.field.checks.isEmpty() || !e.field.key.isEmpty()) {
+    } else if (e.field.order >= 0 || e.field.filtered || e.field.helpOnFocus || e.field.scrollOnFocus || e.maxLength
+               || !e.items.isEmpty() || !e.field.checks.isEmpty() || !e.field.key.isEmpty()) {
         fail(QStringLiteral("field properties on an element that is not a field"));
     }
 }
@@ -778,14 +770,17 @@ void Parser::checkKeys()
             if (e.field.block == 0)
                 fail(QStringLiteral("key %1 belongs to a %2, and %3 (key=%4)")
                          .arg(key.name, blockName(key.scope),
-                              (tops.empty() ? QStringLiteral("the page has no %1") : QStringLiteral("the field lies above every %1"))
+                              (tops.empty() ? QStringLiteral("the page has no %1")
+                                            : QStringLiteral("the field lies above every %1"))
                                   .arg(opener(key.scope)),
                               blockKeyOf(key.scope).toString()));
         }
         QStringList &fields = given[{key.name, e.field.block}];
         fields.append(e.displayName());
         if (fields.size() > key.boxes) {
-            const QString where = e.field.block > 0 ? QStringLiteral(" in %1 %2").arg(blockName(key.scope)).arg(e.field.block) : QString();
+            const QString where = e.field.block > 0
+                                      ? QStringLiteral(" in %1 %2").arg(blockName(key.scope)).arg(e.field.block)
+                                      : QString();
             fail(QStringLiteral("key %1 is given to %2 fields%3 (%4); it has %5")
                      .arg(key.name)
                      .arg(fields.size())
@@ -806,9 +801,11 @@ void Parser::checkKeys()
             const int found = it == given.end() ? 0 : int(it->second.size());
             if (found == key.boxes)
                 continue;
-            const QString in = block > 0 ? QStringLiteral("%1 %2").arg(blockName(key.scope)).arg(block) : QStringLiteral("the page");
+            const QString in =
+                block > 0 ? QStringLiteral("%1 %2").arg(blockName(key.scope)).arg(block) : QStringLiteral("the page");
             if (found == 0)
-                fail(QStringLiteral("%1 has no field with key %2, which %3 has").arg(in, key.name, fields.constFirst()));
+                fail(
+                    QStringLiteral("%1 has no field with key %2, which %3 has").arg(in, key.name, fields.constFirst()));
             fail(QStringLiteral("key %1 is given to %2 of its %3 boxes in %4 (%5)")
                      .arg(key.name)
                      .arg(found)
@@ -891,7 +888,8 @@ PageDefinition parsePageDefinition(const QByteArray &bytes, const QString &sourc
     for (qsizetype start = 0;; ++line) {
         const qsizetype end = bytes.indexOf('\n', start);
         QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = check.decode(QByteArrayView(bytes).sliced(start, (end < 0 ? bytes.size() : end) - start));
+        const QString decoded =
+            check.decode(QByteArrayView(bytes).sliced(start, (end < 0 ? bytes.size() : end) - start));
         if (check.hasError() || end < 0)
             break;
         start = end + 1;
@@ -903,8 +901,7 @@ PageDefinition loadPageDefinition(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PageDefinitionError(
-            QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()).toStdString());
+        throw PageDefinitionError(QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()).toStdString());
     return parsePageDefinition(file.readAll(), path);
 }
 

@@ -70,8 +70,8 @@ struct LeaveFormat {
 // What a field does on its own when typed into, focused and left: one row of a page's field
 // table.
 struct FieldBehaviour {
-    int order = -1;            // keyboard order; -1 for elements outside it
-    bool filtered = false;     // typed keys pass through a keystroke filter
+    int order = -1;        // keyboard order; -1 for elements outside it
+    bool filtered = false; // typed keys pass through a keystroke filter
     KeyFlags flags;
     bool simpleFilter = false; // the filter that keeps a typed point as a point
     std::optional<double> scrollOnFocus;

@@ -4,8 +4,7 @@
 
 namespace pages {
 
-PageModel::PageModel(PageDefinition definition, QObject *parent)
-    : QObject(parent), def_(std::move(definition))
+PageModel::PageModel(PageDefinition definition, QObject *parent) : QObject(parent), def_(std::move(definition))
 {
     const QVector<PageElement> &defined = def_.elements;
     elements_.reserve(size_t(defined.size()));
@@ -23,10 +22,8 @@ PageModel::PageModel(PageDefinition definition, QObject *parent)
 }
 
 PageModel::PageModel(const PageModel &like, QObject *parent)
-    : QObject(parent), def_(like.def_), elements_(like.elements_), index_(like.index_),
-      problems_(like.problems_)
-{
-}
+    : QObject(parent), def_(like.def_), elements_(like.elements_), index_(like.index_), problems_(like.problems_)
+{}
 
 std::unique_ptr<PageModel> PageModel::madeLike(const PageModel &like)
 {
@@ -65,8 +62,7 @@ int PageModel::require(QAnyStringView name, int index) const
 {
     const int i = find(name, index);
     if (i < 0) {
-        const QString what = index < 0 ? name.toString()
-                                       : QStringLiteral("%1(%2)").arg(name.toString()).arg(index);
+        const QString what = index < 0 ? name.toString() : QStringLiteral("%1(%2)").arg(name.toString()).arg(index);
         throw PageDefinitionError(
             QStringLiteral("%1: the page has no element %2").arg(def_.source, what).toStdString());
     }

@@ -20,9 +20,8 @@ const PageRules &rulesFor(const PageDefinition &definition)
     for (const auto &entry : table)
         if (entry.name == definition.rules)
             return entry.rules;
-    throw PageDefinitionError(QStringLiteral("%1: no page has the rules '%2'")
-                                  .arg(definition.source, definition.rules)
-                                  .toStdString());
+    throw PageDefinitionError(
+        QStringLiteral("%1: no page has the rules '%2'").arg(definition.source, definition.rules).toStdString());
 }
 
 } // namespace pages

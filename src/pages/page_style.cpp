@@ -30,8 +30,8 @@ QString lookKey(const QStyleOptionSlider &o, qreal ratio)
 
 // A picture the size of the bar with `parts` of it drawn by `base`: on the colour the bar lies on,
 // or on nothing for parts laid over others.
-QPixmap drawn(const QStyle *base, QStyleOptionSlider o, QStyle::SubControls parts, qreal ratio,
-              const QWidget *widget, bool opaque)
+QPixmap drawn(const QStyle *base, QStyleOptionSlider o, QStyle::SubControls parts, qreal ratio, const QWidget *widget,
+              bool opaque)
 {
     QPixmap picture(o.rect.size() * ratio);
     picture.setDevicePixelRatio(ratio);
@@ -69,8 +69,8 @@ int PageStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidg
     return QProxyStyle::styleHint(hint, option, widget, returned);
 }
 
-void PageStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                      QPainter *painter, const QWidget *widget) const
+void PageStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                   const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     if (control != CC_ScrollBar || !bar || bar->rect.isEmpty()) {
@@ -84,7 +84,8 @@ void PageStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     const SubControls arrows = bar->subControls & (SC_ScrollBarSubLine | SC_ScrollBarAddLine);
     const SubControls groove = bar->subControls & ~(slider | arrows);
     auto kept = [&](const QString &what, const QStyleOptionSlider &o, SubControls parts, bool opaque) {
-        const QString key = QLatin1String("dici-bar ") + what + u' ' + look + QLatin1String(" c") + QString::number(uint(parts));
+        const QString key =
+            QLatin1String("dici-bar ") + what + u' ' + look + QLatin1String(" c") + QString::number(uint(parts));
         QPixmap picture;
         if (!QPixmapCache::find(key, &picture)) {
             picture = drawn(baseStyle(), o, parts, ratio, widget, opaque);
@@ -127,10 +128,11 @@ void PageStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     if (arrows) {
         const QPixmap picture = kept(QStringLiteral("arrows"), *bar, arrows, false);
         const bool horizontal = bar->orientation == Qt::Horizontal;
-        const QRect before = horizontal ? QRect(0, 0, track.left(), whole.height())
-                                        : QRect(0, 0, whole.width(), track.top());
-        const QRect after = horizontal ? QRect(track.right() + 1, 0, whole.width() - track.right() - 1, whole.height())
-                                       : QRect(0, track.bottom() + 1, whole.width(), whole.height() - track.bottom() - 1);
+        const QRect before =
+            horizontal ? QRect(0, 0, track.left(), whole.height()) : QRect(0, 0, whole.width(), track.top());
+        const QRect after = horizontal
+                                ? QRect(track.right() + 1, 0, whole.width() - track.right() - 1, whole.height())
+                                : QRect(0, track.bottom() + 1, whole.width(), whole.height() - track.bottom() - 1);
         copy(picture, before, before.topLeft());
         copy(picture, after, after.topLeft());
     }

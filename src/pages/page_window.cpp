@@ -2,20 +2,20 @@
 
 #include "pages/field.h"
 #include "pages/field_flow.h"
-#include "pages/page_style.h"
 #include "pages/page_rules.h"
+#include "pages/page_style.h"
 #include "pages/typefaces.h"
 #include "pages/value_dialog.h"
 #include "pages/view_preferences.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QWheelEvent>
-#include <QEvent>
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +37,10 @@ void requireWindowParts(const PageModel &page)
     for (const auto &[name, kind] : parts) {
         const PageElement &e = page.at(page.require(name));
         if (e.kind != kind)
-            throw PageDefinitionError(QStringLiteral("%1: element %2 is a %3, not a %4")
-                                          .arg(page.definition().source, e.displayName(),
-                                               kindName(e.kind), kindName(kind))
-                                          .toStdString());
+            throw PageDefinitionError(
+                QStringLiteral("%1: element %2 is a %3, not a %4")
+                    .arg(page.definition().source, e.displayName(), kindName(e.kind), kindName(kind))
+                    .toStdString());
     }
 }
 
@@ -63,8 +63,8 @@ PageView::PageView(PageModel &model, QWidget *parent) : QWidget(parent), model_(
     filler_ = new QPushButton(this);
     filler_->setObjectName(QStringLiteral("cmdFiller"));
     // The bars and the corner stay out of the keyboard order: Tab and Enter go from field to field.
-    for (QWidget *w : {static_cast<QWidget *>(hScroll_), static_cast<QWidget *>(vScroll_),
-                       static_cast<QWidget *>(filler_)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(hScroll_), static_cast<QWidget *>(vScroll_), static_cast<QWidget *>(filler_)})
         w->setFocusPolicy(Qt::NoFocus);
     hScroll_->setStyle(PageStyle::instance());
     vScroll_->setStyle(PageStyle::instance());
@@ -127,14 +127,13 @@ void PageView::layOut()
     const Twips t = Twips::of(this);
     const PageElement &c = model_.at(canvas_->canvasElement());
     const double zoom = canvas_->zoom();
-    const BarLayout b = layoutBars(innerWidth(), innerHeight(), c.width * zoom, c.height * zoom,
-                                   t.pixelWidth(), t.pixelHeight());
+    const BarLayout b =
+        layoutBars(innerWidth(), innerHeight(), c.width * zoom, c.height * zoom, t.pixelWidth(), t.pixelHeight());
     hScroll_->setGeometry(t.toPxRect(b.hBar));
     vScroll_->setGeometry(t.toPxRect(b.vBar));
     filler_->setGeometry(t.toPxRect(b.corner));
     // The bars lie over the canvas's edges: what they cover need not be seen through.
-    viewport_->setGeometry(0, 0, b.vVisible ? vScroll_->x() : width(),
-                           b.hVisible ? hScroll_->y() : height());
+    viewport_->setGeometry(0, 0, b.vVisible ? vScroll_->x() : width(), b.hVisible ? hScroll_->y() : height());
     hScroll_->raise();
     vScroll_->raise();
     filler_->raise();
@@ -225,17 +224,14 @@ void PageView::resizeEvent(QResizeEvent *)
 
 PageWindow::PageWindow(const PageDefinition &definition, QWidget *parent)
     : PageWindow(std::make_unique<PageModel>(definition), parent)
-{
-}
+{}
 
-PageWindow::PageWindow(std::unique_ptr<PageModel> owned, QWidget *parent)
-    : PageWindow(*owned, parent)
+PageWindow::PageWindow(std::unique_ptr<PageModel> owned, QWidget *parent) : PageWindow(*owned, parent)
 {
     owned_ = std::move(owned);
 }
 
-PageWindow::PageWindow(PageModel &model, QWidget *parent)
-    : QMdiSubWindow(parent), model_(&model)
+PageWindow::PageWindow(PageModel &model, QWidget *parent) : QMdiSubWindow(parent), model_(&model)
 {
     const PageDefinition &definition = model.definition();
     // Refused before anything is built: a page that shows help needs its balloon, and every
@@ -254,7 +250,8 @@ PageWindow::PageWindow(PageModel &model, QWidget *parent)
     if (QMenu *menu = systemMenu()) {
         const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
         for (QAction *a : menu->actions())
-            if (std::any_of(closeKeys.cbegin(), closeKeys.cend(), [a](const QKeySequence &k) { return a->shortcuts().contains(k); }))
+            if (std::any_of(closeKeys.cbegin(), closeKeys.cend(),
+                            [a](const QKeySequence &k) { return a->shortcuts().contains(k); }))
                 menu->removeAction(a);
     }
 
@@ -401,10 +398,11 @@ bool PageWindow::calculateValue(int element)
     const QString characteristic = boxText(Neighbour::Characteristic);
     const std::optional<ValueBasis> basis = basisOf(characteristic);
     if (!basis && characteristic.trimmed() == u"4") {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Calcola valore"),
-                                    QStringLiteral("Il valore di un fabbricato del gruppo D senza rendita (caratteristica 4) "
-                                                   "è quello delle scritture contabili: va scritto nella casella."),
-                                    QMessageBox::Ok, this);
+        auto *box =
+            new QMessageBox(QMessageBox::Information, QStringLiteral("Calcola valore"),
+                            QStringLiteral("Il valore di un fabbricato del gruppo D senza rendita (caratteristica 4) "
+                                           "è quello delle scritture contabili: va scritto nella casella."),
+                            QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("valueByBooks"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
@@ -500,7 +498,8 @@ void PageWindow::hideEvent(QHideEvent *e)
 {
     // A window without a frame that fills the area when maximised never put controls in the
     // menu bar: there is nothing to take out of it, and taking it out repaints the whole bar.
-    if ((windowFlags() & Qt::FramelessWindowHint) && style()->styleHint(QStyle::SH_Workspace_FillSpaceOnMaximize, nullptr, this))
+    if ((windowFlags() & Qt::FramelessWindowHint)
+        && style()->styleHint(QStyle::SH_Workspace_FillSpaceOnMaximize, nullptr, this))
         return;
     QMdiSubWindow::hideEvent(e);
 }
@@ -512,7 +511,6 @@ void PageWindow::closeEvent(QCloseEvent *e)
     // away ("Elimina modello", "Nuovo", opening another declaration).
     e->ignore();
 }
-
 
 void PageWindow::settleEditedField()
 {

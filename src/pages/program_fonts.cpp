@@ -42,9 +42,8 @@ std::optional<QByteArray> regularFileContents(const QString &path)
 const QStringList &namedFontFiles()
 {
     static const QStringList files = {
-        QStringLiteral("Futurab.ttf"),  QStringLiteral("Futurabi.ttf"),
-        QStringLiteral("Futurak.ttf"),  QStringLiteral("Futural.ttf"),
-        QStringLiteral("Futurali.ttf"), QStringLiteral("Futuraxk.ttf"),
+        QStringLiteral("Futurab.ttf"), QStringLiteral("Futurabi.ttf"), QStringLiteral("Futurak.ttf"),
+        QStringLiteral("Futural.ttf"), QStringLiteral("Futurali.ttf"), QStringLiteral("Futuraxk.ttf"),
     };
     return files;
 }
@@ -84,8 +83,7 @@ QStringList registerFonts(const QString &fontFolder)
     // has them all, reading the copies again would only slow the start down.
     if (!standInsInstalled()) {
         const QStringList others =
-            QDir(fontFolder).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                                       QDir::Files, QDir::Name);
+            QDir(fontFolder).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
         for (const QString &name : others)
             if (!namedFontFiles().contains(name))
                 add(fontFolder + name);

@@ -4,8 +4,7 @@ namespace pages::situation {
 
 void owned(PageModel &m, int block, const QString &picked)
 {
-    const int others[] = {m.require(u"Combo2", block), m.require(u"Combo5", block),
-                          m.require(u"Combo4", block)};
+    const int others[] = {m.require(u"Combo2", block), m.require(u"Combo5", block), m.require(u"Combo4", block)};
     const bool isOwned = picked != u"NO";
     for (int o : others)
         m.setEnabled(o, isOwned);

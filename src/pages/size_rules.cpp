@@ -18,8 +18,7 @@ qint16 roundHalfEven16(double value)
     std::fesetround(FE_TONEAREST);
     double r = std::nearbyint(value);
     std::fesetround(previous);
-    r = std::clamp(r, double(std::numeric_limits<qint16>::min()),
-                   double(std::numeric_limits<qint16>::max()));
+    r = std::clamp(r, double(std::numeric_limits<qint16>::min()), double(std::numeric_limits<qint16>::max()));
     return qint16(r);
 }
 
@@ -33,14 +32,13 @@ RestoredSize restoredSize(double width, double height)
     return out;
 }
 
-BarLayout layoutBars(double innerWidth, double innerHeight, double canvasWidth,
-                     double canvasHeight, double pixelWidthTwips, double pixelHeightTwips)
+BarLayout layoutBars(double innerWidth, double innerHeight, double canvasWidth, double canvasHeight,
+                     double pixelWidthTwips, double pixelHeightTwips)
 {
     BarLayout b;
     b.hBar = QRectF(0, innerHeight - kBarThickness, innerWidth - kBarThickness, kBarThickness);
     b.vBar = QRectF(innerWidth - kBarThickness, 0, kBarThickness, innerHeight - kBarThickness);
-    b.corner = QRectF(innerWidth - kBarThickness, innerHeight - kBarThickness, kBarThickness,
-                      kBarThickness);
+    b.corner = QRectF(innerWidth - kBarThickness, innerHeight - kBarThickness, kBarThickness, kBarThickness);
 
     // Single precision, as the page geometry is held; the comparison is strict, so a canvas
     // that fits exactly needs no bar.

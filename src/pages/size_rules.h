@@ -35,7 +35,7 @@ struct BarLayout {
     qint16 hMax = 0, vMax = 0;
     qint16 hSmall = 0, vSmall = 0, hLarge = 0, vLarge = 0;
 };
-BarLayout layoutBars(double innerWidth, double innerHeight, double canvasWidth,
-                     double canvasHeight, double pixelWidthTwips, double pixelHeightTwips);
+BarLayout layoutBars(double innerWidth, double innerHeight, double canvasWidth, double canvasHeight,
+                     double pixelWidthTwips, double pixelHeightTwips);
 
 } // namespace pages

@@ -10,12 +10,9 @@ namespace pages {
 const QVector<StandIn> &standIns()
 {
     static const QVector<StandIn> table = {
-        {"MS Sans Serif", "Liberation Sans", QFont::Normal},
-        {"Small Fonts", "Liberation Sans", QFont::Normal},
-        {"MS Serif", "Liberation Serif", QFont::Normal},
-        {"Times New Roman", "Liberation Serif", QFont::Normal},
-        {"Futura Lt BT", "League Spartan", QFont::Light},
-        {"Futura Md BT", "League Spartan", QFont::Medium},
+        {"MS Sans Serif", "Liberation Sans", QFont::Normal}, {"Small Fonts", "Liberation Sans", QFont::Normal},
+        {"MS Serif", "Liberation Serif", QFont::Normal},     {"Times New Roman", "Liberation Serif", QFont::Normal},
+        {"Futura Lt BT", "League Spartan", QFont::Light},    {"Futura Md BT", "League Spartan", QFont::Medium},
         {"Futurab", "League Spartan", QFont::Bold},
     };
     return table;
@@ -71,8 +68,7 @@ public:
     {
         QMutexLocker lock(&mutex_);
         if (!watching_ && qGuiApp) {
-            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
-                             [this] { forget(); });
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] { forget(); });
             QObject::connect(qGuiApp, &QObject::destroyed, [this] {
                 QMutexLocker again(&mutex_);
                 // The analyzer follows Qt's slot object into a call with no object, which Qt

@@ -18,7 +18,7 @@ constexpr Group kGroups[] = {{u'A', 11}, {u'B', 8}, {u'C', 7}, {u'D', 10}};
 // A factor of the rules as a whole number over a power of ten: 1,05 × 100 is 105 / 10^0.
 struct Factor {
     int numerator;
-    int tenths; // the power of ten it is divided by
+    int tenths;                 // the power of ten it is divided by
     const char16_t *raised;     // "1,05"
     const char16_t *multiplier; // "100"
 };
@@ -101,14 +101,16 @@ std::optional<Valuation> workOutValue(ValueBasis basis, const QString &category,
             factor = {105, 0, u"1,05", u"100"};
     }
     // In cents, times the factor: the digits after the decimal comma are 2 + its tenths.
-    QString cents = QString(m.captured(1)).remove(u'.') + (m.captured(2).isEmpty() ? QStringLiteral("00") : m.captured(2));
+    QString cents =
+        QString(m.captured(1)).remove(u'.') + (m.captured(2).isEmpty() ? QStringLiteral("00") : m.captured(2));
     const QString product = times(cents, factor.numerator);
     const int decimals = 2 + factor.tenths;
     const QString padded = product.rightJustified(decimals + 1, u'0');
     const QString exact = padded.left(padded.size() - decimals) + u',' + padded.right(decimals);
     const QString value = FormattaImporto(exact);
-    return Valuation{value, QStringLiteral("%1 × %2 × %3 = %4")
-                                .arg(shown, QString::fromUtf16(factor.raised), QString::fromUtf16(factor.multiplier), value)};
+    return Valuation{value,
+                     QStringLiteral("%1 × %2 × %3 = %4")
+                         .arg(shown, QString::fromUtf16(factor.raised), QString::fromUtf16(factor.multiplier), value)};
 }
 
 } // namespace pages

@@ -72,7 +72,8 @@ ValueDialog::ValueDialog(std::optional<ValueBasis> basis, std::optional<QString>
     amount_ = new QLineEdit(this);
     amount_->setObjectName(QStringLiteral("valueAmount"));
     // Digits and the separators amounts are written with.
-    amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]{0,20}")), amount_));
+    amount_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]{0,20}")), amount_));
     amountLabel_ = new QLabel(this);
     amountLabel_->setBuddy(amount_);
     form->addRow(amountLabel_, amount_);

@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -29,14 +29,13 @@ class Connection {
 public:
     Connection(const CupsTimeouts &t, int answers)
     {
-        http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                            t.connectMs, nullptr);
+        http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, t.connectMs, nullptr);
         if (!http)
             return;
         // Returning 0 from the callback gives up each wait when its time is up.
-        httpSetTimeout(http, t.answerMs / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
-        const auto deadline = std::chrono::steady_clock::now()
-                              + std::chrono::milliseconds(t.answerMs) * answers;
+        httpSetTimeout(
+            http, t.answerMs / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(t.answerMs) * answers;
         watchdog_ = std::thread([this, deadline] {
             std::unique_lock lock(mutex_);
             if (done_.wait_until(lock, deadline, [this] { return finished_; }))
@@ -104,8 +103,7 @@ QString refusal(const QString &queue)
 }
 
 // One request on the connection, answered or not; the caller owns the answer.
-ipp_t *ask(http_t *http, ipp_op_t operation, const char *resource,
-           const std::function<void(ipp_t *)> &fill = {})
+ipp_t *ask(http_t *http, ipp_op_t operation, const char *resource, const std::function<void(ipp_t *)> &fill = {})
 {
     ipp_t *request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -133,10 +131,9 @@ QueueList listQueues(const CupsTimeouts &timeouts)
         return list;
     }
     ipp_t *printers = ask(c.http, IPP_OP_CUPS_GET_PRINTERS, "/", [](ipp_t *request) {
-        static const char *const wanted[] = {"printer-name", "media-default", "media-supported",
-                                             "printer-state"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                      int(std::size(wanted)), nullptr, wanted);
+        static const char *const wanted[] = {"printer-name", "media-default", "media-supported", "printer-state"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                      nullptr, wanted);
     });
     // No queue at all is an answer too; anything else that failed is a scheduler not heard.
     if (!printers && (c.timedOut() || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
@@ -200,8 +197,8 @@ QueueList listQueues(const CupsTimeouts &timeouts)
     return list;
 }
 
-Submission submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
-                     const QString &media, const CupsTimeouts &timeouts)
+Submission submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media,
+                     const CupsTimeouts &timeouts)
 {
     Submission s;
     // One request carrying the document, then its answer.
@@ -215,8 +212,8 @@ Submission submitPdf(const QString &queue, const QString &title, const QByteArra
     const QByteArray paper = media.toUtf8();
     const QByteArray resource = "/printers/" + name;
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", name.constData());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.constData());
     ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());

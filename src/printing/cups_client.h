@@ -21,13 +21,13 @@ struct CupsTimeouts {
 };
 
 struct QueueList {
-    bool reached = false;        // the scheduler answered
-    QString reason;              // why it did not, in words for the user
-    QStringList names;           // the installed queues, in the scheduler's order
-    QString defaultName;         // the system's default queue, or empty
-    QHash<QString, QString> paper; // each queue's default media name, where it states one
+    bool reached = false;              // the scheduler answered
+    QString reason;                    // why it did not, in words for the user
+    QStringList names;                 // the installed queues, in the scheduler's order
+    QString defaultName;               // the system's default queue, or empty
+    QHash<QString, QString> paper;     // each queue's default media name, where it states one
     QHash<QString, QStringList> media; // each queue's media names, where it states them
-    QStringList stopped;         // the queues paused: they take jobs and hold them
+    QStringList stopped;               // the queues paused: they take jobs and hold them
 };
 
 QueueList listQueues(const CupsTimeouts &timeouts = {});
@@ -38,13 +38,13 @@ struct Submission {
     // of it all the same, so the copy may be printed.
     bool unanswered = false;
     int jobId = 0;
-    QString reason;        // why not, in words for the user
+    QString reason; // why not, in words for the user
 };
 
 // Creates a job named `title` on `queue` and sends it `pdf`, asking for the given media (a
 // media name as the queue states it; none for the queue's own) and for colour.
-Submission submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
-                     const QString &media, const CupsTimeouts &timeouts = {});
+Submission submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media,
+                     const CupsTimeouts &timeouts = {});
 
 // For each of the jobs `ids`, whether the scheduler still holds it unprinted (waiting, held,
 // being printed, stopped with its queue); nothing when the scheduler could not tell.

@@ -24,8 +24,8 @@ void preparePrinter(PrintSurface &printer)
 {
     printer.setLineWidth(2);
     const QSizeF paper = printer.paperSize();
-    const bool fits = paper.width() >= kSheetWidth - kPaperTolerance
-                      && paper.height() >= kSheetHeight - kPaperTolerance;
+    const bool fits =
+        paper.width() >= kSheetWidth - kPaperTolerance && paper.height() >= kSheetHeight - kPaperTolerance;
     const QSizeF area = printer.printableArea();
     if (fits || area.isEmpty()) {
         printer.setScale(0, 0, std::floor(paper.width()), std::floor(paper.height()));

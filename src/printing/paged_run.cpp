@@ -4,7 +4,6 @@
 
 #include <vector>
 
-
 namespace printing {
 
 namespace {
@@ -105,8 +104,7 @@ private:
 
 } // namespace
 
-RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface,
-                     const RunControl &control)
+RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurface &surface, const RunControl &control)
 {
     ScreenKept kept(pages);
     PageJobs factory(surface);
@@ -117,8 +115,7 @@ RunResult printPages(const QVector<JobSpec> &jobs, PageSource &pages, PrintSurfa
 struct SteppedPages::Parts {
     Parts(QVector<JobSpec> jobs, PageSource &pages, PrintSurface &surface, RunControl control)
         : kept(pages), factory(surface), run(std::move(jobs), kept, factory, std::move(control))
-    {
-    }
+    {}
     ScreenKept kept;
     PageJobs factory;
     SteppedRun run;
@@ -126,8 +123,7 @@ struct SteppedPages::Parts {
 
 SteppedPages::SteppedPages(QVector<JobSpec> jobs, PageSource &pages, PrintSurface &surface, RunControl control)
     : parts_(std::make_unique<Parts>(std::move(jobs), pages, surface, std::move(control)))
-{
-}
+{}
 
 SteppedPages::~SteppedPages() = default;
 

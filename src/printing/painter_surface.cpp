@@ -11,16 +11,14 @@ PainterSurface::PainterSurface(QPainter &painter, QSizeF paperTwips, QSizeF prin
     : painter_(painter), paper_(paperTwips), printable_(printableDots)
 {
     const QPaintDevice *d = painter.device();
-    initScale(printableDots.width() * 1440.0 / d->logicalDpiX(),
-              printableDots.height() * 1440.0 / d->logicalDpiY());
+    initScale(printableDots.width() * 1440.0 / d->logicalDpiX(), printableDots.height() * 1440.0 / d->logicalDpiY());
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
 PainterSurface::PainterSurface(QPainter &painter, const QPagedPaintDevice &device)
     : PainterSurface(painter, device.pageLayout().fullRect(QPageLayout::Point).size() * 20.0,
                      QSizeF(device.width(), device.height()))
-{
-}
+{}
 
 QPointF PainterSurface::toDevice(double x, double y) const
 {

@@ -25,8 +25,7 @@ QString documentTitle()
 
 QPageLayout documentLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                       QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
 }
 
 namespace {
@@ -40,7 +39,10 @@ constexpr int kDotsPerInch = 1200;
 // drawn in memory first, and the painter on it.
 class PdfDrawing {
 public:
-    PdfDrawing(const QString &path, const QStringList &readFrom) : path_(path), file_(path) { file_.keepApart(readFrom); }
+    PdfDrawing(const QString &path, const QStringList &readFrom) : path_(path), file_(path)
+    {
+        file_.keepApart(readFrom);
+    }
 
     // Checks the file and starts the document; nothing when ready, otherwise the message.
     std::optional<QString> begin(const QVector<JobSpec> &jobs)
@@ -141,9 +143,11 @@ struct PdfExport::State {
 };
 
 PdfExport::PdfExport(QString path, QVector<JobSpec> jobs, PageSource &pages, QStringList readFrom, RunControl control)
-    : state_(std::make_unique<State>(path, readFrom)), jobs_(std::move(jobs)), pages_(pages), control_(std::move(control))
-{
-}
+    : state_(std::make_unique<State>(path, readFrom)),
+      jobs_(std::move(jobs)),
+      pages_(pages),
+      control_(std::move(control))
+{}
 
 PdfExport::~PdfExport() = default;
 

@@ -31,22 +31,23 @@ QPageLayout documentLayout();
 // of `readFrom` (the files the declaration was read from), a device, a FIFO, a file its
 // permissions keep from being written. On failure returns false and, when `error` is given,
 // sets it to one Italian sentence naming the file and the reason ("Impossibile scrivere
-// «/x/y.pdf»: permesso negato sulla cartella «/x»"). The fields of the pages are never changed, and the copy captions are put back as
-// they were; the page rules' hooks run as for a printed copy.
+// «/x/y.pdf»: permesso negato sulla cartella «/x»"). The fields of the pages are never changed, and the copy captions
+// are put back as they were; the page rules' hooks run as for a printed copy.
 //
 // The field being edited in a window is not settled here: a caller with a window settles it
 // first, as printing does.
 //
 // `control` hears of each page and may stop the export before one: nothing is written then.
-bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages,
-               QString *error = nullptr, const QStringList &readFrom = {}, const RunControl &control = {});
+bool exportPdf(const QString &path, const QVector<JobSpec> &jobs, PageSource &pages, QString *error = nullptr,
+               const QStringList &readFrom = {}, const RunControl &control = {});
 
 // The same export a page at a time from the event loop of the thread that starts it, so that a
 // window is served between pages (see SteppedRun): the future answers true once the file is
 // written, false with error() otherwise. Gone before its end, it writes nothing.
 class PdfExport {
 public:
-    PdfExport(QString path, QVector<JobSpec> jobs, PageSource &pages, QStringList readFrom = {}, RunControl control = {});
+    PdfExport(QString path, QVector<JobSpec> jobs, PageSource &pages, QStringList readFrom = {},
+              RunControl control = {});
     ~PdfExport();
     PdfExport(const PdfExport &) = delete;
     PdfExport &operator=(const PdfExport &) = delete;

@@ -14,8 +14,7 @@
 namespace printing {
 
 PreviewDialog::PreviewDialog(QVector<JobSpec> jobs, PageSource &pages, QWidget *parent)
-    : QDialog(parent), jobs_(std::move(jobs)), pages_(pages),
-      printer_(QPrinter::HighResolution)
+    : QDialog(parent), jobs_(std::move(jobs)), pages_(pages), printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("frmAnteprima"));
     setWindowTitle(QStringLiteral("Anteprima di stampa"));
@@ -53,10 +52,10 @@ PreviewDialog::PreviewDialog(QVector<JobSpec> jobs, PageSource &pages, QWidget *
             &QAction::triggered, this, [this] { view_->zoomOut(1.25); });
     connect(tool(QStringLiteral("Ingrandisci"), QStringLiteral("previewZoomIn"), QKeySequence::ZoomIn),
             &QAction::triggered, this, [this] { view_->zoomIn(1.25); });
-    connect(tool(QStringLiteral("Pagina intera"), QStringLiteral("previewFitPage"), {}),
-            &QAction::triggered, view_, &QPrintPreviewWidget::fitInView);
-    connect(tool(QStringLiteral("Larghezza pagina"), QStringLiteral("previewFitWidth"), {}),
-            &QAction::triggered, view_, &QPrintPreviewWidget::fitToWidth);
+    connect(tool(QStringLiteral("Pagina intera"), QStringLiteral("previewFitPage"), {}), &QAction::triggered, view_,
+            &QPrintPreviewWidget::fitInView);
+    connect(tool(QStringLiteral("Larghezza pagina"), QStringLiteral("previewFitWidth"), {}), &QAction::triggered, view_,
+            &QPrintPreviewWidget::fitToWidth);
 
     auto *buttons = new QDialogButtonBox(this);
     print_ = buttons->addButton(QStringLiteral("Stampa"), QDialogButtonBox::AcceptRole);

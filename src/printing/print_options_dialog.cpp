@@ -33,8 +33,7 @@ void place(QWidget *w, const Place &p, const pages::Twips &t)
 } // namespace
 
 PrintOptionsDialog::PrintOptionsDialog(QWidget *parent)
-    : ToolDialog(parent, QStringLiteral("frmStampa"), QStringLiteral("Opzioni di Stampa"),
-                 QSizeF(4920, 1425))
+    : ToolDialog(parent, QStringLiteral("frmStampa"), QStringLiteral("Opzioni di Stampa"), QSizeF(4920, 1425))
 {
     setModal(true);
     const pages::Twips t = pages::Twips::of(this);
@@ -65,8 +64,7 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget *parent)
     setTabOrder(print_, exit_);
     setTabOrder(exit_, export_);
     connect(export_, &QPushButton::clicked, this, [this] { emit exportRequested(choice()); });
-    connect(print_, &QPushButton::clicked, this,
-            [this] { emit printRequested(choice()); });
+    connect(print_, &QPushButton::clicked, this, [this] { emit printRequested(choice()); });
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
 }
 

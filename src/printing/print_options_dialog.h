@@ -4,8 +4,8 @@
 
 #include "printing/print_run.h"
 
-#include <QCheckBox>
 #include "printing/tool_dialog.h"
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace printing {

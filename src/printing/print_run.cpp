@@ -106,8 +106,7 @@ class Steps {
 public:
     Steps(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control)
         : jobs_(std::move(jobs)), pages_(pages), factory_(factory), control_(std::move(control))
-    {
-    }
+    {}
     // Carries out the next copy; false once the run is over, result() saying how.
     bool step();
     const RunResult &result() const { return result_; }
@@ -162,8 +161,7 @@ bool Steps::step()
 
 } // namespace
 
-RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory,
-                   const RunControl &control)
+RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFactory &factory, const RunControl &control)
 {
     factory.runStarting();
     Steps steps(jobs, pages, factory, control);
@@ -175,8 +173,7 @@ RunResult printRun(const QVector<JobSpec> &jobs, PageSource &pages, PrintJobFact
 struct SteppedRun::State {
     State(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &jobFactory, RunControl control)
         : steps(std::move(jobs), pages, jobFactory, std::move(control)), factory(jobFactory)
-    {
-    }
+    {}
     Steps steps;
     PrintJobFactory &factory;
     QPromise<RunResult> promise;
@@ -186,8 +183,7 @@ struct SteppedRun::State {
 
 SteppedRun::SteppedRun(QVector<JobSpec> jobs, PageSource &pages, PrintJobFactory &factory, RunControl control)
     : state_(std::make_shared<State>(std::move(jobs), pages, factory, std::move(control)))
-{
-}
+{}
 
 SteppedRun::~SteppedRun() = default;
 
@@ -236,8 +232,7 @@ QString unconfirmedMessage(const RunResult &result, const QString &side)
     else if (result.printed == 1)
         text += QStringLiteral("La copia precedente è stata inviata alla stampante.");
     else
-        text += QStringLiteral("Le %1 copie precedenti sono state inviate alla stampante.")
-                    .arg(result.printed);
+        text += QStringLiteral("Le %1 copie precedenti sono state inviate alla stampante.").arg(result.printed);
     if (result.notSent == 1)
         text += QStringLiteral("\nLa copia seguente non è stata inviata.");
     else if (result.notSent > 1)
@@ -253,19 +248,18 @@ QString failureMessage(const RunResult &result)
     const QString &side = result.failedPage;
     if (result.unconfirmed > 0 && !result.cancelled)
         return unconfirmedMessage(result, side);
-    QString text = result.cancelled
-                       ? QStringLiteral("Stampa annullata prima della %1 del %2.\n\n")
-                             .arg(copyCaption(result.failed.copy), side)
-                       : QStringLiteral("Stampa interrotta: la %1 del %2 non è stata stampata.\n"
-                                        "Motivo: %3.\n\n")
-                             .arg(copyCaption(result.failed.copy), side, result.reason);
+    QString text =
+        result.cancelled
+            ? QStringLiteral("Stampa annullata prima della %1 del %2.\n\n").arg(copyCaption(result.failed.copy), side)
+            : QStringLiteral("Stampa interrotta: la %1 del %2 non è stata stampata.\n"
+                             "Motivo: %3.\n\n")
+                  .arg(copyCaption(result.failed.copy), side, result.reason);
     if (result.printed == 0)
         text += QStringLiteral("Nessuna copia è stata inviata alla stampante.");
     else if (result.printed == 1)
         text += QStringLiteral("La copia precedente è stata inviata alla stampante.");
     else
-        text += QStringLiteral("Le %1 copie precedenti sono state inviate alla stampante.")
-                    .arg(result.printed);
+        text += QStringLiteral("Le %1 copie precedenti sono state inviate alla stampante.").arg(result.printed);
     text += QStringLiteral("\nI dati del modulo sono intatti: si può stampare di nuovo.");
     return text;
 }

@@ -54,10 +54,7 @@ struct RunChoice {
     // "Fronte e retro insieme": each copy's back right after its front, for a document printed
     // on both sides of the sheet.
     bool frontAndBackTogether = false;
-    bool printsKind(const pages::PageKind &kind) const
-    {
-        return kind.index >= kinds.size() || kinds.at(kind.index);
-    }
+    bool printsKind(const pages::PageKind &kind) const { return kind.index >= kinds.size() || kinds.at(kind.index); }
 };
 // Kind by kind (every front, then every back, so that a stack printed on one side can be turned
 // and fed again), model by model, the chosen copies in the order of printing (Comune,
@@ -97,10 +94,10 @@ struct RunResult {
     // Jobs whose document went out whole with no answer after it (the job `failed`, when so):
     // they may be printed, so they count neither as printed nor as not sent.
     int unconfirmed = 0;
-    int notSent = 0;        // jobs of the run that surely did not reach the printer
-    JobSpec failed{};       // the job the run stopped at, when not ok
-    QString failedPage;     // its page, in a sentence ("retro del modello 2")
-    QString reason;         // why, in words for the user
+    int notSent = 0;    // jobs of the run that surely did not reach the printer
+    JobSpec failed{};   // the job the run stopped at, when not ok
+    QString failedPage; // its page, in a sentence ("retro del modello 2")
+    QString reason;     // why, in words for the user
 };
 
 // What the one who starts a run hears of it and says to it on the way.

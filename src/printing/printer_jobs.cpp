@@ -18,11 +18,14 @@ class QueueJob : public PrintJob {
 public:
     QueueJob(std::shared_ptr<const PrinterChoice> choice, QString queue, QueueList queues, QString documentName,
              const CupsTimeouts &timeouts, std::shared_ptr<QList<int>> accepted)
-        : choice_(std::move(choice)), queue_(std::move(queue)), queues_(std::move(queues)), document_(std::move(documentName)),
-          timeouts_(timeouts), media_(sheetMedia(queues_.media.value(queue_), queues_.paper.value(queue_))),
+        : choice_(std::move(choice)),
+          queue_(std::move(queue)),
+          queues_(std::move(queues)),
+          document_(std::move(documentName)),
+          timeouts_(timeouts),
+          media_(sheetMedia(queues_.media.value(queue_), queues_.paper.value(queue_))),
           accepted_(std::move(accepted))
-    {
-    }
+    {}
 
     PrintSurface *begin() override
     {
@@ -42,8 +45,7 @@ public:
             return nullptr;
         }
         const QSizeF sheet = writer_->pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
-        surface_ = std::make_unique<PainterSurface>(painter_, sheet,
-                                                    QSizeF(writer_->width(), writer_->height()));
+        surface_ = std::make_unique<PainterSurface>(painter_, sheet, QSizeF(writer_->width(), writer_->height()));
         return surface_.get();
     }
 
@@ -79,17 +81,16 @@ private:
     bool ready()
     {
         if (!queues_.reached) {
-            error_ = queue_.isEmpty()
-                         ? queues_.reason
-                         : QStringLiteral("la coda di stampa \"%1\" non è raggiungibile (%2)")
-                               .arg(queue_, queues_.reason);
+            error_ =
+                queue_.isEmpty()
+                    ? queues_.reason
+                    : QStringLiteral("la coda di stampa \"%1\" non è raggiungibile (%2)").arg(queue_, queues_.reason);
             return false;
         }
         if (queue_.isEmpty()) {
-            error_ = queues_.names.isEmpty()
-                         ? QStringLiteral("nessuna stampante installata")
-                         : QStringLiteral("nessuna stampante scelta "
-                                          "(menu File, \"Scelta Stampante\")");
+            error_ = queues_.names.isEmpty() ? QStringLiteral("nessuna stampante installata")
+                                             : QStringLiteral("nessuna stampante scelta "
+                                                              "(menu File, \"Scelta Stampante\")");
             return false;
         }
         if (!queues_.names.contains(queue_)) {
@@ -118,8 +119,7 @@ private:
 
 QueueJobFactory::QueueJobFactory(std::shared_ptr<const PrinterChoice> choice, const CupsTimeouts &timeouts)
     : choice_(std::move(choice)), timeouts_(timeouts)
-{
-}
+{}
 
 void QueueJobFactory::runStarting()
 {

@@ -5,8 +5,7 @@
 namespace printing {
 
 PrinterSelectionDialog::PrinterSelectionDialog(std::shared_ptr<PrinterChoice> choice)
-    : ToolDialog(nullptr, QStringLiteral("frmset"), QStringLiteral("Scelta Stampante"),
-                 QSizeF(4680, 420)),
+    : ToolDialog(nullptr, QStringLiteral("frmset"), QStringLiteral("Scelta Stampante"), QSizeF(4680, 420)),
       choice_(std::move(choice))
 {
     setAttribute(Qt::WA_DeleteOnClose);

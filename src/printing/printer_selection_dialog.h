@@ -5,8 +5,8 @@
 
 #include "printing/printer_choice.h"
 
-#include <QComboBox>
 #include "printing/tool_dialog.h"
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 

@@ -16,8 +16,8 @@ QPageSize paperNamed(const QString &media)
     if (!size || size->width <= 0 || size->length <= 0)
         return {};
     // Hundredths of a millimetre; a size within rounding of a standard one takes its name.
-    return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0), QPageSize::Millimeter,
-                     QString(), QPageSize::FuzzyMatch);
+    return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
 }
 
 QString sheetMedia(const QStringList &supported, const QString &defaultMedia)

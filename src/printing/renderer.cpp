@@ -94,8 +94,7 @@ QString TroncaTesto(const PrintSurface &printer, const QString &text, double max
     // found by halving, so a long text costs a few measurements, not one per character.
     QVector<qsizetype> cuts;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < text.size();
-         at = graphemes.toNextBoundary())
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < text.size(); at = graphemes.toNextBoundary())
         cuts.append(at);
     qsizetype low = 0, high = cuts.size(); // cuts before `low` fit, from `high` on they do not
     while (low < high) {

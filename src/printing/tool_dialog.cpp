@@ -7,14 +7,12 @@
 
 namespace printing {
 
-ToolDialog::ToolDialog(QWidget *parent, const QString &name, const QString &title,
-                       QSizeF insideTwips)
-    : QDialog(parent)
+ToolDialog::ToolDialog(QWidget *parent, const QString &name, const QString &title, QSizeF insideTwips) : QDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(title);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     // The places and sizes are those of a dialog set in the system's small dialog type.
     setFont(pages::fontFor(pages::FontSpec{}));
     setFixedSize(pages::Twips::of(this).toPxRect(QRectF(QPointF(0, 0), insideTwips)).size());

@@ -121,7 +121,8 @@ bool Session::saveTo(const QString &path)
     // Its own file is compared with what it was opened or last saved as; another is taken as it
     // now is, and becomes the declaration's once written.
     if (!fileName().isEmpty() && QFileInfo(path).absoluteFilePath() == fileName())
-        return saved(document_.save(), [this](bool force) { return document_.save(force); }, false);
+        return saved(
+            document_.save(), [this](bool force) { return document_.save(force); }, false);
     const auto toFile = [this, path](bool force) {
         return document_.saveTo(std::make_unique<declaration::FileStore>(path), force);
     };
@@ -139,11 +140,12 @@ bool Session::save()
         emit said(QStringLiteral("Nessuna modifica da salvare: %1 resta com'era.").arg(document_.storeTitle()), 10000);
         return true;
     }
-    return saved(document_.save(), [this](bool force) { return document_.save(force); }, fromArchive);
+    return saved(
+        document_.save(), [this](bool force) { return document_.save(force); }, fromArchive);
 }
 
-bool Session::saved(declaration::SaveOutcome outcome,
-                    const std::function<declaration::SaveOutcome(bool force)> &again, bool fromArchive)
+bool Session::saved(declaration::SaveOutcome outcome, const std::function<declaration::SaveOutcome(bool force)> &again,
+                    bool fromArchive)
 {
     using Kind = declaration::SaveOutcome::Kind;
     if (outcome.kind == Kind::Changed) {
@@ -265,10 +267,11 @@ void Session::offerRecovery(const QString &fileToOpen)
         break;
     }
     if (kept > 0)
-        emit said(kept == 1 ? QStringLiteral("Un'altra dichiarazione non salvata sarà offerta al prossimo avvio.")
-                            : QStringLiteral("Altre %1 dichiarazioni non salvate saranno offerte al prossimo avvio.")
-                                  .arg(kept),
-                  15000);
+        emit said(
+            kept == 1
+                ? QStringLiteral("Un'altra dichiarazione non salvata sarà offerta al prossimo avvio.")
+                : QStringLiteral("Altre %1 dichiarazioni non salvate saranno offerte al prossimo avvio.").arg(kept),
+            15000);
 }
 
 bool Session::mayOutput(Output what)
@@ -299,7 +302,8 @@ void Session::endFromOutside()
             !fileName().isEmpty()
                 ? QStringLiteral("le modifiche non salvate a «%1» sono perse").arg(QDir::toNativeSeparators(fileName()))
             : origin.fromArchive()
-                ? QStringLiteral("le modifiche non salvate alla dichiarazione %1 dell'archivio sono perse").arg(origin.protocol)
+                ? QStringLiteral("le modifiche non salvate alla dichiarazione %1 dell'archivio sono perse")
+                      .arg(origin.protocol)
                 : QStringLiteral("la dichiarazione non salvata%1 è persa")
                       .arg(who.isEmpty() ? QString() : QStringLiteral(" (contribuente %1)").arg(who));
         const QString line = QStringLiteral("dichiarazione-ici: chiusura forzata: %1: nessuna copia di ripristino si è "

@@ -2,8 +2,7 @@
 
 namespace shell {
 
-ChecksPanel::ChecksPanel(QWidget *parent)
-    : QDockWidget(QStringLiteral("Avvisi"), parent), lines_(new QListWidget(this))
+ChecksPanel::ChecksPanel(QWidget *parent) : QDockWidget(QStringLiteral("Avvisi"), parent), lines_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("checksPanel"));
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -72,8 +71,7 @@ void ChecksPanel::list(const QVector<declaration::Warning> &warnings)
     }
     if (warnings.isEmpty())
         new QListWidgetItem(QStringLiteral("Nessun avviso."), lines_);
-    setWindowTitle(warnings.isEmpty() ? QStringLiteral("Avvisi")
-                                      : QStringLiteral("Avvisi (%1)").arg(warnings.size()));
+    setWindowTitle(warnings.isEmpty() ? QStringLiteral("Avvisi") : QStringLiteral("Avvisi (%1)").arg(warnings.size()));
     // A panel open on nothing takes a quarter of the width from the page for no use.
     if (warnings.isEmpty() && hadSome && isVisible()) {
         hide();

@@ -34,7 +34,8 @@ QStringList platformsToTry(const QHash<QString, QString> &toolkitValues, bool *c
     }
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland") {
         const QString desktops =
-            (qEnvironmentVariable("XDG_CURRENT_DESKTOP") + u':' + qEnvironmentVariable("XDG_SESSION_DESKTOP")).toLower();
+            (qEnvironmentVariable("XDG_CURRENT_DESKTOP") + u':' + qEnvironmentVariable("XDG_SESSION_DESKTOP"))
+                .toLower();
         if (!desktops.contains(QLatin1String("gnome")))
             return {QStringLiteral("wayland"), QStringLiteral("xcb")};
     }
@@ -96,9 +97,7 @@ bool waylandDisplayAnswers(const QString &name)
 {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return true; // a connection handed over already made
-    const QString path = QDir::isAbsolutePath(name)
-                             ? name
-                             : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
+    const QString path = QDir::isAbsolutePath(name) ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
     const QByteArray encoded = QFile::encodeName(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

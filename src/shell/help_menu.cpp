@@ -79,12 +79,12 @@ void buildHelpMenu(QMainWindow &window, const QToolBar &toolbar)
     QAction *about = help->addAction(QStringLiteral("&Informazioni"));
     about->setObjectName(QStringLiteral("mnuInformazioni"));
     QObject::connect(about, &QAction::triggered, &window, [&window] {
-        auto *box = new QMessageBox(
-            QMessageBox::Information, QStringLiteral("Informazioni"),
-            QStringLiteral("Dichiarazione ICI, versione %1\n\nEdizione per il Comune di %2, "
-                           "dichiarazione per l'anno %3.")
-                .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione),
-            QMessageBox::Ok, &window);
+        auto *box =
+            new QMessageBox(QMessageBox::Information, QStringLiteral("Informazioni"),
+                            QStringLiteral("Dichiarazione ICI, versione %1\n\nEdizione per il Comune di %2, "
+                                           "dichiarazione per l'anno %3.")
+                                .arg(installation::Version, Parametri::NomeComune, Parametri::AnnoDichiarazione),
+                            QMessageBox::Ok, &window);
         box->setObjectName(QStringLiteral("about"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

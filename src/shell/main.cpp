@@ -1,13 +1,13 @@
 // The part of the program with the window and everything that draws: the window itself, and the
 // commands --pdf, --pdf-dir and --stampa, on an application of their own without a display.
 
+#include "archive_ui/archive_commands.h"
 #include "cli/command_line.h"
 #include "cli/parts.h"
 #include "installation.h"
-#include "archive_ui/archive_commands.h"
+#include "session/termination.h"
 #include "shell/display.h"
 #include "shell/startup.h"
-#include "session/termination.h"
 #include "shell/toolbar_pictures.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra(int argc, char **argv,
-                                                                                  bool outputClosed)
+                                                                                 bool outputClosed)
 {
     static_assert(std::is_same_v<decltype(dichiarazione_ici_finestra), cli::PartEntry>);
     cli::rememberOutputClosed(outputClosed);
@@ -44,11 +44,11 @@ extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(onlyErrors);
     } else if (const shell::DisplayCheck display = shell::checkDisplay(toolkitArguments.values); !display.usable) {
-        const QString none = display.dead.isEmpty()
-                                 ? QStringLiteral("nessuno schermo disponibile")
-                                 : QStringLiteral("lo schermo «%1» non risponde").arg(display.dead);
-        std::fprintf(stderr, "dichiarazione-ici: %s, la finestra non si può aprire; senza schermo, il PDF di una "
-                             "dichiarazione: dichiarazione-ici --pdf USCITA.pdf FILE.ici (altro con --help).\n",
+        const QString none = display.dead.isEmpty() ? QStringLiteral("nessuno schermo disponibile")
+                                                    : QStringLiteral("lo schermo «%1» non risponde").arg(display.dead);
+        std::fprintf(stderr,
+                     "dichiarazione-ici: %s, la finestra non si può aprire; senza schermo, il PDF di una "
+                     "dichiarazione: dichiarazione-ici --pdf USCITA.pdf FILE.ici (altro con --help).\n",
                      qPrintable(none));
         return 1;
     } else if (!display.platform.isEmpty()) {

@@ -2,18 +2,18 @@
 
 #include "archive_ui/archive_commands.h"
 #include "pages/twips.h"
-#include "shell/output_commands.h"
 #include "shell/help_menu.h"
+#include "shell/output_commands.h"
 #include "shell/print_commands.h"
 #include "shell/questions_box.h"
 #include "shell/toolbar_pictures.h"
 #include "shell/view_menu.h"
 
 #include <QAction>
-#include <QDate>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -26,8 +26,10 @@
 namespace shell {
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), questions_(std::make_unique<QuestionsBox>(*this)),
-      session_(std::make_unique<session::Session>(*questions_)), document_(session_->document())
+    : QMainWindow(parent),
+      questions_(std::make_unique<QuestionsBox>(*this)),
+      session_(std::make_unique<session::Session>(*questions_)),
+      document_(session_->document())
 {
     prints_ = new PrintCommands(*this, [this] { return ending_; });
     connect(prints_, &PrintCommands::stateChanged, this, &MainWindow::updateActions);
@@ -46,7 +48,8 @@ MainWindow::MainWindow(QWidget *parent)
         if (!ending_ && checks_)
             checks_->afterLeaving(document_, page, left);
     });
-    connect(mdi_, &PageFrame::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
+    connect(mdi_, &PageFrame::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 10000); });
     toolbar_ = buildToolbar(*this, commands_);
     connect(commands_.newDeclaration, &QAction::triggered, this, &MainWindow::newDeclaration);
     connect(commands_.previousPage, &QAction::triggered, this, &MainWindow::previousPage);
@@ -120,9 +123,7 @@ void MainWindow::buildMenu()
     auto *menuKey = new QAction(this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
     menuKey->setShortcut(QKeySequence(Qt::Key_F10));
-    connect(menuKey, &QAction::triggered, this, [this, file] {
-        menuBar()->setActiveAction(file->menuAction());
-    });
+    connect(menuKey, &QAction::triggered, this, [this, file] { menuBar()->setActiveAction(file->menuAction()); });
     addAction(menuKey);
     buildPagesMenu();
     buildViewMenu(this, [this] { return visiblePage(); });
@@ -295,9 +296,7 @@ void MainWindow::runCommand(const std::function<void()> &run)
 
 void MainWindow::newDeclaration()
 {
-    runCommand([this] {
-        session_->newDeclaration();
-    });
+    runCommand([this] { session_->newDeclaration(); });
 }
 
 void MainWindow::previousPage()
@@ -343,9 +342,8 @@ void MainWindow::exportAsked()
 void MainWindow::archiveAsked()
 {
     runCommand([this] {
-        archive_->showArchive([this](const declaration::Locator &where, bool readOnly) {
-            session_->openAsking(where, readOnly);
-        });
+        archive_->showArchive(
+            [this](const declaration::Locator &where, bool readOnly) { session_->openAsking(where, readOnly); });
     });
 }
 

@@ -5,16 +5,16 @@
 
 #include "declaration/declaration_checks.h"
 #include "declaration/document.h"
+#include "pages/field_rules.h"
+#include "pages/window_factory.h"
+#include "session/session.h"
 #include "shell/checks_panel.h"
 #include "shell/page_frame.h"
 #include "shell/print_commands.h"
 #include "shell/toolbar_commands.h"
-#include "pages/field_rules.h"
-#include "pages/window_factory.h"
-#include "session/session.h"
 
-#include <QMainWindow>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QToolBar>
 
@@ -84,7 +84,10 @@ public:
     // "Scelta Stampante", the current printer and where print jobs go (print_commands.h).
     printing::PrinterSelectionDialog *openPrinterSelection() { return prints_->openPrinterSelection(); }
     const std::shared_ptr<printing::PrinterChoice> &printerChoice() const { return prints_->printerChoice(); }
-    void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory) { prints_->setJobFactory(std::move(factory)); }
+    void setJobFactory(std::unique_ptr<printing::PrintJobFactory> factory)
+    {
+        prints_->setJobFactory(std::move(factory));
+    }
 
     // The declaration's life, and the declaration shown: its pages, its store, its changes not
     // saved, its recovery copy.

@@ -73,9 +73,8 @@ void MainWindow::connectDocument()
         updateTitle();
         applyReadOnly();
     });
-    connect(&document_, &declaration::Document::recoveryUnavailable, this, [this](const QString &message) {
-        statusBar()->showMessage(message);
-    });
+    connect(&document_, &declaration::Document::recoveryUnavailable, this,
+            [this](const QString &message) { statusBar()->showMessage(message); });
     connect(&document_, &declaration::Document::recoveryAvailable, this, [this] { statusBar()->clearMessage(); });
     session::Session *s = session_.get();
     connect(s, &session::Session::settling, this, &MainWindow::settleEditedFields);
@@ -91,7 +90,8 @@ void MainWindow::connectDocument()
                 checks_->showFound(found);
                 showRuleChanges(this, changes, from);
             });
-    connect(s, &session::Session::checked, this, [this](const QVector<declaration::Warning> &found) { checks_->list(found); });
+    connect(s, &session::Session::checked, this,
+            [this](const QVector<declaration::Warning> &found) { checks_->list(found); });
     connect(s, &session::Session::warningsWanted, this, [this] { checks_->showWithKeyboard(); });
     connect(s, &session::Session::failed, this, [this](const session::Failure &f) {
         using Of = session::Failure::Of;

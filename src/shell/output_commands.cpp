@@ -1,11 +1,11 @@
 #include "shell/output_commands.h"
 
 #include "archive_ui/archive_commands.h"
+#include "common/program_settings.h"
 #include "declaration/keyed_values.h"
 #include "pages/field_rules.h"
 #include "printing/pdf_export.h"
 #include "printing/run_progress.h"
-#include "common/program_settings.h"
 #include "shell/focus_kept.h"
 #include "shell/main_window.h"
 #include "shell/questions_box.h"
@@ -16,8 +16,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
-#include <QStatusBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace shell {
@@ -103,7 +103,8 @@ void exportPdf(MainWindow &window, const printing::RunChoice &choice)
     ask.selectFile(proposed.fileName());
     auto *together = new QCheckBox(QStringLiteral("Fronte e retro insieme"), &ask);
     together->setObjectName(QStringLiteral("frontAndBackTogether"));
-    together->setToolTip(QStringLiteral("Ogni copia con il suo retro subito dopo il fronte, per stampare su due facciate"));
+    together->setToolTip(
+        QStringLiteral("Ogni copia con il suo retro subito dopo il fronte, per stampare su due facciate"));
     together->setChecked(choice.frontAndBackTogether);
     if (auto *grid = qobject_cast<QGridLayout *>(ask.layout()))
         grid->addWidget(together, grid->rowCount(), 0, 1, -1);
@@ -174,8 +175,9 @@ bool exportPdfTo(MainWindow &window, const QString &path, const QVector<printing
         }
         const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
         done->setText(QStringLiteral("PDF esportato in «%1» — <a href=\"%2\">Apri il PDF</a>")
-                          .arg(shown.toHtmlEscaped(),
-                               QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toHtmlEscaped()));
+                          .arg(shown.toHtmlEscaped(), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
+                                                          .toString(QUrl::FullyEncoded)
+                                                          .toHtmlEscaped()));
         done->show();
         return true;
     }

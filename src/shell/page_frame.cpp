@@ -40,8 +40,7 @@ private:
 // Runs `then` once, right after `watched` was first painted.
 class AfterFirstPaint : public QObject {
 public:
-    AfterFirstPaint(QWidget *watched, std::function<void()> then)
-        : QObject(watched), then_(std::move(then))
+    AfterFirstPaint(QWidget *watched, std::function<void()> then) : QObject(watched), then_(std::move(then))
     {
         watched->installEventFilter(this);
     }
@@ -162,7 +161,8 @@ void PageFrame::connectPages()
             ++shown_;
     });
     connect(&document_, &declaration::Document::pageAboutToBeRemoved, this, [this](int index) {
-        if (QWidget *f = QApplication::focusWidget(); f && windows_.at(size_t(index)) && windows_.at(size_t(index))->isAncestorOf(f))
+        if (QWidget *f = QApplication::focusWidget();
+            f && windows_.at(size_t(index)) && windows_.at(size_t(index))->isAncestorOf(f))
             window()->setFocus(Qt::OtherFocusReason);
     });
     connect(&document_, &declaration::Document::pageRemoved, this, [this](int index) {

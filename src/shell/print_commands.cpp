@@ -28,15 +28,18 @@ QString printedMessage(const printing::RunResult &result, int total, const QStri
 }
 
 PrintCommands::PrintCommands(MainWindow &window, std::function<bool()> closing)
-    : QObject(&window), window_(window), closing_(std::move(closing)),
+    : QObject(&window),
+      window_(window),
+      closing_(std::move(closing)),
       printer_(std::make_shared<printing::PrinterChoice>()),
       jobs_(std::make_unique<printing::QueueJobFactory>(printer_))
 {
     // The scheduler's answers are waited for as any slow work (inside a run, the run's progress
     // stands for them).
     printer_->setWaiting([this](const QFuture<void> &answer) {
-        progress::JobProgress shown(&window_, {QStringLiteral("printerProgress"), QStringLiteral("Stampa"),
-                                               QStringLiteral("In attesa del sistema di stampa…"), QString(), 0, QString()});
+        progress::JobProgress shown(&window_,
+                                    {QStringLiteral("printerProgress"), QStringLiteral("Stampa"),
+                                     QStringLiteral("In attesa del sistema di stampa…"), QString(), 0, QString()});
         shown.wait(work::Job<void>{answer, {}});
     });
 }

@@ -37,8 +37,7 @@ int question(QWidget *over, const QString &objectName, QMessageBox::Icon icon, c
     return int(buttons.indexOf(box.clickedButton()));
 }
 
-void inform(QWidget *over, const QString &objectName, const QString &title, const QString &text,
-            QMessageBox::Icon icon)
+void inform(QWidget *over, const QString &objectName, const QString &title, const QString &text, QMessageBox::Icon icon)
 {
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, over);
     box->setObjectName(objectName);
@@ -69,20 +68,24 @@ QuestionsBox::SaveChanges QuestionsBox::askSaveChanges()
 QuestionsBox::ChangedElsewhere QuestionsBox::askChangedElsewhere(const QString &message, bool fromArchive)
 {
     // Nothing of the other's work goes by a key pressed in haste.
-    const int chosen = ask(
-        QStringLiteral("changedElsewhere"), QMessageBox::Warning, QStringLiteral("Salva"), message, {},
-        {{fromArchive ? QStringLiteral("Salva come nuova &revisione comunque") : QStringLiteral("&Sovrascrivi"),
-          QMessageBox::DestructiveRole},
-         {fromArchive ? QStringLiteral("Salva in un &file…") : QStringLiteral("Salva con &nome…"), QMessageBox::ActionRole},
-         {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
-        2, 2);
-    return chosen == 0 ? ChangedElsewhere::Overwrite : chosen == 1 ? ChangedElsewhere::SaveElsewhere : ChangedElsewhere::Cancel;
+    const int chosen =
+        ask(QStringLiteral("changedElsewhere"), QMessageBox::Warning, QStringLiteral("Salva"), message, {},
+            {{fromArchive ? QStringLiteral("Salva come nuova &revisione comunque") : QStringLiteral("&Sovrascrivi"),
+              QMessageBox::DestructiveRole},
+             {fromArchive ? QStringLiteral("Salva in un &file…") : QStringLiteral("Salva con &nome…"),
+              QMessageBox::ActionRole},
+             {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
+            2, 2);
+    return chosen == 0   ? ChangedElsewhere::Overwrite
+           : chosen == 1 ? ChangedElsewhere::SaveElsewhere
+                         : ChangedElsewhere::Cancel;
 }
 
 bool QuestionsBox::askOpenElsewhere(const QString &path)
 {
     return ask(QStringLiteral("openElsewhere"), QMessageBox::Question, QStringLiteral("Apri"),
-               QStringLiteral("Il file «%1» è aperto in un'altra copia del programma.").arg(QDir::toNativeSeparators(path)),
+               QStringLiteral("Il file «%1» è aperto in un'altra copia del programma.")
+                   .arg(QDir::toNativeSeparators(path)),
                QStringLiteral("Aprirlo anche qui? Chi salva per secondo sarà avvisato delle modifiche dell'altro."),
                {{QStringLiteral("Apri &comunque"), QMessageBox::AcceptRole},
                 {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
@@ -93,40 +96,42 @@ bool QuestionsBox::askOpenElsewhere(const QString &path)
 QuestionsBox::Restore QuestionsBox::askRestore(const session::RecoveryOffer &offer)
 {
     // Nothing is thrown away by a key pressed in haste.
-    const int chosen = ask(
-        QStringLiteral("offerRecovery"), QMessageBox::Question, QStringLiteral("Ripristino"),
-        QStringLiteral("Una sessione precedente si è chiusa lasciando una dichiarazione non salvata."),
-        offer.details() + QStringLiteral("\n\nRipristinarla?"),
-        {{QStringLiteral("&Ripristina"), QMessageBox::AcceptRole},
-         {QStringLiteral("&Scarta"), QMessageBox::DestructiveRole},
-         {QStringLiteral("&Più tardi"), QMessageBox::RejectRole}},
-        0, 2);
+    const int chosen =
+        ask(QStringLiteral("offerRecovery"), QMessageBox::Question, QStringLiteral("Ripristino"),
+            QStringLiteral("Una sessione precedente si è chiusa lasciando una dichiarazione non salvata."),
+            offer.details() + QStringLiteral("\n\nRipristinarla?"),
+            {{QStringLiteral("&Ripristina"), QMessageBox::AcceptRole},
+             {QStringLiteral("&Scarta"), QMessageBox::DestructiveRole},
+             {QStringLiteral("&Più tardi"), QMessageBox::RejectRole}},
+            0, 2);
     return chosen == 0 ? Restore::Restore : chosen == 1 ? Restore::Discard : Restore::Later;
 }
 
 QuestionsBox::DespiteWarnings QuestionsBox::askOutputDespiteWarnings(session::Output what,
-                                                                    const QVector<declaration::Warning> &found)
+                                                                     const QVector<declaration::Warning> &found)
 {
     using Output = session::Output;
     const QString title = what == Output::Print      ? QStringLiteral("Stampa")
                           : what == Output::Preview  ? QStringLiteral("Anteprima di stampa")
                           : what == Output::Register ? QStringLiteral("Registra nell'archivio")
                                                      : QStringLiteral("Esporta PDF");
-    const int chosen = ask(
-        QStringLiteral("askAboutWarnings"), QMessageBox::Warning, title,
-        found.size() == 1 ? QStringLiteral("La dichiarazione ha 1 avviso")
-                          : QStringLiteral("La dichiarazione ha %1 avvisi").arg(found.size()),
-        found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
-            + (found.size() > 1 ? QStringLiteral("\n…") : QString()),
-        {{what == Output::Register ? QStringLiteral("&Mostra gli avvisi") : QStringLiteral("&Mostra avvisi"),
-          QMessageBox::ActionRole},
-         {what == Output::Export     ? QStringLiteral("Esporta &comunque")
-          : what == Output::Register ? QStringLiteral("Registra &comunque")
-                                     : QStringLiteral("Stampa &comunque"),
-          QMessageBox::AcceptRole},
-         {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
-        0, 2);
-    return chosen == 0 ? DespiteWarnings::ShowWarnings : chosen == 1 ? DespiteWarnings::Anyway : DespiteWarnings::Cancel;
+    const int chosen =
+        ask(QStringLiteral("askAboutWarnings"), QMessageBox::Warning, title,
+            found.size() == 1 ? QStringLiteral("La dichiarazione ha 1 avviso")
+                              : QStringLiteral("La dichiarazione ha %1 avvisi").arg(found.size()),
+            found.constFirst().field + QStringLiteral(": ") + found.constFirst().message
+                + (found.size() > 1 ? QStringLiteral("\n…") : QString()),
+            {{what == Output::Register ? QStringLiteral("&Mostra gli avvisi") : QStringLiteral("&Mostra avvisi"),
+              QMessageBox::ActionRole},
+             {what == Output::Export     ? QStringLiteral("Esporta &comunque")
+              : what == Output::Register ? QStringLiteral("Registra &comunque")
+                                         : QStringLiteral("Stampa &comunque"),
+              QMessageBox::AcceptRole},
+             {QStringLiteral("&Annulla"), QMessageBox::RejectRole}},
+            0, 2);
+    return chosen == 0   ? DespiteWarnings::ShowWarnings
+           : chosen == 1 ? DespiteWarnings::Anyway
+                         : DespiteWarnings::Cancel;
 }
 
 QString QuestionsBox::askWhereToSave(const QString &proposed)
@@ -162,7 +167,8 @@ QString QuestionsBox::askWhichToOpen()
 {
     const QString current = window_.currentFile();
     const QString folder = current.isEmpty() ? files::rememberedFolder(kDeclarationFolders) : QFileInfo(current).path();
-    const QString path = QFileDialog::getOpenFileName(&window_, QStringLiteral("Apri dichiarazione"), folder, fileFilter());
+    const QString path =
+        QFileDialog::getOpenFileName(&window_, QStringLiteral("Apri dichiarazione"), folder, fileFilter());
     window_.giveKeyboardBack();
     return path;
 }

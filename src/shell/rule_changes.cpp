@@ -33,15 +33,15 @@ void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &ch
     const QString where = from == ReadFrom::Archive    ? QStringLiteral("nell'archivio")
                           : from == ReadFrom::Recovery ? QStringLiteral("nella copia di ripristino")
                                                        : QStringLiteral("nel file");
-    auto *said = new QLabel(changes.size() == 1
-                                ? QStringLiteral("Le regole del modulo hanno cambiato il valore scritto %1 di "
-                                                 "questo campo:")
-                                      .arg(where)
-                                : QStringLiteral("Le regole del modulo hanno cambiato il valore scritto %1 di "
-                                                 "questi %2 campi:")
-                                      .arg(where)
-                                      .arg(changes.size()),
-                            dialog);
+    auto *said =
+        new QLabel(changes.size() == 1 ? QStringLiteral("Le regole del modulo hanno cambiato il valore scritto %1 di "
+                                                        "questo campo:")
+                                             .arg(where)
+                                       : QStringLiteral("Le regole del modulo hanno cambiato il valore scritto %1 di "
+                                                        "questi %2 campi:")
+                                             .arg(where)
+                                             .arg(changes.size()),
+                   dialog);
     said->setWordWrap(true);
     layout->addWidget(said);
     auto *list = new QListWidget(dialog);
@@ -54,10 +54,11 @@ void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &ch
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     layout->addWidget(buttons);
     // Wide enough for a line, never taller than the screen: the list scrolls instead.
-    const QRect screen = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const int rows = std::min<int>(int(changes.size()), 12);
-    const int width = std::min(screen.width() * 9 / 10,
-                               std::max(list->sizeHintForColumn(0) + 40, said->sizeHint().width()));
+    const int width =
+        std::min(screen.width() * 9 / 10, std::max(list->sizeHintForColumn(0) + 40, said->sizeHint().width()));
     const int height = std::min(screen.height() * 3 / 4, rows * list->sizeHintForRow(0) + 140);
     dialog->resize(std::max(width, 420), height);
     dialog->open();

@@ -21,7 +21,6 @@ using session::ReadFrom;
 
 // Shows `changes` over `parent` without waiting for it to be read (named "rulesChanged"); does
 // nothing when there are none.
-void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes,
-                     ReadFrom from = ReadFrom::File);
+void showRuleChanges(QWidget *parent, const QVector<declaration::RuleChange> &changes, ReadFrom from = ReadFrom::File);
 
 } // namespace shell

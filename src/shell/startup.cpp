@@ -26,7 +26,8 @@ MainWindow *startUp(const QString &programDir)
     window->initialise();
     // A logout, a shutdown or Ctrl+C ends the program: what was typed goes to the recovery copy
     // first. A signal that came before the window was there is heard as soon as the events are.
-    QObject::connect(&session::Termination::instance(), &session::Termination::requested, window, &MainWindow::endFromOutside);
+    QObject::connect(&session::Termination::instance(), &session::Termination::requested, window,
+                     &MainWindow::endFromOutside);
     return window;
 }
 

@@ -60,8 +60,8 @@ QToolBar *buildToolbar(QMainWindow &window, ToolbarCommands &commands)
          "Sta&mpa"},
         {&ToolbarCommands::exportPdf, "mnuExportPdf", "PDF", "Esporta PDF", Picture::Pdf, Qt::CTRL | Qt::Key_E,
          "&Esporta PDF…"},
-        {&ToolbarCommands::archive, "mnuArchive", "Archivio", "Cerca nell'archivio (Ctrl+Maiusc+O)",
-         Picture::Cabinet, Qt::CTRL | Qt::SHIFT | Qt::Key_O, "Arc&hivio…"},
+        {&ToolbarCommands::archive, "mnuArchive", "Archivio", "Cerca nell'archivio (Ctrl+Maiusc+O)", Picture::Cabinet,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_O, "Arc&hivio…"},
     };
     for (const Command &c : table) {
         QAction *a = toolbar->addAction(picture(c.picture), QString::fromUtf8(c.caption));

@@ -1,8 +1,8 @@
 #include "shell/view_menu.h"
 
+#include "common/program_settings.h"
 #include "pages/page_window.h"
 #include "pages/view_preferences.h"
-#include "common/program_settings.h"
 
 #include <QAction>
 #include <QLabel>

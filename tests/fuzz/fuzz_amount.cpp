@@ -37,8 +37,8 @@ QString plusOne(QString digits)
 void checkIntegerPart(const QString &in, const QString &out)
 {
     // Anchored to the whole text: a "$" would also match before a final line break.
-    static const QRegularExpression amount(QRegularExpression::anchoredPattern(
-        QStringLiteral("([0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]*))?")));
+    static const QRegularExpression amount(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]*))?")));
     static const QRegularExpression shown(
         QRegularExpression::anchoredPattern(QStringLiteral("(?:0|([0-9]{1,3}(?:\\.[0-9]{3})*),[0-9]{2})")));
     const auto read = amount.match(in);

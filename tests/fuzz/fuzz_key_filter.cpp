@@ -16,9 +16,9 @@ namespace {
 
 [[noreturn]] void fault(const char *what, const QString &in, const QString &out, const FieldBehaviour &f)
 {
-    std::fprintf(stderr, "%s\n  in:  %s\n  out: %s\n  filtered=%d simple=%d amount=%d D=%d A=%d U=%d E=%d\n",
-                 what, qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.hasFormat(u"amount"),
-                 f.flags.digits, f.flags.all, f.flags.upper, f.flags.enterMovesOn);
+    std::fprintf(stderr, "%s\n  in:  %s\n  out: %s\n  filtered=%d simple=%d amount=%d D=%d A=%d U=%d E=%d\n", what,
+                 qPrintable(in), qPrintable(out), f.filtered, f.simpleFilter, f.hasFormat(u"amount"), f.flags.digits,
+                 f.flags.all, f.flags.upper, f.flags.enterMovesOn);
     std::abort();
 }
 

@@ -20,12 +20,10 @@ struct Face {
 
 // Only the face changes; size and slant stay as designed, bold is switched on where named.
 constexpr Face kFaces[] = {
-    {"Label1", "Futura Md BT", false}, {"Label2", "Futura Md BT", false},
-    {"Label3", "Futurab", false},      {"Label4", "Futura Md BT", false},
-    {"Label5", "Futurab", false},      {"Label20", "Futura Md BT", true},
-    {"Label9", "Futura Md BT", true},  {"Label11", "Futura Md BT", true},
-    {"Label10", "Futura Md Bt", true}, {"Label50", "Futurab", false},
-    {"testoprova", "Futurab", false},
+    {"Label1", "Futura Md BT", false}, {"Label2", "Futura Md BT", false}, {"Label3", "Futurab", false},
+    {"Label4", "Futura Md BT", false}, {"Label5", "Futurab", false},      {"Label20", "Futura Md BT", true},
+    {"Label9", "Futura Md BT", true},  {"Label11", "Futura Md BT", true}, {"Label10", "Futura Md Bt", true},
+    {"Label50", "Futurab", false},     {"testoprova", "Futurab", false},
 };
 
 int element(const PageModel &m, const char *name)
@@ -136,10 +134,7 @@ public:
     }
 
     // "EURO", centred as loaded, stands right-aligned from the first print of any page on.
-    void declarationPrinted(PageModel &m) const override
-    {
-        m.setAlignment(m.require(u"Label5"), AlignRight);
-    }
+    void declarationPrinted(PageModel &m) const override { m.setAlignment(m.require(u"Label5"), AlignRight); }
 
     int neighbour(const PageModel &m, int element, Neighbour which) const override
     {

@@ -25,12 +25,30 @@ struct Block {
 };
 
 constexpr Block kBlocks[] = {
-    {{u"Text19"}, {u"Text99", 0}, {u"Text23"}, {{u"Text24"}, {u"Text25"}}, {{u"Text1"}, {u"Text2"}},
-     {{u"Text3"}, {u"Text4"}}, {u"Text16"}, {u"Text11"}},
-    {{u"Text38"}, {u"Text21"}, {u"Text40"}, {{u"Text41"}, {u"Text42"}}, {{u"Text37"}, {u"Text36"}},
-     {{u"Text35"}, {u"Text34"}}, {u"Text17"}, {u"Text27"}},
-    {{u"Text59"}, {u"Text45"}, {u"Text61"}, {{u"Text62"}, {u"Text63"}}, {{u"Text58"}, {u"Text57"}},
-     {{u"Text56"}, {u"Text55"}}, {u"Text43"}, {u"Text48"}},
+    {{u"Text19"},
+     {u"Text99", 0},
+     {u"Text23"},
+     {{u"Text24"}, {u"Text25"}},
+     {{u"Text1"}, {u"Text2"}},
+     {{u"Text3"}, {u"Text4"}},
+     {u"Text16"},
+     {u"Text11"}},
+    {{u"Text38"},
+     {u"Text21"},
+     {u"Text40"},
+     {{u"Text41"}, {u"Text42"}},
+     {{u"Text37"}, {u"Text36"}},
+     {{u"Text35"}, {u"Text34"}},
+     {u"Text17"},
+     {u"Text27"}},
+    {{u"Text59"},
+     {u"Text45"},
+     {u"Text61"},
+     {{u"Text62"}, {u"Text63"}},
+     {{u"Text58"}, {u"Text57"}},
+     {{u"Text56"}, {u"Text55"}},
+     {u"Text43"},
+     {u"Text48"}},
 };
 
 bool is(const PageElement &e, const Box &b)
@@ -45,9 +63,8 @@ int require(const PageModel &m, const Box &b)
 
 bool inBlock(const PageElement &e, const Block &b)
 {
-    const Box boxes[] = {b.address, b.value, b.share,
-                         b.possession.tens, b.possession.units, b.exclusion.tens,
-                         b.exclusion.units, b.reduction.tens, b.reduction.units};
+    const Box boxes[] = {b.address,        b.value,           b.share,          b.possession.tens, b.possession.units,
+                         b.exclusion.tens, b.exclusion.units, b.reduction.tens, b.reduction.units};
     return std::any_of(std::begin(boxes), std::end(boxes), [&e](const Box &box) { return is(e, box); });
 }
 
@@ -72,8 +89,8 @@ int neighbour(const PageModel &m, int element, Neighbour which)
         break;
     }
     const PageElement &e = m.at(element);
-    const auto block = std::find_if(std::begin(kBlocks), std::end(kBlocks),
-                                    [&e](const Block &b) { return inBlock(e, b); });
+    const auto block =
+        std::find_if(std::begin(kBlocks), std::end(kBlocks), [&e](const Block &b) { return inBlock(e, b); });
     if (block == std::end(kBlocks))
         return -1;
     switch (which) {

@@ -14,9 +14,8 @@ constexpr struct {
     const char16_t *name;
     int index;
 } kBands[] = {
-    {u"Shape1", 0},  {u"Shape1", 1},  {u"Shape1", 2},  {u"Shape1", 3},
-    {u"Shape26", 0}, {u"Shape26", 1}, {u"Shape26", 2}, {u"Shape26", 3},
-    {u"Shape26", 4}, {u"Shape26", 5}, {u"Shape26", 7},
+    {u"Shape1", 0},  {u"Shape1", 1},  {u"Shape1", 2},  {u"Shape1", 3},  {u"Shape26", 0}, {u"Shape26", 1},
+    {u"Shape26", 2}, {u"Shape26", 3}, {u"Shape26", 4}, {u"Shape26", 5}, {u"Shape26", 7},
 };
 
 // A block's list boxes share its block index: 0 for the first block, 2 for the second, 1 for
@@ -74,8 +73,8 @@ constexpr struct {
     const char16_t *list;
     Rule rule;
 } kRules[] = {
-    {u"Combo1", situation::owned}, {u"Combo2", excluded}, {u"Combo5", situation::reduction},
-    {u"Combo3", title}, {u"ComboStor", mark},
+    {u"Combo1", situation::owned}, {u"Combo2", excluded}, {u"Combo5", situation::reduction}, {u"Combo3", title},
+    {u"ComboStor", mark},
 };
 
 // Every element the rules touch, so that a page lacking one is refused when it is loaded.
