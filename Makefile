@@ -12,7 +12,8 @@ JOBS ?= $(shell nproc)
 # desktop's tools that check the installed desktop entry, metainfo and MIME type.
 # Running without a screen: a virtual X display.
 # Sanitizers and fuzzing: clang 14 with its sanitizer and libFuzzer runtimes (only recommended
-# by clang, so named here) and llvm-symbolizer for readable reports; clang-tidy for `make tidy`.
+# by clang, so named here) and llvm-symbolizer for readable reports; clang-tidy for `make tidy`;
+# clang-format for `make format` and `make format-check`.
 # The Debian package: dpkg-dev (dpkg-shlibdeps finds the libraries it depends on), lintian (the
 # checks every Debian package is held to), reuse (every file's licence and copyright stated).
 # The archive of declarations: Qt's SQL drivers for its two engines (plugins, loaded by name, so
@@ -21,7 +22,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = g++ make cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libcups2-dev fonts-liberation fonts-league-spartan \
            libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql \
            cups cups-client cups-bsd poppler-utils desktop-file-utils appstream shared-mime-info xvfb xauth \
-           clang libclang-rt-14-dev llvm-14 clang-tidy-14 \
+           clang libclang-rt-14-dev llvm-14 clang-tidy-14 clang-format-14 \
            dpkg-dev lintian reuse
 
 # `make test-sanitize`: the whole suite built by clang with AddressSanitizer (leaks included)
@@ -44,7 +45,7 @@ THREAD_SANITIZER = -fsanitize=thread -fno-omit-frame-pointer
 THREAD_ENV = TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp \
                 external_symbolizer_path=/usr/lib/llvm-14/bin/llvm-symbolizer"
 
-.PHONY: deps configure build run test test-sanitize test-thread fuzz tidy bench deb reuse clean
+.PHONY: deps configure build run test test-sanitize test-thread fuzz tidy format format-check bench deb reuse clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -112,6 +113,15 @@ fuzz: deps
 # the sources include what the build generates.
 tidy: build
 	run-clang-tidy-14 -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools)/.*\.cpp$$'
+
+# The sources in the one style .clang-format states: `make format` rewrites them in it, `make
+# format-check` changes nothing and fails on any line out of it.
+SOURCES = $(shell git ls-files -- '*.cpp' '*.h')
+format: deps
+	clang-format-14 -i $(SOURCES)
+
+format-check: deps
+	@clang-format-14 --dry-run -Werror $(SOURCES) && echo "every source in the style of .clang-format"
 
 # Not a test: times what a user feels against a minimal Qt program, on the display there is or
 # on a virtual one.
