@@ -75,9 +75,7 @@ int main(int argc, char **argv)
         // The toolkit says what is wrong, in its own words: in Italian.
         QCoreApplication app(argc, argv);
         QTranslator toolkit;
-        if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(&toolkit);
+        cli::speakItalian(toolkit);
         QCommandLineParser translated;
         const cli::Options again(translated);
         return cli::answeredByForm(translated, again, arguments).value_or(cli::kUsage);

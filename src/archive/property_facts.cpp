@@ -1,5 +1,6 @@
 #include "archive/property_facts.h"
 
+#include "archive/property_identity.h"
 #include "archive/search_text.h"
 #include "archive/sql.h"
 #include "declaration/declaration_file.h"
@@ -15,17 +16,6 @@ namespace {
 
 // Declarations read at a time while the facts are built: their files are held in memory.
 constexpr int kBuildBatch = 500;
-
-// An order number as compared: "1", "01" and " 1" name one property.
-QString orderForm(const QString &text)
-{
-    QString kept;
-    for (const QChar c : folded(text))
-        if (c.isLetterOrNumber())
-            kept += c;
-    static const QRegularExpression zeros(QStringLiteral("^0+(?=\\d)"));
-    return kept.remove(zeros);
-}
 
 std::optional<int> monthsOf(const QString &typed)
 {
@@ -94,11 +84,11 @@ QVector<PropertyFact> propertyFacts(const declaration::Declaration &d)
         own.mainResidence = p.value(QStringLiteral("immobile.abitazione_principale")).trimmed();
         facts.append(own);
 
-        const QString order = orderForm(p.value(QStringLiteral("immobile.numero_ordine")));
+        const QString order = identityComponent(p.value(QStringLiteral("immobile.numero_ordine")));
         if (order.isEmpty())
             continue;
         for (const declaration::KeyedProperty &c : coOwners) {
-            if (orderForm(c.value(QStringLiteral("contitolare.numero_ordine"))) != order)
+            if (identityComponent(c.value(QStringLiteral("contitolare.numero_ordine"))) != order)
                 continue;
             PropertyFact part;
             part.model = p.model;

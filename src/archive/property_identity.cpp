@@ -7,12 +7,10 @@
 
 namespace archive {
 
-namespace {
-
 // A cadastral reference as compared: folded, only its letters and digits, the zeros before a
 // number dropped ("014" and "14" are one sheet). A mark between the characters ("12-A") would
 // stand where the identity puts its own.
-QString component(const QString &text)
+QString identityComponent(const QString &text)
 {
     QString kept;
     for (const QChar c : folded(text))
@@ -22,11 +20,13 @@ QString component(const QString &text)
     return kept.remove(zeros);
 }
 
+namespace {
+
 // A year of two digits is of the century that puts it no later than the year after the tax
 // year: a request is made before the declaration that names it.
 QString requestYear(const QString &text)
 {
-    const QString year = component(text);
+    const QString year = identityComponent(text);
     static const QRegularExpression two(QStringLiteral("^\\d{1,2}$"));
     if (!two.match(year).hasMatch())
         return year;
@@ -39,7 +39,7 @@ QString requestYear(const QString &text)
 
 bool isLand(const QString &characteristics)
 {
-    const QString code = component(characteristics);
+    const QString code = identityComponent(characteristics);
     return code == u"1" || code == u"2";
 }
 
@@ -47,18 +47,18 @@ bool isLand(const QString &characteristics)
 
 PropertyIdentity propertyIdentity(const CadastralData &data)
 {
-    const QString sheet = component(data.sheet);
-    const QString parcel = component(data.parcel);
+    const QString sheet = identityComponent(data.sheet);
+    const QString parcel = identityComponent(data.parcel);
     if (!sheet.isEmpty() && !parcel.isEmpty()) {
         QString key = sheet + u'/' + parcel;
-        const QString sub = component(data.subUnit);
+        const QString sub = identityComponent(data.subUnit);
         if (!sub.isEmpty() && !isLand(data.characteristics))
             key += u'/' + sub;
-        if (const QString section = component(data.section); !section.isEmpty())
+        if (const QString section = identityComponent(data.section); !section.isEmpty())
             key = QStringLiteral("sez. %1 %2").arg(section, key);
         return {PropertyIdentity::Kind::Cadastral, key};
     }
-    const QString request = component(data.requestNumber);
+    const QString request = identityComponent(data.requestNumber);
     const QString year = requestYear(data.requestYear);
     if (!request.isEmpty() && !year.isEmpty())
         return {PropertyIdentity::Kind::Request, QStringLiteral("accatastamento %1/%2").arg(request, year)};
@@ -67,7 +67,7 @@ PropertyIdentity propertyIdentity(const CadastralData &data)
     static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{N}]+"));
     QStringList words;
     for (const QString &word : folded(data.address).split(nonWord, Qt::SkipEmptyParts))
-        words << component(word);
+        words << identityComponent(word);
     if (!words.isEmpty())
         return {PropertyIdentity::Kind::Address, words.join(u' ')};
     return {};

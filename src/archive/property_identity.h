@@ -37,6 +37,10 @@ struct PropertyIdentity {
     bool operator==(const PropertyIdentity &) const = default;
 };
 
+// A cadastral reference or an order number as compared: folded, only its letters and digits,
+// the zeros before a number dropped ("014" and "14" are one sheet, "01" and "1" one order).
+QString identityComponent(const QString &text);
+
 // The identity of the property `data` describes.
 PropertyIdentity propertyIdentity(const CadastralData &data);
 

@@ -14,30 +14,16 @@
 #include <cstdio>
 #include <type_traits>
 
-namespace {
-
-// Standard error carries the program's own messages, one line each: the toolkit's notes about
-// its environment are left out, its errors kept.
-void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
-}
-
-} // namespace
-
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_archivio(int argc, char **argv,
                                                                                  bool outputClosed)
 {
     static_assert(std::is_same_v<decltype(dichiarazione_ici_archivio), cli::PartEntry>);
     cli::rememberOutputClosed(outputClosed);
-    qInstallMessageHandler(onlyErrors);
+    cli::keepOnlyToolkitErrors();
     QCoreApplication app(argc, argv);
     // The toolkit's own words (command-line errors, the database drivers') in Italian.
     QTranslator toolkit;
-    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkit);
+    cli::speakItalian(toolkit);
     // The command line read as the whole program reads it, up to the archive's commands.
     QCommandLineParser parser;
     const cli::Options options(parser);

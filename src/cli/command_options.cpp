@@ -4,6 +4,10 @@
 #include "installation.h"
 #include "parametri.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -330,6 +334,28 @@ Part partAfter(Part part, const QCommandLineParser &parser, const Options &o)
     if (part == Part::Archive && namesMoreThanTheArchive(parser, o))
         return Part::Commands;
     return Part::Window;
+}
+
+namespace {
+
+void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+void keepOnlyToolkitErrors()
+{
+    qInstallMessageHandler(onlyErrors);
+}
+
+void speakItalian(QTranslator &toolkit)
+{
+    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkit);
 }
 
 } // namespace cli

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <optional>
 
@@ -108,5 +109,12 @@ enum class Part { Archive, Commands, Window };
 // The first part to try, and the one after `part`.
 Part partFor(const QCommandLineParser &parser, const Options &options);
 Part partAfter(Part part, const QCommandLineParser &parser, const Options &options);
+
+// Standard error carries the program's own messages, one line each, once this is called: the
+// toolkit's notes about its environment are left out, its errors kept.
+void keepOnlyToolkitErrors();
+// The toolkit's own words (command-line errors, the database drivers', the dialogs') in Italian,
+// for as long as `toolkit` lives, once the application object is made.
+void speakItalian(QTranslator &toolkit);
 
 } // namespace cli

@@ -15,14 +15,6 @@
 
 namespace {
 
-// Standard error carries the program's own messages, one line each: the toolkit's notes about
-// its environment are left out, its errors kept.
-void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
-}
-
 // A command line that draws is looked at for its mistakes alone: right, it is the drawing part's.
 int drawingLeftToItsPart(const QCommandLineParser &parser, const cli::Options &options, const QString &)
 {
@@ -36,13 +28,11 @@ extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_comandi(
 {
     static_assert(std::is_same_v<decltype(dichiarazione_ici_comandi), cli::PartEntry>);
     cli::rememberOutputClosed(outputClosed);
-    qInstallMessageHandler(onlyErrors);
+    cli::keepOnlyToolkitErrors();
     QCoreApplication app(argc, argv);
     // The toolkit's own words (command-line errors, the database drivers') in Italian.
     QTranslator toolkit;
-    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkit);
+    cli::speakItalian(toolkit);
     try {
         QString file;
         const std::optional<int> code = cli::runDrawingWith(drawingLeftToItsPart, cli::toolkitOptions(argc, argv).rest,
