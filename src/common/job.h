@@ -7,8 +7,11 @@
 //   const work::Job<int> job{work::elsewhere<int>([] { return count(); }), {}};
 //   if (const std::optional<int> n = progress.wait(job)) ...
 
+#include "common/queued_handoff.h"
+
 #include <QFuture>
 #include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
 
 #include <functional>
@@ -31,10 +34,17 @@ QFuture<T> elsewhere(std::function<T()> task)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, task = std::move(task)] {
+    // Made whole before it is handed over: the pool's queue orders the two threads inside Qt,
+    // and the hand-over says so where the sanitizer sees it (queued_handoff.h), through a place
+    // the task knows before it reads anything of its own.
+    static const char handOver = 0;
+    QRunnable *run = QRunnable::create([promise, task = std::move(task)] {
+        queued::takenOver(&handOver);
         promise->addResult(task());
         promise->finish();
     });
+    queued::handedOver(&handOver);
+    QThreadPool::globalInstance()->start(run);
     return future;
 }
 
