@@ -481,8 +481,10 @@ void TestPrintingCups::hungSchedulerLeavesTheWindowAnswering()
     cups->resume();
     QVERIFY(!result.ok);
     QCOMPARE(result.printed, 0);
-    // Whatever the time it took, the events of the window were served meanwhile.
-    QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+    // Whatever the time it took, the events of the window were served meanwhile: a window held
+    // up by the scheduler sees one tick at most, the missed ones run together once it is free.
+    // How many more depends on the machine's load, not on the program.
+    QVERIFY2(ticks > 2, qPrintable(QString::number(ticks)));
     const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first()->text().contains(QStringLiteral("non risponde")), qPrintable(boxes.first()->text()));
