@@ -7,11 +7,8 @@
 #include "common/whole_file.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
-#include <cstdio>
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_archivio(int argc, char **argv,

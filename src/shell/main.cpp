@@ -3,6 +3,7 @@
 
 #include "archive_ui/archive_commands.h"
 #include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/parts.h"
 #include "installation.h"
 #include "session/termination.h"
@@ -11,25 +12,11 @@
 #include "shell/toolbar_pictures.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <type_traits>
-
-namespace {
-
-// Without a window, standard error carries the program's own messages, one line each: the
-// toolkit's notes about its environment are left out, its errors kept.
-void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "dichiarazione-ici: %s\n", qPrintable(message));
-}
-
-} // namespace
 
 extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra(int argc, char **argv,
                                                                                  bool outputClosed)
@@ -42,7 +29,8 @@ extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra
     bool platformGiven = false;
     if (cli::runsWithoutWindow(toolkitArguments.rest)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(onlyErrors);
+        // Without a window, standard error carries the program's own messages alone.
+        cli::keepOnlyToolkitErrors();
     } else if (const shell::DisplayCheck display = shell::checkDisplay(toolkitArguments.values); !display.usable) {
         const QString none = display.dead.isEmpty() ? QStringLiteral("nessuno schermo disponibile")
                                                     : QStringLiteral("lo schermo «%1» non risponde").arg(display.dead);
@@ -62,9 +50,7 @@ extern "C" __attribute__((visibility("default"))) int dichiarazione_ici_finestra
         qunsetenv("QT_QPA_PLATFORM");
     // The toolkit's own words (file dialogs, buttons, command-line errors) in Italian.
     QTranslator toolkit;
-    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkit);
+    cli::speakItalian(toolkit);
     const QString programDir = QCoreApplication::applicationDirPath();
     QString file;
     QPointer<shell::MainWindow> window;
